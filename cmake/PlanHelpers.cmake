@@ -1,0 +1,15 @@
+# plan_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# One test executable per unit, registered with CTest test by test.
+# GUI tests run on the offscreen platform so they pass without a display.
+function(plan_add_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    set(env "")
+    if(ARG_GUI)
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 600 ENVIRONMENT "${env}")
+endfunction()
