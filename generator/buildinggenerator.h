@@ -80,6 +80,9 @@ public:
      */
     [[nodiscard]] const std::vector<int> &fallbackLevels() const noexcept { return m_fallbackLevels; }
 
+    /** The door list of @p level (1 to 5) as it stood when that floor was stored. */
+    [[nodiscard]] const std::vector<std::string> &floorDoors(int level) const;
+
     /**
      * Builds every floor of a building for @p options from the loaded random source, stores
      * them in FloorGrids 1 to FloorCount and leaves level 1 in Grid. Throws std::invalid_argument
@@ -121,7 +124,8 @@ public:
      * loop must stop.
      */
     bool FindDoor();
-    /** Accepts the wall cell (DoorX, DoorY) as a door of @p kind unless it would not join reached to unreached floor. */
+    /** Accepts the wall cell (DoorX, DoorY) as a door of @p kind unless it would not join reached to unreached floor.
+     */
     void MarkDoor(int kind);
     /** Turns every reached cell back into plain floor. */
     void CleanFloor();
@@ -144,6 +148,7 @@ private:
     bool m_doorSearch = false;
     bool m_fallbackActed = false;
     std::vector<int> m_fallbackLevels;
+    std::array<std::vector<std::string>, FloorStores::Count> m_floorDoors;
 };
 
 } // namespace Plotwright::Generator

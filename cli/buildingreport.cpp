@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "buildingreport.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace Plotwright::Cli {
+
+using namespace Generator;
+
+namespace {
+
+std::string row(const TileGrid &grid, int y, int width)
+{
+    std::string text;
+    for (int x = 0; x < width; ++x)
+        text += tileChar(grid[x][static_cast<std::size_t>(y)]);
+    return text;
+}
+
+std::string pair(int a, int b)
+{
+    return "[" + std::to_string(a) + ", " + std::to_string(b) + "]";
+}
+
+} // namespace
+
+std::string jsonString(const std::string &text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string buildingJson(const BuildingGenerator &generator, std::int32_t seed)
+{
+    std::ostringstream out;
+    out << "{\"seed\": " << seed << ", \"grid_width\": " << generator.GridWidth
+        << ", \"grid_height\": " << generator.GridHeight << ", \"wall_count\": " << generator.WallCount
+        << ", \"lump_size\": " << generator.LumpSize << ", \"entry\": " << pair(generator.EntryX, generator.EntryY)
+        << ", \"stair\": " << pair(generator.StairX, generator.StairY) << ", \"draws\": " << generator.drawCount()
+        << ", \"fallback\": [";
+    const auto &fallback = generator.fallbackLevels();
+    for (std::size_t i = 0; i < fallback.size(); ++i)
+        out << (i ? ", " : "") << fallback[i];
+    out << "], \"floors\": [";
+
+    for (int level = 1; level <= generator.Options.FloorCount; ++level) {
+        const TileGrid &floor = generator.FloorGrids[level];
+        out << (level > 1 ? ", " : "") << "{\"level\": " << level << ", \"doors\": [";
+        const auto &doors = generator.floorDoors(level);
+        for (std::size_t i = 0; i < doors.size(); ++i)
+            out << (i ? ", " : "") << jsonString(doors[i]);
+        out << "], \"rows\": [";
+        for (int y = 0; y < generator.GridHeight; ++y)
+            out << (y ? ", " : "") << jsonString(row(floor, y, generator.GridWidth));
+        out << "]}";
+    }
+    out << "]}";
+    return out.str();
+}
+
+std::string buildingText(const BuildingGenerator &generator, std::int32_t seed)
+{
+    std::ostringstream out;
+    const GenerationOptions &options = generator.Options;
+    out << "Seed " << seed << ": " << generator.GridWidth << " x " << generator.GridHeight << " cells, wall count "
+        << generator.WallCount << ", lump size " << generator.LumpSize << "\n";
+    if (!options.Title.empty())
+        out << "Title: " << options.Title << "\n";
+    out << "Main entrance inside at " << pair(generator.EntryX, generator.EntryY) << ", stairs at "
+        << pair(generator.StairX, generator.StairY) << ", " << generator.drawCount() << " draws\n";
+    if (!generator.fallbackLevels().empty()) {
+        out << "Levels where the searches could not succeed:";
+        for (int level : generator.fallbackLevels())
+            out << " " << level;
+        out << "\n";
+    }
+    for (int level = 1; level <= options.FloorCount; ++level) {
+        out << "\nLevel " << level << "\nDoors:";
+        const auto &doors = generator.floorDoors(level);
+        if (doors.empty())
+            out << " none";
+        for (const std::string &door : doors)
+            out << " " << door;
+        out << "\n";
+        for (int y = 0; y < generator.GridHeight; ++y)
+            out << row(generator.FloorGrids[level], y, generator.GridWidth) << "\n";
+    }
+    out << "\nLegend: # outer wall, w interior wall, . floor, E entrance, | door (opens left-right),\n"
+           "        - door (opens up-down), ~ outside, S stairs, r reached, ? unknown\n";
+    return out.str();
+}
+
+} // namespace Plotwright::Cli
