@@ -6,9 +6,19 @@
 #include "tileset.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
+#include <optional>
+#include <string>
+
 namespace Plotwright::Display {
+
+/** Pixels per side of one cell of the plan picture. */
+inline constexpr int CellPixels = 16;
+/** The ground margin around the cells: two tiles on every side. */
+inline constexpr int MarginPixels = 32;
 
 /** What one render makes: the plan picture of the current level and the window caption. */
 struct PlanRender
@@ -20,8 +30,34 @@ struct PlanRender
 /**
  * Draws the floor in @p generator's Grid (level CurrentLevel) with @p tiles.
  * With two or more floors in @p options it first writes the stair mark into Grid (never into a store).
+ * Throws std::out_of_range when the extents or the stair cell lie outside the grid, and
+ * std::invalid_argument when a tile it needs is not a 16 × 16 picture.
  */
 [[nodiscard]] PlanRender DrawBuilding(Generator::BuildingGenerator &generator,
                                       const Generator::GenerationOptions &options, const TileSet &tiles);
+
+/** The size of the plan picture of a building @p gridWidth cells wide and @p gridHeight high. */
+[[nodiscard]] constexpr QSize planPictureSize(int gridWidth, int gridHeight)
+{
+    return {gridWidth * CellPixels + 2 * MarginPixels, gridHeight * CellPixels + 2 * MarginPixels};
+}
+
+/** The top-left pixel of cell (@p x, @p y) in the plan picture. */
+[[nodiscard]] constexpr QPoint cellOrigin(int x, int y)
+{
+    return {MarginPixels + CellPixels * x, MarginPixels + CellPixels * y};
+}
+
+/** The window caption for @p level and @p title (UTF-8); only an empty title counts as untitled. */
+[[nodiscard]] QString planCaption(int level, const std::string &title);
+
+/** The open ground around the building on @p level: grass on level 1, sky above it. */
+[[nodiscard]] TileSet::Tile groundTile(int level);
+
+/**
+ * The picture of a cell holding @p code in column @p x of a building @p gridWidth wide on
+ * @p level, or nothing for a code the plan does not know (the cell then repeats the picture drawn before it).
+ */
+[[nodiscard]] std::optional<TileSet::Tile> cellTile(Generator::TileCode code, int x, int gridWidth, int level);
 
 } // namespace Plotwright::Display

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 #include <array>
 
@@ -28,11 +29,22 @@ public:
     };
     static constexpr int Count = 11;
 
-    /** Loads every picture from the resources (":/tiles/<Name>.bmp"). */
+    /** Every tile, in the order of the enumeration. */
+    static constexpr std::array<Tile, Count> allTiles{Tile::ExtWall,  Tile::IntWall,   Tile::IntFloor, Tile::IntDoor,
+                                                      Tile::FieldS,   Tile::IntDoorV,  Tile::IntDoorH, Tile::IntWallV,
+                                                      Tile::IntWallH, Tile::IntStairs, Tile::ExtSky};
+
+    /**
+     * Loads every picture from the resources (":/tiles/<Name>.bmp"). Throws std::runtime_error
+     * naming the first picture that cannot be loaded.
+     */
     [[nodiscard]] static TileSet fromResources();
 
     /** The picture of @p tile, in its own depth (8-bit palette or 24-bit). */
     [[nodiscard]] const QImage &picture(Tile tile) const { return m_pictures[static_cast<std::size_t>(tile)]; }
+
+    /** The name of @p tile, as in its resource path: "ExtWall", …, "ExtSky". */
+    [[nodiscard]] static QString name(Tile tile);
 
 private:
     std::array<QImage, Count> m_pictures;

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "planrenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace Plotwright::Display {
+
+using namespace Generator;
+using Tile = TileSet::Tile;
+
+namespace {
+
+/** The tiles converted once per render to the picture's own format, so drawing is a row copy. */
+class TrueColourTiles
+{
+public:
+    explicit TrueColourTiles(const TileSet &tiles) : m_tiles(tiles) {}
+
+    const QImage &operator[](Tile tile)
+    {
+        QImage &converted = m_converted[static_cast<std::size_t>(tile)];
+        if (converted.isNull()) {
+            const QImage &picture = m_tiles.picture(tile);
+            if (picture.width() != CellPixels || picture.height() != CellPixels)
+                throw std::invalid_argument("the tile picture " + TileSet::name(tile).toStdString() +
+                                            " is not 16 × 16 pixels");
+            converted = picture.convertToFormat(QImage::Format_RGB32);
+        }
+        return converted;
+    }
+
+private:
+    const TileSet &m_tiles;
+    std::array<QImage, TileSet::Count> m_converted;
+};
+
+/** Copies @p tile into @p plan with its top-left corner at (@p px, @p py), cut to the picture. */
+void drawTile(QImage &plan, uchar *bits, qsizetype bytesPerLine, const QImage &tile, int px, int py)
+{
+    const int left = std::max(px, 0);
+    const int right = std::min(px + CellPixels, plan.width());
+    if (left >= right)
+        return;
+    for (int row = 0; row < CellPixels; ++row) {
+        const int y = py + row;
+        if (y < 0 || y >= plan.height())
+            continue;
+        const auto *source = reinterpret_cast<const QRgb *>(tile.constScanLine(row)) + (left - px);
+        auto *target = reinterpret_cast<QRgb *>(bits + y * bytesPerLine) + left;
+        std::memcpy(target, source, static_cast<std::size_t>(right - left) * sizeof(QRgb));
+    }
+}
+
+} // namespace
+
+QString planCaption(int level, const std::string &title)
+{
+    const QString prefix = QStringLiteral("Plotwright - Level ") + QString::number(level);
+    if (title.empty())
+        return prefix + QStringLiteral(" - Untitled");
+    return prefix + QStringLiteral(" - ") + QString::fromStdString(title);
+}
+
+Tile groundTile(int level)
+{
+    return level == 1 ? Tile::FieldS : Tile::ExtSky;
+}
+
+std::optional<Tile> cellTile(TileCode code, int x, int gridWidth, int level)
+{
+    const bool ground = level == 1;
+    switch (code) {
+    case tcExtWall:
+    case tcReached:
+        return Tile::ExtWall;
+    case tcFloor:
+        return Tile::IntFloor;
+    case tcIntWall:
+        return Tile::IntWall;
+    case tcEntrance:
+        // Only level 1 has the entrances; above it their cells are plain outer wall.
+        if (!ground)
+            return Tile::ExtWall;
+        return (x == 0 || x == gridWidth - 1) ? Tile::IntDoorV : Tile::IntDoorH;
+    case tcDoorV:
+        return Tile::IntDoorV;
+    case tcDoorH:
+        return Tile::IntDoorH;
+    case tcStairs:
+        return Tile::IntStairs;
+    case tcOutside:
+        return groundTile(level);
+    default:
+        return std::nullopt;
+    }
+}
+
+PlanRender DrawBuilding(BuildingGenerator &generator, const GenerationOptions &options, const TileSet &tiles)
+{
+    PlanRender result;
+    const int level = generator.CurrentLevel;
+    result.caption = planCaption(level, options.Title);
+
+    const int gridWidth = generator.GridWidth;
+    const int gridHeight = generator.GridHeight;
+    if (gridWidth < 0 || gridWidth > GridSize || gridHeight < 0 || gridHeight > GridSize)
+        throw std::out_of_range("the building's extents " + std::to_string(gridWidth) + " × " +
+                                std::to_string(gridHeight) + " do not fit the grid");
+
+    TrueColourTiles pictures(tiles);
+    const Tile ground = groundTile(level);
+    QImage plan(planPictureSize(gridWidth, gridHeight), QImage::Format_RGB32);
+    uchar *bits = plan.bits();
+    const qsizetype bytesPerLine = plan.bytesPerLine();
+
+    // The ground margin, two tiles wide, in four bands; the corners are drawn twice.
+    const QImage &groundPicture = pictures[ground];
+    for (int py : {0, CellPixels, plan.height() - 2 * CellPixels, plan.height() - CellPixels})
+        for (int px = 0; px < plan.width(); px += CellPixels)
+            drawTile(plan, bits, bytesPerLine, groundPicture, px, py);
+    for (int px : {0, CellPixels, plan.width() - 2 * CellPixels, plan.width() - CellPixels})
+        for (int py = 0; py < plan.height(); py += CellPixels)
+            drawTile(plan, bits, bytesPerLine, groundPicture, px, py);
+
+    // The stair mark goes into the working grid only: every level switch reloads Grid from a
+    // store, so the stores never see it and each render writes it afresh.
+    if (options.FloorCount >= 2)
+        generator.Grid.at(generator.StairX, generator.StairY) = tcStairs;
+
+    // A code the plan does not know draws nothing new: the cell repeats the last picture.
+    const QImage *current = &groundPicture;
+    for (int y = 0; y < gridHeight; ++y) {
+        for (int x = 0; x < gridWidth; ++x) {
+            if (const auto tile = cellTile(generator.Grid[x][y], x, gridWidth, level))
+                current = &pictures[*tile];
+            const QPoint origin = cellOrigin(x, y);
+            drawTile(plan, bits, bytesPerLine, *current, origin.x(), origin.y());
+        }
+    }
+
+    result.picture = std::move(plan);
+    return result;
+}
+
+} // namespace Plotwright::Display
