@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+// plotwright-cli run as a user runs it.
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    std::string out;
+};
+
+/** Runs plotwright-cli with @p arguments (already quoted for the shell); standard error joins standard output. */
+CliRun runCli(const std::string &arguments)
+{
+    CliRun run;
+    const std::string command = std::string(PLAN_CLI_PATH) + " " + arguments + " 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+TEST(Cli, DefaultTinyBuildingAsJson)
+{
+    const CliRun run = runCli("--size tiny --walls few");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    for (const char *part :
+         {"{\"seed\": 68026724, \"grid_width\": 14, \"grid_height\": 18, \"wall_count\": 4, \"lump_size\": 5, "
+          "\"entry\": [10, 16], \"stair\": [7, 2], \"draws\": 164, \"fallback\": [], \"floors\": [{\"level\": 1, "
+          "\"doors\": [\"000800110\", \"000900061\", \"000400151\", \"000100110\", \"000400011\"], \"rows\": "
+          "[\"##############\", \"#...|....w...#\"",
+          "\"##########E###\"]}]}\n"}) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
+    }
+}
+
+TEST(Cli, CountWrapsTheSeedAsSigned32Bits)
+{
+    const CliRun run = runCli("--seed 2147483647 --count 3 --size tiny");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("{\"seed\": 2147483647,"), std::string::npos);
+    EXPECT_NE(run.out.find("\n{\"seed\": -2147483648,"), std::string::npos);
+    EXPECT_NE(run.out.find("\n{\"seed\": -2147483647,"), std::string::npos);
+}
+
+TEST(Cli, SeedTextIsConvertedLikeTheSeedBox)
+{
+    EXPECT_EQ(runCli("--seed-text '$2A' --size tiny").out, runCli("--seed 42 --size tiny").out);
+    EXPECT_EQ(runCli("--seed-text 0x40E0164 --size tiny").out, runCli("--size tiny").out);
+}
+
+TEST(Cli, BadArgumentsEndWithExitCodeTwo)
+{
+    const CliRun seedText = runCli("--seed-text abc");
+    EXPECT_EQ(seedText.exitCode, 2);
+    EXPECT_EQ(seedText.out, "plotwright-cli: 'abc' is not a valid integer value.\n");
+
+    struct Case
+    {
+        const char *arguments, *message;
+    };
+    const Case cases[] = {
+        {"--size enormous", "--size takes one of"},
+        {"--entrances 7", "--entrances takes a whole number from 1 to 6"},
+        {"--floors 0", "--floors takes"},
+        {"--count x", "--count takes"},
+        {"--seed 1 --seed-text 2", "either --seed"},
+        {"--frobnicate 1", "unknown option '--frobnicate'"},
+        {"--format xml", "--format takes"},
+        {"--title", "--title needs a value"},
+        {"--seed 2147483648", "--seed takes"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << ": " << run.out;
+        EXPECT_NE(run.out.find("usage: plotwright-cli"), std::string::npos) << c.arguments;
+    }
+}
+
+TEST(Cli, TextFormatHasALegend)
+{
+    const CliRun run = runCli("--size tiny --walls few --floors 2 --title 'Old Mill' --format text");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("Title: Old Mill"), std::string::npos);
+    EXPECT_NE(run.out.find("Level 2\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Legend: # outer wall"), std::string::npos);
+}
