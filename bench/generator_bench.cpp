@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+// Generation per size class, and the reach fill against a literal repeated scan on the same floors.
+#include "generator/buildinggenerator.h"
+#include "literalfloodfill.h"
+
+#include <benchmark/benchmark.h>
+#include <vector>
+
+using namespace Plotwright::Generator;
+
+namespace {
+
+GenerationOptions optionsFor(int sizeIndex, bool heavy)
+{
+    GenerationOptions options;
+    options.SizeClass = static_cast<BuildingSize>(sizeIndex);
+    if (heavy) {
+        options.Shape = BuildingShape::Irregular;
+        options.WallDensity = WallAmount::Lots;
+        options.EntranceCount = 6;
+        options.FloorCount = 5;
+    }
+    return options;
+}
+
+// Seeds walk on from the default so that every iteration builds a different building.
+void BM_Generate(benchmark::State &state)
+{
+    const GenerationOptions options = optionsFor(static_cast<int>(state.range(0)), state.range(1) != 0);
+    BuildingGenerator generator;
+    std::int32_t seed = 68026724;
+    std::uint64_t draws = 0;
+    for (auto _ : state) {
+        generator.seed(seed++);
+        generator.GenerateBuilding(options);
+        draws += generator.drawCount();
+        benchmark::DoNotOptimize(generator.Grid);
+    }
+    state.counters["draws"] = benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Generate)
+    ->ArgNames({"size", "heavy"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+/** Finished Huge floors with their doors opened and the seed set again: the fill then spans every room. */
+std::vector<BuildingGenerator> fillInputs()
+{
+    std::vector<BuildingGenerator> floors(32);
+    std::int32_t seed = 1;
+    for (BuildingGenerator &g : floors) {
+        g.seed(seed++);
+        g.GenerateBuilding(optionsFor(4, true));
+        for (int x = 0; x < g.GridWidth; ++x)
+            for (int y = 0; y < g.GridHeight; ++y)
+                if (g.Grid[x][y] == tcDoorV || g.Grid[x][y] == tcDoorH)
+                    g.Grid[x][y] = tcFloor;
+        g.Grid[g.EntryX][g.EntryY] = tcReached;
+    }
+    return floors;
+}
+
+void BM_FloodFillQueue(benchmark::State &state)
+{
+    const std::vector<BuildingGenerator> inputs = fillInputs();
+    BuildingGenerator work;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const BuildingGenerator &input = inputs[i++ % inputs.size()];
+        work.Grid = input.Grid;
+        work.GridWidth = input.GridWidth;
+        work.GridHeight = input.GridHeight;
+        work.FloodFill();
+        benchmark::DoNotOptimize(work.Grid);
+    }
+}
+BENCHMARK(BM_FloodFillQueue)->Unit(benchmark::kMicrosecond);
+
+void BM_FloodFillLiteralScan(benchmark::State &state)
+{
+    const std::vector<BuildingGenerator> inputs = fillInputs();
+    TileGrid grid;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const BuildingGenerator &input = inputs[i++ % inputs.size()];
+        grid = input.Grid;
+        Plotwright::Bench::literalFloodFill(grid, input.GridWidth, input.GridHeight);
+        benchmark::DoNotOptimize(grid);
+    }
+}
+BENCHMARK(BM_FloodFillLiteralScan)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
