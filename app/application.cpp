@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "application.h"
+
+#include "app/errorbox.h"
+#include "assets/assetpaths.h"
+
+#include <QApplication>
+#include <QIcon>
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void registerHelpResources()
+{
+    Q_INIT_RESOURCE(help);
+}
+
+namespace Plotwright::App {
+
+void initialiseApplication(QApplication &application)
+{
+    registerHelpResources();
+    // The name only, not a display name: Qt would append a display name to every window caption.
+    QApplication::setApplicationName(applicationTitle());
+    QApplication::setApplicationVersion(QStringLiteral("1.10"));
+
+    QIcon icon;
+    for (const int size : Assets::iconSizes()) {
+        icon.addFile(Assets::iconPath(size), QSize(size, size));
+    }
+    application.setWindowIcon(icon);
+}
+
+} // namespace Plotwright::App

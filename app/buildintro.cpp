@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "buildintro.h"
+
+#include "app/buildsplash.h"
+#include "app/errorbox.h"
+#include "app/helpwindow.h"
+#include "app/layoutscale.h"
+#include "app/printwiring.h"
+#include "app/seedtext.h"
+#include "display/buildscr.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+
+#include <exception>
+#include <memory>
+
+namespace Plotwright::App {
+
+namespace {
+
+constexpr auto DefaultSeed = "68026724";
+constexpr int SeedLength = 8;
+// Reseed draws from 0 to 99999999, so every new seed fits the seed box.
+constexpr quint32 SeedRange = 100000000;
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &layoutRect)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(layoutRect);
+    return button;
+}
+
+QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString &caption, int layoutY)
+{
+    auto *radio = new QRadioButton(caption, group);
+    radio->setObjectName(QLatin1String(name));
+    // A style sheet on the group stops the window's font from reaching its buttons.
+    radio->setFont(group->parentWidget()->window()->font());
+    const int x = scaled(8);
+    radio->setGeometry(x, scaled(layoutY), group->width() - x - 2, radio->sizeHint().height());
+    return radio;
+}
+
+QGroupBox *makeGroup(QWidget *parent, const char *name, const QString &caption, const QRect &layoutRect)
+{
+    auto *group = new QGroupBox(caption, parent);
+    group->setObjectName(QLatin1String(name));
+    // The positions inside the groups were laid out for a frame that runs through the middle of
+    // the caption, not below it as in Qt's own styles.
+    group->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 3px;"
+                                        " margin-top: 0.6em; }"
+                                        "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                                        " padding: 0 2px; }"));
+    group->setGeometry(layoutRect);
+    return group;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &caption, int layoutX, int layoutY, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->move(scaled(layoutX), scaled(layoutY));
+    label->adjustSize();
+    label->setBuddy(buddy);
+    return label;
+}
+
+QComboBox *makeList(QWidget *parent, const char *name, int count, const QRect &layoutRect)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setEditable(false);
+    for (int item = 1; item <= count; ++item) {
+        list->addItem(QString::number(item));
+    }
+    list->setGeometry(layoutRect);
+    return list;
+}
+
+} // namespace
+
+TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_generator(generator), m_helpFile(builtInHelpFile())
+{
+    setObjectName(QStringLiteral("TBuildIntro"));
+    setWindowTitle(applicationTitle());
+    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
+
+    auto *client = new QWidget;
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(scaled(385), scaled(235));
+    setCentralWidget(client);
+
+    butGenerate = makeButton(client, "butGenerate", QStringLiteral("Generate"), scaled(23, 192, 82, 32));
+    butGenerate->setDefault(true);
+    butReSeed = makeButton(client, "butReSeed", QStringLiteral("Reseed"), scaled(119, 192, 82, 32));
+    butExit = makeButton(client, "butExit", QStringLiteral("Exit"), scaled(280, 192, 82, 32));
+    // Enter on a button that has the focus presses that button; anywhere else it presses Generate.
+    butReSeed->setAutoDefault(true);
+    butExit->setAutoDefault(true);
+
+    GroupBox1 = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
+    radTiny = makeRadio(GroupBox1, "radTiny", QStringLiteral("Tiny"), 16);
+    radSmall = makeRadio(GroupBox1, "radSmall", QStringLiteral("Small"), 34);
+    radMedium = makeRadio(GroupBox1, "radMedium", QStringLiteral("Medium"), 52);
+    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 68);
+    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 86);
+    radMedium->setChecked(true);
+
+    GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
+    radFew = makeRadio(GroupBox3, "radFew", QStringLiteral("A Few"), 16);
+    radNormal = makeRadio(GroupBox3, "radNormal", QStringLiteral("Normal"), 34);
+    radLots = makeRadio(GroupBox3, "radLots", QStringLiteral("Lots"), 52);
+    radNormal->setChecked(true);
+
+    GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
+    radRect = makeRadio(GroupBox2, "radRect", QStringLiteral("Rectangular"), 16);
+    radSquare = makeRadio(GroupBox2, "radSquare", QStringLiteral("Square"), 34);
+    radIrregular = makeRadio(GroupBox2, "radIrregular", QStringLiteral("Irregular"), 52);
+    radRect->setChecked(true);
+
+    edRandSeed = new QLineEdit(client);
+    edRandSeed->setObjectName(QStringLiteral("edRandSeed"));
+    edRandSeed->setGeometry(scaled(130, 95, 88, 24));
+    edRandSeed->setMaxLength(SeedLength);
+    edRandSeed->setReadOnly(true);
+    edRandSeed->setText(QLatin1String(DefaultSeed));
+
+    lstEntrances = makeList(client, "lstEntrances", 6, scaled(240, 96, 60, 24));
+    lstFloors = makeList(client, "lstFloors", 5, scaled(310, 96, 60, 24));
+
+    edTitle = new QLineEdit(client);
+    edTitle->setObjectName(QStringLiteral("edTitle"));
+    edTitle->setGeometry(scaled(16, 144, 353, 24));
+
+    makeLabel(client, QStringLiteral("Random Seed"), 130, 76, edRandSeed);
+    makeLabel(client, QStringLiteral("Entrances"), 240, 76, lstEntrances);
+    makeLabel(client, QStringLiteral("Floors"), 310, 76, lstFloors);
+    makeLabel(client, QStringLiteral("Title"), 16, 128, edTitle);
+
+    const std::array<QWidget *, 19> tabOrder{butGenerate, butReSeed, radTiny,      radSmall,   radMedium,
+                                             radLarge,    radHuge,   radFew,       radNormal,  radLots,
+                                             radSquare,   radRect,   radIrregular, edRandSeed, lstEntrances,
+                                             lstFloors,   edTitle,   butExit,      butGenerate};
+    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    }
+
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    helpMenu->setObjectName(QStringLiteral("Help1"));
+    Help2 = helpMenu->addAction(QStringLiteral("Help"), this, &TBuildIntro::Help2Click);
+    Help2->setObjectName(QStringLiteral("Help2"));
+    Help2->setShortcut(QKeySequence::HelpContents);
+    About1 = helpMenu->addAction(QStringLiteral("About"), this, &TBuildIntro::About1Click);
+    About1->setObjectName(QStringLiteral("About1"));
+
+    connect(butGenerate, &QPushButton::clicked, this, &TBuildIntro::butGenerateClick);
+    connect(butReSeed, &QPushButton::clicked, this, &TBuildIntro::butReSeedClick);
+    connect(butExit, &QPushButton::clicked, this, &TBuildIntro::butExitClick);
+
+    // Fixed size: the client area and the menu bar above it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(scaled(50), scaled(100));
+
+    FormCreate();
+}
+
+TBuildIntro::~TBuildIntro() = default;
+
+HelpWindow *TBuildIntro::helpWindow() const noexcept
+{
+    return m_helpWindow;
+}
+
+QString TBuildIntro::builtInHelpFile()
+{
+    return QStringLiteral(":/help/Plotwright.HLP");
+}
+
+void TBuildIntro::FormCreate()
+{
+    lstEntrances->setCurrentIndex(0);
+    lstFloors->setCurrentIndex(0);
+    m_generator.seed(seedFromText(edRandSeed->text().toStdString()));
+}
+
+void TBuildIntro::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TBuildIntro::FormShow()
+{
+    butGenerate->setFocus(Qt::OtherFocusReason);
+}
+
+void TBuildIntro::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that no control took: Enter presses the default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        butGenerate->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TBuildIntro::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // Closing the main window ends the program, whatever other windows are open.
+    QCoreApplication::quit();
+}
+
+Generator::GenerationOptions TBuildIntro::currentOptions() const
+{
+    using namespace Generator;
+    GenerationOptions options;
+    if (radTiny->isChecked()) {
+        options.SizeClass = BuildingSize::Tiny;
+    } else if (radSmall->isChecked()) {
+        options.SizeClass = BuildingSize::Small;
+    } else if (radMedium->isChecked()) {
+        options.SizeClass = BuildingSize::Medium;
+    } else if (radLarge->isChecked()) {
+        options.SizeClass = BuildingSize::Large;
+    } else {
+        options.SizeClass = BuildingSize::Huge;
+    }
+    if (radSquare->isChecked()) {
+        options.Shape = BuildingShape::Square;
+    } else if (radIrregular->isChecked()) {
+        options.Shape = BuildingShape::Irregular;
+    } else {
+        options.Shape = BuildingShape::Rectangular;
+    }
+    if (radFew->isChecked()) {
+        options.WallDensity = WallAmount::AFew;
+    } else if (radLots->isChecked()) {
+        options.WallDensity = WallAmount::Lots;
+    } else {
+        options.WallDensity = WallAmount::Normal;
+    }
+    options.EntranceCount = lstEntrances->currentText().toInt();
+    options.FloorCount = lstFloors->currentText().toInt();
+    options.SeedText = edRandSeed->text().toStdString();
+    options.Title = edTitle->text().toStdString();
+    return options;
+}
+
+void TBuildIntro::butGenerateClick()
+{
+    try {
+        generate();
+    } catch (const std::exception &error) {
+        showStandardError(this, QString::fromUtf8(error.what()));
+    }
+}
+
+void TBuildIntro::generate()
+{
+    // Convert first: a refused seed text stops Generate before anything changes.
+    m_generator.seed(seedFromText(edRandSeed->text().toStdString()));
+    const Generator::GenerationOptions options = currentOptions();
+    Generator::validate(options);
+
+    auto plan = std::make_unique<Display::TBuildScr>(m_generator, options, this);
+    plan->setWindowModality(Qt::ApplicationModal);
+    for (int level = 2; level <= 5; ++level) {
+        plan->floorItem(level)->setEnabled(true);
+    }
+    for (int level = options.FloorCount + 1; level <= 5; ++level) {
+        plan->floorItem(level)->setEnabled(false);
+    }
+    wirePrintCommands(*plan);
+
+    plan->exec();
+
+    const QString failure = plan->generationError();
+    plan.reset();
+    if (!failure.isEmpty()) {
+        showStandardError(this, failure);
+    }
+}
+
+void TBuildIntro::butReSeedClick()
+{
+    // The operating system's entropy, never the generator's own source: the building of the
+    // seed shown must not depend on how often Reseed was pressed.
+    const QString current = edRandSeed->text();
+    QString next;
+    do {
+        next = QString::number(QRandomGenerator::system()->bounded(SeedRange));
+    } while (next == current);
+    edRandSeed->setText(next);
+}
+
+void TBuildIntro::butExitClick()
+{
+    QCoreApplication::quit();
+}
+
+void TBuildIntro::Help2Click()
+{
+    if (m_helpWindow == nullptr) {
+        m_helpWindow = new HelpWindow(this);
+    }
+    QString error;
+    if (!m_helpWindow->openContents(m_helpFile, &error)) {
+        showStandardError(this, error);
+        return;
+    }
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
+}
+
+void TBuildIntro::About1Click()
+{
+    if (m_about != nullptr) {
+        m_about->exec();
+    }
+}
+
+} // namespace Plotwright::App

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/buildinggenerator.h"
+#include "generator/generationoptions.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace Plotwright::App {
+
+class HelpWindow;
+class TBuildSplash;
+
+/**
+ * The options window, the program's main window: the user's choices for one building, and
+ * Generate, which opens a fresh plan window for them modally over it.
+ */
+class TBuildIntro final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TBuildIntro)
+
+public:
+    /** Makes the window over @p generator, which must outlive it, and loads the default seed into it. */
+    explicit TBuildIntro(Generator::BuildingGenerator &generator, QWidget *parent = nullptr);
+    ~TBuildIntro() override;
+
+    /** The About window that "About" shows; it is not owned. */
+    void setAboutWindow(TBuildSplash *about) noexcept { m_about = about; }
+
+    /** The help file that "Help" opens; the one built into the program unless changed. */
+    void setHelpFile(const QString &path) { m_helpFile = path; }
+    [[nodiscard]] const QString &helpFile() const noexcept { return m_helpFile; }
+
+    /** The help window, once "Help" has made it. */
+    [[nodiscard]] HelpWindow *helpWindow() const noexcept;
+
+    /** The choices shown, as the options of a building. */
+    [[nodiscard]] Generator::GenerationOptions currentOptions() const;
+
+    /** The help file built into the program. */
+    [[nodiscard]] static QString builtInHelpFile();
+
+public Q_SLOTS:
+    /** Load the seed, open a plan window for the choices, and free it once the user closes it. */
+    void butGenerateClick();
+    /** Put a fresh seed into the seed box. */
+    void butReSeedClick();
+    /** End the program. */
+    void butExitClick();
+    /** Open the help file at its contents page. */
+    void Help2Click();
+    /** Show the About window modally. */
+    void About1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void generate();
+
+    Generator::BuildingGenerator &m_generator;
+    TBuildSplash *m_about = nullptr;
+    QPointer<HelpWindow> m_helpWindow;
+    QString m_helpFile;
+
+    QPushButton *butGenerate = nullptr;
+    QPushButton *butReSeed = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QRadioButton *radTiny = nullptr;
+    QRadioButton *radSmall = nullptr;
+    QRadioButton *radMedium = nullptr;
+    QRadioButton *radLarge = nullptr;
+    QRadioButton *radHuge = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    QRadioButton *radFew = nullptr;
+    QRadioButton *radNormal = nullptr;
+    QRadioButton *radLots = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QRadioButton *radRect = nullptr;
+    QRadioButton *radSquare = nullptr;
+    QRadioButton *radIrregular = nullptr;
+    QLineEdit *edRandSeed = nullptr;
+    QComboBox *lstEntrances = nullptr;
+    QComboBox *lstFloors = nullptr;
+    QLineEdit *edTitle = nullptr;
+    QPushButton *butExit = nullptr;
+    QAction *Help2 = nullptr;
+    QAction *About1 = nullptr;
+};
+
+} // namespace Plotwright::App

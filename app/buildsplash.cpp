@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "buildsplash.h"
+
+#include "app/errorbox.h"
+#include "app/layoutscale.h"
+#include "assets/assetpaths.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace Plotwright::App {
+
+namespace {
+
+QLabel *makeBlueLabel(QWidget *parent, const char *name, const QString &text, int layoutX, int layoutY)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font = layoutFont(QStringLiteral("MS Sans Serif"), 15);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+    label->setPalette(palette);
+    label->move(scaled(layoutX), scaled(layoutY));
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TBuildSplash::TBuildSplash(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("TBuildSplash"));
+    setWindowTitle(applicationTitle());
+    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
+    setFixedSize(scaled(400), scaled(239));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(scaled(0, 0, 400, 100));
+
+    Label3 = makeBlueLabel(this, "Label3", QStringLiteral("The Random Building Generator"), 82, 108);
+    Label1 = makeBlueLabel(this, "Label1", QStringLiteral("Version 1.10"), 132, 132);
+    Label2 = makeBlueLabel(this, "Label2", webAddress(), 132, 156);
+
+    butOK = new QPushButton(QStringLiteral("OK"), this);
+    butOK->setObjectName(QStringLiteral("butOK"));
+    butOK->setGeometry(scaled(158, 186, 73, 33));
+    butOK->setDefault(true);
+    connect(butOK, &QPushButton::clicked, this, &TBuildSplash::butOKClick);
+
+    move(scaled(100), scaled(50));
+    updatePicture();
+}
+
+TBuildSplash::~TBuildSplash() = default;
+
+QString TBuildSplash::webAddress()
+{
+    // A reserved example domain: the project has no web site of its own yet.
+    return QStringLiteral("www.plotwright.example");
+}
+
+void TBuildSplash::butOKClick()
+{
+    accept();
+}
+
+void TBuildSplash::showEvent(QShowEvent *event)
+{
+    // The screen, and with it the pixel ratio, may have changed since the last showing.
+    updatePicture();
+    QDialog::showEvent(event);
+}
+
+void TBuildSplash::updatePicture()
+{
+    QImage picture(Assets::aboutPicturePath());
+    if (picture.isNull()) {
+        Image1->clear();
+        return;
+    }
+    // Drawn transparent: the colour of the lower-left pixel lets the window show through.
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = picture.pixel(0, picture.height() - 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (line[x] == key) {
+                line[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
+    // Scaled once, smoothly, to the device pixels it covers, so it stays sharp at any screen scale.
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = Image1->size() * ratio;
+    QPixmap pixmap = QPixmap::fromImage(picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    Image1->setPixmap(pixmap);
+}
+
+} // namespace Plotwright::App

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace Plotwright::App {
+
+/** The About window: the program's picture, name, version and web address, and OK. */
+class TBuildSplash final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TBuildSplash)
+
+public:
+    /** Makes the window, hidden; exec() shows it modally, OK hides it again. */
+    explicit TBuildSplash(QWidget *parent = nullptr);
+    ~TBuildSplash() override;
+
+    /** The web address the third label shows. */
+    [[nodiscard]] static QString webAddress();
+
+public Q_SLOTS:
+    /** Close the window. */
+    void butOKClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updatePicture();
+
+    QLabel *Image1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *butOK = nullptr;
+};
+
+} // namespace Plotwright::App

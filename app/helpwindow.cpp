@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "helpwindow.h"
+
+#include "app/errorbox.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+
+namespace Plotwright::App {
+
+namespace {
+
+// The anchor of the contents page at the top of the help file.
+constexpr auto ContentsAnchor = "contents";
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("%1 Help").arg(applicationTitle()));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("helpBrowser"));
+    m_browser->setOpenExternalLinks(false);
+    m_browser->setOpenLinks(true);
+    setCentralWidget(m_browser);
+
+    auto *bar = addToolBar(QStringLiteral("Navigation"));
+    bar->setObjectName(QStringLiteral("helpNavigation"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *contents = bar->addAction(QIcon::fromTheme(QStringLiteral("go-home")), QStringLiteral("Contents"), this,
+                                       [this] { m_browser->setSource(m_contents, QTextDocument::HtmlResource); });
+    contents->setObjectName(QStringLiteral("helpContents"));
+    QAction *back = bar->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Back"), m_browser,
+                                   &QTextBrowser::backward);
+    back->setObjectName(QStringLiteral("helpBack"));
+    back->setShortcut(QKeySequence::Back);
+    back->setEnabled(false);
+    QAction *forward = bar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Forward"), m_browser,
+                                      &QTextBrowser::forward);
+    forward->setObjectName(QStringLiteral("helpForward"));
+    forward->setShortcut(QKeySequence::Forward);
+    forward->setEnabled(false);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+
+    auto *close = new QAction(QStringLiteral("Close"), this);
+    close->setShortcuts({QKeySequence::Close, QKeySequence(Qt::Key_Escape)});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+
+    resize(640, 560);
+}
+
+HelpWindow::~HelpWindow() = default;
+
+bool HelpWindow::openContents(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error != nullptr) {
+            *error = QStringLiteral("The help file \"%1\" could not be opened: %2")
+                         .arg(QFileInfo(path).fileName(), file.errorString());
+        }
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(bytes);
+    if (file.error() != QFileDevice::NoError || decode.hasError() ||
+        !text.contains(QLatin1String("id=\"") + QLatin1String(ContentsAnchor) + QLatin1Char('"'))) {
+        if (error != nullptr) {
+            *error = QStringLiteral("The help file \"%1\" could not be read: it is not Plotwright's help")
+                         .arg(QFileInfo(path).fileName());
+        }
+        return false;
+    }
+
+    const QUrl url = path.startsWith(QLatin1String(":/")) ? QUrl(QLatin1String("qrc") + path)
+                                                          : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    m_contents = url;
+    m_contents.setFragment(QLatin1String(ContentsAnchor));
+    // The file's name ends in .HLP, so the browser must be told that it holds HTML.
+    m_browser->setSource(m_contents, QTextDocument::HtmlResource);
+    m_browser->clearHistory();
+    m_browser->scrollToAnchor(QLatin1String(ContentsAnchor));
+    return true;
+}
+
+} // namespace Plotwright::App

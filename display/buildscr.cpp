@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "buildscr.h"
+
+#include "display/planrenderer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace Plotwright::Display {
+
+namespace {
+
+// The scroll box's sunken border on each side; the screen rule counts it.
+constexpr int ScrollBorder = 2;
+
+// Where the window opens on the screen.
+constexpr QPoint WindowPosition(0, 10);
+
+} // namespace
+
+TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
+                     QWidget *owner)
+    : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                         Qt::WindowCloseButtonHint),
+      m_generator(generator), m_options(options), m_tiles(TileSet::fromResources())
+{
+    setObjectName(QStringLiteral("TBuildScr"));
+    setWindowTitle(QStringLiteral("Plotwright"));
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // The Exit command must stay on the bar itself, never folded into an extension menu.
+    MainMenu1->setNativeMenuBar(false);
+
+    File1 = MainMenu1->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Print1 = File1->addAction(QStringLiteral("Print"), this, &TBuildScr::Print1Click);
+    Print1->setObjectName(QStringLiteral("Print1"));
+    Print25mmScale1 = File1->addAction(QStringLiteral("Print 25mm Scale"), this, &TBuildScr::Print25mmScale1Click);
+    Print25mmScale1->setObjectName(QStringLiteral("Print25mmScale1"));
+    Save1 = File1->addAction(QStringLiteral("Save As"));
+    Save1->setObjectName(QStringLiteral("Save1"));
+    Save1->setEnabled(false);
+
+    Floor1 = MainMenu1->addMenu(QStringLiteral("Floor"));
+    Floor1->setObjectName(QStringLiteral("Floor1"));
+    using Handler = void (TBuildScr::*)();
+    constexpr std::array<Handler, 5> handlers{&TBuildScr::N11Click, &TBuildScr::N21Click, &TBuildScr::N31Click,
+                                              &TBuildScr::N41Click, &TBuildScr::N51Click};
+    for (int level = 1; level <= 5; ++level) {
+        QAction *item = Floor1->addAction(QString::number(level), this, handlers[static_cast<std::size_t>(level - 1)]);
+        item->setObjectName(QStringLiteral("N%11").arg(level));
+        m_floorItems[static_cast<std::size_t>(level - 1)] = item;
+    }
+
+    Exit1 = MainMenu1->addAction(QStringLiteral("Exit"), this, &TBuildScr::Exit1Click);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    ScrollBox1 = new QScrollArea;
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ScrollBox1->setLineWidth(ScrollBorder);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setWidget(Image1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(ScrollBox1);
+    // The window is sized by hand to the picture; the layout only places the two parts.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+
+    move(WindowPosition);
+}
+
+TBuildScr::~TBuildScr() = default;
+
+QAction *TBuildScr::floorItem(int level) const
+{
+    if (level < 1 || level > 5) {
+        return nullptr;
+    }
+    return m_floorItems[static_cast<std::size_t>(level - 1)];
+}
+
+void TBuildScr::setVisible(bool visible)
+{
+    // The generation and the first render belong before the window appears, once per window.
+    if (visible && !m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+        if (!m_generationError.isEmpty()) {
+            // Nothing to show: end the modal showing as soon as it has started.
+            QTimer::singleShot(0, this, &QDialog::reject);
+            return;
+        }
+    }
+    QDialog::setVisible(visible);
+}
+
+void TBuildScr::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TBuildScr::FormShow()
+{
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    m_printBitmap = QImage();
+
+    try {
+        m_generator.GenerateBuilding(m_options);
+    } catch (const std::exception &error) {
+        m_generationError = QString::fromUtf8(error.what());
+        return;
+    }
+
+    DrawBuilding();
+    fitToPicture();
+
+    const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen != nullptr ? screen->size() : QSize();
+    if (outer.width() < screenSize.width() && outer.height() < screenSize.height()) {
+        return;
+    }
+
+    // Too big for the screen: maximised, the scroll box filling the client area below the menu.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TBuildScr::fitToPicture()
+{
+    const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    const QSize tight(outer.width(), outer.height() + MainMenu1->heightForWidth(outer.width()));
+    // Wrapped tightly round the picture; never larger, so no empty band shows beside it.
+    setMaximumSize(tight);
+
+    // A window that would run off the bottom or the right of the screen is cut to what fits,
+    // and the scroll box scrolls the rest; otherwise its lower rows could not be reached.
+    QSize size = tight;
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        const QRect available = screen->availableGeometry();
+        // Before the first showing the frame is unknown and counts as nothing.
+        const QRect inner = geometry();
+        const QRect outerFrame = frameGeometry();
+        const QMargins frame(inner.left() - outerFrame.left(), inner.top() - outerFrame.top(),
+                             outerFrame.right() - inner.right(), outerFrame.bottom() - inner.bottom());
+        const QPoint origin = pos();
+        const int roomWidth = available.right() + 1 - origin.x() - frame.left() - frame.right();
+        const int roomHeight = available.bottom() + 1 - origin.y() - frame.top() - frame.bottom();
+        size = size.boundedTo(QSize(std::max(roomWidth, 1), std::max(roomHeight, 1)));
+    }
+    resize(size);
+}
+
+void TBuildScr::FormClose()
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_printBitmap = QImage();
+}
+
+void TBuildScr::DrawBuilding()
+{
+    PlanRender render = Display::DrawBuilding(m_generator, m_options, m_tiles);
+    setWindowTitle(render.caption);
+    m_picture = std::move(render.picture);
+    Image1->setPixmap(QPixmap::fromImage(m_picture));
+    Image1->resize(m_picture.size());
+    Image1->repaint();
+    // Let the new picture paint before the caller goes on; a click that arrives now waits its turn.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TBuildScr::showLevel(int level)
+{
+    m_generator.loadLevel(level);
+    DrawBuilding();
+}
+
+void TBuildScr::N11Click()
+{
+    showLevel(1);
+}
+
+void TBuildScr::N21Click()
+{
+    showLevel(2);
+}
+
+void TBuildScr::N31Click()
+{
+    showLevel(3);
+}
+
+void TBuildScr::N41Click()
+{
+    showLevel(4);
+}
+
+void TBuildScr::N51Click()
+{
+    showLevel(5);
+}
+
+void TBuildScr::Exit1Click()
+{
+    m_generator.lstDoors.clear();
+    close();
+}
+
+void TBuildScr::Print1Click()
+{
+    Q_EMIT printRequested();
+}
+
+void TBuildScr::Print25mmScale1Click()
+{
+    Q_EMIT printScaleRequested();
+}
+
+} // namespace Plotwright::Display

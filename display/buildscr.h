@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "display/tileset.h"
+#include "generator/buildinggenerator.h"
+#include "generator/generationoptions.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+
+namespace Plotwright::Display {
+
+/**
+ * The plan window: shows one generated building, switches between its levels and offers the
+ * two print commands.
+ *
+ * Showing it (modally, by the options window) runs the generation, draws level 1 and sizes
+ * the window to the picture, maximising it when the picture does not fit on the screen. The
+ * building itself lives in the generator handed in, which outlives the window.
+ *
+ * The window never prints by itself: the print commands emit printRequested() and
+ * printScaleRequested(), which the application wires to the printing code.
+ */
+class TBuildScr final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TBuildScr)
+
+public:
+    /**
+     * Makes the window for @p options over @p owner. @p generator must outlive the window;
+     * nothing is generated until the window is shown.
+     */
+    TBuildScr(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
+              QWidget *owner = nullptr);
+    ~TBuildScr() override;
+
+    /** The Floor menu item of @p level (1 to 5): N11 to N51. */
+    [[nodiscard]] QAction *floorItem(int level) const;
+
+    /** The picture of the level shown, the copy that Image1 keeps; null before the first render. */
+    [[nodiscard]] const QImage &shownPicture() const noexcept { return m_picture; }
+
+    /** The print copy of the shown picture: empty when shown, filled by the print preparation. */
+    [[nodiscard]] QImage &printBitmap() noexcept { return m_printBitmap; }
+
+    /** The options this window generates and draws. */
+    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_options; }
+
+    /** The generator whose building this window shows. */
+    [[nodiscard]] Generator::BuildingGenerator &generator() noexcept { return m_generator; }
+
+    /**
+     * Why the generation failed, or empty when it did not. After a failure the window closes
+     * itself at once, so that its owner can report the message.
+     */
+    [[nodiscard]] const QString &generationError() const noexcept { return m_generationError; }
+
+public Q_SLOTS:
+    /** Show level 1 to 5. */
+    void N11Click();
+    void N21Click();
+    void N31Click();
+    void N41Click();
+    void N51Click();
+    /** Clear the door list and close the window. */
+    void Exit1Click();
+    /** Ask for a fitted one-page print of the level shown. */
+    void Print1Click();
+    /** Ask for a print at 25.6 mm per cell. */
+    void Print25mmScale1Click();
+
+Q_SIGNALS:
+    /** "Print" was chosen. */
+    void printRequested();
+    /** "Print 25mm Scale" was chosen. */
+    void printScaleRequested();
+
+public:
+    void setVisible(bool visible) override;
+    void done(int result) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void showLevel(int level);
+    void DrawBuilding();
+    void fitToPicture();
+
+    Generator::BuildingGenerator &m_generator;
+    const Generator::GenerationOptions m_options;
+    const TileSet m_tiles;
+
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *File1 = nullptr;
+    QMenu *Floor1 = nullptr;
+    QAction *Print1 = nullptr;
+    QAction *Print25mmScale1 = nullptr;
+    QAction *Save1 = nullptr;
+    std::array<QAction *, 5> m_floorItems{};
+    QAction *Exit1 = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QLabel *Image1 = nullptr;
+
+    QImage m_picture;
+    QImage m_printBitmap;
+    QString m_generationError;
+    bool m_shownOnce = false;
+    bool m_closed = false;
+};
+
+} // namespace Plotwright::Display
