@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "printing/pageprint.h"
+
+#include "printing/dibblock.h"
+#include "printing/messagesink.h"
+#include "printing/printer.h"
+#include "printing/printhost.h"
+#include "printing/rejigpallete.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cstdint>
+#include <exception>
+
+namespace Plotwright::Printing {
+
+namespace {
+
+const QString NoPrinterMessage = QStringLiteral("Printer corrupt or not installed!");
+
+std::int64_t roundHalfAway(std::int64_t numerator, std::int64_t denominator)
+{
+    std::int64_t quotient = numerator / denominator;
+    const std::int64_t remainder = numerator % denominator;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= denominator)
+        quotient += numerator < 0 ? -1 : 1;
+    return quotient;
+}
+
+QString shapeWords(Generator::BuildingShape shape)
+{
+    switch (shape) {
+    case Generator::BuildingShape::Square:
+        return QStringLiteral("  Square ");
+    case Generator::BuildingShape::Rectangular:
+        return QStringLiteral("  Rectangular ");
+    case Generator::BuildingShape::Irregular:
+        return QStringLiteral(" Irregular");
+    }
+    return {};
+}
+
+QString sizeWords(Generator::BuildingSize size)
+{
+    switch (size) {
+    case Generator::BuildingSize::Tiny:
+        return QStringLiteral("Tiny Building - ");
+    case Generator::BuildingSize::Small:
+        return QStringLiteral("Small Building - ");
+    case Generator::BuildingSize::Medium:
+        return QStringLiteral("Medium Building - ");
+    case Generator::BuildingSize::Large:
+        return QStringLiteral("Large Building - ");
+    case Generator::BuildingSize::Huge:
+        return QStringLiteral("Huge Building - ");
+    }
+    return {};
+}
+
+QString wallWords(Generator::WallAmount walls)
+{
+    switch (walls) {
+    case Generator::WallAmount::AFew:
+        return QStringLiteral("A Few Internal Walls");
+    case Generator::WallAmount::Normal:
+        return QStringLiteral("Normal Internal Walls");
+    case Generator::WallAmount::Lots:
+        return QStringLiteral("Lots of Internal Walls");
+    }
+    return {};
+}
+
+/** The first punctuation in a locale's date or time format, else @p fallback. */
+QChar separatorIn(const QString &format, QChar fallback)
+{
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && !c.isLetter() && !c.isSpace())
+            return c;
+    }
+    return fallback;
+}
+
+/** Sets the application's busy cursor for its lifetime. */
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+void drawTextAt(QPainter &canvas, int x, int y, const QString &text)
+{
+    // Positions name the top-left corner of the text's cell; Qt draws from the baseline.
+    canvas.drawText(x, y + canvas.fontMetrics().ascent(), text);
+}
+
+/** Prints the page; returns the error to report, empty on success. */
+QString printPage(PrintHost &host)
+{
+    Printer &printer = host.printer();
+    const QImage &bitmap = host.printBitmap();
+
+    // The print copy has the shown picture's size: 16 pixels per cell plus the same margin both ways, so comparing
+    // its sides compares the building's width and height.
+    if (bitmap.width() > bitmap.height())
+        printer.setLandscape();
+
+    QString why;
+    if (!printer.beginDoc(&why))
+        return NoPrinterMessage;
+
+    try {
+        QPainter &canvas = printer.canvas();
+        const DeviceCaps caps = printer.deviceCaps();
+        const int pageWidth = caps.horzRes;
+        const int pageHeight = caps.vertRes;
+
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(12);
+        canvas.setFont(font);
+        const int h = canvas.fontMetrics().height();
+        const QString caption = host.caption();
+        drawTextAt(canvas, CentreTextX(canvas, pageWidth, caption), h, caption);
+
+        const PageLayoutValues values = ComputePageLayout(pageWidth, bitmap.size());
+        StretchBitmapToRect(canvas, QRect(values.L, 3 * h, values.W, values.P), bitmap);
+
+        PrintFooter(canvas, values.L, pageHeight, FooterText(host.options(), host.now()));
+
+        if (printer.outputFailed()) {
+            printer.abortDoc();
+            return QStringLiteral("The printer refused the page");
+        }
+        if (!printer.endDoc())
+            return QStringLiteral("The page could not be sent to the printer");
+    } catch (const std::exception &error) {
+        printer.abortDoc();
+        return QString::fromLocal8Bit(error.what());
+    }
+    return {};
+}
+
+} // namespace
+
+PageLayoutValues ComputePageLayout(int pageWidth, QSize pictureSize)
+{
+    PageLayoutValues values;
+    values.L = int(roundHalfAway(std::int64_t(pageWidth) * 10, 100));
+    values.W = int(roundHalfAway(std::int64_t(pageWidth) * 80, 100));
+    if (pictureSize.width() > 0)
+        values.P = int(std::int64_t(pictureSize.height()) * values.W / pictureSize.width());
+    return values;
+}
+
+QString CreditText()
+{
+    return QStringLiteral(" - Drawn with Plotwright - ");
+}
+
+QString FooterDateTime(const QDateTime &when, const QLocale &locale)
+{
+    const QChar date = separatorIn(locale.dateFormat(QLocale::ShortFormat), u'/');
+    const QChar time = separatorIn(locale.timeFormat(QLocale::ShortFormat), u':');
+    const QDate day = when.date();
+    const QTime clock = when.time();
+    return QString::number(day.month()) + date + QString::number(day.day()) + date +
+           QStringLiteral("%1").arg(day.year() % 100, 2, 10, QLatin1Char('0')) + QStringLiteral("  ") +
+           QString::number(clock.hour()) + time + QStringLiteral("%1").arg(clock.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString FooterText(const Generator::GenerationOptions &options, const QDateTime &when, const QLocale &locale)
+{
+    return QStringLiteral("Random Seed - ") + QString::fromStdString(options.SeedText) +
+           QStringLiteral(" Entrances - ") + QString::number(options.EntranceCount) + QStringLiteral(" Floors - ") +
+           QString::number(options.FloorCount) + shapeWords(options.Shape) + sizeWords(options.SizeClass) +
+           wallWords(options.WallDensity) + CreditText() + FooterDateTime(when, locale);
+}
+
+int CentreTextX(QPainter &canvas, int pageWidth, const QString &text)
+{
+    return (pageWidth - canvas.fontMetrics().horizontalAdvance(text)) / 2;
+}
+
+void StretchBitmapToRect(QPainter &canvas, const QRect &rect, const QImage &bitmap)
+{
+    DibBlock info;
+    DibBlock bits;
+    int width = 0;
+    int height = 0;
+    if (!BitmapToDibBlocks(bitmap, info, bits, width, height))
+        return;
+    const QImage picture = DibToImage(info, bits, QRect(0, 0, width, height), nullptr);
+    if (picture.isNull())
+        return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Without this Qt's PDF engine would store the picture as JPEG: a second lossy step.
+    canvas.setRenderHint(QPainter::LosslessImageRendering, true);
+    canvas.drawImage(rect, picture);
+    canvas.restore();
+}
+
+void PrintFooter(QPainter &canvas, int x, int pageHeight, const QString &footer)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    canvas.setFont(font);
+    canvas.setBackground(Qt::white);
+    canvas.setBackgroundMode(Qt::OpaqueMode);
+    const int y = pageHeight - canvas.fontMetrics().height();
+    drawTextAt(canvas, x, y, footer);
+}
+
+void Print1Click(PrintHost &host)
+{
+    QString error;
+    if (!ReJigPallete(host.shownPicture(), host.printBitmap(), &error)) {
+        host.messages().showError(error);
+        return;
+    }
+    {
+        BusyCursor busy;
+        error = printPage(host);
+    }
+    // The error box comes after the cursor is back, so the user is not left under an hourglass.
+    if (!error.isEmpty())
+        host.messages().showError(error);
+}
+
+} // namespace Plotwright::Printing

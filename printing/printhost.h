@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/generationoptions.h"
+#include "printing/abortdialog.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace Plotwright::Printing {
+
+class MessageSink;
+class Printer;
+
+/**
+ * What the print commands need from the plan window. The plan window cannot call the printing layer itself (the
+ * layers go app → printing → display), so the desktop program wires it: it implements PrintHost over one plan
+ * window (TBuildScr) and connects the window's "Print" and "Print 25mm Scale" items to Print1Click(host) and
+ * Print25mmScale1Click(host). The plan window is expected to give:
+ *  - shownPicture(): the picture its image control shows now (the current level's plan picture);
+ *  - caption(): its window caption, as the renderer set it;
+ *  - options(): the GenerationOptions of its building;
+ *  - planWindow(): itself, to be disabled during a scale print and to parent message boxes;
+ *  - printBitmap(): its PrintBitmap, created empty when the window is shown and released when it closes;
+ *  - printer(): the program's one Printer, QtPrinter::systemDefault(), made once and kept for the whole run so
+ *    that the orientation and the job-in-progress flag outlast each window;
+ *  - messages(): a MessageBoxSink on the plan window.
+ * The last two hooks have product defaults; tests override them to make the dialog fail or to fix the clock.
+ */
+class PrintHost
+{
+public:
+    virtual ~PrintHost() = default;
+
+    /** The picture the plan window shows now. */
+    [[nodiscard]] virtual QImage shownPicture() const = 0;
+    /** The plan window's caption, for example "Plotwright - Level 1 - Untitled". */
+    [[nodiscard]] virtual QString caption() const = 0;
+    /** The options of the building shown. */
+    [[nodiscard]] virtual const Generator::GenerationOptions &options() const = 0;
+    /** The plan window; may be null in tests. */
+    [[nodiscard]] virtual QWidget *planWindow() const = 0;
+    /** The print copy, remade by every print command. */
+    [[nodiscard]] virtual QImage &printBitmap() = 0;
+    /** The program's printer. */
+    [[nodiscard]] virtual Printer &printer() = 0;
+    /** Where messages and errors go. */
+    [[nodiscard]] virtual MessageSink &messages() = 0;
+
+    /** Opens the abort dialog of a scale print over the plan window; null when it cannot be made. */
+    [[nodiscard]] virtual TAbortDialog *openAbortDialog()
+    {
+        QWidget *window = planWindow();
+        return OpenAbortDialog(window ? window->window() : nullptr, window);
+    }
+
+    /** The local date and time, for the footer of a page print. */
+    [[nodiscard]] virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+};
+
+} // namespace Plotwright::Printing

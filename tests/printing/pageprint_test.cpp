@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "fakeprinter.h"
+#include "printing/dibblock.h"
+#include "printing/pageprint.h"
+#include "testhost.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+using namespace Plotwright::Printing;
+using Plotwright::Generator::BuildingShape;
+using Plotwright::Generator::BuildingSize;
+using Plotwright::Generator::WallAmount;
+
+namespace {
+
+/** 4800 units of printable width, as in the examples, at 600 dpi. */
+DeviceCaps page4800(int width = 4800)
+{
+    return Testing::makeCaps({width + 200, 7000}, {100, 100, width, 6800}, 600);
+}
+
+/** The height of "X" in "Arial" at @p points on a 600-dpi page. */
+int textHeight(int points)
+{
+    QImage page(1, 1, QImage::Format_RGB32);
+    page.setDotsPerMeterX(23622); // 600 dots per inch
+    page.setDotsPerMeterY(23622);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(points);
+    return QFontMetrics(font, &page).height();
+}
+
+} // namespace
+
+TEST(PagePrint, PlacesThePictureAtATenthAndFourFifthsOfTheWidth)
+{
+    struct Case
+    {
+        int pageWidth;
+        QSize picture;
+        PageLayoutValues expected;
+    };
+    const Case cases[] = {
+        {4800, {512, 672}, {480, 3840, 5040}}, // 28 x 38 cells
+        {4805, {512, 672}, {481, 3844, 5045}}, // 480.5 rounds away from zero; 3844 × 672 / 512 = 5045.25
+        {4795, {512, 672}, {480, 3836, 5034}}, // 479.5 → 480
+        {4801, {544, 384}, {480, 3841, 2711}}, // 3840.8 → 3841; 384 × 3841 div 544 = 2711.3
+        {100, {992, 224}, {10, 80, 18}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pageWidth);
+        const PageLayoutValues values = ComputePageLayout(c.pageWidth, c.picture);
+        EXPECT_EQ(values.L, c.expected.L);
+        EXPECT_EQ(values.W, c.expected.W);
+        EXPECT_EQ(values.P, c.expected.P);
+    }
+}
+
+TEST(PagePrint, FooterIsBuiltFromItsPiecesWithTheirOwnBlanks)
+{
+    struct Case
+    {
+        BuildingShape shape;
+        BuildingSize size;
+        WallAmount walls;
+        const char *middle; ///< from the floor count to the credit text
+    };
+    const Case cases[] = {
+        {BuildingShape::Irregular, BuildingSize::Medium, WallAmount::Normal,
+         "1 IrregularMedium Building - Normal Internal Walls"},
+        {BuildingShape::Square, BuildingSize::Tiny, WallAmount::AFew, "1  Square Tiny Building - A Few Internal Walls"},
+        {BuildingShape::Rectangular, BuildingSize::Small, WallAmount::Lots,
+         "1  Rectangular Small Building - Lots of Internal Walls"},
+        {BuildingShape::Rectangular, BuildingSize::Large, WallAmount::Normal,
+         "1  Rectangular Large Building - Normal Internal Walls"},
+        {BuildingShape::Square, BuildingSize::Huge, WallAmount::Lots,
+         "1  Square Huge Building - Lots of Internal Walls"},
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    for (const Case &c : cases) {
+        Plotwright::Generator::GenerationOptions options;
+        options.SeedText = "  0042x";
+        options.EntranceCount = 3;
+        options.FloorCount = 1;
+        options.Shape = c.shape;
+        options.SizeClass = c.size;
+        options.WallDensity = c.walls;
+        const QString expected = QStringLiteral("Random Seed -   0042x Entrances - 3 Floors - ") +
+                                 QString::fromLatin1(c.middle) + CreditText() + QStringLiteral("3/5/24  9:07");
+        EXPECT_EQ(FooterText(options, QDateTime(QDate(2024, 3, 5), QTime(9, 7)), us), expected);
+    }
+    EXPECT_TRUE(CreditText().startsWith(u' '));
+    EXPECT_TRUE(CreditText().endsWith(u' '));
+}
+
+TEST(PagePrint, DateAndTimeFollowTheSystemSeparators)
+{
+    struct Case
+    {
+        QLocale locale;
+        QDateTime when;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), {{2024, 3, 5}, {9, 7}}, "3/5/24  9:07"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {{2024, 3, 5}, {21, 7}}, "3/5/24  21:07"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {{2009, 12, 31}, {0, 0}}, "12/31/09  0:00"},
+        {QLocale(QLocale::German, QLocale::Germany), {{2024, 3, 5}, {9, 7}}, "3.5.24  9:07"},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), {{2024, 3, 5}, {9, 7}}, "3-5-24  9:07"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), {{2024, 3, 5}, {9, 7}}, "3.5.24  9.07"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FooterDateTime(c.when, c.locale), QString::fromLatin1(c.expected)) << c.locale.name().toStdString();
+}
+
+TEST(PagePrint, TurnsToLandscapeOnlyForPicturesWiderThanTallAndNeverBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<QSize> buildings; ///< printed one after the other
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"wider than tall", {{30, 20}}, true},
+        {"square", {{20, 20}}, false},
+        {"taller than wide", {{28, 38}}, false},
+        {"tall after wide stays landscape", {{30, 20}, {28, 38}}, true},
+        {"square after wide stays landscape", {{30, 20}, {20, 20}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::FakePrinter printer(page4800());
+        for (QSize cells : c.buildings) {
+            Testing::TestHost host(printer, Testing::planPicture(cells));
+            Print1Click(host);
+            EXPECT_TRUE(host.seen.empty());
+        }
+        EXPECT_EQ(printer.isLandscape(), c.landscape);
+        EXPECT_EQ(printer.ends, int(c.buildings.size()));
+    }
+}
+
+TEST(PagePrint, PrintsCaptionPictureAndFooterWhereTheyBelong)
+{
+    for (int width : {4800, 4805}) {
+        SCOPED_TRACE(width);
+        Testing::FakePrinter printer(page4800(width));
+        Testing::TestHost host(printer, Testing::planPicture({28, 38}));
+        host.generationOptions.Shape = BuildingShape::Irregular;
+        bool busyDuringJob = false;
+        printer.onBegin = [&] {
+            busyDuringJob = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        };
+        Print1Click(host);
+        ASSERT_TRUE(host.seen.empty());
+        EXPECT_TRUE(busyDuringJob);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(printer.begins, 1);
+        EXPECT_EQ(printer.ends, 1);
+        EXPECT_EQ(printer.newPages, 0);
+        EXPECT_FALSE(printer.isLandscape());
+
+        const int h = textHeight(12);
+        const PageLayoutValues values = ComputePageLayout(width, {512, 672});
+        ASSERT_EQ(printer.images.size(), 1u);
+        EXPECT_EQ(printer.images[0].target, QRect(values.L, 3 * h, values.W, values.P));
+        EXPECT_EQ(printer.images[0].imageSize, QSize(512, 672)) << "the picture goes at its own resolution";
+        EXPECT_EQ(printer.images[0].format, QImage::Format_Indexed8) << "the 8-bit print copy is printed";
+
+        ASSERT_EQ(printer.texts.size(), 2u);
+        EXPECT_EQ(printer.texts[0].text, host.captionText);
+        EXPECT_EQ(printer.texts[0].family, QStringLiteral("Arial"));
+        EXPECT_EQ(printer.texts[0].pixelSize, 100); // 12 points at 600 dpi
+        QImage probe(1, 1, QImage::Format_RGB32);
+        probe.setDotsPerMeterX(23622);
+        probe.setDotsPerMeterY(23622);
+        QFont caption(QStringLiteral("Arial"));
+        caption.setPointSize(12);
+        const QFontMetrics captionMetrics(caption, &probe);
+        EXPECT_EQ(printer.texts[0].baseline, QPoint((width - captionMetrics.horizontalAdvance(host.captionText)) / 2,
+                                                    h + captionMetrics.ascent()));
+        EXPECT_EQ(printer.texts[1].text, FooterText(host.generationOptions, host.clock));
+        QFont footer(QStringLiteral("Arial"));
+        footer.setPointSize(8);
+        const QFontMetrics footerMetrics(footer, &probe);
+        EXPECT_EQ(printer.texts[1].baseline, QPoint(values.L, 6800 - footerMetrics.height() + footerMetrics.ascent()));
+    }
+}
+
+TEST(PagePrint, ReportsEveryFailureWithTheCursorRestoredAndNoJobLeftOpen)
+{
+    struct Case
+    {
+        const char *name;
+        bool nullPicture;
+        bool failBegin;
+        int failOutputAt;
+        const char *message; ///< null: any text
+        int begins;
+        int aborts;
+    };
+    const Case cases[] = {
+        {"no picture", true, false, 0, nullptr, 0, 0},
+        {"no printer", false, true, 0, "Printer corrupt or not installed!", 1, 0},
+        {"output refused", false, false, 1, nullptr, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::FakePrinter printer(page4800());
+        printer.failBegin = c.failBegin;
+        printer.failOutputAtImage = c.failOutputAt;
+        Testing::TestHost host(printer, c.nullPicture ? QImage() : Testing::planPicture({10, 10}));
+        Print1Click(host);
+        ASSERT_EQ(host.seen.size(), 1u);
+        EXPECT_TRUE(host.seen[0].error);
+        EXPECT_FALSE(host.seen[0].text.isEmpty());
+        if (c.message) {
+            EXPECT_EQ(host.seen[0].text, QString::fromLatin1(c.message));
+        }
+        EXPECT_FALSE(host.seen[0].busyCursor);
+        EXPECT_FALSE(host.seen[0].printing);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(printer.begins, c.begins);
+        EXPECT_EQ(printer.aborts, c.aborts);
+        EXPECT_EQ(printer.ends, 0);
+    }
+}

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "printing/pagemetrics.h"
+#include "printing/pageprint.h"
+#include "printing/qtprinter.h"
+#include "printing/rejigpallete.h"
+#include "printing/scaleprint.h"
+#include "testhost.h"
+
+#include <QDir>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Plotwright::Printing;
+
+namespace {
+
+/** Runs a poppler tool and gives its standard output. */
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+int pageCount(const QString &pdf)
+{
+    const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf});
+    for (const QByteArray &line : info.split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString text(const QString &pdf, int page)
+{
+    return QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), QStringLiteral("-raw"), pdf, QStringLiteral("-")}));
+}
+
+QImage render(const QString &pdf, int page, int dpi, const QString &prefix)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                     QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+bool close(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class PdfPrint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *tool : {"pdfinfo", "pdftotext", "pdftoppm"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool;
+        ASSERT_TRUE(dir.isValid());
+        // Keep the files for a look by hand when asked to.
+        if (qEnvironmentVariableIsSet("PLOTWRIGHT_KEEP_PDF"))
+            dir.setAutoRemove(false);
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(PdfPrint, FittedPageCarriesCaptionFooterAndPicture)
+{
+    const QString pdf = path("page.pdf");
+    auto printer = QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 600);
+    Testing::TestHost host(*printer, Testing::planPicture({28, 38}));
+    host.captionText = QStringLiteral("Plotwright - Level 1 - Untitled");
+    host.generationOptions.Shape = Plotwright::Generator::BuildingShape::Irregular;
+    Print1Click(host);
+    ASSERT_TRUE(host.seen.empty()) << host.seen[0].text.toStdString();
+    ASSERT_EQ(pageCount(pdf), 1);
+    const QString words = text(pdf, 1).simplified();
+    EXPECT_TRUE(words.contains(host.captionText)) << words.toStdString();
+    EXPECT_TRUE(words.contains(FooterText(host.generationOptions, host.clock).simplified())) << words.toStdString();
+
+    // The picture spans a tenth to nine tenths of the width; check a cell colour in its middle.
+    const QImage page = render(pdf, 1, 100, path("page"));
+    ASSERT_FALSE(page.isNull());
+    const double unitsPerPixel = 600.0 / 100.0;
+    QImage copy;
+    ASSERT_TRUE(ReJigPallete(host.picture, copy));
+    // The printable area is the whole A4 sheet (the PDF device has no unprintable edge).
+    const PageLayoutValues values = ComputePageLayout(4961, copy.size());
+    // Cell (10, 10) of the picture: pixels 192..207.
+    const double scale = double(values.W) / copy.width();
+    const int x = int((values.L + 200 * scale) / unitsPerPixel);
+    int top = -1;
+    for (int y = 0; y < page.height() && top < 0; ++y)
+        if (!close(page.pixel(x, y), qRgb(255, 255, 255), 8) && close(page.pixel(x, y + 3), copy.pixel(200, 2), 40))
+            top = y;
+    ASSERT_GE(top, 0) << "the picture is on the page";
+    const int y = top + int(200 * scale / unitsPerPixel);
+    EXPECT_TRUE(close(page.pixel(x, y), copy.pixel(200, 200), 40));
+}
+
+TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
+{
+    const QString pdf = path("scale.pdf");
+    auto printer = QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 600);
+    Testing::TestHost host(*printer, Testing::planPicture({58, 58})); // 992 × 992, the largest building
+    Print25mmScale1Click(host);
+    ASSERT_EQ(host.seen.size(), 1u);
+    ASSERT_EQ(host.seen[0].text, QStringLiteral("Printing Completed!"));
+
+    // A4 at 600 dpi is 4961 × 7016 units with no unprintable edge in a PDF.
+    const ScaleLayout layout = ComputeScaleLayout({992, 992}, 600, 600, {4961, 7016});
+    ASSERT_EQ(layout.PagesAcross, 8);
+    ASSERT_EQ(layout.PagesDown, 6);
+    ASSERT_EQ(pageCount(pdf), layout.PagesAcross * layout.PagesDown);
+
+    const QImage &copy = host.bitmap;
+    const int dpi = 50;
+    const double unitsPerPixel = 600.0 / dpi;
+    struct PageCase
+    {
+        int column, row;
+    };
+    for (const PageCase p : {PageCase{1, 1}, PageCase{2, 1}, PageCase{8, 6}, PageCase{3, 4}}) {
+        SCOPED_TRACE(std::to_string(p.column) + ":" + std::to_string(p.row));
+        const int number = (p.row - 1) * layout.PagesAcross + p.column;
+        EXPECT_TRUE(text(pdf, number).contains(QStringLiteral("Page %1 : %2").arg(p.column).arg(p.row)));
+        const QImage page = render(pdf, number, dpi, path("scale-page"));
+        ASSERT_FALSE(page.isNull());
+        int checked = 0;
+        int matched = 0;
+        // Sample the middle of picture pixels all over the page, well below the label.
+        for (int y = 30; y < page.height() - 2; y += 7)
+            for (int x = 2; x < page.width() - 2; x += 7) {
+                const double deviceX = (x + 0.5) * unitsPerPixel + (p.column - 1) * 4961.0;
+                const double deviceY = (y + 0.5) * unitsPerPixel + (p.row - 1) * 7016.0;
+                const double pictureX = deviceX * 254.0 / (16.0 * 600.0);
+                const double pictureY = deviceY * 254.0 / (16.0 * 600.0);
+                const QRgb seen = page.pixel(x, y);
+                if (pictureX >= 992 || pictureY >= 992) {
+                    EXPECT_TRUE(close(seen, qRgb(255, 255, 255), 8)) << "past the picture the page stays blank";
+                    continue;
+                }
+                // stay clear of cell edges, where the page samples two cells at once
+                const double inCellX = std::fmod(pictureX, 16.0);
+                const double inCellY = std::fmod(pictureY, 16.0);
+                if (inCellX < 3 || inCellX > 13 || inCellY < 3 || inCellY > 13)
+                    continue;
+                ++checked;
+                matched += close(seen, copy.pixel(int(pictureX), int(pictureY)), 48) ? 1 : 0;
+            }
+        EXPECT_GT(checked, 20);
+        EXPECT_GE(matched, checked * 95 / 100) << matched << " of " << checked;
+        // The picture reaches the page's edges (no white strip) unless the picture ends on this page.
+        const int row = 40; // below the label, inside the picture on every page
+        if (p.column < layout.PagesAcross) {
+            EXPECT_FALSE(close(page.pixel(page.width() - 1, row), qRgb(255, 255, 255), 8));
+        }
+        EXPECT_FALSE(close(page.pixel(0, row), qRgb(255, 255, 255), 8));
+    }
+}
+
+TEST(QtPrinterDefault, RefusesToOpenAJobWhenNoPrinterIsInstalled)
+{
+    // A real printer must never get a test job, so this only runs where none is installed.
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a default printer is installed";
+    auto printer = QtPrinter::systemDefault();
+    QString error;
+    EXPECT_FALSE(printer->beginDoc(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(printer->isPrinting());
+}
