@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "singleinstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Plotwright::App {
+
+namespace {
+
+constexpr int ConnectBoundMs = 3000;  // how long a second start looks for the running copy
+constexpr int AnswerBoundMs = 5000;   // and waits for it to have come to the front
+constexpr int ReadBoundMs = 2000;     // how long the running copy listens to one connection
+constexpr char Acknowledgement = '1'; // sent back once the activation has been handled
+constexpr qsizetype MessageLength = sizeof(SingleInstance::ActivationMessage) - 1;
+
+/** Whether @p path is a folder owned by us that nobody else may enter. */
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name)
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::handleConnection);
+}
+
+SingleInstance::~SingleInstance()
+{
+    m_server.close();
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString SingleInstance::runtimeFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && isPrivateFolder(xdg))
+        return xdg;
+    // No usable runtime folder: make our own, private one, and refuse one that someone else made.
+    const QString own = QDir::tempPath() + QStringLiteral("/plotwright-runtime-") + QString::number(::getuid());
+    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(own) ? own : QString();
+}
+
+SingleInstance::State SingleInstance::start()
+{
+    m_folder = runtimeFolder();
+    if (m_folder.isEmpty())
+        return m_state = State::Failed;
+
+    const QString user = QString::number(::getuid());
+    m_lock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + m_name + QLatin1Char('-') + user +
+                                         QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale, however old
+    if (m_lock->tryLock(0)) {
+        listen();
+        return m_state = State::Primary;
+    }
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return m_state = State::Failed;
+    return m_state = activateRunningCopy() ? State::Secondary : State::Failed;
+}
+
+void SingleInstance::listen()
+{
+    const QString path = m_folder + QLatin1Char('/') + m_name + QLatin1Char('-') + QString::number(::getuid()) +
+                         QStringLiteral(".socket");
+    // We hold the lock, so a socket file left there belongs to a copy that has gone.
+    QLocalServer::removeServer(path);
+    m_server.listen(path);
+}
+
+bool SingleInstance::activateRunningCopy()
+{
+    const QString path = m_folder + QLatin1Char('/') + m_name + QLatin1Char('-') + QString::number(::getuid()) +
+                         QStringLiteral(".socket");
+    // The running copy may have taken the lock an instant ago and not be listening yet.
+    const QDeadlineTimer connectDeadline(ConnectBoundMs);
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(static_cast<int>(qMax<qint64>(1, connectDeadline.remainingTime()))))
+            break;
+        socket.abort();
+        if (connectDeadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    socket.write(ActivationMessage, MessageLength);
+    if (!socket.waitForBytesWritten(AnswerBoundMs))
+        return false;
+    const QDeadlineTimer answerDeadline(AnswerBoundMs);
+    while (socket.bytesAvailable() < 1) {
+        if (answerDeadline.hasExpired() ||
+            !socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, answerDeadline.remainingTime()))))
+            return false;
+    }
+    char answer = 0;
+    return socket.read(&answer, 1) == 1 && answer == Acknowledgement;
+}
+
+void SingleInstance::handleConnection()
+{
+    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+        socket->setReadBufferSize(MessageLength); // never take in more than the message
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A connection that says nothing useful in time is dropped.
+        QTimer::singleShot(ReadBoundMs, socket, [socket] { socket->abort(); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() < MessageLength)
+                return;
+            const QByteArray message = socket->read(MessageLength);
+            const bool activation = message == QByteArray(ActivationMessage, MessageLength);
+            if (activation) {
+                const QPointer<QLocalSocket> guard(socket);
+                emit activationRequested();
+                if (guard) {
+                    guard->write(&Acknowledgement, 1);
+                    guard->flush();
+                    guard->disconnectFromServer();
+                }
+            } else {
+                socket->abort();
+            }
+        });
+    }
+}
+
+} // namespace Plotwright::App

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+// A stand-in program for the single-instance tests: it starts like the desktop program, says on
+// standard output whether it runs as the first copy, counts activations into the file named by
+// its argument, and ends cleanly when its standard input closes.
+#include "app/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+using Plotwright::App::SingleInstance;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SingleInstance instance(QStringLiteral("Plotwright"));
+    const SingleInstance::State state = instance.start();
+    if (state == SingleInstance::State::Secondary)
+        return 0;
+
+    const QString log = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QObject::connect(&instance, &SingleInstance::activationRequested, [&log] {
+        QFile file(log);
+        if (file.open(QIODevice::Append))
+            file.write("activated\n");
+    });
+    std::printf("%s\n", state == SingleInstance::State::Primary ? "primary" : "failed");
+    std::fflush(stdout);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            app.quit();
+    });
+    return app.exec();
+}

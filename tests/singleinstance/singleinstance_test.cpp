@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+// Real processes started as a user would start them, each test in a runtime folder of its own.
+#include "app/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using Plotwright::App::SingleInstance;
+
+namespace {
+
+constexpr int BoundMs = 15000; // generous: the machine may be busy; nothing here is timed
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        ASSERT_TRUE(m_scratch.isValid());
+        m_log = m_scratch.filePath(QStringLiteral("activations"));
+    }
+
+    void TearDown() override
+    {
+        for (auto &process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(BoundMs);
+            }
+        }
+    }
+
+    /** Starts a copy of the program; it answers "primary" on standard output when it runs as the first copy. */
+    QProcess *startCopy()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        process->setProcessEnvironment(environment);
+        process->setProgram(QStringLiteral(PLAN_INSTANCE_HOST));
+        process->setArguments({m_log});
+        process->start();
+        process->waitForStarted(BoundMs);
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+    /** Waits until @p process has said whether it is the first copy, or has ended. */
+    static QByteArray firstLine(QProcess *process)
+    {
+        while (!process->canReadLine() && process->state() == QProcess::Running)
+            process->waitForReadyRead(BoundMs);
+        return process->readLine().trimmed();
+    }
+
+    [[nodiscard]] int activations() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return static_cast<int>(file.readAll().count("activated\n"));
+    }
+
+    static void expectEndsWithZero(QProcess *process)
+    {
+        if (process->state() != QProcess::NotRunning) {
+            ASSERT_TRUE(process->waitForFinished(BoundMs));
+        }
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+        EXPECT_TRUE(process->readAllStandardOutput().isEmpty()) << "a second start shows nothing";
+    }
+
+    [[nodiscard]] QString socketPath() const
+    {
+        return m_runtime.filePath(QStringLiteral("Plotwright-") + QString::number(::getuid()) +
+                                  QStringLiteral(".socket"));
+    }
+
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_scratch;
+    QString m_log;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+} // namespace
+
+TEST_F(SingleInstanceTest, SecondStartActivatesTheRunningCopyAndEnds)
+{
+    QProcess *first = startCopy();
+    ASSERT_EQ(firstLine(first), "primary");
+
+    expectEndsWithZero(startCopy());
+    EXPECT_EQ(activations(), 1) << "the second start returns only after the first copy came to the front";
+    expectEndsWithZero(startCopy());
+    EXPECT_EQ(activations(), 2);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, NextStartAfterACleanExitIsAFirstCopy)
+{
+    QProcess *first = startCopy();
+    ASSERT_EQ(firstLine(first), "primary");
+    first->closeWriteChannel();
+    ASSERT_TRUE(first->waitForFinished(BoundMs));
+    EXPECT_EQ(first->exitCode(), 0);
+
+    EXPECT_EQ(firstLine(startCopy()), "primary");
+    EXPECT_EQ(activations(), 0);
+}
+
+TEST_F(SingleInstanceTest, NextStartAfterACrashIsAFirstCopy)
+{
+    QProcess *first = startCopy();
+    ASSERT_EQ(firstLine(first), "primary");
+    first->kill(); // SIGKILL: the lock file and the socket file stay behind
+    ASSERT_TRUE(first->waitForFinished(BoundMs));
+    ASSERT_TRUE(QFile::exists(socketPath()));
+
+    QProcess *next = startCopy();
+    EXPECT_EQ(firstLine(next), "primary");
+    expectEndsWithZero(startCopy()); // and the recovered copy is reachable
+    EXPECT_EQ(activations(), 1);
+}
+
+TEST_F(SingleInstanceTest, TenStartsAtOnceLeaveOneRunningCopy)
+{
+    std::vector<QProcess *> copies;
+    for (int i = 0; i < 10; ++i)
+        copies.push_back(startCopy());
+    int running = 0;
+    for (QProcess *copy : copies) {
+        const QByteArray line = firstLine(copy);
+        if (line == "primary") {
+            ++running;
+            EXPECT_EQ(copy->state(), QProcess::Running);
+        } else {
+            EXPECT_EQ(line, "");
+            expectEndsWithZero(copy);
+        }
+    }
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(activations(), 9);
+}
+
+TEST_F(SingleInstanceTest, AnythingElseOnTheSocketChangesNothing)
+{
+    QProcess *first = startCopy();
+    ASSERT_EQ(firstLine(first), "primary");
+
+    const QByteArray garbage[] = {QByteArray(100000, 'x'), QByteArray("Plotwright activate"),
+                                  QByteArray("Plotwright activatE\n"), QByteArray("\0\0\0", 3)};
+    for (const QByteArray &bytes : garbage) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        ASSERT_TRUE(socket.waitForConnected(BoundMs));
+        socket.write(bytes);
+        socket.waitForBytesWritten(BoundMs);
+        // The running copy drops the connection without an answer.
+        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(BoundMs)) {
+        }
+        EXPECT_TRUE(socket.readAll().isEmpty());
+    }
+    EXPECT_EQ(activations(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    expectEndsWithZero(startCopy());
+    EXPECT_EQ(activations(), 1);
+}
+
+TEST(SingleInstanceFolder, PrivateFolderWhenTheRuntimeFolderIsUnsetOrShared)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString own = SingleInstance::runtimeFolder();
+    EXPECT_TRUE(own.startsWith(temp.path())) << own.toStdString();
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A runtime folder others may write into is not trusted.
+    const QString shared = temp.filePath(QStringLiteral("shared"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0777), 0);
+    ::chmod(QFile::encodeName(shared).constData(), 0777);
+    qputenv("XDG_RUNTIME_DIR", shared.toLocal8Bit());
+    EXPECT_EQ(SingleInstance::runtimeFolder(), own);
+
+    QTemporaryDir privateFolder; // made with mode 0700
+    qputenv("XDG_RUNTIME_DIR", privateFolder.path().toLocal8Bit());
+    EXPECT_EQ(SingleInstance::runtimeFolder(), privateFolder.path());
+
+    qunsetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
