@@ -1,0 +1,6 @@
+# The print preparation: the JPEG round trip that makes the 8-bit print copy.
+if(NOT DEFINED PRINT_BENCH_DIR)
+    set(PRINT_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
+endif()
+add_executable(printing_bench ${PRINT_BENCH_DIR}/printing_bench.cpp)
+target_link_libraries(printing_bench PRIVATE plotwright_printing benchmark::benchmark)
