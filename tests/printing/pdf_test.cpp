@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
+#include "popplertools.h"
 #include "printing/pagemetrics.h"
 #include "printing/pageprint.h"
 #include "printing/qtprinter.h"
@@ -9,63 +10,21 @@
 
 #include <QDir>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace Plotwright::Printing;
+using namespace Plotwright::Printing::Testing;
 
 namespace {
-
-/** Runs a poppler tool and gives its standard output. */
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
-int pageCount(const QString &pdf)
-{
-    const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf});
-    for (const QByteArray &line : info.split('\n'))
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QString text(const QString &pdf, int page)
-{
-    return QString::fromUtf8(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), QStringLiteral("-raw"), pdf, QStringLiteral("-")}));
-}
-
-QImage render(const QString &pdf, int page, int dpi, const QString &prefix)
-{
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                     QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png"));
-}
-
-bool close(QRgb a, QRgb b, int tolerance)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
 
 class PdfPrint : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const char *tool : {"pdfinfo", "pdftotext", "pdftoppm"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool;
+        ASSERT_TRUE(havePoppler()) << "poppler-utils is needed to read the PDF files back";
         ASSERT_TRUE(dir.isValid());
         // Keep the files for a look by hand when asked to.
         if (qEnvironmentVariableIsSet("PLOTWRIGHT_KEEP_PDF"))
@@ -104,11 +63,11 @@ TEST_F(PdfPrint, FittedPageCarriesCaptionFooterAndPicture)
     const int x = int((values.L + 200 * scale) / unitsPerPixel);
     int top = -1;
     for (int y = 0; y < page.height() && top < 0; ++y)
-        if (!close(page.pixel(x, y), qRgb(255, 255, 255), 8) && close(page.pixel(x, y + 3), copy.pixel(200, 2), 40))
+        if (!similar(page.pixel(x, y), qRgb(255, 255, 255), 8) && similar(page.pixel(x, y + 3), copy.pixel(200, 2), 40))
             top = y;
     ASSERT_GE(top, 0) << "the picture is on the page";
     const int y = top + int(200 * scale / unitsPerPixel);
-    EXPECT_TRUE(close(page.pixel(x, y), copy.pixel(200, 200), 40));
+    EXPECT_TRUE(similar(page.pixel(x, y), copy.pixel(200, 200), 40));
 }
 
 TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
@@ -150,7 +109,7 @@ TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
                 const double pictureY = deviceY * 254.0 / (16.0 * 600.0);
                 const QRgb seen = page.pixel(x, y);
                 if (pictureX >= 992 || pictureY >= 992) {
-                    EXPECT_TRUE(close(seen, qRgb(255, 255, 255), 8)) << "past the picture the page stays blank";
+                    EXPECT_TRUE(similar(seen, qRgb(255, 255, 255), 8)) << "past the picture the page stays blank";
                     continue;
                 }
                 // stay clear of cell edges, where the page samples two cells at once
@@ -159,16 +118,16 @@ TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
                 if (inCellX < 3 || inCellX > 13 || inCellY < 3 || inCellY > 13)
                     continue;
                 ++checked;
-                matched += close(seen, copy.pixel(int(pictureX), int(pictureY)), 48) ? 1 : 0;
+                matched += similar(seen, copy.pixel(int(pictureX), int(pictureY)), 48) ? 1 : 0;
             }
         EXPECT_GT(checked, 20);
         EXPECT_GE(matched, checked * 95 / 100) << matched << " of " << checked;
         // The picture reaches the page's edges (no white strip) unless the picture ends on this page.
         const int row = 40; // below the label, inside the picture on every page
         if (p.column < layout.PagesAcross) {
-            EXPECT_FALSE(close(page.pixel(page.width() - 1, row), qRgb(255, 255, 255), 8));
+            EXPECT_FALSE(similar(page.pixel(page.width() - 1, row), qRgb(255, 255, 255), 8));
         }
-        EXPECT_FALSE(close(page.pixel(0, row), qRgb(255, 255, 255), 8));
+        EXPECT_FALSE(similar(page.pixel(0, row), qRgb(255, 255, 255), 8));
     }
 }
 
