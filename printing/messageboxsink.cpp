@@ -18,8 +18,9 @@ void MessageBoxSink::showMessage(const QString &text)
 
 void MessageBoxSink::showError(const QString &text)
 {
+    // The standard error box adds a full stop, except after a full stop or a mark that sorts before it ("!").
     QString shown = text;
-    if (!shown.isEmpty() && !shown.endsWith(u'.') && !shown.endsWith(u'!') && !shown.endsWith(u'?'))
+    if (!shown.isEmpty() && shown.back() > u'.')
         shown += u'.';
     QMessageBox box(QMessageBox::Critical, BoxTitle, shown, QMessageBox::Ok, m_parent);
     box.exec();

@@ -17,7 +17,7 @@ public:
 
     /** A plain box with the text and an OK button. */
     void showMessage(const QString &text) override;
-    /** A critical box; the text gets a full stop unless it already ends in punctuation. */
+    /** A critical box; the text gets a full stop unless it already ends in one or in "!". */
     void showError(const QString &text) override;
 
 private:

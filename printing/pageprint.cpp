@@ -131,7 +131,10 @@ QString printPage(PrintHost &host)
         drawTextAt(canvas, CentreTextX(canvas, pageWidth, caption), h, caption);
 
         const PageLayoutValues values = ComputePageLayout(pageWidth, bitmap.size());
-        StretchBitmapToRect(canvas, QRect(values.L, 3 * h, values.W, values.P), bitmap);
+        if (!StretchBitmapToRect(canvas, QRect(values.L, 3 * h, values.W, values.P), bitmap)) {
+            printer.abortDoc();
+            return QStringLiteral("The picture could not be prepared for the printer");
+        }
 
         PrintFooter(canvas, values.L, pageHeight, FooterText(host.options(), host.now()));
 
@@ -189,23 +192,25 @@ int CentreTextX(QPainter &canvas, int pageWidth, const QString &text)
     return (pageWidth - canvas.fontMetrics().horizontalAdvance(text)) / 2;
 }
 
-void StretchBitmapToRect(QPainter &canvas, const QRect &rect, const QImage &bitmap)
+bool StretchBitmapToRect(QPainter &canvas, const QRect &rect, const QImage &bitmap)
 {
+    // Both buffers are blocks that free themselves on every way out.
     DibBlock info;
     DibBlock bits;
     int width = 0;
     int height = 0;
     if (!BitmapToDibBlocks(bitmap, info, bits, width, height))
-        return;
+        return false;
     const QImage picture = DibToImage(info, bits, QRect(0, 0, width, height), nullptr);
     if (picture.isNull())
-        return;
+        return false;
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // Without this Qt's PDF engine would store the picture as JPEG: a second lossy step.
     canvas.setRenderHint(QPainter::LosslessImageRendering, true);
     canvas.drawImage(rect, picture);
     canvas.restore();
+    return true;
 }
 
 void PrintFooter(QPainter &canvas, int x, int pageHeight, const QString &footer)

@@ -42,9 +42,10 @@ struct PageLayoutValues
 
 /**
  * Draws the whole of @p bitmap stretched onto @p rect (left, top, width = right − left, height = bottom − top) as
- * a plain copy, through a device-independent copy in the bitmap's own depth and colours.
+ * a plain copy, through a device-independent copy in the bitmap's own depth and colours. Returns false, having
+ * drawn nothing, when that copy cannot be made.
  */
-void StretchBitmapToRect(QPainter &canvas, const QRect &rect, const QImage &bitmap);
+[[nodiscard]] bool StretchBitmapToRect(QPainter &canvas, const QRect &rect, const QImage &bitmap);
 
 /** Writes @p footer in 8-point "Arial" on white at @p x, in the last text line above @p pageHeight. */
 void PrintFooter(QPainter &canvas, int x, int pageHeight, const QString &footer);

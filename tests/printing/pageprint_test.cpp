@@ -17,6 +17,8 @@ using Plotwright::Generator::WallAmount;
 
 namespace {
 
+constexpr std::size_t NoLimit = ~std::size_t{0};
+
 /** 4800 units of printable width, as in the examples, at 600 dpi. */
 DeviceCaps page4800(int width = 4800)
 {
@@ -200,14 +202,16 @@ TEST(PagePrint, ReportsEveryFailureWithTheCursorRestoredAndNoJobLeftOpen)
         bool nullPicture;
         bool failBegin;
         int failOutputAt;
+        std::size_t allocationLimit;
         const char *message; ///< null: any text
         int begins;
         int aborts;
     };
     const Case cases[] = {
-        {"no picture", true, false, 0, nullptr, 0, 0},
-        {"no printer", false, true, 0, "Printer corrupt or not installed!", 1, 0},
-        {"output refused", false, false, 1, nullptr, 1, 1},
+        {"no picture", true, false, 0, NoLimit, nullptr, 0, 0},
+        {"no printer", false, true, 0, NoLimit, "Printer corrupt or not installed!", 1, 0},
+        {"output refused", false, false, 1, NoLimit, nullptr, 1, 1},
+        {"no memory for the picture buffers", false, false, 0, 100, nullptr, 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +219,11 @@ TEST(PagePrint, ReportsEveryFailureWithTheCursorRestoredAndNoJobLeftOpen)
         printer.failBegin = c.failBegin;
         printer.failOutputAtImage = c.failOutputAt;
         Testing::TestHost host(printer, c.nullPicture ? QImage() : Testing::planPicture({10, 10}));
+        const int blocksBefore = DibBlock::liveBlocks();
+        DibBlock::setAllocationLimit(c.allocationLimit);
         Print1Click(host);
+        DibBlock::setAllocationLimit(NoLimit);
+        EXPECT_EQ(DibBlock::liveBlocks(), blocksBefore) << "the buffers are released on every way out";
         ASSERT_EQ(host.seen.size(), 1u);
         EXPECT_TRUE(host.seen[0].error);
         EXPECT_FALSE(host.seen[0].text.isEmpty());

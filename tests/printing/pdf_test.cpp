@@ -9,6 +9,7 @@
 #include "testhost.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 
@@ -129,6 +130,53 @@ TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
         }
         EXPECT_FALSE(similar(page.pixel(0, row), qRgb(255, 255, 255), 8));
     }
+}
+
+TEST_F(PdfPrint, QtPrinterKeepsLandscapeAndDropsAnAbortedJob)
+{
+    const QString pdf = path("job.pdf");
+    auto printer = QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 300);
+    EXPECT_FALSE(printer->isLandscape());
+    EXPECT_FALSE(printer->isPrinting());
+    ASSERT_TRUE(printer->beginDoc(nullptr));
+    EXPECT_TRUE(printer->isPrinting());
+    const DeviceCaps portrait = printer->deviceCaps();
+    EXPECT_EQ(portrait.logPixelsY, 300);
+    EXPECT_LT(portrait.physicalWidth, portrait.physicalHeight);
+    EXPECT_EQ(portrait.horzRes, portrait.physicalWidth) << "a PDF page has no unprintable edge";
+    ASSERT_TRUE(printer->endDoc());
+    EXPECT_FALSE(printer->isPrinting());
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    // Landscape lasts for every later job.
+    printer->setLandscape();
+    for (int job = 0; job < 2; ++job) {
+        ASSERT_TRUE(printer->beginDoc(nullptr));
+        const DeviceCaps caps = printer->deviceCaps();
+        EXPECT_GT(caps.physicalWidth, caps.physicalHeight);
+        ASSERT_TRUE(printer->endDoc());
+        EXPECT_TRUE(QString::fromLatin1(run(QStringLiteral("pdfinfo"), {pdf})).contains(QStringLiteral("842 x 595")));
+    }
+
+    // An aborted job leaves nothing behind, and the printer is free for the next one.
+    QFile::remove(pdf);
+    ASSERT_TRUE(printer->beginDoc(nullptr));
+    printer->abortDoc();
+    EXPECT_FALSE(printer->isPrinting());
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_TRUE(printer->beginDoc(nullptr));
+    ASSERT_TRUE(printer->endDoc());
+    EXPECT_EQ(pageCount(pdf), 1);
+}
+
+TEST_F(PdfPrint, WideBuildingPrintsItsFittedPageInLandscape)
+{
+    const QString pdf = path("wide.pdf");
+    auto printer = QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 600);
+    Testing::TestHost host(*printer, Testing::planPicture({40, 12}));
+    Print1Click(host);
+    ASSERT_TRUE(host.seen.empty());
+    EXPECT_TRUE(QString::fromLatin1(run(QStringLiteral("pdfinfo"), {pdf})).contains(QStringLiteral("842 x 595")));
 }
 
 TEST(QtPrinterDefault, RefusesToOpenAJobWhenNoPrinterIsInstalled)
