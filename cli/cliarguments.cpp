@@ -43,13 +43,15 @@ std::string usageText()
     return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size tiny|small|medium|large|huge]\n"
            "                      [--shape square|rectangular|irregular] [--walls few|normal|lots]\n"
            "                      [--entrances 1-6] [--floors 1-5] [--title TEXT] [--count K]\n"
-           "                      [--format json|text]\n";
+           "                      [--format json|text] [--format png --output FILE [--level L]]\n"
+           "With --format png and --count K, each building goes to FILE with its seed before the extension.\n";
 }
 
 CliArguments parseArguments(const std::vector<std::string> &args)
 {
     CliArguments result;
     bool seedGiven = false;
+    bool levelGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -107,12 +109,29 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         } else if (name == "count") {
             result.count = static_cast<int>(wholeNumber(name, value, 1, 1000000));
         } else if (name == "format") {
-            if (value != "json" && value != "text")
-                throw CliError{"--format takes json or text, not '" + value + "'"};
+            if (value != "json" && value != "text" && value != "png")
+                throw CliError{"--format takes json, text or png, not '" + value + "'"};
             result.format = value;
+        } else if (name == "output") {
+            if (value.empty())
+                throw CliError{"--output needs a file name"};
+            result.output = value;
+        } else if (name == "level") {
+            result.level = static_cast<int>(wholeNumber(name, value, 1, 5));
+            levelGiven = true;
         } else {
             throw CliError{"unknown option '--" + name + "'"};
         }
+    }
+    if (result.format == "png") {
+        if (result.output.empty())
+            throw CliError{"--format png needs --output FILE"};
+        if (result.level > result.options.FloorCount)
+            throw CliError{"--level " + std::to_string(result.level) + " is above the building's floor count (" +
+                               std::to_string(result.options.FloorCount) + ")",
+                           false};
+    } else if (!result.output.empty() || levelGiven) {
+        throw CliError{"--output and --level go with --format png"};
     }
     return result;
 }

@@ -3,6 +3,9 @@
 #include "buildingreport.h"
 #include "cliarguments.h"
 #include "generator/buildinggenerator.h"
+#ifdef PLOTWRIGHT_PNG_EXPORT
+#include "pngexport.h"
+#endif
 
 #include <cstdint>
 #include <iostream>
@@ -27,6 +30,13 @@ int main(int argc, char **argv)
         return 0;
     }
 
+#ifndef PLOTWRIGHT_PNG_EXPORT
+    if (arguments.format == "png") {
+        std::cerr << "plotwright-cli: this build has no picture export (it was built without Qt)\n";
+        return 2;
+    }
+#endif
+
     // One generator for every building, as in the desktop program: what one building leaves
     // behind must not change the next.
     Generator::BuildingGenerator generator;
@@ -38,6 +48,18 @@ int main(int argc, char **argv)
             options.SeedText = std::to_string(value);
         generator.seed(value);
         generator.GenerateBuilding(options);
+#ifdef PLOTWRIGHT_PNG_EXPORT
+        if (arguments.format == "png") {
+            const std::string path =
+                arguments.count > 1 ? Cli::seriesOutputPath(arguments.output, value) : arguments.output;
+            std::string error;
+            if (const int code = Cli::exportPlanPng(generator, options, arguments.level, path, error)) {
+                std::cerr << "plotwright-cli: " << error << "\n";
+                return code;
+            }
+            continue;
+        }
+#endif
         if (arguments.format == "text")
             std::cout << (i > 0 ? "\n" : "") << Cli::buildingText(generator, value);
         else
