@@ -474,6 +474,14 @@ QImage flatPlan(int cell)
                 break;
             }
             painter.fillRect(x * cell, y * cell, cell, cell, colour);
+            // With room for it, hint at the tiles: the ochre frame of each floor cell, the nosings of the stairs.
+            if (cell >= 4 && IconPlan[y][x] == 'f') {
+                painter.fillRect(x * cell, y * cell, cell, 1, QColor(0xD2, 0xB4, 0x6E));
+                painter.fillRect(x * cell, y * cell, 1, cell, QColor(0xD2, 0xB4, 0x6E));
+            } else if (cell >= 4 && IconPlan[y][x] == 'S') {
+                for (int row = 0; row < cell; row += 2)
+                    painter.fillRect(x * cell, y * cell + row, cell, 1, QColor(0x20, 0x18, 0x00));
+            }
         }
     }
     return plan;
@@ -483,10 +491,11 @@ QImage flatPlan(int cell)
 QImage drawIcon(int size, const std::map<QString, QImage> &tiles)
 {
     QImage plan;
-    if (size >= 64) {
+    if (size >= 128) {
         plan = tilePlan(tiles).scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        // Below 64 pixels the tile pictures blur into mud; flat colours keep walls and doors apart.
+        // Below 128 pixels the scaled tile pictures blur into mud (the brick turns into a checker
+        // pattern); flat colours keep walls, doors and stairs apart.
         plan = flatPlan(size / 16 > 0 ? size / 16 : 1).scaled(size, size);
     }
     QImage icon(size, size, QImage::Format_ARGB32);
