@@ -26,6 +26,49 @@ std::string pair(int a, int b)
 
 } // namespace
 
+std::string sizeName(BuildingSize size)
+{
+    switch (size) {
+    case BuildingSize::Tiny:
+        return "tiny";
+    case BuildingSize::Small:
+        return "small";
+    case BuildingSize::Medium:
+        return "medium";
+    case BuildingSize::Large:
+        return "large";
+    case BuildingSize::Huge:
+        return "huge";
+    }
+    return {};
+}
+
+std::string shapeName(BuildingShape shape)
+{
+    switch (shape) {
+    case BuildingShape::Square:
+        return "square";
+    case BuildingShape::Rectangular:
+        return "rectangular";
+    case BuildingShape::Irregular:
+        return "irregular";
+    }
+    return {};
+}
+
+std::string wallsName(WallAmount walls)
+{
+    switch (walls) {
+    case WallAmount::AFew:
+        return "few";
+    case WallAmount::Normal:
+        return "normal";
+    case WallAmount::Lots:
+        return "lots";
+    }
+    return {};
+}
+
 std::string jsonString(const std::string &text)
 {
     std::string out = "\"";
@@ -69,7 +112,14 @@ std::string buildingJson(const BuildingGenerator &generator, std::int32_t seed)
             out << (y ? ", " : "") << jsonString(row(floor, y, generator.GridWidth));
         out << "]}";
     }
-    out << "]}";
+    // The options last, under the names of the command line's flags, so that the file alone is
+    // enough to make the building again. The seed is there already as a number; the text it was
+    // read from is left out, so that equal seeds written differently give equal lines.
+    const GenerationOptions &options = generator.Options;
+    out << "], \"title\": " << jsonString(options.Title) << ", \"size\": " << jsonString(sizeName(options.SizeClass))
+        << ", \"shape\": " << jsonString(shapeName(options.Shape))
+        << ", \"walls\": " << jsonString(wallsName(options.WallDensity)) << ", \"entrances\": " << options.EntranceCount
+        << ", \"floors\": " << options.FloorCount << "}";
     return out.str();
 }
 

@@ -43,8 +43,18 @@ std::string usageText()
     return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size tiny|small|medium|large|huge]\n"
            "                      [--shape square|rectangular|irregular] [--walls few|normal|lots]\n"
            "                      [--entrances 1-6] [--floors 1-5] [--title TEXT] [--count K]\n"
-           "                      [--format json|text] [--format png --output FILE [--level L]]\n"
-           "With --format png and --count K, each building goes to FILE with its seed before the extension.\n";
+           "                      [--format json|text]\n"
+           "                      [--format png|svg --output FILE [--level L]]\n"
+           "                      [--format uvtt --output PREFIX [--ppg N]]\n"
+           "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
+           "  json   one line per building: cells, doors, seed, title and options (the default)\n"
+           "  text   the floors as rows of characters, with a legend\n"
+           "  png    the plan picture of level L (1 unless given), 16 pixels per cell\n"
+           "  svg    the same plan as vector shapes, in the picture's pixels\n"
+           "  uvtt   one Universal VTT file per floor, PREFIX-L1.dd2vtt, PREFIX-L2.dd2vtt, ...: walls,\n"
+           "         doors and the picture at N pixels per cell (16 to 256, default 16)\n"
+           "With --count K the picture formats put each building's seed into the file name:\n"
+           "FILE before its extension (keep.png gives keep-42.png), PREFIX at its end (keep-42-L1.dd2vtt).\n";
 }
 
 CliArguments parseArguments(const std::vector<std::string> &args)
@@ -52,6 +62,7 @@ CliArguments parseArguments(const std::vector<std::string> &args)
     CliArguments result;
     bool seedGiven = false;
     bool levelGiven = false;
+    bool ppgGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -109,8 +120,8 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         } else if (name == "count") {
             result.count = static_cast<int>(wholeNumber(name, value, 1, 1000000));
         } else if (name == "format") {
-            if (value != "json" && value != "text" && value != "png")
-                throw CliError{"--format takes json, text or png, not '" + value + "'"};
+            if (value != "json" && value != "text" && value != "png" && value != "svg" && value != "uvtt")
+                throw CliError{"--format takes json, text, png, svg or uvtt, not '" + value + "'"};
             result.format = value;
         } else if (name == "output") {
             if (value.empty())
@@ -119,20 +130,28 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         } else if (name == "level") {
             result.level = static_cast<int>(wholeNumber(name, value, 1, 5));
             levelGiven = true;
+        } else if (name == "ppg") {
+            result.pixelsPerGrid = static_cast<int>(wholeNumber(name, value, 16, 256));
+            ppgGiven = true;
         } else {
             throw CliError{"unknown option '--" + name + "'"};
         }
     }
-    if (result.format == "png") {
+    const bool oneLevel = result.format == "png" || result.format == "svg";
+    if (oneLevel || result.format == "uvtt") {
         if (result.output.empty())
-            throw CliError{"--format png needs --output FILE"};
+            throw CliError{"--format " + result.format + " needs --output " + (oneLevel ? "FILE" : "PREFIX")};
+        if (levelGiven && !oneLevel)
+            throw CliError{"--level goes with --format png or svg; --format uvtt writes every floor"};
         if (result.level > result.options.FloorCount)
             throw CliError{"--level " + std::to_string(result.level) + " is above the building's floor count (" +
                                std::to_string(result.options.FloorCount) + ")",
                            false};
     } else if (!result.output.empty() || levelGiven) {
-        throw CliError{"--output and --level go with --format png"};
+        throw CliError{"--output and --level go with --format png, svg or uvtt"};
     }
+    if (ppgGiven && result.format != "uvtt")
+        throw CliError{"--ppg goes with --format uvtt"};
     return result;
 }
 

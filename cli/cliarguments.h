@@ -17,8 +17,9 @@ struct CliArguments
     std::int32_t seed = 68026724;
     int count = 1;
     std::string format = "json";
-    std::string output; ///< file (or file prefix) for the picture formats
-    int level = 1;
+    std::string output;     ///< file (or file prefix) for the picture formats
+    int level = 1;          ///< the level of the one-level picture formats
+    int pixelsPerGrid = 16; ///< picture scale of --format uvtt
     bool help = false;
 };
 

@@ -5,6 +5,8 @@
 #include "generator/buildinggenerator.h"
 #ifdef PLOTWRIGHT_PNG_EXPORT
 #include "pngexport.h"
+#include "svgexport.h"
+#include "uvttexport.h"
 #endif
 
 #include <cstdint>
@@ -31,7 +33,7 @@ int main(int argc, char **argv)
     }
 
 #ifndef PLOTWRIGHT_PNG_EXPORT
-    if (arguments.format == "png") {
+    if (arguments.format != "json" && arguments.format != "text") {
         std::cerr << "plotwright-cli: this build has no picture export (it was built without Qt)\n";
         return 2;
     }
@@ -49,11 +51,18 @@ int main(int argc, char **argv)
         generator.seed(value);
         generator.GenerateBuilding(options);
 #ifdef PLOTWRIGHT_PNG_EXPORT
-        if (arguments.format == "png") {
+        if (arguments.format == "png" || arguments.format == "svg" || arguments.format == "uvtt") {
             const std::string path =
                 arguments.count > 1 ? Cli::seriesOutputPath(arguments.output, value) : arguments.output;
             std::string error;
-            if (const int code = Cli::exportPlanPng(generator, options, arguments.level, path, error)) {
+            int code = Cli::ExportOk;
+            if (arguments.format == "png")
+                code = Cli::exportPlanPng(generator, options, arguments.level, path, error);
+            else if (arguments.format == "svg")
+                code = Cli::exportPlanSvg(generator, options, arguments.level, path, error);
+            else
+                code = Cli::exportUvtt(generator, options, path, arguments.pixelsPerGrid, error);
+            if (code != Cli::ExportOk) {
                 std::cerr << "plotwright-cli: " << error << "\n";
                 return code;
             }

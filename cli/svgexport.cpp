@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "svgexport.h"
+
+#include "display/planrenderer.h"
+#include "filewriting.h"
+#include "pngexport.h"
+
+#include <QXmlStreamWriter>
+
+namespace Plotwright::Cli {
+
+using Tile = Display::TileSet::Tile;
+
+namespace {
+
+const QColor DoorBar(0x80, 0x00, 0x00);
+const QColor StairEdge(0x00, 0x00, 0x00);
+const QColor StairTread(0xB7, 0x9F, 0x01);
+
+void writeRect(QXmlStreamWriter &xml, int x, int y, int width, int height, const QColor *fill = nullptr)
+{
+    xml.writeEmptyElement(QStringLiteral("rect"));
+    xml.writeAttribute(QStringLiteral("x"), QString::number(x));
+    xml.writeAttribute(QStringLiteral("y"), QString::number(y));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(width));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(height));
+    if (fill)
+        xml.writeAttribute(QStringLiteral("fill"), fill->name());
+}
+
+} // namespace
+
+QColor tileColour(Tile tile)
+{
+    switch (tile) {
+    case Tile::ExtWall:
+        return {0xB9, 0xB4, 0xB9};
+    case Tile::IntWall:
+    case Tile::IntWallV:
+    case Tile::IntWallH:
+        return {0x5A, 0x55, 0x5A};
+    case Tile::IntFloor:
+    case Tile::IntDoorV:
+    case Tile::IntDoorH:
+    case Tile::IntStairs:
+        // Doors and stairs lie on floor; their bars and steps are drawn over it.
+        return {0xD7, 0xC9, 0xC4};
+    case Tile::IntDoor:
+        return {0x99, 0x66, 0x66};
+    case Tile::FieldS:
+        return {0x2E, 0x85, 0x07};
+    case Tile::ExtSky:
+        return {0x7F, 0x7F, 0xFE};
+    }
+    return {};
+}
+
+QByteArray planSvg(const PlanTiles &tiles, const QString &caption)
+{
+    using Display::CellPixels;
+    const QSize size = Display::planPictureSize(tiles.width(), tiles.height());
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("svg"));
+    xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(size.width()));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(size.height()));
+    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height()));
+    // Edges on whole pixels, without smoothing, so neighbouring runs meet without a seam.
+    xml.writeAttribute(QStringLiteral("shape-rendering"), QStringLiteral("crispEdges"));
+    xml.writeTextElement(QStringLiteral("title"), caption);
+
+    const QColor ground = tileColour(tiles.ground());
+    writeRect(xml, 0, 0, size.width(), size.height(), &ground);
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("ground"));
+
+    xml.writeStartElement(QStringLiteral("g"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("cells"));
+    for (const CellRun &run : cellRuns(tiles)) {
+        const QColor fill = tileColour(run.tile);
+        const QPoint origin = Display::cellOrigin(run.x, run.y);
+        writeRect(xml, origin.x(), origin.y(), run.length * CellPixels, CellPixels, &fill);
+        xml.writeAttribute(QStringLiteral("class"), Display::TileSet::name(run.tile));
+    }
+    xml.writeEndElement();
+
+    // The bars and steps sit where the tile pictures have them.
+    xml.writeStartElement(QStringLiteral("g"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("doors"));
+    xml.writeAttribute(QStringLiteral("fill"), DoorBar.name());
+    for (const Portal &portal : portals(tiles)) {
+        const QPoint origin = Display::cellOrigin(portal.cellX, portal.cellY);
+        if (tiles.at(portal.cellX, portal.cellY) == Tile::IntDoorV)
+            writeRect(xml, origin.x() + 6, origin.y(), 4, CellPixels);
+        else
+            writeRect(xml, origin.x(), origin.y() + 5, CellPixels, 4);
+    }
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("g"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("stairs"));
+    for (int y = 0; y < tiles.height(); ++y) {
+        for (int x = 0; x < tiles.width(); ++x) {
+            if (tiles.at(x, y) != Tile::IntStairs)
+                continue;
+            const QPoint origin = Display::cellOrigin(x, y);
+            for (int step = 0; step < 4; ++step) {
+                const int row = 2 + 3 * step;
+                const int left = 2 + step;
+                const int width = 12 - 2 * step;
+                writeRect(xml, origin.x() + left, origin.y() + row, width, 1, &StairEdge);
+                writeRect(xml, origin.x() + left, origin.y() + row + 1, width, 1, &StairTread);
+            }
+        }
+    }
+    xml.writeEndElement();
+
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+int exportPlanSvg(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options, int level,
+                  const std::string &path, std::string &error)
+{
+    if (level < 1 || level > options.FloorCount) {
+        error = "--level " + std::to_string(level) + " is not a floor of this building, which has " +
+                std::to_string(options.FloorCount) + (options.FloorCount == 1 ? " floor" : " floors");
+        return ExportBadRequest;
+    }
+    generator.loadLevel(level);
+    // The renderer writes the stair mark and fixes the caption; its picture itself is not needed.
+    const Display::PlanRender render = Display::DrawBuilding(generator, options, Display::TileSet::fromResources());
+    return writeWholeFile(path, planSvg(PlanTiles::fromGrid(generator), render.caption), error) ? ExportOk
+                                                                                                : ExportWriteFailed;
+}
+
+} // namespace Plotwright::Cli

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/buildinggenerator.h"
+#include "generator/generationoptions.h"
+#include "planvectors.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <string>
+
+namespace Plotwright::Cli {
+
+/** The flat colour that stands for @p tile in the vector plan: the main colour of its picture. */
+[[nodiscard]] QColor tileColour(Display::TileSet::Tile tile);
+
+/**
+ * The plan of one level as SVG, in the plan picture's own pixels (16 per cell, a 32-pixel margin
+ * of ground), so it lines up with the PNG at any scale. The group "cells" holds one rectangle per
+ * run of like cells, which together cover the building rectangle once; the door bars and the
+ * stair steps are drawn over them in the groups "doors" and "stairs". @p caption becomes its title.
+ */
+[[nodiscard]] QByteArray planSvg(const PlanTiles &tiles, const QString &caption);
+
+/**
+ * Writes the SVG plan of @p level of the building in @p generator (generated from @p options)
+ * at @p path; loads the level into Grid first. Returns ExportOk, ExportBadRequest for a level
+ * outside 1 to the floor count, or ExportWriteFailed; @p error names the cause.
+ */
+[[nodiscard]] int exportPlanSvg(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
+                                int level, const std::string &path, std::string &error);
+
+} // namespace Plotwright::Cli
