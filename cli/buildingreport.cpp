@@ -112,14 +112,15 @@ std::string buildingJson(const BuildingGenerator &generator, std::int32_t seed)
             out << (y ? ", " : "") << jsonString(row(floor, y, generator.GridWidth));
         out << "]}";
     }
-    // The options last, under the names of the command line's flags, so that the file alone is
-    // enough to make the building again. The seed is there already as a number; the text it was
-    // read from is left out, so that equal seeds written differently give equal lines.
+    // The title and the options last, the options with the values of the command line's flags,
+    // so that the line alone is enough to make the building again. The seed is there already as a
+    // number; the text it was read from is left out, so equal seeds written differently give equal lines.
     const GenerationOptions &options = generator.Options;
-    out << "], \"title\": " << jsonString(options.Title) << ", \"size\": " << jsonString(sizeName(options.SizeClass))
+    out << "], \"title\": " << jsonString(options.Title)
+        << ", \"options\": {\"size\": " << jsonString(sizeName(options.SizeClass))
         << ", \"shape\": " << jsonString(shapeName(options.Shape))
         << ", \"walls\": " << jsonString(wallsName(options.WallDensity)) << ", \"entrances\": " << options.EntranceCount
-        << ", \"floors\": " << options.FloorCount << "}";
+        << ", \"floors\": " << options.FloorCount << "}}";
     return out.str();
 }
 

@@ -12,7 +12,7 @@ namespace Plotwright::Cli {
 /**
  * The building that @p generator has just generated from @p seed, as one line of JSON (no newline):
  * its extents, values, entry and stair cells, draw count, fallback levels and every stored floor,
- * then its title and options (size, shape, walls, entrances, floors) with the values
+ * then its "title" and its "options" (size, shape, walls, entrances, floors) with the values
  * that the command line's flags take.
  */
 [[nodiscard]] std::string buildingJson(const Generator::BuildingGenerator &generator, std::int32_t seed);

@@ -43,8 +43,8 @@ TEST(Cli, DefaultTinyBuildingAsJson)
           "\"entry\": [10, 16], \"stair\": [7, 2], \"draws\": 164, \"fallback\": [], \"floors\": [{\"level\": 1, "
           "\"doors\": [\"000800110\", \"000900061\", \"000400151\", \"000100110\", \"000400011\"], \"rows\": "
           "[\"##############\", \"#...|....w...#\"",
-          "\"##########E###\"]}], \"title\": \"\", \"size\": \"tiny\", "
-          "\"shape\": \"rectangular\", \"walls\": \"few\", \"entrances\": 1, \"floors\": 1}\n"}) {
+          "\"##########E###\"]}], \"title\": \"\", \"options\": {\"size\": \"tiny\", "
+          "\"shape\": \"rectangular\", \"walls\": \"few\", \"entrances\": 1, \"floors\": 1}}\n"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
     }
 }
