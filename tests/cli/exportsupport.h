@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/buildinggenerator.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+
+namespace Plotwright::Cli::Testing {
+
+/** The options of the building every user tries first: Tiny, Rectangular, A Few, one entrance, one floor. */
+Generator::GenerationOptions tinyOptions();
+
+/** A generator that has built the building of @p seed and @p options. */
+Generator::BuildingGenerator generated(std::int32_t seed, const Generator::GenerationOptions &options);
+
+/** The plan picture of @p level, as the plan window draws it. */
+QImage planPicture(std::int32_t seed, const Generator::GenerationOptions &options, int level);
+
+/**
+ * Whether the cell (@p x, @p y) of @p level stops sight, worked out from the tile codes alone:
+ * outer and interior wall, and on the upper floors the entrances, which are wall there. The
+ * stair cell of a building with floors above is open whatever the store holds; so is everything
+ * outside the building rectangle.
+ */
+bool blocksSight(const Generator::BuildingGenerator &generator, int level, int x, int y);
+
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString errors;
+};
+
+/** Runs plotwright-cli with @p arguments and waits for it. */
+CliRun runCli(const QStringList &arguments);
+
+/** The JSON object in the file at @p path; a null object when it cannot be read or parsed. */
+QJsonObject readJsonFile(const QString &path);
+
+} // namespace Plotwright::Cli::Testing
