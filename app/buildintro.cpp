@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,7 +45,38 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
-QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString &caption, int layoutY)
+/**
+ * Tab enters a group of radio buttons at its selected button, as on other desktops; Qt would
+ * enter at the first button of the group in the tab order. The arrow keys move inside the group.
+ */
+class EnterGroupAtSelection final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn) {
+            return false;
+        }
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *radio = qobject_cast<QRadioButton *>(watched);
+        if (radio == nullptr || radio->isChecked() ||
+            (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)) {
+            return false;
+        }
+        for (QRadioButton *sibling : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+            if (sibling->isChecked()) {
+                sibling->setFocus(reason);
+                break;
+            }
+        }
+        return false;
+    }
+};
+
+QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString &caption, int layoutY, QObject *filter)
 {
     auto *radio = new QRadioButton(caption, group);
     radio->setObjectName(QLatin1String(name));
@@ -52,6 +84,7 @@ QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString &capti
     radio->setFont(group->parentWidget()->window()->font());
     const int x = scaled(8);
     radio->setGeometry(x, scaled(layoutY), group->width() - x - 2, radio->sizeHint().height());
+    radio->installEventFilter(filter);
     return radio;
 }
 
@@ -114,24 +147,25 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
     butReSeed->setAutoDefault(true);
     butExit->setAutoDefault(true);
 
+    auto *groupFocus = new EnterGroupAtSelection(this);
     GroupBox1 = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
-    radTiny = makeRadio(GroupBox1, "radTiny", QStringLiteral("Tiny"), 16);
-    radSmall = makeRadio(GroupBox1, "radSmall", QStringLiteral("Small"), 34);
-    radMedium = makeRadio(GroupBox1, "radMedium", QStringLiteral("Medium"), 52);
-    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 68);
-    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 86);
+    radTiny = makeRadio(GroupBox1, "radTiny", QStringLiteral("Tiny"), 16, groupFocus);
+    radSmall = makeRadio(GroupBox1, "radSmall", QStringLiteral("Small"), 34, groupFocus);
+    radMedium = makeRadio(GroupBox1, "radMedium", QStringLiteral("Medium"), 52, groupFocus);
+    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 68, groupFocus);
+    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 86, groupFocus);
     radMedium->setChecked(true);
 
     GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
-    radFew = makeRadio(GroupBox3, "radFew", QStringLiteral("A Few"), 16);
-    radNormal = makeRadio(GroupBox3, "radNormal", QStringLiteral("Normal"), 34);
-    radLots = makeRadio(GroupBox3, "radLots", QStringLiteral("Lots"), 52);
+    radFew = makeRadio(GroupBox3, "radFew", QStringLiteral("A Few"), 16, groupFocus);
+    radNormal = makeRadio(GroupBox3, "radNormal", QStringLiteral("Normal"), 34, groupFocus);
+    radLots = makeRadio(GroupBox3, "radLots", QStringLiteral("Lots"), 52, groupFocus);
     radNormal->setChecked(true);
 
     GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
-    radRect = makeRadio(GroupBox2, "radRect", QStringLiteral("Rectangular"), 16);
-    radSquare = makeRadio(GroupBox2, "radSquare", QStringLiteral("Square"), 34);
-    radIrregular = makeRadio(GroupBox2, "radIrregular", QStringLiteral("Irregular"), 52);
+    radRect = makeRadio(GroupBox2, "radRect", QStringLiteral("Rectangular"), 16, groupFocus);
+    radSquare = makeRadio(GroupBox2, "radSquare", QStringLiteral("Square"), 34, groupFocus);
+    radIrregular = makeRadio(GroupBox2, "radIrregular", QStringLiteral("Irregular"), 52, groupFocus);
     radRect->setChecked(true);
 
     edRandSeed = new QLineEdit(client);
@@ -175,6 +209,7 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
 
     // Fixed size: the client area and the menu bar above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     move(scaled(50), scaled(100));
 
     FormCreate();
@@ -220,13 +255,6 @@ void TBuildIntro::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-void TBuildIntro::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-    // Closing the main window ends the program, whatever other windows are open.
-    QCoreApplication::quit();
 }
 
 Generator::GenerationOptions TBuildIntro::currentOptions() const

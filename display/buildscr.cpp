@@ -109,9 +109,10 @@ void TBuildScr::setVisible(bool visible)
         m_shownOnce = true;
         FormShow();
         if (!m_generationError.isEmpty()) {
-            // Nothing to show: end the modal showing as soon as it has started.
+            // Nothing to show: the window is shown off the screen only, so that hiding it ends
+            // the modal showing as soon as that has started.
+            setAttribute(Qt::WA_DontShowOnScreen, true);
             QTimer::singleShot(0, this, &QDialog::reject);
-            return;
         }
     }
     QDialog::setVisible(visible);
@@ -162,17 +163,24 @@ void TBuildScr::fitToPicture()
     QSize size = tight;
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr) {
         const QRect available = screen->availableGeometry();
-        // Before the first showing the frame is unknown and counts as nothing.
-        const QRect inner = geometry();
-        const QRect outerFrame = frameGeometry();
-        const QMargins frame(inner.left() - outerFrame.left(), inner.top() - outerFrame.top(),
-                             outerFrame.right() - inner.right(), outerFrame.bottom() - inner.bottom());
+        const QMargins frame = expectedFrameMargins();
         const QPoint origin = pos();
         const int roomWidth = available.right() + 1 - origin.x() - frame.left() - frame.right();
         const int roomHeight = available.bottom() + 1 - origin.y() - frame.top() - frame.bottom();
         size = size.boundedTo(QSize(std::max(roomWidth, 1), std::max(roomHeight, 1)));
     }
     resize(size);
+}
+
+QMargins TBuildScr::expectedFrameMargins() const
+{
+    // The window manager's frame is known only once a window is on the screen; until then the
+    // owner's frame is the best guess at this one's.
+    const QWidget *framed = isVisible() || parentWidget() == nullptr ? this : parentWidget()->window();
+    const QRect inner = framed->geometry();
+    const QRect outer = framed->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 void TBuildScr::FormClose()

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QMargins>
 #include <QString>
 
 #include <array>
@@ -96,6 +97,7 @@ private:
     void showLevel(int level);
     void DrawBuilding();
     void fitToPicture();
+    [[nodiscard]] QMargins expectedFrameMargins() const;
 
     Generator::BuildingGenerator &m_generator;
     const Generator::GenerationOptions m_options;

@@ -1,0 +1,443 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+
+// The options window, the About window and the help window, driven as a user drives them.
+
+#include "app/helpwindow.h"
+#include "app/seedtext.h"
+#include "apptesting.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Plotwright;
+using AppTesting::DesktopTest;
+using AppTesting::onceShown;
+
+namespace {
+
+using OptionsWindow = DesktopTest;
+
+/** How many plan windows exist right now. */
+qsizetype planWindowCount()
+{
+    qsizetype count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        count += qobject_cast<Display::TBuildScr *>(window) != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+/** What an error or information box showed. */
+struct BoxSeen
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    qsizetype planWindows = -1; ///< plan windows in existence while the box was up
+    std::shared_ptr<AppTesting::Watch> watch;
+};
+
+/** Records the first message box that appears and presses its OK button. */
+std::shared_ptr<BoxSeen> recordMessageBox()
+{
+    auto seen = std::make_shared<BoxSeen>();
+    BoxSeen *record = seen.get();
+    seen->watch = onceShown<QMessageBox>([record](QMessageBox *box) {
+        BoxSeen *seen = record;
+        seen->shown = true;
+        seen->planWindows = planWindowCount();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = box->standardButtons();
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else {
+            box->reject();
+        }
+    });
+    return seen;
+}
+
+} // namespace
+
+TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
+{
+    struct Caption
+    {
+        const char *name;
+        const char *text;
+    };
+    const std::vector<Caption> buttons{
+        {"butGenerate", "Generate"}, {"butReSeed", "Reseed"},      {"butExit", "Exit"},   {"radTiny", "Tiny"},
+        {"radSmall", "Small"},       {"radMedium", "Medium"},      {"radLarge", "Large"}, {"radHuge", "Huge"},
+        {"radFew", "A Few"},         {"radNormal", "Normal"},      {"radLots", "Lots"},   {"radRect", "Rectangular"},
+        {"radSquare", "Square"},     {"radIrregular", "Irregular"}};
+    for (const Caption &button : buttons) {
+        if (auto *found = control<QAbstractButton>(button.name)) {
+            EXPECT_EQ(found->text().toStdString(), button.text) << button.name;
+        }
+    }
+    const std::vector<Caption> groups{
+        {"GroupBox1", "Building"}, {"GroupBox3", "Interior Walls"}, {"GroupBox2", "Shape"}};
+    for (const Caption &group : groups) {
+        if (auto *found = control<QGroupBox>(group.name)) {
+            EXPECT_EQ(found->title().toStdString(), group.text) << group.name;
+        }
+    }
+    std::set<std::string> labels;
+    for (const QLabel *label : intro->findChildren<QLabel *>()) {
+        labels.insert(label->text().toStdString());
+    }
+    EXPECT_EQ(labels, (std::set<std::string>{"Random Seed", "Entrances", "Floors", "Title"}));
+
+    for (const char *name : {"radMedium", "radNormal", "radRect"}) {
+        EXPECT_TRUE(control<QRadioButton>(name)->isChecked()) << name;
+    }
+    EXPECT_TRUE(control<QPushButton>("butGenerate")->isDefault());
+
+    auto *seed = control<QLineEdit>("edRandSeed");
+    EXPECT_EQ(seed->text(), QStringLiteral("68026724"));
+    EXPECT_TRUE(seed->isReadOnly());
+    EXPECT_EQ(seed->maxLength(), 8);
+    EXPECT_TRUE(control<QLineEdit>("edTitle")->text().isEmpty());
+
+    for (const auto &[name, count] : std::vector<std::pair<const char *, int>>{{"lstEntrances", 6}, {"lstFloors", 5}}) {
+        auto *list = control<QComboBox>(name);
+        EXPECT_FALSE(list->isEditable()) << name;
+        ASSERT_EQ(list->count(), count) << name;
+        for (int item = 0; item < count; ++item) {
+            EXPECT_EQ(list->itemText(item), QString::number(item + 1)) << name;
+        }
+        EXPECT_EQ(list->currentText(), QStringLiteral("1")) << name;
+    }
+
+    EXPECT_EQ(intro->windowTitle(), QStringLiteral("Plotwright"));
+    EXPECT_EQ(intro->centralWidget()->size(), QSize(308, 188)) << "385 × 235 at 120 pixels per inch";
+    EXPECT_EQ(intro->minimumSize(), intro->maximumSize()) << "the window has a fixed size";
+    EXPECT_FALSE(intro->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    QMenu *help = nullptr;
+    for (QAction *item : intro->menuBar()->actions()) {
+        if (item->menu() != nullptr && item->text() == QStringLiteral("Help")) {
+            help = item->menu();
+        }
+    }
+    ASSERT_NE(help, nullptr);
+    std::vector<std::string> items;
+    for (const QAction *item : help->actions()) {
+        items.push_back(item->objectName().toStdString() + "=" + item->text().toStdString());
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Help2=Help", "About1=About"}));
+
+    // The default seed is in the generator from the start, before any Generate.
+    Generator::BuildingGenerator expected;
+    expected.seed(68026724);
+    EXPECT_EQ(generator.GeneratorSeed, expected.GeneratorSeed);
+    EXPECT_EQ(generator.drawCount(), 0U);
+}
+
+TEST_F(OptionsWindow, TabVisitsEveryControlInItsOrderStartingAtGenerate)
+{
+    showOptionsWindow();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("butGenerate"));
+
+    // Each group of radio buttons is one stop, entered at its selected button.
+    const std::vector<std::string> expected{"butReSeed",    "radMedium", "radNormal", "radRect", "edRandSeed",
+                                            "lstEntrances", "lstFloors", "edTitle",   "butExit", "butGenerate"};
+    std::vector<std::string> visited;
+    for (std::size_t step = 0; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(visited, expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("butExit"));
+
+    // Inside the groups the order is top to bottom, but Square comes first in Shape; with another
+    // selection Tab enters there.
+    std::vector<std::string> chain;
+    for (QWidget *next = control<QWidget>("butGenerate")->nextInFocusChain(); next != nullptr && chain.size() < 40;
+         next = next->nextInFocusChain()) {
+        if (next->objectName() == QStringLiteral("butGenerate")) {
+            break;
+        }
+        // Qt moves the tab stop of a radio group to the button last focused, so every
+        // control that can take the focus counts here.
+        if (next->focusPolicy() != Qt::NoFocus && next->parentWidget() != nullptr && !next->objectName().isEmpty() &&
+            next->window() == intro.get()) {
+            chain.push_back(next->objectName().toStdString());
+        }
+    }
+    const std::vector<std::string> wholeChain{"butReSeed", "radTiny",      "radSmall",   "radMedium",    "radLarge",
+                                              "radHuge",   "radFew",       "radNormal",  "radLots",      "radSquare",
+                                              "radRect",   "radIrregular", "edRandSeed", "lstEntrances", "lstFloors",
+                                              "edTitle",   "butExit"};
+    EXPECT_EQ(chain, wholeChain);
+
+    control<QRadioButton>("radIrregular")->setChecked(true);
+    control<QPushButton>("butReSeed")->setFocus();
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("radIrregular"));
+}
+
+TEST_F(OptionsWindow, EveryCaptionFitsItsControl)
+{
+    showOptionsWindow();
+    for (const QAbstractButton *button : intro->findChildren<QAbstractButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        int room = button->width();
+        if (qobject_cast<const QRadioButton *>(button) != nullptr) {
+            room -= button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, button) +
+                    button->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, button);
+            // The button must also stay inside its group's frame.
+            EXPECT_LE(button->geometry().right(), button->parentWidget()->width() - 2)
+                << button->objectName().toStdString();
+            EXPECT_LE(button->geometry().bottom(), button->parentWidget()->height() - 1)
+                << button->objectName().toStdString();
+        } else {
+            room -= 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        }
+        EXPECT_LE(text, room) << button->objectName().toStdString();
+        EXPECT_GE(button->height(), button->fontMetrics().height()) << button->objectName().toStdString();
+    }
+    for (const QGroupBox *group : intro->findChildren<QGroupBox *>()) {
+        EXPECT_LT(group->fontMetrics().horizontalAdvance(group->title()) + 12, group->width())
+            << group->objectName().toStdString();
+    }
+    for (const QLabel *label : intro->findChildren<QLabel *>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_TRUE(intro->centralWidget()->rect().contains(label->geometry())) << label->text().toStdString();
+    }
+    for (const QLineEdit *edit : intro->findChildren<QLineEdit *>()) {
+        EXPECT_GE(edit->height(), edit->fontMetrics().height() + 4) << edit->objectName().toStdString();
+    }
+    auto *seed = control<QLineEdit>("edRandSeed");
+    EXPECT_LT(seed->fontMetrics().horizontalAdvance(QStringLiteral("88888888")), seed->width() - 6)
+        << "eight digits show whole";
+}
+
+TEST_F(OptionsWindow, EnterPressesGenerateWhereverTheFocusIs)
+{
+    showOptionsWindow();
+    for (const char *name : {"butGenerate", "radHuge", "edTitle", "lstFloors", "edRandSeed"}) {
+        auto *target = control<QWidget>(name);
+        target->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), target) << name;
+        QString caption;
+        const bool opened = withPlanWindow([target] { QTest::keyClick(target, Qt::Key_Return); },
+                                           [&caption](Display::TBuildScr *plan) { caption = plan->windowTitle(); });
+        EXPECT_TRUE(opened) << name;
+        EXPECT_EQ(caption, QStringLiteral("Plotwright - Level 1 - Untitled")) << name;
+        EXPECT_EQ(planWindowCount(), 0) << "the plan window is freed after it closes";
+    }
+}
+
+TEST_F(OptionsWindow, SeedThatIsNoIntegerShowsTheErrorBoxAndNothingElse)
+{
+    showOptionsWindow();
+    control<QLineEdit>("edRandSeed")->setText(QStringLiteral("abc"));
+    const std::uint32_t seedBefore = generator.GeneratorSeed;
+    // A draw moves the state on, so an unchanged state shows that nothing seeded it either.
+    generator.RandomBelow(10);
+    const std::uint32_t stateBefore = generator.GeneratorSeed;
+
+    auto seen = recordMessageBox();
+    QTest::mouseClick(control<QPushButton>("butGenerate"), Qt::LeftButton);
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->title, QStringLiteral("Plotwright"));
+    EXPECT_EQ(seen->text, QStringLiteral("'abc' is not a valid integer value."));
+    EXPECT_EQ(seen->icon, QMessageBox::Critical);
+    EXPECT_EQ(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(seen->planWindows, 0);
+    EXPECT_EQ(planWindowCount(), 0);
+    EXPECT_EQ(generator.GeneratorSeed, stateBefore);
+    EXPECT_NE(stateBefore, seedBefore);
+    EXPECT_EQ(control<QLineEdit>("edRandSeed")->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(intro->isEnabled());
+}
+
+TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPressWithoutTouchingTheGenerator)
+{
+    showOptionsWindow();
+    auto *seed = control<QLineEdit>("edRandSeed");
+    auto *reseed = control<QPushButton>("butReSeed");
+    const std::uint32_t state = generator.GeneratorSeed;
+    const std::uint64_t draws = generator.drawCount();
+
+    std::set<QString> seen{seed->text()};
+    QString previous = seed->text();
+    for (int press = 0; press < 50; ++press) {
+        QTest::mouseClick(reseed, Qt::LeftButton);
+        const QString text = seed->text();
+        EXPECT_NE(text, previous);
+        EXPECT_LE(text.size(), 8);
+        EXPECT_NO_THROW((void)App::seedFromText(text.toStdString())) << text.toStdString();
+        seen.insert(text);
+        previous = text;
+    }
+    EXPECT_GT(seen.size(), 45U) << "seeds come from a source of entropy, not a short cycle";
+    EXPECT_EQ(generator.GeneratorSeed, state);
+    EXPECT_EQ(generator.drawCount(), draws);
+
+    // The new seed is the one Generate loads.
+    const std::int32_t value = App::seedFromText(seed->text().toStdString());
+    Generator::BuildingGenerator expected;
+    expected.seed(value);
+    expected.GenerateBuilding(intro->currentOptions());
+    std::string shown;
+    generate([&shown](Display::TBuildScr *plan) {
+        shown = Generator::toText(plan->generator().Grid, plan->generator().GridWidth, plan->generator().GridHeight);
+    });
+    EXPECT_EQ(shown, Generator::toText(expected.Grid, expected.GridWidth, expected.GridHeight));
+}
+
+TEST_F(OptionsWindow, ExitAndClosingTheWindowEndTheProgram)
+{
+    struct Way
+    {
+        const char *name;
+        std::function<void(App::TBuildIntro *)> end;
+    };
+    const std::vector<Way> ways{
+        {"Exit button",
+         [](App::TBuildIntro *window) {
+             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("butExit")), Qt::LeftButton);
+         }},
+        {"close box with the help window open",
+         [](App::TBuildIntro *window) {
+             window->Help2Click();
+             window->close();
+         }},
+    };
+    for (const Way &way : ways) {
+        showOptionsWindow();
+        bool failSafe = false;
+        QTimer::singleShot(0, intro.get(), [this, &way] { way.end(intro.get()); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&failSafe] {
+            failSafe = true;
+            QCoreApplication::exit(1);
+        });
+        guard.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0) << way.name;
+        EXPECT_FALSE(failSafe) << way.name;
+    }
+}
+
+TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
+{
+    showOptionsWindow();
+    for (int time = 1; time <= 2; ++time) {
+        bool modal = false;
+        std::map<std::string, std::string> texts;
+        bool blueAndBold = true;
+        bool picture = false;
+        const auto shown = onceShown<App::TBuildSplash>([&](App::TBuildSplash *window) {
+            modal = QApplication::activeModalWidget() == window;
+            for (const char *name : {"Label3", "Label1", "Label2"}) {
+                const auto *label = window->findChild<QLabel *>(QLatin1String(name));
+                if (label == nullptr) {
+                    continue;
+                }
+                texts[name] = label->text().toStdString();
+                blueAndBold = blueAndBold && label->font().bold() &&
+                              label->palette().color(QPalette::WindowText) == QColor(Qt::blue);
+            }
+            if (const auto *image = window->findChild<QLabel *>(QStringLiteral("Image1"))) {
+                picture = !image->pixmap().isNull();
+            }
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("butOK")), Qt::LeftButton);
+        });
+        intro->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+
+        ASSERT_TRUE(shown->ran()) << "time " << time;
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(texts["Label3"], "The Random Building Generator");
+        EXPECT_EQ(texts["Label1"], "Version 1.10");
+        EXPECT_EQ(texts["Label2"], App::TBuildSplash::webAddress().toStdString());
+        EXPECT_NE(texts["Label2"].find(".example"), std::string::npos) << "a placeholder address";
+        EXPECT_TRUE(blueAndBold);
+        EXPECT_TRUE(picture);
+        EXPECT_FALSE(about->isVisible()) << "OK hides it again";
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("Plotwright"));
+        EXPECT_EQ(about->size(), QSize(320, 191)) << "400 × 239 at 120 pixels per inch";
+    }
+}
+
+TEST_F(OptionsWindow, HelpOpensTheHelpFileAtItsContentsOrSaysWhyNot)
+{
+    QTemporaryDir folder;
+    const QString notHelp = folder.filePath(QStringLiteral("Plotwright.HLP"));
+    QFile file(notHelp);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xff\xfe not a help file");
+    file.close();
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool opens;
+    };
+    const std::vector<Case> cases{{"built in", App::TBuildIntro::builtInHelpFile(), true},
+                                  {"missing", folder.filePath(QStringLiteral("missing.HLP")), false},
+                                  {"not help", notHelp, false}};
+    for (const Case &c : cases) {
+        intro = std::make_unique<App::TBuildIntro>(generator);
+        showOptionsWindow();
+        intro->setHelpFile(c.path);
+        auto seen = recordMessageBox();
+        intro->findChild<QAction *>(QStringLiteral("Help2"))->trigger();
+        QApplication::processEvents();
+        App::HelpWindow *help = intro->helpWindow();
+        if (c.opens) {
+            ASSERT_NE(help, nullptr) << c.name;
+            EXPECT_TRUE(help->isVisible()) << c.name;
+            EXPECT_FALSE(seen->shown) << c.name;
+            EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("contents")) << c.name;
+            EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("Plotwright Help")) << c.name;
+            const QString text = help->browser()->toPlainText();
+            for (const char *topic : {"Random Seed", "Print 25mm Scale", "25.6", "stair", "Reseed", "Interior Walls"}) {
+                EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
+            }
+        } else {
+            // The box is up before the trigger returns; it was answered by recordMessageBox().
+            EXPECT_TRUE(seen->shown) << c.name;
+            EXPECT_EQ(seen->icon, QMessageBox::Critical) << c.name;
+            EXPECT_TRUE(seen->text.startsWith(QStringLiteral("The help file \""))) << seen->text.toStdString();
+            EXPECT_TRUE(seen->text.endsWith(QLatin1Char('.'))) << seen->text.toStdString();
+            EXPECT_TRUE(help == nullptr || !help->isVisible()) << c.name;
+        }
+        AppTesting::closeAllWindows();
+    }
+}
