@@ -8,6 +8,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <stdexcept>
+
 namespace Plotwright::Cli {
 
 using Tile = Display::TileSet::Tile;
@@ -133,10 +135,16 @@ int exportPlanSvg(Generator::BuildingGenerator &generator, const Generator::Gene
         return ExportBadRequest;
     }
     generator.loadLevel(level);
-    // The renderer writes the stair mark and fixes the caption; its picture itself is not needed.
-    const Display::PlanRender render = Display::DrawBuilding(generator, options, Display::TileSet::fromResources());
-    return writeWholeFile(path, planSvg(PlanTiles::fromGrid(generator), render.caption), error) ? ExportOk
-                                                                                                : ExportWriteFailed;
+    QByteArray svg;
+    try {
+        // The renderer writes the stair mark and makes the caption; its picture itself is not needed.
+        const Display::PlanRender render = Display::DrawBuilding(generator, options, Display::TileSet::fromResources());
+        svg = planSvg(PlanTiles::fromGrid(generator), render.caption);
+    } catch (const std::exception &failure) {
+        error = "cannot export " + path + ": " + failure.what();
+        return ExportWriteFailed;
+    }
+    return writeWholeFile(path, svg, error) ? ExportOk : ExportWriteFailed;
 }
 
 } // namespace Plotwright::Cli

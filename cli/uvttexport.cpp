@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <stdexcept>
+
 namespace Plotwright::Cli {
 
 namespace {
@@ -24,7 +26,9 @@ QByteArray pngBytes(const QImage &picture)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "png");
+    if (picture.isNull() || !picture.save(&buffer, "png"))
+        throw std::runtime_error("cannot make a PNG picture of " + std::to_string(picture.width()) + " × " +
+                                 std::to_string(picture.height()) + " pixels");
     return bytes;
 }
 
@@ -85,14 +89,20 @@ int exportUvtt(Generator::BuildingGenerator &generator, const Generator::Generat
                 std::to_string(MaxPixelsPerGrid) + ", not " + std::to_string(pixelsPerGrid);
         return ExportBadRequest;
     }
-    const Display::TileSet tileSet = Display::TileSet::fromResources();
-    for (int level = 1; level <= options.FloorCount; ++level) {
-        generator.loadLevel(level);
-        const Display::PlanRender render = Display::DrawBuilding(generator, options, tileSet);
-        const QJsonObject document = uvttDocument(render.picture, PlanTiles::fromGrid(generator), pixelsPerGrid);
-        if (!writeWholeFile(uvttLevelPath(prefix, level), QJsonDocument(document).toJson(QJsonDocument::Compact),
-                            error))
-            return ExportWriteFailed;
+    try {
+        const Display::TileSet tileSet = Display::TileSet::fromResources();
+        for (int level = 1; level <= options.FloorCount; ++level) {
+            generator.loadLevel(level);
+            const Display::PlanRender render = Display::DrawBuilding(generator, options, tileSet);
+            const QJsonObject document = uvttDocument(render.picture, PlanTiles::fromGrid(generator), pixelsPerGrid);
+            if (!writeWholeFile(uvttLevelPath(prefix, level), QJsonDocument(document).toJson(QJsonDocument::Compact),
+                                error))
+                return ExportWriteFailed;
+        }
+    } catch (const std::exception &failure) {
+        // Out of memory for a large picture, or tiles missing from the resources.
+        error = "cannot export " + prefix + ": " + failure.what();
+        return ExportWriteFailed;
     }
     return ExportOk;
 }
