@@ -34,7 +34,8 @@ int PrintDibBands(DeviceContext &dc, int destLeft, int destTop, int destWidth, i
     Q_UNUSED(forceBackground);
     Q_UNUSED(makePalette);
 
-    if (info.isNull() || bits.isNull() || info.size() < DibHeaderSize)
+    // A context without an open job cannot be drawn on: as bad a parameter as a missing block.
+    if (info.isNull() || bits.isNull() || info.size() < DibHeaderSize || !dc.canvas().isActive())
         return PrintDibBadParameter;
     const std::int32_t pictureWidth = DibField32(info, 4);
     const std::int32_t pictureHeight = DibField32(info, 8);

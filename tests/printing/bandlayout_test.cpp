@@ -260,6 +260,16 @@ TEST(PrintDibBands, AnswersItsCodesForBadArgumentsAndEmptyWork)
     }
 }
 
+TEST(PrintDibBands, RefusesAContextWithNoOpenJob)
+{
+    Blocks blocks = blocksOf({2, 2});
+    Testing::FakePrinter printer = openFake();
+    EXPECT_EQ(PrintDibBands(printer, 0, 0, 960, 960, 0, 0, 96, 96, blocks.info, blocks.bits, nullptr, true, false, 0, 0,
+                            4800, 6600, nullptr, nullptr),
+              PrintDibBadParameter);
+    EXPECT_TRUE(printer.images.empty());
+}
+
 TEST(PrintDibBands, WithoutDeviceStretchResamplesEachBandToItsTarget)
 {
     Blocks blocks = blocksOf({2, 2});
