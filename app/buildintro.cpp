@@ -9,6 +9,7 @@
 #include "app/printwiring.h"
 #include "app/seedtext.h"
 #include "display/buildscr.h"
+#include "printing/qtprinter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -217,6 +218,19 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
 
 TBuildIntro::~TBuildIntro() = default;
 
+void TBuildIntro::setPrinter(std::unique_ptr<Printing::Printer> printer)
+{
+    m_printer = std::move(printer);
+}
+
+Printing::Printer &TBuildIntro::printer()
+{
+    if (m_printer == nullptr) {
+        m_printer = Printing::QtPrinter::systemDefault();
+    }
+    return *m_printer;
+}
+
 HelpWindow *TBuildIntro::helpWindow() const noexcept
 {
     return m_helpWindow;
@@ -317,7 +331,7 @@ void TBuildIntro::generate()
     for (int level = options.FloorCount + 1; level <= 5; ++level) {
         plan->floorItem(level)->setEnabled(false);
     }
-    wirePrintCommands(*plan);
+    wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
 
     plan->exec();
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -16,6 +18,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace Plotwright::Printing {
+class Printer;
+}
 
 namespace Plotwright::App {
 
@@ -42,6 +48,13 @@ public:
     /** The help file that "Help" opens; the one built into the program unless changed. */
     void setHelpFile(const QString &path) { m_helpFile = path; }
     [[nodiscard]] const QString &helpFile() const noexcept { return m_helpFile; }
+
+    /**
+     * The printer of every print command; the user's default printer unless set. It is one for
+     * the whole run, so that its orientation and its job in progress outlast each plan window.
+     */
+    void setPrinter(std::unique_ptr<Printing::Printer> printer);
+    [[nodiscard]] Printing::Printer &printer();
 
     /** The help window, once "Help" has made it. */
     [[nodiscard]] HelpWindow *helpWindow() const noexcept;
@@ -77,6 +90,7 @@ private:
     TBuildSplash *m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;
     QString m_helpFile;
+    std::unique_ptr<Printing::Printer> m_printer;
 
     QPushButton *butGenerate = nullptr;
     QPushButton *butReSeed = nullptr;

@@ -18,7 +18,7 @@ add_library(plotwright_desktop STATIC
 )
 target_include_directories(plotwright_desktop PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(plotwright_desktop
-    PUBLIC plotwright_planwindow plotwright_seedtext plotwright_generator Qt6::Widgets
+    PUBLIC plotwright_planwindow plotwright_printing plotwright_seedtext plotwright_generator Qt6::Widgets
     PRIVATE plotwright_assets)
 target_compile_definitions(plotwright_desktop PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 

@@ -23,11 +23,4 @@ void showStandardError(QWidget *parent, const QString &message)
     box.exec();
 }
 
-void showInformation(QWidget *parent, const QString &message)
-{
-    QMessageBox box(QMessageBox::Information, applicationTitle(), message, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("InformationBox"));
-    box.exec();
-}
-
 } // namespace Plotwright::App

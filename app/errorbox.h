@@ -17,7 +17,4 @@ namespace Plotwright::App {
  */
 void showStandardError(QWidget *parent, const QString &message);
 
-/** An information box titled with applicationTitle() over @p parent, with one OK button. */
-void showInformation(QWidget *parent, const QString &message);
-
 } // namespace Plotwright::App

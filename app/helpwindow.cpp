@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
 
@@ -32,6 +35,7 @@ HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(owner, Qt::Window)
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setOpenExternalLinks(false);
     m_browser->setOpenLinks(true);
+    m_browser->document()->setDocumentMargin(12);
     setCentralWidget(m_browser);
 
     auto *bar = addToolBar(QStringLiteral("Navigation"));
@@ -59,7 +63,11 @@ HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(owner, Qt::Window)
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
 
-    resize(640, 560);
+    QSize size(640, 560);
+    if (const QScreen *screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    }
+    resize(size);
 }
 
 HelpWindow::~HelpWindow() = default;

@@ -2,13 +2,22 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include <functional>
+
 namespace Plotwright::Display {
 class TBuildScr;
 }
 
+namespace Plotwright::Printing {
+class Printer;
+}
+
 namespace Plotwright::App {
 
-/** Connects the print commands of @p plan to the printing code. */
-void wirePrintCommands(Display::TBuildScr &plan);
+/** Gives the program's one printer, made when first asked for. */
+using PrinterSource = std::function<Printing::Printer &()>;
+
+/** Connects the print commands of @p plan to page printing and scale printing on the printer of @p printer. */
+void wirePrintCommands(Display::TBuildScr &plan, PrinterSource printer);
 
 } // namespace Plotwright::App

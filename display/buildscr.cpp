@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,7 +63,7 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
                                               &TBuildScr::N41Click, &TBuildScr::N51Click};
     for (int level = 1; level <= 5; ++level) {
         QAction *item = Floor1->addAction(QString::number(level), this, handlers[static_cast<std::size_t>(level - 1)]);
-        item->setObjectName(QStringLiteral("N%11").arg(level));
+        item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
         m_floorItems[static_cast<std::size_t>(level - 1)] = item;
     }
 
@@ -154,21 +155,29 @@ void TBuildScr::FormShow()
 void TBuildScr::fitToPicture()
 {
     const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
-    const QSize tight(outer.width(), outer.height() + MainMenu1->heightForWidth(outer.width()));
-    // Wrapped tightly round the picture; never larger, so no empty band shows beside it.
-    setMaximumSize(tight);
+    const int menuHeight = MainMenu1->heightForWidth(outer.width());
+    QSize size(outer.width(), outer.height() + menuHeight);
 
     // A window that would run off the bottom or the right of the screen is cut to what fits,
     // and the scroll box scrolls the rest; otherwise its lower rows could not be reached.
-    QSize size = tight;
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr) {
         const QRect available = screen->availableGeometry();
         const QMargins frame = expectedFrameMargins();
-        const QPoint origin = pos();
-        const int roomWidth = available.right() + 1 - origin.x() - frame.left() - frame.right();
-        const int roomHeight = available.bottom() + 1 - origin.y() - frame.top() - frame.bottom();
-        size = size.boundedTo(QSize(std::max(roomWidth, 1), std::max(roomHeight, 1)));
+        const QSize room(std::max(available.right() + 1 - pos().x() - frame.left() - frame.right(), 1),
+                         std::max(available.bottom() + 1 - pos().y() - frame.top() - frame.bottom(), 1));
+        // The scroll bar that a cut brings takes room from the other direction; widen for it
+        // where there is room, so that a cut in one direction does not force a cut in both.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1);
+        if (size.height() > room.height()) {
+            size.rwidth() += bar;
+        }
+        if (size.width() > room.width()) {
+            size.rheight() += bar;
+        }
+        size = size.boundedTo(room);
     }
+    // Never larger than that, so no empty band shows beside the picture.
+    setMaximumSize(size.expandedTo(QSize(outer.width(), outer.height() + menuHeight)));
     resize(size);
 }
 

@@ -2,14 +2,16 @@
 // SPDX-FileCopyrightText: Plotwright developers
 
 // The plan window as Generate opens it: the picture, the Floor menu, the level switch, the
-// screen rule on a 1024 × 768 screen, its menus and its ways out.
+// screen rule on a 1024 × 768 screen, its menus, its print commands and its ways out.
 
 #include "apptesting.h"
 #include "display/planrenderer.h"
 #include "display/tileset.h"
+#include "printing/qtprinter.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,9 +19,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -60,6 +64,17 @@ std::optional<std::int32_t> hugeSeedOfHeight(int height)
         }
     }
     return std::nullopt;
+}
+
+/** How many pages the PDF file @p path holds; -1 when it cannot be read. */
+int pdfPageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
 }
 
 /** Which Floor items of @p plan are enabled, as "1" to "5" joined. */
@@ -200,6 +215,7 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
         QRect frame;
         int menuHeight = 0;
         int scrollReach = 0;
+        int sidewaysScroll = -1;
         generate([&](TBuildScr *plan) {
             maximised = plan->isMaximized();
             picture = plan->shownPicture().size();
@@ -209,6 +225,7 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
             frame = plan->frameGeometry();
             menuHeight = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"))->height();
             scrollReach = box->verticalScrollBar()->maximum() + box->viewport()->height();
+            sidewaysScroll = box->horizontalScrollBar()->maximum();
         });
         EXPECT_EQ(maximised, c.maximised) << c.name;
         if (c.huge) {
@@ -222,8 +239,7 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
         } else {
             EXPECT_EQ(frame.topLeft(), QPoint(0, 10)) << c.name;
             EXPECT_TRUE(available.contains(frame)) << "on the screen, " << c.name;
-            EXPECT_EQ(scrollBox.width(), picture.width() + 4) << c.name;
-            EXPECT_EQ(window.width(), picture.width() + 4) << c.name;
+            EXPECT_EQ(sidewaysScroll, 0) << "the whole width shows, " << c.name;
         }
         if (!c.huge) {
             EXPECT_EQ(scrollBox.size(), picture + QSize(4, 4)) << "wrapped tightly, " << c.name;
@@ -233,41 +249,67 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
     }
 }
 
-TEST_F(PlanWindow, MenusHoldTheirItemsAndPrintingSaysItIsNotYetAvailable)
+TEST_F(PlanWindow, MenusHoldTheirItems)
 {
     showOptionsWindow();
     std::vector<std::string> bar;
     std::vector<std::string> file;
-    std::vector<std::string> printReplies;
+    std::vector<std::string> floor;
     bool saveEnabled = true;
     generate([&](TBuildScr *plan) {
         const auto *menuBar = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
         for (QAction *item : menuBar->actions()) {
             bar.push_back(item->text().toStdString() + (item->menu() != nullptr ? "/" : ""));
-            if (item->menu() != nullptr && item->text() == QStringLiteral("File")) {
-                for (const QAction *entry : item->menu()->actions()) {
-                    file.push_back(entry->objectName().toStdString() + "=" + entry->text().toStdString());
-                    EXPECT_TRUE(entry->shortcut().isEmpty());
-                }
+            if (item->menu() == nullptr) {
+                continue;
+            }
+            auto &entries = item->text() == QStringLiteral("File") ? file : floor;
+            for (const QAction *entry : item->menu()->actions()) {
+                entries.push_back(entry->objectName().toStdString() + "=" + entry->text().toStdString());
+                EXPECT_TRUE(entry->shortcut().isEmpty());
+                EXPECT_FALSE(entry->isCheckable());
             }
         }
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
-        for (const char *name : {"Print1", "Print25mmScale1"}) {
-            auto reply = std::make_shared<std::string>();
-            const auto watch = onceShown<QMessageBox>([reply](QMessageBox *box) {
-                *reply = box->text().toStdString();
-                box->accept();
-            });
-            plan->findChild<QAction *>(QLatin1String(name))->trigger();
-            printReplies.push_back(*reply);
-        }
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"File/", "Floor/", "Exit"}));
     EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale", "Save1=Save As"}));
+    EXPECT_EQ(floor, (std::vector<std::string>{"N11=1", "N21=2", "N31=3", "N41=4", "N51=5"}));
     EXPECT_FALSE(saveEnabled);
-    for (const std::string &reply : printReplies) {
-        EXPECT_NE(reply.find("not yet available"), std::string::npos) << reply;
-    }
+}
+
+TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    intro->setPrinter(Printing::QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 72));
+    showOptionsWindow();
+    control<QRadioButton>("radTiny")->setChecked(true);
+
+    struct Job
+    {
+        const char *item;
+        int pages = -1;
+        QStringList messages;
+    };
+    std::vector<Job> jobs{{"Print1", -1, {}}, {"Print25mmScale1", -1, {}}};
+    generate([&jobs, &pdf](TBuildScr *plan) {
+        for (Job &job : jobs) {
+            QFile::remove(pdf);
+            QStringList *messages = &job.messages;
+            const auto watch = onceShown<QMessageBox>([messages](QMessageBox *box) {
+                messages->append(box->text());
+                box->accept();
+            });
+            plan->findChild<QAction *>(QLatin1String(job.item))->trigger();
+            job.pages = pdfPageCount(pdf);
+        }
+    });
+    EXPECT_EQ(jobs[0].pages, 1) << jobs[0].messages.join(u'|').toStdString();
+    EXPECT_TRUE(jobs[0].messages.isEmpty()) << jobs[0].messages.join(u'|').toStdString();
+    // 14 × 18 cells at 25.6 mm are 358 × 461 mm: more than one A4 page either way.
+    EXPECT_GE(jobs[1].pages, 4);
+    EXPECT_EQ(jobs[1].messages, QStringList{QStringLiteral("Printing Completed!")});
 }
 
 TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindowAndClearsTheDoorList)
