@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 
@@ -51,24 +52,32 @@ TEST_F(PdfPrint, FittedPageCarriesCaptionFooterAndPicture)
     EXPECT_TRUE(words.contains(host.captionText)) << words.toStdString();
     EXPECT_TRUE(words.contains(FooterText(host.generationOptions, host.clock).simplified())) << words.toStdString();
 
-    // The picture spans a tenth to nine tenths of the width; check a cell colour in its middle.
+    // The picture reaches the PDF exactly as the 8-bit print copy, stored losslessly at its own resolution.
+    const QString images = QString::fromLatin1(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+    EXPECT_FALSE(images.contains(QStringLiteral("jpeg"))) << images.toStdString();
+    (void)run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, path("extracted")});
+    const QImage extracted(path("extracted-000.png"));
+    ASSERT_EQ(extracted.size(), host.bitmap.size());
+    EXPECT_EQ(extracted.convertToFormat(QImage::Format_RGB32), host.bitmap.convertToFormat(QImage::Format_RGB32));
+
+    // On the page it spans a tenth to nine tenths of the width, three caption heights down.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(23622); // 600 dots per inch
+    probe.setDotsPerMeterY(23622);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    const int h = QFontMetrics(font, &probe).height();
+    const PageLayoutValues values = ComputePageLayout(4961, host.bitmap.size()); // a PDF page is all printable
     const QImage page = render(pdf, 1, 100, path("page"));
     ASSERT_FALSE(page.isNull());
-    const double unitsPerPixel = 600.0 / 100.0;
-    QImage copy;
-    ASSERT_TRUE(ReJigPallete(host.picture, copy));
-    // The printable area is the whole A4 sheet (the PDF device has no unprintable edge).
-    const PageLayoutValues values = ComputePageLayout(4961, copy.size());
-    // Cell (10, 10) of the picture: pixels 192..207.
-    const double scale = double(values.W) / copy.width();
-    const int x = int((values.L + 200 * scale) / unitsPerPixel);
-    int top = -1;
-    for (int y = 0; y < page.height() && top < 0; ++y)
-        if (!similar(page.pixel(x, y), qRgb(255, 255, 255), 8) && similar(page.pixel(x, y + 3), copy.pixel(200, 2), 40))
-            top = y;
-    ASSERT_GE(top, 0) << "the picture is on the page";
-    const int y = top + int(200 * scale / unitsPerPixel);
-    EXPECT_TRUE(similar(page.pixel(x, y), copy.pixel(200, 200), 40));
+    const double scale = double(values.W) / host.bitmap.width();
+    for (const QPoint cell : {QPoint(0, 0), QPoint(10, 10), QPoint(27, 37)}) {
+        const QPoint pixel(32 + 16 * cell.x() + 8, 32 + 16 * cell.y() + 8);
+        const QPoint onPage(int((values.L + pixel.x() * scale) / 6.0), int((3 * h + pixel.y() * scale) / 6.0));
+        EXPECT_TRUE(similar(page.pixel(onPage), host.bitmap.pixel(pixel), 24)) << cell.x() << "," << cell.y();
+    }
+    EXPECT_TRUE(similar(page.pixel(int(values.L / 6.0) - 3, int((3 * h + 100 * scale) / 6.0)), qRgb(255, 255, 255), 8))
+        << "nothing left of the picture";
 }
 
 TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
@@ -85,6 +94,8 @@ TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
     ASSERT_EQ(layout.PagesAcross, 8);
     ASSERT_EQ(layout.PagesDown, 6);
     ASSERT_EQ(pageCount(pdf), layout.PagesAcross * layout.PagesDown);
+    const QString images = QString::fromLatin1(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+    EXPECT_FALSE(images.contains(QStringLiteral("jpeg"))) << "bands are stored losslessly";
 
     const QImage &copy = host.bitmap;
     const int dpi = 50;
