@@ -78,7 +78,9 @@ bool QtPrinter::beginDoc(QString *error)
             *error = why;
         return false;
     }
-    m_printer->setPageOrientation(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Landscape, once chosen, holds for the rest of the run; until then the printer keeps its own orientation.
+    if (m_landscape)
+        m_printer->setPageOrientation(QPageLayout::Landscape);
     useDeviceMargins(*m_printer);
     m_printer->setFullPage(false);
     m_printer->setDocName(QString());
