@@ -4,3 +4,8 @@ if(NOT DEFINED PRINT_BENCH_DIR)
 endif()
 add_executable(printing_bench ${PRINT_BENCH_DIR}/printing_bench.cpp)
 target_link_libraries(printing_bench PRIVATE plotwright_printing benchmark::benchmark)
+# With the plan display at hand, the picture is made of the real tile pictures.
+if(TARGET plotwright_display)
+    target_link_libraries(printing_bench PRIVATE plotwright_display)
+    target_compile_definitions(printing_bench PRIVATE PLOTWRIGHT_BENCH_TILES)
+endif()
