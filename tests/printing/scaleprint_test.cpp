@@ -277,6 +277,19 @@ TEST(ScalePrint, EveryWayOutPutsEverythingBackBeforeTheMessage)
     }
 }
 
+TEST(ScalePrint, APageWithNoUsableAreaEndsTheJobInsteadOfDividingByZero)
+{
+    // A 100-unit sheet whose widest unprintable edge is 60 units leaves -20 units of usable width.
+    Testing::FakePrinter printer(Testing::makeCaps({100, 6600}, {60, 0, 40, 6600}, 600));
+    Testing::TestHost host(printer, Testing::planPicture({3, 3}));
+    const int blocksBefore = DibBlock::liveBlocks();
+    Print25mmScale1Click(host);
+    expectPutBack(host, blocksBefore);
+    EXPECT_EQ(host.seen[0].text, QStringLiteral("Printer corrupt or not installed!"));
+    EXPECT_EQ(printer.aborts, 1);
+    EXPECT_TRUE(printer.images.empty());
+}
+
 TEST(ScalePrint, AlreadyPrintingTouchesNothing)
 {
     Testing::FakePrinter printer(workedExample());
