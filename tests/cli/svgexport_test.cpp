@@ -84,7 +84,7 @@ std::vector<Tile> expectedTiles(BuildingGenerator &generator, const GenerationOp
     std::vector<Tile> tiles;
     for (int y = 0; y < generator.GridHeight; ++y)
         for (int x = 0; x < generator.GridWidth; ++x)
-            tiles.push_back(*Display::cellTile(generator.Grid.at(x, y), x, generator.GridWidth, level));
+            tiles.push_back(Display::cellTile(generator.Grid.at(x, y), x, generator.GridWidth, level).value());
     return tiles;
 }
 
