@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -288,6 +289,31 @@ TEST(ScalePrint, APageWithNoUsableAreaEndsTheJobInsteadOfDividingByZero)
     EXPECT_EQ(host.seen[0].text, QStringLiteral("Printer corrupt or not installed!"));
     EXPECT_EQ(printer.aborts, 1);
     EXPECT_TRUE(printer.images.empty());
+}
+
+TEST(ScalePrint, KeepsHandlingEventsWhileThePagesPrint)
+{
+    // Events posted during the job are handled during the job: windows repaint and Cancel is seen.
+    {
+        Testing::FakePrinter printer(workedExample());
+        Testing::TestHost host(printer, Testing::planPicture({30, 20}));
+        bool handledWhilePrinting = false;
+        printer.onBegin = [&] { QTimer::singleShot(0, [&] { handledWhilePrinting = printer.isPrinting(); }); };
+        Print25mmScale1Click(host);
+        EXPECT_TRUE(handledWhilePrinting);
+    }
+    {
+        Testing::FakePrinter printer(workedExample());
+        Testing::TestHost host(printer, Testing::planPicture({30, 20}));
+        printer.onImage = [](int n) {
+            if (n == 1)
+                QTimer::singleShot(0, [] { Testing::pressCancel(); });
+        };
+        Print25mmScale1Click(host);
+        ASSERT_EQ(host.seen.size(), 1u);
+        EXPECT_EQ(host.seen[0].text, QStringLiteral("User Aborted!")) << "a click queued during a band stops it";
+        EXPECT_EQ(printer.images.size(), 1u);
+    }
 }
 
 TEST(ScalePrint, AlreadyPrintingTouchesNothing)
