@@ -52,7 +52,7 @@ TEST(BandLayout, CoversTheVisiblePartWithWholePictureRows)
          {250, 300, 100, 100},
          {25, 30, 10, 10},
          1},
-        {"second page of the worked example",
+        {"second page of a 30 x 20 building at 600 dpi",
          {-4800, 0, 20560, 14513},
          {0, 0, 544, 384},
          {0, 0, 4800, 6600},
@@ -83,7 +83,7 @@ TEST(BandLayout, IsEmptyWhenNothingLiesInsideTheClip)
 
 TEST(BandLayout, PagesCutFromOneStretchMeetEdgeToEdge)
 {
-    // The worked example: 544 x 384 at 600 dpi on 4800 x 6600 usable units, 5 x 3 pages.
+    // A 30 x 20 building: 544 x 384 at 600 dpi on 4800 x 6600 usable units, 5 x 3 pages.
     const QSize printed(20560, 14513);
     const QSize usable(4800, 6600);
     std::vector<QRect> pieces;

@@ -18,8 +18,8 @@ using namespace Plotwright::Printing;
 
 namespace {
 
-/** The worked example's printer: 600 dpi, a usable area of 4800 × 6600 behind a margin of 100 units. */
-DeviceCaps workedExample()
+/** A printer of 600 dpi, a usable area of 4800 × 6600 behind a margin of 100 units. */
+DeviceCaps sixHundredDpiPrinter()
 {
     return Testing::makeCaps({5000, 6800}, {100, 100, 4800, 6600}, 600);
 }
@@ -72,7 +72,7 @@ TEST(ScalePrint, WorksOutThePrintedSizeAndThePages)
         ScaleLayout expected;
     };
     const Case cases[] = {
-        {"worked example", {544, 384}, 600, {4800, 6600}, {20560, 14513, 5, 3}},
+        {"30 x 20 cells at 600 dpi", {544, 384}, 600, {4800, 6600}, {20560, 14513, 5, 3}},
         {"exact multiple", {254, 254}, 600, {4800, 3200}, {9600, 9600, 2, 3}},
         {"one unit more", {254, 254}, 600, {9599, 4799}, {9600, 9600, 2, 3}},
         {"one page", {96, 96}, 600, {4800, 6600}, {3628, 3628, 1, 1}},
@@ -91,7 +91,7 @@ TEST(ScalePrint, WorksOutThePrintedSizeAndThePages)
 
 TEST(ScalePrint, PrintsTheWorkedExampleOnFifteenPagesInOrder)
 {
-    Testing::FakePrinter printer(workedExample());
+    Testing::FakePrinter printer(sixHundredDpiPrinter());
     Testing::TestHost host(printer, Testing::planPicture({30, 20})); // 544 × 384
     const int blocksBefore = DibBlock::liveBlocks();
     bool windowDisabledDuringJob = false;
@@ -205,7 +205,7 @@ TEST(ScalePrint, AddsAPageForOneUnitMoreAndNoneForAnExactMultiple)
 
 TEST(ScalePrint, ASmallPictureTakesOnePageAndNoMore)
 {
-    Testing::FakePrinter printer(workedExample());
+    Testing::FakePrinter printer(sixHundredDpiPrinter());
     Testing::TestHost host(printer, Testing::planPicture({1, 1}));
     host.captionText = QStringLiteral("Plotwright - Level 2 - Keep");
     Print25mmScale1Click(host);
@@ -260,7 +260,7 @@ TEST(ScalePrint, EveryWayOutPutsEverythingBackBeforeTheMessage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Testing::FakePrinter printer(workedExample());
+        Testing::FakePrinter printer(sixHundredDpiPrinter());
         Testing::TestHost host(printer, Testing::planPicture({30, 20}));
         const int blocksBefore = DibBlock::liveBlocks();
         c.arrange(printer, host);
@@ -295,7 +295,7 @@ TEST(ScalePrint, KeepsHandlingEventsWhileThePagesPrint)
 {
     // Events posted during the job are handled during the job: windows repaint and Cancel is seen.
     {
-        Testing::FakePrinter printer(workedExample());
+        Testing::FakePrinter printer(sixHundredDpiPrinter());
         Testing::TestHost host(printer, Testing::planPicture({30, 20}));
         bool handledWhilePrinting = false;
         printer.onBegin = [&] { QTimer::singleShot(0, [&] { handledWhilePrinting = printer.isPrinting(); }); };
@@ -303,7 +303,7 @@ TEST(ScalePrint, KeepsHandlingEventsWhileThePagesPrint)
         EXPECT_TRUE(handledWhilePrinting);
     }
     {
-        Testing::FakePrinter printer(workedExample());
+        Testing::FakePrinter printer(sixHundredDpiPrinter());
         Testing::TestHost host(printer, Testing::planPicture({30, 20}));
         printer.onImage = [](int n) {
             if (n == 1)
@@ -318,7 +318,7 @@ TEST(ScalePrint, KeepsHandlingEventsWhileThePagesPrint)
 
 TEST(ScalePrint, AlreadyPrintingTouchesNothing)
 {
-    Testing::FakePrinter printer(workedExample());
+    Testing::FakePrinter printer(sixHundredDpiPrinter());
     printer.alreadyPrinting = true;
     Testing::TestHost host(printer, Testing::planPicture({3, 3}));
     Print25mmScale1Click(host);
@@ -344,7 +344,7 @@ TEST(ScalePrint, EachBandCodeEndsWithItsMessage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         g_code = c.code;
-        Testing::FakePrinter printer(workedExample());
+        Testing::FakePrinter printer(sixHundredDpiPrinter());
         Testing::TestHost host(printer, Testing::planPicture({30, 20}));
         const int blocksBefore = DibBlock::liveBlocks();
         Print25mmScale1Click(host);
@@ -363,7 +363,7 @@ TEST(ScalePrint, EachBandCodeEndsWithItsMessage)
     }
     // A code of 0 (nothing inside the clip) is no failure: the page still gets its label.
     SetScalePrintBandPrinter(zeroCode);
-    Testing::FakePrinter printer(workedExample());
+    Testing::FakePrinter printer(sixHundredDpiPrinter());
     Testing::TestHost host(printer, Testing::planPicture({1, 1}));
     Print25mmScale1Click(host);
     SetScalePrintBandPrinter(nullptr);
@@ -374,7 +374,7 @@ TEST(ScalePrint, EachBandCodeEndsWithItsMessage)
 
 TEST(ScalePrint, ProgressShowsTheWholePercentAndAnswersCancel)
 {
-    Testing::FakePrinter printer(workedExample());
+    Testing::FakePrinter printer(sixHundredDpiPrinter());
     TAbortDialog *dialog = OpenAbortDialog(nullptr, nullptr);
     ASSERT_NE(dialog, nullptr);
     ScalePrintContext context{dialog, 3, 2};
