@@ -16,8 +16,9 @@ namespace {
 
 constexpr int JpegQuality = 95;
 
-// libjpeg's own error handler calls exit(); this one jumps back to the routine that set the jump point. Only plain
-// C data lives between a setjmp and its longjmp, so no destructor is ever skipped.
+// libjpeg's own error handler calls exit(); this one jumps back to the routine that set the jump point. Everything
+// with a destructor (the codec objects, the compressed data) belongs to the caller of that routine, so the jump
+// skips no destructor and each is still released once.
 struct JpegErrorManager
 {
     jpeg_error_mgr pub;
@@ -94,15 +95,35 @@ extern "C" void destinationTerm(j_compress_ptr info)
     dest->size = dest->capacity - dest->pub.free_in_buffer;
 }
 
-/** Compresses @p rgb (Format_RGB888) at quality 95, baseline, into @p dest. */
-bool compress(const QImage &rgb, MemoryDestination &dest, JpegErrorManager &errors)
+/** A compressor that is destroyed with its owner, however the compression ended. */
+struct Compressor
 {
     jpeg_compress_struct info{};
+
+    Compressor() = default;
+    Compressor(const Compressor &) = delete;
+    Compressor &operator=(const Compressor &) = delete;
+    ~Compressor() { jpeg_destroy_compress(&info); }
+};
+
+/** A decompressor that is destroyed with its owner, however the decoding ended. */
+struct Decompressor
+{
+    jpeg_decompress_struct info{};
+
+    Decompressor() = default;
+    Decompressor(const Decompressor &) = delete;
+    Decompressor &operator=(const Decompressor &) = delete;
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
+};
+
+/** Compresses @p rgb (Format_RGB888) at quality 95, baseline, into @p dest. */
+bool compress(const QImage &rgb, Compressor &codec, MemoryDestination &dest, JpegErrorManager &errors)
+{
+    jpeg_compress_struct &info = codec.info;
     info.err = &errors.pub;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
+    if (setjmp(errors.jump))
         return false;
-    }
     jpeg_create_compress(&info);
     dest.pub.init_destination = destinationInit;
     dest.pub.empty_output_buffer = destinationEmpty;
@@ -121,7 +142,6 @@ bool compress(const QImage &rgb, MemoryDestination &dest, JpegErrorManager &erro
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
     return true;
 }
 
@@ -130,14 +150,12 @@ bool compress(const QImage &rgb, MemoryDestination &dest, JpegErrorManager &erro
  * copy; the colour map goes to @p colours (at least 256 entries) and its length to @p colourCount.
  */
 bool decompress(const unsigned char *data, std::size_t size, int width, int height, unsigned char *pixels,
-                qsizetype stride, QRgb *colours, int &colourCount, JpegErrorManager &errors)
+                qsizetype stride, QRgb *colours, int &colourCount, Decompressor &codec, JpegErrorManager &errors)
 {
-    jpeg_decompress_struct info{};
+    jpeg_decompress_struct &info = codec.info;
     info.err = &errors.pub;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
+    if (setjmp(errors.jump))
         return false;
-    }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
@@ -149,7 +167,6 @@ bool decompress(const unsigned char *data, std::size_t size, int width, int heig
     if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height ||
         info.output_components != 1) {
         std::snprintf(errors.message, sizeof errors.message, "JPEG decoder gave an unexpected picture");
-        jpeg_destroy_decompress(&info);
         return false;
     }
     while (info.output_scanline < info.output_height) {
@@ -164,7 +181,6 @@ bool decompress(const unsigned char *data, std::size_t size, int width, int heig
             colours[i] = qRgb(info.colormap[0][i], info.colormap[0][i], info.colormap[0][i]);
     }
     jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
     return true;
 }
 
@@ -192,7 +208,8 @@ bool ReJigPallete(const QImage &shown, QImage &printBitmap, QString *error)
     JpegErrorManager errors{};
     initErrors(errors);
     MemoryDestination compressed;
-    if (!compress(rgb, compressed, errors)) {
+    Compressor compressor;
+    if (!compress(rgb, compressor, compressed, errors)) {
         setError(error, QStringLiteral("JPEG compression failed: %1").arg(QString::fromLocal8Bit(errors.message)));
         return false;
     }
@@ -205,8 +222,9 @@ bool ReJigPallete(const QImage &shown, QImage &printBitmap, QString *error)
     QRgb colours[256] = {};
     int colourCount = 0;
     initErrors(errors);
+    Decompressor decompressor;
     if (!decompress(compressed.data, compressed.size, rgb.width(), rgb.height(), decoded.bits(), decoded.bytesPerLine(),
-                    colours, colourCount, errors)) {
+                    colours, colourCount, decompressor, errors)) {
         setError(error, QStringLiteral("JPEG decoding failed: %1").arg(QString::fromLocal8Bit(errors.message)));
         return false;
     }
