@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,23 @@ TEST(PagePrint, DateAndTimeFollowTheSystemSeparators)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FooterDateTime(c.when, c.locale), QString::fromLatin1(c.expected)) << c.locale.name().toStdString();
+}
+
+TEST(PagePrint, CentresTextWithTheHalvingTruncatedTowardZero)
+{
+    QImage page(10, 10, QImage::Format_RGB32);
+    page.setDotsPerMeterX(23622);
+    page.setDotsPerMeterY(23622);
+    QPainter canvas(&page);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    canvas.setFont(font);
+    const QString caption = QStringLiteral("Plotwright - Level 1 - Untitled");
+    const int width = canvas.fontMetrics().horizontalAdvance(caption);
+    const std::pair<int, int> cases[] = {{width + 100, 50}, {width + 101, 50}, {width, 0},
+                                         {width - 5, -2},   {width - 6, -3},   {0, -width / 2}};
+    for (const auto &[pageWidth, expected] : cases)
+        EXPECT_EQ(CentreTextX(canvas, pageWidth, caption), expected) << pageWidth - width;
 }
 
 TEST(PagePrint, TurnsToLandscapeOnlyForPicturesWiderThanTallAndNeverBack)
