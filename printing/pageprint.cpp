@@ -142,8 +142,11 @@ QString printPage(PrintHost &host)
             printer.abortDoc();
             return QStringLiteral("The printer refused the page");
         }
-        if (!printer.endDoc())
-            return QStringLiteral("The page could not be sent to the printer");
+        if (!printer.endDoc()) {
+            const QString why = printer.errorString();
+            return why.isEmpty() ? QStringLiteral("The page could not be sent to the printer")
+                                 : QStringLiteral("The page could not be sent to the printer: ") + why;
+        }
     } catch (const std::exception &error) {
         printer.abortDoc();
         return QString::fromLocal8Bit(error.what());

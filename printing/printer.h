@@ -30,6 +30,8 @@ public:
     [[nodiscard]] virtual bool endDoc() = 0;
     /** Drops the open job: nothing more of it is printed. */
     virtual void abortDoc() = 0;
+    /** Why the last job could not begin or end; empty when the printer gives no reason. */
+    [[nodiscard]] virtual QString errorString() const { return {}; }
 };
 
 } // namespace Plotwright::Printing

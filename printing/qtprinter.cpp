@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printing/qtprinter.h"
 
+#include "printing/cupsjob.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinterInfo>
@@ -20,7 +22,7 @@ void useDeviceMargins(QPrinter &printer)
 
 } // namespace
 
-QtPrinter::QtPrinter(Maker maker) : m_maker(std::move(maker)) {}
+QtPrinter::QtPrinter(Maker maker, Delivery delivery) : m_maker(std::move(maker)), m_delivery(delivery) {}
 
 QtPrinter::~QtPrinter()
 {
@@ -30,7 +32,7 @@ QtPrinter::~QtPrinter()
 
 std::unique_ptr<QtPrinter> QtPrinter::systemDefault()
 {
-    return std::make_unique<QtPrinter>([](QString *error) -> std::unique_ptr<QPrinter> {
+    auto maker = [](QString *error) -> std::unique_ptr<QPrinter> {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
             if (error)
@@ -44,7 +46,8 @@ std::unique_ptr<QtPrinter> QtPrinter::systemDefault()
             return nullptr;
         }
         return printer;
-    });
+    };
+    return std::make_unique<QtPrinter>(maker, Delivery::CupsSpool);
 }
 
 std::unique_ptr<QtPrinter> QtPrinter::pdfFile(const QString &fileName, const QPageSize &pageSize, int dotsPerInch)
@@ -71,11 +74,11 @@ bool QtPrinter::beginDoc(QString *error)
             *error = QStringLiteral("A print job is already open");
         return false;
     }
-    QString why;
-    m_printer = m_maker(&why);
+    m_error.clear();
+    m_printer = m_maker(&m_error);
     if (!m_printer) {
         if (error)
-            *error = why;
+            *error = m_error;
         return false;
     }
     // Landscape, once chosen, holds for the rest of the run; until then the printer keeps its own orientation.
@@ -84,13 +87,69 @@ bool QtPrinter::beginDoc(QString *error)
     useDeviceMargins(*m_printer);
     m_printer->setFullPage(false);
     m_printer->setDocName(QString());
-    if (!m_painter.begin(m_printer.get())) {
+    if (m_delivery == Delivery::CupsSpool && !redirectToSpool()) {
         m_printer.reset();
         if (error)
-            *error = QStringLiteral("The print job could not be started");
+            *error = m_error;
+        return false;
+    }
+    if (!m_painter.begin(m_printer.get())) {
+        m_printer.reset();
+        m_spool.reset();
+        m_error = QStringLiteral("The print job could not be started");
+        if (error)
+            *error = m_error;
         return false;
     }
     return true;
+}
+
+bool QtPrinter::redirectToSpool()
+{
+    // Qt's CUPS engine sends whatever was drawn as soon as the painter ends, so an aborted job would still print its
+    // finished pages. Drawn into a file of ours instead, a job reaches the printer only when it ends.
+    const QString destination = m_printer->printerName();
+    const QPageLayout layout = m_printer->pageLayout();
+    const int resolution = m_printer->resolution();
+    if (destination.isEmpty()) {
+        m_error = QStringLiteral("The printer has no name to send the job to");
+        return false;
+    }
+    // The folder is made readable by this user only, so no one else sees the pages before they print.
+    auto spool = std::make_unique<QTemporaryDir>();
+    if (!spool->isValid()) {
+        m_error = QStringLiteral("No spool file for the print job: %1").arg(spool->errorString());
+        return false;
+    }
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setOutputFileName(spool->filePath(QStringLiteral("job.pdf")));
+    // The PDF engine starts from its own defaults: give it the printer's, so the pages have the printer's metrics.
+    m_printer->setResolution(resolution);
+    if (!m_printer->setPageLayout(layout)) {
+        m_error = QStringLiteral("The spool file cannot take the page layout of %1").arg(destination);
+        return false;
+    }
+    m_printer->setFullPage(false);
+    m_printer->setDocName(QString());
+    m_destination = destination;
+    m_media = layout.pageSize().key();
+    m_spool = std::move(spool);
+    return true;
+}
+
+bool QtPrinter::sendSpool()
+{
+    const QString file = spoolFile();
+    const int job = SubmitCupsJob(m_destination, file, m_media, &m_error);
+    if (job <= 0)
+        return false;
+    m_lastJobId = job;
+    return true;
+}
+
+QString QtPrinter::spoolFile() const
+{
+    return m_spool && m_printer ? m_printer->outputFileName() : QString();
 }
 
 bool QtPrinter::newPage()
@@ -105,9 +164,15 @@ bool QtPrinter::endDoc()
     if (!m_painter.isActive())
         return false;
     const bool failed = outputFailed();
-    const bool ended = m_painter.end();
+    bool sent = m_painter.end() && !failed;
+    if (!sent)
+        m_error = QStringLiteral("The printer refused the pages");
+    // A spool file that could not be finished is not sent: a half-written document would waste paper.
+    if (sent && m_spool)
+        sent = sendSpool();
     m_printer.reset();
-    return ended && !failed;
+    m_spool.reset();
+    return sent;
 }
 
 void QtPrinter::abortDoc()
@@ -115,13 +180,14 @@ void QtPrinter::abortDoc()
     if (!m_painter.isActive())
         return;
     // Qt's PDF and CUPS engines cannot withdraw a job once begun: what they have is written out when the painter
-    // ends. A job that writes to a file of our own is withdrawn by removing the file.
+    // ends. A job that writes to a file of our own, spool file or PDF, is withdrawn by removing the file.
     const bool aborted = m_printer->abort();
     const QString file = m_printer->outputFileName();
     m_painter.end();
     if (!aborted && !file.isEmpty())
         QFile::remove(file);
     m_printer.reset();
+    m_spool.reset();
 }
 
 DeviceCaps QtPrinter::deviceCaps() const

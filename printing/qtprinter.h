@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -23,13 +24,27 @@ public:
     /** Makes the QPrinter of one job, or returns null and says why. */
     using Maker = std::function<std::unique_ptr<QPrinter>(QString *error)>;
 
-    explicit QtPrinter(Maker maker);
+    /** How the pages of a job reach the printer. */
+    enum class Delivery
+    {
+        /** The QPrinter's own engine writes them, as for a PDF file. */
+        Direct,
+        /**
+         * The QPrinter is bound to a CUPS printer; the pages are drawn with that printer's page layout and resolution
+         * into a private spool file, which is sent to the printer when the job ends and deleted when it is aborted.
+         */
+        CupsSpool,
+    };
+
+    /** A printer whose jobs print on the QPrinter @p maker makes, delivered as @p delivery says. */
+    explicit QtPrinter(Maker maker, Delivery delivery = Delivery::Direct);
     ~QtPrinter() override;
     Q_DISABLE_COPY_MOVE(QtPrinter)
 
     /**
-     * The user's default printer (CUPS), with no dialog. Fails with no printer installed: a default QPrinter would
-     * silently turn into a PDF printer without a file then.
+     * The user's default printer (CUPS), with no dialog, delivered through a spool file so that an aborted job prints
+     * nothing. Fails with no printer installed: a default QPrinter would silently turn into a PDF printer without a
+     * file then.
      */
     [[nodiscard]] static std::unique_ptr<QtPrinter> systemDefault();
 
@@ -44,6 +59,7 @@ public:
     [[nodiscard]] bool newPage() override;
     [[nodiscard]] bool endDoc() override;
     void abortDoc() override;
+    [[nodiscard]] QString errorString() const override { return m_error; }
 
     QPainter &canvas() override { return m_painter; }
     [[nodiscard]] DeviceCaps deviceCaps() const override;
@@ -52,11 +68,27 @@ public:
     /** The QPrinter of the open job (null between jobs). */
     [[nodiscard]] QPrinter *qprinter() const { return m_printer.get(); }
 
+    /** The CUPS id of the last job this printer sent, 0 while it has sent none. */
+    [[nodiscard]] int lastJobId() const { return m_lastJobId; }
+
+    /** The spool file of the open job; empty for a direct job or between jobs. */
+    [[nodiscard]] QString spoolFile() const;
+
 private:
+    [[nodiscard]] bool redirectToSpool();
+    [[nodiscard]] bool sendSpool();
+
     Maker m_maker;
+    Delivery m_delivery;
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
     bool m_landscape = false;
+    /** The spool folder of the open job and the CUPS destination it goes to. */
+    std::unique_ptr<QTemporaryDir> m_spool;
+    QString m_destination;
+    QString m_media;
+    QString m_error;
+    int m_lastJobId = 0;
 };
 
 } // namespace Plotwright::Printing

@@ -175,8 +175,9 @@ QString runScalePrint(PrintHost &host, ScaleJob &job)
         }
     }
 
+    // The pages are on their way only once the job ends; a printer that refuses them then is as good as missing.
     if (!job.finish(true))
-        return QStringLiteral("The print job could not be sent to the printer");
+        return QStringLiteral("Printer corrupt or not installed!");
     return QStringLiteral("Printing Completed!");
 }
 

@@ -117,7 +117,7 @@ bool FakePrinter::newPage()
 bool FakePrinter::endDoc()
 {
     ++ends;
-    return m_painter.end();
+    return m_painter.end() && !failEnd;
 }
 
 void FakePrinter::abortDoc()

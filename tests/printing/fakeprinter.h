@@ -57,12 +57,15 @@ public:
     QPainter &canvas() override { return m_painter; }
     [[nodiscard]] DeviceCaps deviceCaps() const override { return m_caps; }
     [[nodiscard]] bool outputFailed() const override { return m_outputFailed; }
+    [[nodiscard]] QString errorString() const override { return failEnd ? endError : QString(); }
 
     // What to do wrong.
     bool alreadyPrinting = false; ///< another job is open
     bool failBegin = false;       ///< the job cannot open
     int failOutputAtImage = 0;    ///< output fails at this picture (from 1); 0 never
     int failNewPageAt = 0;        ///< this new page (from 1) is refused; 0 never
+    bool failEnd = false;         ///< the job cannot be sent when it ends, for the reason endError
+    QString endError = QStringLiteral("The printer went away");
     /** Called after every picture drawn, with its number from 1. */
     std::function<void(int)> onImage;
     /** Called when the job opens. */

@@ -224,18 +224,23 @@ TEST(PagePrint, ReportsEveryFailureWithTheCursorRestoredAndNoJobLeftOpen)
         const char *message; ///< null: any text
         int begins;
         int aborts;
+        bool failEnd = false;
+        int ends = 0;
     };
     const Case cases[] = {
         {"no picture", true, false, 0, NoLimit, nullptr, 0, 0},
         {"no printer", false, true, 0, NoLimit, "Printer corrupt or not installed!", 1, 0},
         {"output refused", false, false, 1, NoLimit, nullptr, 1, 1},
         {"no memory for the picture buffers", false, false, 0, 100, nullptr, 1, 1},
+        {"job refused when it ends, with the printer's reason", false, false, 0, NoLimit,
+         "The page could not be sent to the printer: The printer went away", 1, 0, true, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Testing::FakePrinter printer(page4800());
         printer.failBegin = c.failBegin;
         printer.failOutputAtImage = c.failOutputAt;
+        printer.failEnd = c.failEnd;
         Testing::TestHost host(printer, c.nullPicture ? QImage() : Testing::planPicture({10, 10}));
         const int blocksBefore = DibBlock::liveBlocks();
         DibBlock::setAllocationLimit(c.allocationLimit);
@@ -253,6 +258,6 @@ TEST(PagePrint, ReportsEveryFailureWithTheCursorRestoredAndNoJobLeftOpen)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(printer.begins, c.begins);
         EXPECT_EQ(printer.aborts, c.aborts);
-        EXPECT_EQ(printer.ends, 0);
+        EXPECT_EQ(printer.ends, c.ends);
     }
 }

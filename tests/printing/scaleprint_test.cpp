@@ -249,6 +249,8 @@ TEST(ScalePrint, EveryWayOutPutsEverythingBackBeforeTheMessage)
          QStringLiteral("User Aborted!"), 1, 1, 0},
         {"band fails", [](auto &p, auto &) { p.failOutputAtImage = 3; }, QStringLiteral("User Aborted!"), 1, 1, 0},
         {"new page refused", [](auto &p, auto &) { p.failNewPageAt = 2; }, QString(), 1, 1, 0},
+        {"job refused when it ends", [](auto &p, auto &) { p.failEnd = true; },
+         QStringLiteral("Printer corrupt or not installed!"), 1, 0, 1},
         {"cancel after the last page",
          [](auto &p, auto &) {
              p.onText = [](const QString &text) {

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include <QString>
+
+namespace Plotwright::Printing {
+
+/**
+ * Sends the finished document @p file to the CUPS destination @p destination ("name" or "name/instance"), with the
+ * options saved for that destination and, unless empty, the media size @p media (a PPD key such as "A4"). The job has
+ * no name. Returns the job's id, or 0 and says why in @p error.
+ */
+[[nodiscard]] int SubmitCupsJob(const QString &destination, const QString &file, const QString &media, QString *error);
+
+} // namespace Plotwright::Printing
