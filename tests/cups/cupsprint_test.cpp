@@ -457,4 +457,39 @@ TEST_F(CupsPrint, CancelledScalePrintLeavesNoJobAndTheNextOneGoesThrough)
     }
 }
 
+TEST_F(CupsPrint, JobTheServerRefusesIsReportedAndLeavesThePrinterFreeForTheNext)
+{
+    const QString printer = QPrinterInfo::defaultPrinter().printerName();
+    bool ok = false;
+    (void)cupsTool(QStringLiteral("cupsreject"), {printer}, &ok);
+    ASSERT_TRUE(ok) << "could not make " << printer.toStdString() << " refuse jobs";
+    // Accept again on every way out, so that a failure here cannot spoil the other cases.
+    const std::shared_ptr<void> accept(nullptr,
+                                       [printer](void *) { (void)cupsTool(QStringLiteral("cupsaccept"), {printer}); });
+
+    const QSet<int> jobsBefore = jobIds(QStringLiteral("all"));
+    std::vector<Outcome> refused;
+    QSet<int> jobsAfterRefusal;
+    Outcome after;
+    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        for (const char *item : {"Print1", "Print25mmScale1"})
+            refused.push_back(choose(plan, item));
+        jobsAfterRefusal = jobIds(QStringLiteral("all"));
+        (void)cupsTool(QStringLiteral("cupsaccept"), {printer});
+        after = choose(plan, "Print25mmScale1");
+    }));
+    ASSERT_EQ(refused.size(), 2U);
+    ASSERT_EQ(refused[0].messages.size(), 1);
+    EXPECT_TRUE(refused[0].messages[0].startsWith(QStringLiteral("The page could not be sent to the printer: ")))
+        << refused[0].messages[0].toStdString();
+    EXPECT_EQ(refused[1].messages, QStringList{QStringLiteral("Printer corrupt or not installed!")});
+    for (const Outcome &outcome : refused)
+        EXPECT_EQ(outcome.jobAfter, outcome.jobBefore);
+    EXPECT_EQ(jobsAfterRefusal, jobsBefore) << "no job was made of the refused prints";
+
+    EXPECT_EQ(after.messages, QStringList{QStringLiteral("Printing Completed!")});
+    ASSERT_GT(after.jobAfter, after.jobBefore);
+    EXPECT_FALSE(waitForPrintedFile(after.jobAfter).isEmpty());
+}
+
 } // namespace
