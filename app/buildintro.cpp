@@ -112,16 +112,22 @@ QLabel *makeLabel(QWidget *parent, const QString &caption, int layoutX, int layo
     return label;
 }
 
-QComboBox *makeList(QWidget *parent, const char *name, int count, const QRect &layoutRect)
+QComboBox *makeList(QWidget *parent, const char *name, const QRect &layoutRect)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
     list->setEditable(false);
+    list->setGeometry(layoutRect);
+    return list;
+}
+
+void fillList(QComboBox *list, int count)
+{
+    list->clear();
     for (int item = 1; item <= count; ++item) {
         list->addItem(QString::number(item));
     }
-    list->setGeometry(layoutRect);
-    return list;
+    list->setCurrentIndex(0);
 }
 
 } // namespace
@@ -176,8 +182,8 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
     edRandSeed->setReadOnly(true);
     edRandSeed->setText(QLatin1String(DefaultSeed));
 
-    lstEntrances = makeList(client, "lstEntrances", 6, scaled(240, 96, 60, 24));
-    lstFloors = makeList(client, "lstFloors", 5, scaled(310, 96, 60, 24));
+    lstEntrances = makeList(client, "lstEntrances", scaled(240, 96, 60, 24));
+    lstFloors = makeList(client, "lstFloors", scaled(310, 96, 60, 24));
 
     edTitle = new QLineEdit(client);
     edTitle->setObjectName(QStringLiteral("edTitle"));
@@ -243,8 +249,8 @@ QString TBuildIntro::builtInHelpFile()
 
 void TBuildIntro::FormCreate()
 {
-    lstEntrances->setCurrentIndex(0);
-    lstFloors->setCurrentIndex(0);
+    fillList(lstEntrances, 6);
+    fillList(lstFloors, 5);
     m_generator.seed(seedFromText(edRandSeed->text().toStdString()));
 }
 

@@ -15,7 +15,8 @@ int main(int argc, char *argv[])
     // One generator for the whole run: every plan window draws on it, and it outlives them all.
     Plotwright::Generator::BuildingGenerator generator;
     Plotwright::App::TBuildIntro options(generator);
-    Plotwright::App::TBuildSplash about;
+    // Over the options window, so that it opens above it; declared after it, so it goes first.
+    Plotwright::App::TBuildSplash about(&options);
     options.setAboutWindow(&about);
 
     options.showNormal();

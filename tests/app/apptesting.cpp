@@ -103,3 +103,10 @@ bool DesktopTest::generate(const std::function<void(Display::TBuildScr *)> &insp
 }
 
 } // namespace Plotwright::AppTesting
+
+// LeakSanitizer's hook, read only in sanitizer builds: fontconfig keeps its configuration until
+// the process ends and Qt never releases it, which is no leak of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
