@@ -143,7 +143,7 @@ void TBuildScr::FormShow()
     const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
-    if (outer.width() < screenSize.width() && outer.height() < screenSize.height()) {
+    if (fitsScreen(outer, screenSize)) {
         return;
     }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMargins>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -45,6 +46,16 @@ public:
     TBuildScr(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
               QWidget *owner = nullptr);
     ~TBuildScr() override;
+
+    /**
+     * The screen rule: whether a scroll box of outer size @p scrollBox leaves the window in its
+     * normal state on a screen of @p screen. Only a box narrower and lower than the screen does;
+     * one exactly as wide or as high already maximises the window.
+     */
+    [[nodiscard]] static bool fitsScreen(QSize scrollBox, QSize screen) noexcept
+    {
+        return scrollBox.width() < screen.width() && scrollBox.height() < screen.height();
+    }
 
     /** The Floor menu item of @p level (1 to 5): N11 to N51. */
     [[nodiscard]] QAction *floorItem(int level) const;

@@ -249,6 +249,22 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
     }
 }
 
+TEST(PlanWindowScreenRule, OnlyABoxNarrowerAndLowerThanTheScreenKeepsTheWindowNormal)
+{
+    struct Row
+    {
+        QSize scrollBox;
+        bool fits;
+    };
+    const QSize screen(1024, 768);
+    const std::vector<Row> rows{{{1023, 767}, true}, {{1024, 767}, false}, {{1023, 768}, false},
+                                {{996, 756}, true},  {{996, 772}, false},  {{1100, 500}, false}};
+    for (const Row &row : rows) {
+        EXPECT_EQ(TBuildScr::fitsScreen(row.scrollBox, screen), row.fits)
+            << row.scrollBox.width() << " x " << row.scrollBox.height();
+    }
+}
+
 TEST_F(PlanWindow, MenusHoldTheirItems)
 {
     showOptionsWindow();
