@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QShowEvent>
 
 #include <exception>
 #include <memory>
@@ -257,7 +258,10 @@ void TBuildIntro::FormCreate()
 void TBuildIntro::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
+    // Only when the program shows the window, not when the user restores it from the task bar.
+    if (!event->spontaneous()) {
+        FormShow();
+    }
 }
 
 void TBuildIntro::FormShow()
