@@ -22,6 +22,8 @@ void initialiseApplication(QApplication &application)
     // The name only, not a display name: Qt would append a display name to every window caption.
     QApplication::setApplicationName(applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.10"));
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.plotwright.Plotwright"));
 
     QIcon icon;
     for (const int size : Assets::iconSizes()) {
