@@ -104,7 +104,7 @@ TEST_F(PlanWindow, GenerateWithTheDefaultsShowsTheRenderersPictureOfTheDefaultSe
         if (const auto *image = plan->findChild<QLabel *>(QStringLiteral("Image1"))) {
             onScreen = image->pixmap().toImage();
         }
-        modalOverOptions = QApplication::activeModalWidget() == plan && !intro->isActiveWindow();
+        modalOverOptions = QApplication::activeModalWidget() == plan && plan->parentWidget() == intro.get();
     });
     ASSERT_TRUE(opened);
     EXPECT_EQ(caption, QStringLiteral("Plotwright - Level 1 - Untitled"));
@@ -220,6 +220,15 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
             maximised = plan->isMaximized();
             picture = plan->shownPicture().size();
             const auto *box = plan->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+            if (maximised) {
+                // The window system grants the maximised geometry a moment after the showing.
+                const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+                (void)QTest::qWaitFor(
+                    [&] {
+                        return plan->frameGeometry() == available && box->geometry().bottom() == plan->height() - 1;
+                    },
+                    2000);
+            }
             scrollBox = box->geometry();
             window = plan->geometry();
             frame = plan->frameGeometry();
