@@ -12,6 +12,7 @@
 #include "printing/qtprinter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -253,6 +254,26 @@ void TBuildIntro::FormCreate()
     fillList(lstEntrances, 6);
     fillList(lstFloors, 5);
     m_generator.seed(seedFromText(edRandSeed->text().toStdString()));
+}
+
+void TBuildIntro::activateApplication()
+{
+    if (isMinimized()) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    }
+    show();
+    // A plan window is modal over this one: it stays open and comes forward with it.
+    QWidget *front = QApplication::activeModalWidget();
+    if (front == nullptr) {
+        front = this;
+    } else {
+        raise();
+    }
+    if (front->isMinimized()) {
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    }
+    front->raise();
+    front->activateWindow();
 }
 
 void TBuildIntro::showEvent(QShowEvent *event)

@@ -76,6 +76,11 @@ public Q_SLOTS:
     void Help2Click();
     /** Show the About window modally. */
     void About1Click();
+    /**
+     * Another start asked the running copy to come forward: restore the program if it is
+     * minimised and bring it to the front, with its open plan window (if any) on top.
+     */
+    void activateApplication();
 
 protected:
     void showEvent(QShowEvent *event) override;

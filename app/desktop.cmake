@@ -23,5 +23,5 @@ target_link_libraries(plotwright_desktop
 target_compile_definitions(plotwright_desktop PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 
 add_executable(plotwright main.cpp)
-target_link_libraries(plotwright PRIVATE plotwright_desktop)
+target_link_libraries(plotwright PRIVATE plotwright_desktop plotwright_singleinstance)
 target_compile_definitions(plotwright PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)

@@ -30,7 +30,7 @@ bool isPrivateFolder(const QString &path)
     struct stat info = {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
 }
 
 } // namespace
@@ -55,9 +55,24 @@ QString SingleInstance::runtimeFolder()
         return xdg;
     // No usable runtime folder: make our own, private one, and refuse one that someone else made.
     const QString own = QDir::tempPath() + QStringLiteral("/plotwright-runtime-") + QString::number(::getuid());
-    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
+    const QByteArray path = QFile::encodeName(own);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return {};
+    // Ours but opened up (say by a umask of old): close it again; never touch one that is not ours.
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
+        ::chmod(path.constData(), 0700);
     return isPrivateFolder(own) ? own : QString();
+}
+
+void SingleInstance::useRuntimeFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && isPrivateFolder(xdg))
+        return;
+    const QString own = runtimeFolder();
+    if (!own.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own));
 }
 
 SingleInstance::State SingleInstance::start()

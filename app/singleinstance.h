@@ -47,6 +47,12 @@ public:
      */
     [[nodiscard]] static QString runtimeFolder();
 
+    /**
+     * Points $XDG_RUNTIME_DIR at runtimeFolder() when it is unset or not private, before Qt
+     * starts, so that Qt finds a usable folder instead of warning about it.
+     */
+    static void useRuntimeFolder();
+
     /** The bytes a second start sends; anything else arriving on the socket is ignored. */
     static constexpr char ActivationMessage[] = "Plotwright activate\n";
 

@@ -4,10 +4,12 @@
 #include "app/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,15 +43,20 @@ protected:
         }
     }
 
-    /** Starts a copy of the program; it answers "primary" on standard output when it runs as the first copy. */
-    QProcess *startCopy()
+    /**
+     * Starts a copy of the stand-in program, which answers "primary" on standard output when it
+     * runs as the first copy, or of the real desktop program.
+     */
+    QProcess *startCopy(bool realProgram = false)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(environment);
-        process->setProgram(QStringLiteral(PLAN_INSTANCE_HOST));
-        process->setArguments({m_log});
+        process->setProgram(realProgram ? QStringLiteral(PLAN_DESKTOP_PROGRAM) : QStringLiteral(PLAN_INSTANCE_HOST));
+        if (!realProgram)
+            process->setArguments({m_log});
         process->start();
         process->waitForStarted(BoundMs);
         m_processes.push_back(std::move(process));
@@ -80,6 +87,21 @@ protected:
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0);
         EXPECT_TRUE(process->readAllStandardOutput().isEmpty()) << "a second start shows nothing";
+    }
+
+    /** Waits until a running copy accepts connections on the socket (a stale socket file refuses them). */
+    [[nodiscard]] bool waitUntilListening() const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < BoundMs) {
+            QLocalSocket socket;
+            socket.connectToServer(socketPath());
+            if (socket.waitForConnected(1000))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
 
     [[nodiscard]] QString socketPath() const
@@ -176,6 +198,91 @@ TEST_F(SingleInstanceTest, AnythingElseOnTheSocketChangesNothing)
     EXPECT_EQ(first->state(), QProcess::Running);
     expectEndsWithZero(startCopy());
     EXPECT_EQ(activations(), 1);
+}
+
+TEST_F(SingleInstanceTest, RealProgramSecondStartShowsNothingAndEndsWithZero)
+{
+    QProcess *first = startCopy(true);
+    ASSERT_TRUE(waitUntilListening());
+    QProcess *second = startCopy(true);
+    expectEndsWithZero(second);
+    EXPECT_EQ(second->readAllStandardError(), QByteArray()) << "no warning either";
+    EXPECT_EQ(first->state(), QProcess::Running);
+    // The stand-in, started as a second copy too, finds the real program answering.
+    expectEndsWithZero(startCopy());
+}
+
+TEST_F(SingleInstanceTest, RealProgramRecoversAfterACrash)
+{
+    QProcess *first = startCopy(true);
+    ASSERT_TRUE(waitUntilListening());
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(BoundMs));
+
+    QProcess *next = startCopy(true);
+    ASSERT_TRUE(waitUntilListening()) << "the new start runs as the first copy";
+    expectEndsWithZero(startCopy(true));
+    EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, RealProgramTenStartsAtOnceLeaveOneRunning)
+{
+    std::vector<QProcess *> copies;
+    for (int i = 0; i < 10; ++i)
+        copies.push_back(startCopy(true));
+    ASSERT_TRUE(waitUntilListening());
+    QElapsedTimer timer;
+    timer.start();
+    auto stillRunning = [&] {
+        return std::count_if(copies.begin(), copies.end(),
+                             [](QProcess *copy) { return copy->state() != QProcess::NotRunning; });
+    };
+    while (stillRunning() > 1 && timer.elapsed() < BoundMs) {
+        // QProcess learns of ended children from the event loop.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(stillRunning(), 1);
+    for (QProcess *copy : copies) {
+        if (copy->state() == QProcess::NotRunning) {
+            EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(copy->exitCode(), 0);
+        }
+    }
+    expectEndsWithZero(startCopy(true));
+}
+
+TEST_F(SingleInstanceTest, RealProgramMakesItsOwnRuntimeFolderWithoutAWarning)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), m_scratch.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first, second;
+    for (QProcess *process : {&first, &second}) {
+        process->setProcessEnvironment(environment);
+        process->setProgram(QStringLiteral(PLAN_DESKTOP_PROGRAM));
+    }
+    first.start();
+    const QString socket =
+        m_scratch.filePath(QStringLiteral("plotwright-runtime-") + QString::number(::getuid()) +
+                           QStringLiteral("/Plotwright-") + QString::number(::getuid()) + QStringLiteral(".socket"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(socket) && timer.elapsed() < BoundMs)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(socket));
+
+    second.start();
+    ASSERT_TRUE(second.waitForFinished(BoundMs));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardError(), QByteArray());
+    first.kill();
+    first.waitForFinished(BoundMs);
+    // The offscreen platform may say that it cannot raise windows; nothing may be said of the folder.
+    const QByteArray said = first.readAllStandardError();
+    EXPECT_FALSE(said.contains("XDG_RUNTIME_DIR")) << said.constData();
+    EXPECT_FALSE(said.contains("QStandardPaths")) << said.constData();
 }
 
 TEST(SingleInstanceFolder, PrivateFolderWhenTheRuntimeFolderIsUnsetOrShared)
