@@ -113,6 +113,9 @@ TEST_F(ActivationTest, OpenPlanWindowStaysOpen)
 
 int main(int argc, char **argv)
 {
+    // Listing the tests at build time happens without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
