@@ -11,14 +11,20 @@
 
 namespace Plotwright::Cli {
 
+bool checkExportLevel(int level, const Generator::GenerationOptions &options, std::string &error)
+{
+    if (level >= 1 && level <= options.FloorCount)
+        return true;
+    error = "--level " + std::to_string(level) + " is not a floor of this building, which has " +
+            std::to_string(options.FloorCount) + (options.FloorCount == 1 ? " floor" : " floors");
+    return false;
+}
+
 int exportPlanPng(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options, int level,
                   const std::string &path, std::string &error)
 {
-    if (level < 1 || level > options.FloorCount) {
-        error = "--level " + std::to_string(level) + " is not a floor of this building, which has " +
-                std::to_string(options.FloorCount) + (options.FloorCount == 1 ? " floor" : " floors");
+    if (!checkExportLevel(level, options, error))
         return ExportBadRequest;
-    }
     generator.loadLevel(level);
     const Display::PlanRender render = Display::DrawBuilding(generator, options, Display::TileSet::fromResources());
 

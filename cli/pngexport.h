@@ -15,6 +15,9 @@ inline constexpr int ExportOk = 0;
 inline constexpr int ExportWriteFailed = 1;
 inline constexpr int ExportBadRequest = 2;
 
+/** Whether @p level is one of the floors of @p options; if not, @p error says so. */
+[[nodiscard]] bool checkExportLevel(int level, const Generator::GenerationOptions &options, std::string &error);
+
 /**
  * Writes the plan picture of @p level of the building in @p generator (generated from @p options)
  * as a PNG file at @p path, exactly as the plan window draws it. Loads the level into Grid first.

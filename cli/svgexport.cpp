@@ -129,11 +129,8 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption)
 int exportPlanSvg(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options, int level,
                   const std::string &path, std::string &error)
 {
-    if (level < 1 || level > options.FloorCount) {
-        error = "--level " + std::to_string(level) + " is not a floor of this building, which has " +
-                std::to_string(options.FloorCount) + (options.FloorCount == 1 ? " floor" : " floors");
+    if (!checkExportLevel(level, options, error))
         return ExportBadRequest;
-    }
     generator.loadLevel(level);
     QByteArray svg;
     try {
