@@ -73,7 +73,8 @@ void DesktopTest::TearDown()
 void DesktopTest::showOptionsWindow()
 {
     intro->show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(intro.get()));
+    // Generous: activation waits on the event loop, which a busy machine may hold up.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(intro.get(), 20000));
 }
 
 bool DesktopTest::withPlanWindow(const std::function<void()> &trigger,
@@ -91,7 +92,8 @@ bool DesktopTest::withPlanWindow(const std::function<void()> &trigger,
     // No window manager hands the activation back to the options window when the plan window goes.
     if (intro != nullptr && intro->isVisible()) {
         intro->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(intro.get()));
+        // Generous: activation waits on the event loop, which a busy machine may hold up.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(intro.get(), 20000));
     }
     return shown->ran();
 }
