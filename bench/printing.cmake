@@ -9,3 +9,9 @@ if(TARGET plotwright_display)
     target_link_libraries(printing_bench PRIVATE plotwright_display)
     target_compile_definitions(printing_bench PRIVATE PLOTWRIGHT_BENCH_TILES)
 endif()
+
+# A whole scale print of the largest building to PDF, to measure with /usr/bin/time -v.
+if(TARGET plotwright_display)
+    add_executable(scaleprint_run ${PRINT_BENCH_DIR}/scaleprint_run.cpp)
+    target_link_libraries(scaleprint_run PRIVATE plotwright_printing plotwright_display)
+endif()
