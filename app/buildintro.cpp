@@ -7,7 +7,7 @@
 #include "app/helpwindow.h"
 #include "app/layoutscale.h"
 #include "app/printwiring.h"
-#include "app/seedtext.h"
+#include "generator/seedtext.h"
 #include "display/buildscr.h"
 #include "printing/qtprinter.h"
 
@@ -253,7 +253,7 @@ void TBuildIntro::FormCreate()
 {
     fillList(lstEntrances, 6);
     fillList(lstFloors, 5);
-    m_generator.seed(seedFromText(edRandSeed->text().toStdString()));
+    m_generator.seed(Generator::seedFromText(edRandSeed->text().toStdString()));
 }
 
 void TBuildIntro::activateApplication()
@@ -350,7 +350,7 @@ void TBuildIntro::butGenerateClick()
 void TBuildIntro::generate()
 {
     // Convert first: a refused seed text stops Generate before anything changes.
-    m_generator.seed(seedFromText(edRandSeed->text().toStdString()));
+    m_generator.seed(Generator::seedFromText(edRandSeed->text().toStdString()));
     const Generator::GenerationOptions options = currentOptions();
     Generator::validate(options);
 

@@ -2,4 +2,4 @@
 # Generate to the plan window shown. Run it under /usr/bin/time -v with QT_QPA_PLATFORM=offscreen.
 add_executable(desktop_bench ${CMAKE_CURRENT_LIST_DIR}/app_bench.cpp)
 target_link_libraries(desktop_bench PRIVATE plotwright_desktop)
-target_compile_definitions(desktop_bench PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+target_link_libraries(desktop_bench PRIVATE plotwright_qt_defaults)

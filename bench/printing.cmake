@@ -4,14 +4,10 @@ if(NOT DEFINED PRINT_BENCH_DIR)
 endif()
 add_executable(printing_bench ${PRINT_BENCH_DIR}/printing_bench.cpp)
 target_link_libraries(printing_bench PRIVATE plotwright_printing benchmark::benchmark)
-# With the plan display at hand, the picture is made of the real tile pictures.
-if(TARGET plotwright_display)
-    target_link_libraries(printing_bench PRIVATE plotwright_display)
-    target_compile_definitions(printing_bench PRIVATE PLOTWRIGHT_BENCH_TILES)
-endif()
+# The picture is made of the real tile pictures.
+target_link_libraries(printing_bench PRIVATE plotwright_display)
+target_compile_definitions(printing_bench PRIVATE PLOTWRIGHT_BENCH_TILES)
 
 # A whole scale print of the largest building to PDF, to measure with /usr/bin/time -v.
-if(TARGET plotwright_display)
-    add_executable(scaleprint_run ${PRINT_BENCH_DIR}/scaleprint_run.cpp)
-    target_link_libraries(scaleprint_run PRIVATE plotwright_printing plotwright_display)
-endif()
+add_executable(scaleprint_run ${PRINT_BENCH_DIR}/scaleprint_run.cpp)
+target_link_libraries(scaleprint_run PRIVATE plotwright_printing plotwright_display)

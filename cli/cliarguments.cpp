@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "cliarguments.h"
 
-#include "app/seedtext.h"
+#include "generator/seedtext.h"
 
 #include <charconv>
+#include <cstdint>
 #include <map>
+#include <set>
 
 namespace Plotwright::Cli {
 
@@ -44,58 +46,103 @@ std::string usageText()
            "                      [--shape square|rectangular|irregular] [--walls few|normal|lots]\n"
            "                      [--entrances 1-6] [--floors 1-5] [--title TEXT] [--count K]\n"
            "                      [--format json|text]\n"
-           "                      [--format png|svg --output FILE [--level L]]\n"
+           "                      [--format png --output FILE [--level L] [--ppg N]]\n"
+           "                      [--format svg --output FILE [--level L]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N]]\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
            "  json   one line per building: cells, doors, seed, title and options (the default)\n"
-           "  text   the floors as rows of characters, with a legend\n"
-           "  png    the plan picture of level L (1 unless given), 16 pixels per cell\n"
+           "  text   the floors as the plan shows them, with their doors and a legend\n"
+           "  png    the plan picture of level L (1 unless given), N pixels per cell (16 to 256, default 16)\n"
            "  svg    the same plan as vector shapes, in the picture's pixels\n"
            "  uvtt   one Universal VTT file per floor, PREFIX-L1.dd2vtt, PREFIX-L2.dd2vtt, ...: walls,\n"
            "         doors and the picture at N pixels per cell (16 to 256, default 16)\n"
            "With --count K the picture formats put each building's seed into the file name:\n"
-           "FILE before its extension (keep.png gives keep-42.png), PREFIX at its end (keep-42-L1.dd2vtt).\n";
+           "FILE before its extension (keep.png gives keep-42.png), PREFIX at its end (keep-42-L1.dd2vtt).\n"
+           "Each option may be given once; --help anywhere shows this text.\n";
+}
+
+bool isValidUtf8(const std::string &text) noexcept
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        std::uint32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > text.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0u) != 0x80u)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+        const std::uint32_t smallest = length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u;
+        if (code < smallest || (code >= 0xD800u && code <= 0xDFFFu) || code > 0x10FFFFu)
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
 }
 
 CliArguments parseArguments(const std::vector<std::string> &args)
 {
     CliArguments result;
-    bool seedGiven = false;
-    bool levelGiven = false;
-    bool ppgGiven = false;
+    // Help wins over everything else on the line, mistakes included.
+    for (const std::string &arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+            return result;
+        }
+    }
+
+    static const std::set<std::string> known{"seed",   "seed-text", "size",  "shape",  "walls", "entrances",
+                                             "floors", "title",     "count", "format", "output", "level", "ppg"};
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
-        if (name == "--help" || name == "-h") {
-            result.help = true;
-            continue;
-        }
         if (!name.starts_with("--"))
             throw CliError{"unexpected argument '" + name + "'"};
         name.erase(0, 2);
-        if (const auto equals = name.find('='); equals != std::string::npos) {
+        const auto equals = name.find('=');
+        const std::string bare = equals == std::string::npos ? name : name.substr(0, equals);
+        if (!known.contains(bare))
+            throw CliError{"unknown option '" + args[i] + "'"};
+        if (equals != std::string::npos) {
             value = name.substr(equals + 1);
-            name.erase(equals);
+            name = bare;
         } else {
             if (i + 1 >= args.size())
                 throw CliError{"--" + name + " needs a value"};
             value = args[++i];
         }
+        // --seed and --seed-text say the same thing, so they count as one option.
+        const std::string key = name == "seed-text" ? "seed" : name;
+        if (!given.insert(key).second)
+            throw CliError{key == "seed" ? "give either --seed or --seed-text, once" : "--" + name + " is given twice"};
 
-        if (name == "seed" || name == "seed-text") {
-            if (seedGiven)
-                throw CliError{"give either --seed or --seed-text, once"};
-            seedGiven = true;
-            if (name == "seed") {
-                result.seed = static_cast<std::int32_t>(wholeNumber(name, value, INT32_MIN, INT32_MAX));
-                result.options.SeedText = std::to_string(result.seed);
-            } else {
-                const auto converted = App::parseSeedText(value);
-                if (!converted)
-                    throw CliError{App::invalidSeedMessage(value) + ".", false};
-                result.seed = *converted;
-                result.options.SeedText = value;
-            }
+        if (name == "seed") {
+            result.options.SeedText = std::to_string(wholeNumber(name, value, INT32_MIN, INT32_MAX));
+        } else if (name == "seed-text") {
+            if (!parseSeedText(value))
+                throw CliError{invalidSeedMessage(value) + ".", false};
+            result.options.SeedText = value;
         } else if (name == "size") {
             result.options.SizeClass = choose<BuildingSize>(name, value,
                                                             {{"tiny", BuildingSize::Tiny},
@@ -116,42 +163,50 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         } else if (name == "floors") {
             result.options.FloorCount = static_cast<int>(wholeNumber(name, value, 1, 5));
         } else if (name == "title") {
+            // The title goes into JSON, SVG and file captions, which must stay valid text.
+            if (!isValidUtf8(value))
+                throw CliError{"--title is not valid UTF-8 text", false};
             result.options.Title = value;
         } else if (name == "count") {
             result.count = static_cast<int>(wholeNumber(name, value, 1, 1000000));
         } else if (name == "format") {
-            if (value != "json" && value != "text" && value != "png" && value != "svg" && value != "uvtt")
-                throw CliError{"--format takes json, text, png, svg or uvtt, not '" + value + "'"};
-            result.format = value;
+            const auto format = Export::formatNamed(value);
+            if (!format)
+                throw CliError{"--format takes " + Export::formatNames() + ", not '" + value + "'"};
+            result.format = *format;
         } else if (name == "output") {
             if (value.empty())
                 throw CliError{"--output needs a file name"};
             result.output = value;
         } else if (name == "level") {
-            result.level = static_cast<int>(wholeNumber(name, value, 1, 5));
-            levelGiven = true;
+            result.settings.level = static_cast<int>(wholeNumber(name, value, 1, 5));
         } else if (name == "ppg") {
-            result.pixelsPerGrid = static_cast<int>(wholeNumber(name, value, 16, 256));
-            ppgGiven = true;
-        } else {
-            throw CliError{"unknown option '--" + name + "'"};
+            result.settings.pixelsPerGrid =
+                static_cast<int>(wholeNumber(name, value, Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid));
         }
     }
-    const bool oneLevel = result.format == "png" || result.format == "svg";
-    if (oneLevel || result.format == "uvtt") {
+
+    const Export::FormatInfo &info = Export::formatInfo(result.format);
+    const std::string formatName(info.name);
+    const bool toFiles = result.format != Export::Format::Json && result.format != Export::Format::Text;
+    if (toFiles) {
         if (result.output.empty())
-            throw CliError{"--format " + result.format + " needs --output " + (oneLevel ? "FILE" : "PREFIX")};
-        if (levelGiven && !oneLevel)
-            throw CliError{"--level goes with --format png or svg; --format uvtt writes every floor"};
-        if (result.level > result.options.FloorCount)
-            throw CliError{"--level " + std::to_string(result.level) + " is above the building's floor count (" +
-                               std::to_string(result.options.FloorCount) + ")",
+            throw CliError{"--format " + formatName + " needs --output " + (info.everyFloor ? "PREFIX" : "FILE")};
+        if (info.everyFloor && result.output.back() == '/')
+            throw CliError{"--output " + result.output + " names a folder; give a prefix for the file names, such as " +
+                           result.output + "keep"};
+        if (given.contains("level") && info.everyFloor)
+            throw CliError{"--level goes with a one-level format; --format " + formatName + " writes every floor"};
+        if (result.settings.level > result.options.FloorCount)
+            throw CliError{"--level " + std::to_string(result.settings.level) +
+                               " is above the building's floor count (" + std::to_string(result.options.FloorCount) +
+                               ")",
                            false};
-    } else if (!result.output.empty() || levelGiven) {
+    } else if (given.contains("output") || given.contains("level")) {
         throw CliError{"--output and --level go with --format png, svg or uvtt"};
     }
-    if (ppgGiven && result.format != "uvtt")
-        throw CliError{"--ppg goes with --format uvtt"};
+    if (given.contains("ppg") && !info.scalable)
+        throw CliError{"--ppg goes with --format png or uvtt"};
     return result;
 }
 

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "export/formats.h"
 #include "generator/generationoptions.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,13 +13,12 @@ namespace Plotwright::Cli {
 /** What the command line asked for. */
 struct CliArguments
 {
+    /** The options of the first building; its SeedText is the seed as given. */
     Generator::GenerationOptions options;
-    std::int32_t seed = 68026724;
     int count = 1;
-    std::string format = "json";
-    std::string output;     ///< file (or file prefix) for the picture formats
-    int level = 1;          ///< the level of the one-level picture formats
-    int pixelsPerGrid = 16; ///< picture scale of --format uvtt
+    Export::Format format = Export::Format::Json;
+    std::string output; ///< file (or file prefix) for the formats that write files, byte for byte
+    Export::ExportSettings settings;
     bool help = false;
 };
 
@@ -35,5 +34,8 @@ struct CliError
 
 /** The usage text, ending in a newline. */
 [[nodiscard]] std::string usageText();
+
+/** Whether @p text is well-formed UTF-8. */
+[[nodiscard]] bool isValidUtf8(const std::string &text) noexcept;
 
 } // namespace Plotwright::Cli

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "buildingreport.h"
 #include "cliarguments.h"
+#include "export/buildingreport.h"
+#include "export/formats.h"
+#include "export/safefile.h"
+#include "generator/building.h"
 #include "generator/buildinggenerator.h"
-#ifdef PLOTWRIGHT_PNG_EXPORT
-#include "pngexport.h"
-#include "svgexport.h"
-#include "uvttexport.h"
-#endif
+#include "generator/seedtext.h"
 
+#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -28,51 +28,44 @@ int main(int argc, char **argv)
         return 2;
     }
     if (arguments.help) {
-        std::cout << Cli::usageText();
+        std::string error;
+        if (!Export::writeStandardOutput(Cli::usageText(), error)) {
+            std::cerr << "plotwright-cli: " << error << "\n";
+            return 1;
+        }
         return 0;
     }
-
-#ifndef PLOTWRIGHT_PNG_EXPORT
-    if (arguments.format != "json" && arguments.format != "text") {
-        std::cerr << "plotwright-cli: this build has no picture export (it was built without Qt)\n";
-        return 2;
-    }
-#endif
+    // A closed pipe is reported as a write error and ends the run with a message, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // One generator for every building, as in the desktop program: what one building leaves
     // behind must not change the next.
     Generator::BuildingGenerator generator;
-    auto seed = static_cast<std::uint32_t>(arguments.seed);
+    const Export::FormatInfo &format = Export::formatInfo(arguments.format);
+    auto seed = static_cast<std::uint32_t>(Generator::seedFromText(arguments.options.SeedText));
     for (int i = 0; i < arguments.count; ++i, ++seed) {
         const auto value = static_cast<std::int32_t>(seed);
         Generator::GenerationOptions options = arguments.options;
         if (i > 0)
             options.SeedText = std::to_string(value);
-        generator.seed(value);
-        generator.GenerateBuilding(options);
-#ifdef PLOTWRIGHT_PNG_EXPORT
-        if (arguments.format == "png" || arguments.format == "svg" || arguments.format == "uvtt") {
-            const std::string path =
-                arguments.count > 1 ? Cli::seriesOutputPath(arguments.output, value) : arguments.output;
-            std::string error;
-            int code = Cli::ExportOk;
-            if (arguments.format == "png")
-                code = Cli::exportPlanPng(generator, options, arguments.level, path, error);
-            else if (arguments.format == "svg")
-                code = Cli::exportPlanSvg(generator, options, arguments.level, path, error);
-            else
-                code = Cli::exportUvtt(generator, options, path, arguments.pixelsPerGrid, error);
-            if (code != Cli::ExportOk) {
-                std::cerr << "plotwright-cli: " << error << "\n";
-                return code;
-            }
-            continue;
+        const Generator::Building building = Generator::makeBuilding(generator, options);
+
+        std::string error;
+        bool written = true;
+        if (arguments.format == Export::Format::Json) {
+            written = Export::writeStandardOutput(Export::buildingJson(building) + "\n", error);
+        } else if (arguments.format == Export::Format::Text) {
+            written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::buildingText(building), error);
+        } else {
+            const std::string path = arguments.count > 1
+                                         ? Export::seriesOutputPath(arguments.output, value)
+                                         : arguments.output;
+            written = Export::exportBuilding(building, format.format, arguments.settings, path, error);
         }
-#endif
-        if (arguments.format == "text")
-            std::cout << (i > 0 ? "\n" : "") << Cli::buildingText(generator, value);
-        else
-            std::cout << Cli::buildingJson(generator, value) << "\n";
+        if (!written) {
+            std::cerr << "plotwright-cli: " << error << "\n";
+            return 1;
+        }
     }
-    return std::cout.good() ? 0 : 1;
+    return 0;
 }

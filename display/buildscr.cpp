@@ -132,6 +132,8 @@ void TBuildScr::FormShow()
 
     try {
         m_generator.GenerateBuilding(m_options);
+        m_building = Generator::takeBuilding(m_generator);
+        m_level = 1;
     } catch (const std::exception &error) {
         m_generationError = QString::fromUtf8(error.what());
         return;
@@ -203,7 +205,7 @@ void TBuildScr::FormClose()
 
 void TBuildScr::DrawBuilding()
 {
-    PlanRender render = Display::DrawBuilding(m_generator, m_options, m_tiles);
+    PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles);
     setWindowTitle(render.caption);
     m_picture = std::move(render.picture);
     Image1->setPixmap(QPixmap::fromImage(m_picture));
@@ -215,7 +217,12 @@ void TBuildScr::DrawBuilding()
 
 void TBuildScr::showLevel(int level)
 {
+    if (level < 1 || level > m_building.floorCount()) {
+        return;
+    }
+    // The generator follows the level shown, as the building's only store of it always has.
     m_generator.loadLevel(level);
+    m_level = level;
     DrawBuilding();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/tileset.h"
+#include "generator/building.h"
 #include "generator/buildinggenerator.h"
 #include "generator/generationoptions.h"
 
@@ -72,6 +73,12 @@ public:
     /** The generator whose building this window shows. */
     [[nodiscard]] Generator::BuildingGenerator &generator() noexcept { return m_generator; }
 
+    /** The building shown, taken from the generator once it has generated; empty before that. */
+    [[nodiscard]] const Generator::Building &building() const noexcept { return m_building; }
+
+    /** The level shown, 1 to the floor count. */
+    [[nodiscard]] int shownLevel() const noexcept { return m_level; }
+
     /**
      * Why the generation failed, or empty when it did not. After a failure the window closes
      * itself at once, so that its owner can report the message.
@@ -113,6 +120,8 @@ private:
     Generator::BuildingGenerator &m_generator;
     const Generator::GenerationOptions m_options;
     const TileSet m_tiles;
+    Generator::Building m_building;
+    int m_level = 1;
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "planrenderer.h"
 
+#include "plantiles.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -100,26 +102,19 @@ std::optional<Tile> cellTile(TileCode code, int x, int gridWidth, int level)
     }
 }
 
-PlanRender DrawBuilding(BuildingGenerator &generator, const GenerationOptions &options, const TileSet &tiles)
+PlanRender DrawBuilding(const Building &building, int level, const TileSet &tiles)
 {
     PlanRender result;
-    const int level = generator.CurrentLevel;
-    result.caption = planCaption(level, options.Title);
-
-    const int gridWidth = generator.GridWidth;
-    const int gridHeight = generator.GridHeight;
-    if (gridWidth < 0 || gridWidth > GridSize || gridHeight < 0 || gridHeight > GridSize)
-        throw std::out_of_range("the building's extents " + std::to_string(gridWidth) + " × " +
-                                std::to_string(gridHeight) + " do not fit the grid");
+    result.caption = planCaption(level, building.title());
+    const PlanTiles cells = PlanTiles::of(building, level);
 
     TrueColourTiles pictures(tiles);
-    const Tile ground = groundTile(level);
-    QImage plan(planPictureSize(gridWidth, gridHeight), QImage::Format_RGB32);
+    QImage plan(planPictureSize(cells.width(), cells.height()), QImage::Format_RGB32);
     uchar *bits = plan.bits();
     const qsizetype bytesPerLine = plan.bytesPerLine();
 
     // The ground margin, two tiles wide, in four bands; the corners are drawn twice.
-    const QImage &groundPicture = pictures[ground];
+    const QImage &groundPicture = pictures[cells.ground()];
     for (int py : {0, CellPixels, plan.height() - 2 * CellPixels, plan.height() - CellPixels})
         for (int px = 0; px < plan.width(); px += CellPixels)
             drawTile(plan, bits, bytesPerLine, groundPicture, px, py);
@@ -127,19 +122,10 @@ PlanRender DrawBuilding(BuildingGenerator &generator, const GenerationOptions &o
         for (int py = 0; py < plan.height(); py += CellPixels)
             drawTile(plan, bits, bytesPerLine, groundPicture, px, py);
 
-    // The stair mark goes into the working grid only: every level switch reloads Grid from a
-    // store, so the stores never see it and each render writes it afresh.
-    if (options.FloorCount >= 2)
-        generator.Grid.at(generator.StairX, generator.StairY) = tcStairs;
-
-    // A code the plan does not know draws nothing new: the cell repeats the last picture.
-    const QImage *current = &groundPicture;
-    for (int y = 0; y < gridHeight; ++y) {
-        for (int x = 0; x < gridWidth; ++x) {
-            if (const auto tile = cellTile(generator.Grid[x][y], x, gridWidth, level))
-                current = &pictures[*tile];
+    for (int y = 0; y < cells.height(); ++y) {
+        for (int x = 0; x < cells.width(); ++x) {
             const QPoint origin = cellOrigin(x, y);
-            drawTile(plan, bits, bytesPerLine, *current, origin.x(), origin.y());
+            drawTile(plan, bits, bytesPerLine, pictures[cells.at(x, y)], origin.x(), origin.y());
         }
     }
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
-#include "generator/buildinggenerator.h"
+#include "generator/building.h"
 #include "tileset.h"
 
 #include <QImage>
@@ -20,7 +20,7 @@ inline constexpr int CellPixels = 16;
 /** The ground margin around the cells: two tiles on every side. */
 inline constexpr int MarginPixels = 32;
 
-/** What one render makes: the plan picture of the current level and the window caption. */
+/** What one render makes: the plan picture of one level and the window caption. */
 struct PlanRender
 {
     QImage picture; ///< true colour, GridWidth × 16 + 64 by GridHeight × 16 + 64 pixels
@@ -28,13 +28,12 @@ struct PlanRender
 };
 
 /**
- * Draws the floor in @p generator's Grid (level CurrentLevel) with @p tiles.
- * With two or more floors in @p options it first writes the stair mark into Grid (never into a store).
- * Throws std::out_of_range when the extents or the stair cell lie outside the grid, and
+ * Draws @p level of @p building with @p tiles, as the plan window shows it (the stair mark on
+ * buildings of two or more floors). Writes into nothing. Throws std::out_of_range for a level the
+ * building does not have, or when the extents or the stair cell lie outside the grid, and
  * std::invalid_argument when a tile it needs is not a 16 × 16 picture.
  */
-[[nodiscard]] PlanRender DrawBuilding(Generator::BuildingGenerator &generator,
-                                      const Generator::GenerationOptions &options, const TileSet &tiles);
+[[nodiscard]] PlanRender DrawBuilding(const Generator::Building &building, int level, const TileSet &tiles);
 
 /** The size of the plan picture of a building @p gridWidth cells wide and @p gridHeight high. */
 [[nodiscard]] constexpr QSize planPictureSize(int gridWidth, int gridHeight)

@@ -4,7 +4,7 @@
 // The options window, the About window and the help window, driven as a user drives them.
 
 #include "app/helpwindow.h"
-#include "app/seedtext.h"
+#include "generator/seedtext.h"
 #include "apptesting.h"
 
 #include <QAction>
@@ -300,7 +300,7 @@ TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPressWithoutTouchingTheGenerat
         const QString text = seed->text();
         EXPECT_NE(text, previous);
         EXPECT_LE(text.size(), 8);
-        EXPECT_NO_THROW((void)App::seedFromText(text.toStdString())) << text.toStdString();
+        EXPECT_NO_THROW((void)Generator::seedFromText(text.toStdString())) << text.toStdString();
         seen.insert(text);
         previous = text;
     }
@@ -309,7 +309,7 @@ TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPressWithoutTouchingTheGenerat
     EXPECT_EQ(generator.drawCount(), draws);
 
     // The new seed is the one Generate loads.
-    const std::int32_t value = App::seedFromText(seed->text().toStdString());
+    const std::int32_t value = Generator::seedFromText(seed->text().toStdString());
     Generator::BuildingGenerator expected;
     expected.seed(value);
     expected.GenerateBuilding(intro->currentOptions());

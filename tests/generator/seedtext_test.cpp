@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "app/seedtext.h"
+#include "generator/seedtext.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using Plotwright::App::parseSeedText;
-using Plotwright::App::seedFromText;
+using Plotwright::Generator::parseSeedText;
+using Plotwright::Generator::seedFromText;
 
 TEST(SeedText, ValidTexts)
 {

@@ -2,17 +2,14 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
-#include "generator/buildinggenerator.h"
-#include "generator/generationoptions.h"
 #include "planvectors.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QString>
 
-#include <string>
 
-namespace Plotwright::Cli {
+namespace Plotwright::Export {
 
 /** The flat colour that stands for @p tile in the vector plan: the main colour of its picture. */
 [[nodiscard]] QColor tileColour(Display::TileSet::Tile tile);
@@ -25,12 +22,4 @@ namespace Plotwright::Cli {
  */
 [[nodiscard]] QByteArray planSvg(const PlanTiles &tiles, const QString &caption);
 
-/**
- * Writes the SVG plan of @p level of the building in @p generator (generated from @p options)
- * at @p path; loads the level into Grid first. Returns ExportOk, ExportBadRequest for a level
- * outside 1 to the floor count, or ExportWriteFailed; @p error names the cause.
- */
-[[nodiscard]] int exportPlanSvg(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
-                                int level, const std::string &path, std::string &error);
-
-} // namespace Plotwright::Cli
+} // namespace Plotwright::Export

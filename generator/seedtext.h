@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Plotwright::App {
+namespace Plotwright::Generator {
 
 /**
  * Reads @p text as a signed 32-bit integer: leading blanks, then either an optional sign and
@@ -22,4 +22,4 @@ namespace Plotwright::App {
 /** parseSeedText(), throwing std::invalid_argument with invalidSeedMessage() when @p text is refused. */
 [[nodiscard]] std::int32_t seedFromText(std::string_view text);
 
-} // namespace Plotwright::App
+} // namespace Plotwright::Generator

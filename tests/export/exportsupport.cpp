@@ -4,6 +4,7 @@
 
 #include "display/planrenderer.h"
 #include "display/tileset.h"
+#include "generator/building.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -34,9 +35,9 @@ BuildingGenerator generated(std::int32_t seed, const GenerationOptions &options)
 
 QImage planPicture(std::int32_t seed, const GenerationOptions &options, int level)
 {
-    BuildingGenerator generator = generated(seed, options);
-    generator.loadLevel(level);
-    return Display::DrawBuilding(generator, options, Display::TileSet::fromResources())
+    GenerationOptions withSeed = options;
+    withSeed.SeedText = std::to_string(seed);
+    return Display::DrawBuilding(makeBuilding(withSeed), level, Display::TileSet::fromResources())
         .picture.convertToFormat(QImage::Format_RGB32);
 }
 

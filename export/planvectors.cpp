@@ -6,41 +6,9 @@
 
 #include <numbers>
 
-namespace Plotwright::Cli {
+namespace Plotwright::Export {
 
 using Tile = Display::TileSet::Tile;
-
-PlanTiles PlanTiles::fromGrid(const Generator::BuildingGenerator &generator)
-{
-    PlanTiles tiles;
-    tiles.m_width = generator.GridWidth;
-    tiles.m_height = generator.GridHeight;
-    tiles.m_ground = Display::groundTile(generator.CurrentLevel);
-    tiles.m_tiles.reserve(static_cast<std::size_t>(tiles.m_width * tiles.m_height));
-    Tile current = tiles.m_ground;
-    for (int y = 0; y < tiles.m_height; ++y) {
-        for (int x = 0; x < tiles.m_width; ++x) {
-            if (const auto tile =
-                    Display::cellTile(generator.Grid.at(x, y), x, generator.GridWidth, generator.CurrentLevel))
-                current = *tile;
-            tiles.m_tiles.push_back(current);
-        }
-    }
-    return tiles;
-}
-
-PlanTiles::Tile PlanTiles::at(int x, int y) const noexcept
-{
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-        return m_ground;
-    return m_tiles[static_cast<std::size_t>(y * m_width + x)];
-}
-
-bool PlanTiles::isWall(int x, int y) const noexcept
-{
-    const Tile tile = at(x, y);
-    return tile == Tile::ExtWall || tile == Tile::IntWall;
-}
 
 std::vector<WallRun> wallRuns(const PlanTiles &tiles)
 {
@@ -124,4 +92,4 @@ std::vector<CellRun> cellRuns(const PlanTiles &tiles)
     return runs;
 }
 
-} // namespace Plotwright::Cli
+} // namespace Plotwright::Export

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace Plotwright::App {
+namespace Plotwright::Generator {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::int32_t seedFromText(std::string_view text)
     throw std::invalid_argument(invalidSeedMessage(text));
 }
 
-} // namespace Plotwright::App
+} // namespace Plotwright::Generator

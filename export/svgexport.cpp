@@ -3,14 +3,12 @@
 #include "svgexport.h"
 
 #include "display/planrenderer.h"
-#include "filewriting.h"
-#include "pngexport.h"
 
 #include <QXmlStreamWriter>
 
 #include <stdexcept>
 
-namespace Plotwright::Cli {
+namespace Plotwright::Export {
 
 using Tile = Display::TileSet::Tile;
 
@@ -126,22 +124,4 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption)
     return bytes;
 }
 
-int exportPlanSvg(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options, int level,
-                  const std::string &path, std::string &error)
-{
-    if (!checkExportLevel(level, options, error))
-        return ExportBadRequest;
-    generator.loadLevel(level);
-    QByteArray svg;
-    try {
-        // The renderer writes the stair mark and makes the caption; its picture itself is not needed.
-        const Display::PlanRender render = Display::DrawBuilding(generator, options, Display::TileSet::fromResources());
-        svg = planSvg(PlanTiles::fromGrid(generator), render.caption);
-    } catch (const std::exception &failure) {
-        error = "cannot export " + path + ": " + failure.what();
-        return ExportWriteFailed;
-    }
-    return writeWholeFile(path, svg, error) ? ExportOk : ExportWriteFailed;
-}
-
-} // namespace Plotwright::Cli
+} // namespace Plotwright::Export

@@ -2,45 +2,16 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
-#include "display/tileset.h"
-#include "generator/buildinggenerator.h"
+#include "display/plantiles.h"
 
 #include <vector>
 
-namespace Plotwright::Cli {
+namespace Plotwright::Export {
 
 /** Cells of ground drawn around the building on every side of the plan picture (its 32-pixel margin). */
 inline constexpr int MarginCells = 2;
 
-/** The tile that the plan picture shows in every cell of one level's building rectangle. */
-class PlanTiles
-{
-public:
-    using Tile = Display::TileSet::Tile;
-
-    /**
-     * The tiles of the level now in @p generator's Grid, exactly as DrawBuilding drew them:
-     * call it after DrawBuilding, so the stair mark is in Grid. A code the plan does not know
-     * repeats the tile before it in the scan, as it does in the picture.
-     */
-    [[nodiscard]] static PlanTiles fromGrid(const Generator::BuildingGenerator &generator);
-
-    [[nodiscard]] int width() const noexcept { return m_width; }
-    [[nodiscard]] int height() const noexcept { return m_height; }
-    /** The tile of cell (@p x, @p y) of the building; the ground tile outside the rectangle. */
-    [[nodiscard]] Tile at(int x, int y) const noexcept;
-    /** The ground tile of this level, which also fills the margin. */
-    [[nodiscard]] Tile ground() const noexcept { return m_ground; }
-
-    /** Whether cell (@p x, @p y) blocks sight and movement: outer or interior wall. Outside the rectangle: no. */
-    [[nodiscard]] bool isWall(int x, int y) const noexcept;
-
-private:
-    int m_width = 0;
-    int m_height = 0;
-    Tile m_ground = Tile::FieldS;
-    std::vector<Tile> m_tiles; // row by row
-};
+using Display::PlanTiles;
 
 /** A point in grid units of the whole picture: (0, 0) is its top-left corner, margin included. */
 struct GridPoint
@@ -92,4 +63,4 @@ struct CellRun
 /** The rows of the building as runs of cells with the same tile, top to bottom, left to right. */
 [[nodiscard]] std::vector<CellRun> cellRuns(const PlanTiles &tiles);
 
-} // namespace Plotwright::Cli
+} // namespace Plotwright::Export

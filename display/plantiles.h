@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/building.h"
+#include "tileset.h"
+
+#include <vector>
+
+namespace Plotwright::Display {
+
+/**
+ * The tile that the plan shows in every cell of one level's building rectangle: the one rule
+ * from cell codes to pictures, shared by the picture, the vector drawing and the tabletop export.
+ */
+class PlanTiles
+{
+public:
+    using Tile = TileSet::Tile;
+
+    /**
+     * The tiles of @p level of @p building as the plan draws them (the stair mark included). A
+     * code the plan does not know repeats the tile before it in the scan, row by row. Throws
+     * std::out_of_range for a level the building does not have, extents or a stair cell outside the grid.
+     */
+    [[nodiscard]] static PlanTiles of(const Generator::Building &building, int level);
+
+    [[nodiscard]] int width() const noexcept { return m_width; }
+    [[nodiscard]] int height() const noexcept { return m_height; }
+    [[nodiscard]] int level() const noexcept { return m_level; }
+    /** The tile of cell (@p x, @p y) of the building; the ground tile outside the rectangle. */
+    [[nodiscard]] Tile at(int x, int y) const noexcept;
+    /** The ground tile of this level, which also fills the margin. */
+    [[nodiscard]] Tile ground() const noexcept { return m_ground; }
+
+    /** Whether cell (@p x, @p y) blocks sight and movement: outer or interior wall. Outside the rectangle: no. */
+    [[nodiscard]] bool isWall(int x, int y) const noexcept;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_level = 1;
+    Tile m_ground = Tile::FieldS;
+    std::vector<Tile> m_tiles; // row by row
+};
+
+} // namespace Plotwright::Display

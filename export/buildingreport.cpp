@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "buildingreport.h"
+
+#include "display/plantiles.h"
+#include "generator/doorentry.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace Plotwright::Export {
+
+using namespace Generator;
+
+namespace {
+
+std::string row(const TileGrid &grid, int y, int width)
+{
+    std::string text;
+    for (int x = 0; x < width; ++x)
+        text += tileChar(grid[x][static_cast<std::size_t>(y)]);
+    return text;
+}
+
+std::string pair(int a, int b)
+{
+    return "[" + std::to_string(a) + ", " + std::to_string(b) + "]";
+}
+
+} // namespace
+
+std::string sizeName(BuildingSize size)
+{
+    switch (size) {
+    case BuildingSize::Tiny:
+        return "tiny";
+    case BuildingSize::Small:
+        return "small";
+    case BuildingSize::Medium:
+        return "medium";
+    case BuildingSize::Large:
+        return "large";
+    case BuildingSize::Huge:
+        return "huge";
+    }
+    return {};
+}
+
+std::string shapeName(BuildingShape shape)
+{
+    switch (shape) {
+    case BuildingShape::Square:
+        return "square";
+    case BuildingShape::Rectangular:
+        return "rectangular";
+    case BuildingShape::Irregular:
+        return "irregular";
+    }
+    return {};
+}
+
+std::string wallsName(WallAmount walls)
+{
+    switch (walls) {
+    case WallAmount::AFew:
+        return "few";
+    case WallAmount::Normal:
+        return "normal";
+    case WallAmount::Lots:
+        return "lots";
+    }
+    return {};
+}
+
+std::string jsonString(const std::string &text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string buildingJson(const Building &building)
+{
+    std::ostringstream out;
+    const Cell entry = building.entry.value_or(Cell{-1, -1});
+    out << "{\"seed\": " << building.seed << ", \"grid_width\": " << building.GridWidth
+        << ", \"grid_height\": " << building.GridHeight << ", \"wall_count\": " << building.WallCount
+        << ", \"lump_size\": " << building.LumpSize << ", \"entry\": " << pair(entry.x, entry.y)
+        << ", \"stair\": " << pair(building.stair.x, building.stair.y) << ", \"draws\": " << building.draws
+        << ", \"fallback\": [";
+    const auto &fallback = building.fallbackLevels;
+    for (std::size_t i = 0; i < fallback.size(); ++i)
+        out << (i ? ", " : "") << fallback[i];
+    out << "], \"floors\": [";
+
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        const BuildingFloor &floor = building.floor(level);
+        out << (level > 1 ? ", " : "") << "{\"level\": " << level << ", \"doors\": [";
+        for (std::size_t i = 0; i < floor.doors.size(); ++i)
+            out << (i ? ", " : "") << jsonString(floor.doors[i]);
+        out << "], \"rows\": [";
+        for (int y = 0; y < building.GridHeight; ++y)
+            out << (y ? ", " : "") << jsonString(row(floor.cells, y, building.GridWidth));
+        out << "]}";
+    }
+    // The title and the options last, the options with the values of the command line's flags,
+    // so that the line alone is enough to make the building again. The seed is there already as a
+    // number; the text it was read from is left out, so equal seeds written differently give equal lines.
+    const GenerationOptions &options = building.options;
+    out << "], \"title\": " << jsonString(options.Title)
+        << ", \"options\": {\"size\": " << jsonString(sizeName(options.SizeClass))
+        << ", \"shape\": " << jsonString(shapeName(options.Shape))
+        << ", \"walls\": " << jsonString(wallsName(options.WallDensity)) << ", \"entrances\": " << options.EntranceCount
+        << ", \"floors\": " << options.FloorCount << "}}";
+    return out.str();
+}
+
+std::string printableText(const std::string &text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+/** The character of a cell as the plan shows it. */
+char shownChar(Display::PlanTiles::Tile tile)
+{
+    using Tile = Display::PlanTiles::Tile;
+    switch (tile) {
+    case Tile::ExtWall:
+        return '#';
+    case Tile::IntWall:
+    case Tile::IntWallV:
+    case Tile::IntWallH:
+        return 'w';
+    case Tile::IntFloor:
+        return '.';
+    case Tile::IntDoorV:
+        return '|';
+    case Tile::IntDoorH:
+    case Tile::IntDoor:
+        return '-';
+    case Tile::IntStairs:
+        return 'S';
+    case Tile::FieldS:
+    case Tile::ExtSky:
+        return '~';
+    }
+    return '?';
+}
+
+} // namespace
+
+std::string buildingText(const Building &building)
+{
+    std::ostringstream out;
+    const GenerationOptions &options = building.options;
+    out << "Seed " << building.seed << ": " << building.GridWidth << " x " << building.GridHeight << " cells, "
+        << sizeName(options.SizeClass) << ", " << shapeName(options.Shape) << ", " << wallsName(options.WallDensity)
+        << " walls, " << options.EntranceCount << (options.EntranceCount == 1 ? " entrance, " : " entrances, ")
+        << options.FloorCount << (options.FloorCount == 1 ? " floor\n" : " floors\n");
+    if (!options.Title.empty())
+        out << "Title: " << printableText(options.Title) << "\n";
+    if (building.entry)
+        out << "Main entrance inside at " << pair(building.entry->x, building.entry->y);
+    else
+        out << "No main entrance";
+    if (building.floorCount() >= 2)
+        out << ", stairs at " << pair(building.stair.x, building.stair.y);
+    out << "\n";
+    if (!building.fallbackLevels.empty()) {
+        out << "Levels where the searches could not succeed:";
+        for (int level : building.fallbackLevels)
+            out << " " << level;
+        out << "\n";
+    }
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        const Display::PlanTiles tiles = Display::PlanTiles::of(building, level);
+        out << "\nLevel " << level << "\nDoors:";
+        const auto &doors = building.floor(level).doors;
+        if (doors.empty())
+            out << " none";
+        for (std::size_t i = 0; i < doors.size(); ++i) {
+            const DoorEntryCell door = readDoorEntry(doors[i]);
+            out << (i ? ", " : " ") << pair(door.x, door.y)
+                << (door.code == tcDoorV ? " left-right" : " up-down");
+        }
+        out << "\n";
+        for (int y = 0; y < tiles.height(); ++y) {
+            std::string line;
+            for (int x = 0; x < tiles.width(); ++x)
+                line += shownChar(tiles.at(x, y));
+            out << line << "\n";
+        }
+    }
+    out << "\nLegend: # outer wall, w interior wall, . floor, | door or entrance (opens left-right),\n"
+           "        - door or entrance (opens up-down), S stairs, ~ outside\n";
+    return out.str();
+}
+
+} // namespace Plotwright::Export

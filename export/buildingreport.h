@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/building.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Plotwright::Export {
+
+/**
+ * @p building as one line of JSON (no newline): its seed, extents, values, entry and stair cells,
+ * draw count, fallback levels and every stored floor exactly as stored, then its "title" and its
+ * "options" (size, shape, walls, entrances, floors) with the values that the command line's flags take.
+ */
+[[nodiscard]] std::string buildingJson(const Generator::Building &building);
+
+/**
+ * @p building as text for people: each level as the plan shows it (stairs marked, entrances of
+ * upper floors as wall), its doors by cell and direction, and a legend.
+ */
+[[nodiscard]] std::string buildingText(const Generator::Building &building);
+
+/** @p text with control characters written as \xNN (and backslashes doubled), for a terminal. */
+[[nodiscard]] std::string printableText(const std::string &text);
+
+/** The value of --size, --shape and --walls that chooses @p size, @p shape or @p walls. */
+[[nodiscard]] std::string sizeName(Generator::BuildingSize size);
+[[nodiscard]] std::string shapeName(Generator::BuildingShape shape);
+[[nodiscard]] std::string wallsName(Generator::WallAmount walls);
+
+/** @p text as a JSON string literal, quotes included. */
+[[nodiscard]] std::string jsonString(const std::string &text);
+
+} // namespace Plotwright::Export

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "formats.h"
+
+#include "buildingreport.h"
+#include "display/planrenderer.h"
+#include "display/plantiles.h"
+#include "display/tileset.h"
+#include "pngstream.h"
+#include "svgexport.h"
+#include "uvttexport.h"
+
+#include <QJsonDocument>
+
+#include <stdexcept>
+
+namespace Plotwright::Export {
+
+using Generator::Building;
+
+namespace {
+
+/** @p produce, with what it throws (a picture too large, tiles missing) turned into a failure. */
+FileProducer guarded(FileProducer produce)
+{
+    return [produce = std::move(produce)](QIODevice &out, QString &error) {
+        try {
+            return produce(out, error);
+        } catch (const std::exception &failure) {
+            error = QString::fromUtf8(failure.what());
+            return false;
+        }
+    };
+}
+
+/** A producer that writes the bytes @p make makes, when the file is written. */
+FileProducer bytesProducer(std::function<QByteArray()> make)
+{
+    return guarded([make = std::move(make)](QIODevice &out, QString &error) {
+        const QByteArray bytes = make();
+        if (out.write(bytes) == bytes.size())
+            return true;
+        error = out.errorString();
+        return false;
+    });
+}
+
+std::vector<FileJob> jsonFiles(const Building &building, const ExportSettings &, const std::string &path)
+{
+    return {{path, bytesProducer([&building] { return QByteArray::fromStdString(buildingJson(building) + "\n"); })}};
+}
+
+std::vector<FileJob> textFiles(const Building &building, const ExportSettings &, const std::string &path)
+{
+    return {{path, bytesProducer([&building] { return QByteArray::fromStdString(buildingText(building)); })}};
+}
+
+std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)
+{
+    FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
+        const QImage picture =
+            Display::DrawBuilding(building, settings.level, Display::TileSet::fromResources()).picture;
+        const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
+        return writeScaledPng(out, picture, size, &error);
+    };
+    return {{path, guarded(std::move(produce))}};
+}
+
+std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &settings, const std::string &path)
+{
+    return {{path, bytesProducer([&building, settings] {
+                 return planSvg(Display::PlanTiles::of(building, settings.level),
+                                Display::planCaption(settings.level, building.title()));
+             })}};
+}
+
+std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &settings, const std::string &prefix)
+{
+    std::vector<FileJob> jobs;
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        jobs.push_back({uvttLevelPath(prefix, level), bytesProducer([&building, settings, level] {
+                            const QImage picture =
+                                Display::DrawBuilding(building, level, Display::TileSet::fromResources()).picture;
+                            const QJsonObject document =
+                                uvttDocument(picture, Display::PlanTiles::of(building, level), settings.pixelsPerGrid);
+                            return QJsonDocument(document).toJson(QJsonDocument::Compact);
+                        })});
+    }
+    return jobs;
+}
+
+} // namespace
+
+const std::vector<FormatInfo> &formats()
+{
+    static const std::vector<FormatInfo> table{
+        {Format::Json, "json", "json", true, false, &jsonFiles},
+        {Format::Text, "text", "txt", true, false, &textFiles},
+        {Format::Png, "png", "png", false, true, &pngFiles},
+        {Format::Svg, "svg", "svg", false, false, &svgFiles},
+        {Format::Uvtt, "uvtt", "dd2vtt", true, true, &uvttFiles},
+    };
+    return table;
+}
+
+const FormatInfo &formatInfo(Format format)
+{
+    for (const FormatInfo &info : formats())
+        if (info.format == format)
+            return info;
+    throw std::out_of_range("unknown export format");
+}
+
+std::optional<Format> formatNamed(std::string_view name)
+{
+    for (const FormatInfo &info : formats())
+        if (info.name == name)
+            return info.format;
+    return std::nullopt;
+}
+
+std::string formatNames()
+{
+    std::string names;
+    const auto &table = formats();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == table.size() ? " or " : ", ";
+        names += table[i].name;
+    }
+    return names;
+}
+
+std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
+{
+    const FormatInfo &info = formatInfo(format);
+    if (!info.everyFloor && (settings.level < 1 || settings.level > building.floorCount()))
+        return "level " + std::to_string(settings.level) + " is not a floor of this building, which has " +
+               std::to_string(building.floorCount()) + (building.floorCount() == 1 ? " floor" : " floors");
+    if (info.scalable &&
+        (settings.pixelsPerGrid < MinPixelsPerGrid || settings.pixelsPerGrid > MaxPixelsPerGrid))
+        return "the pixels per grid cell must be from " + std::to_string(MinPixelsPerGrid) + " to " +
+               std::to_string(MaxPixelsPerGrid) + ", not " + std::to_string(settings.pixelsPerGrid);
+    return {};
+}
+
+bool exportBuilding(const Building &building, Format format, const ExportSettings &settings, const std::string &path,
+                    std::string &error)
+{
+    if (const std::string reason = checkSettings(building, format, settings); !reason.empty()) {
+        error = "cannot export " + path + ": " + reason;
+        return false;
+    }
+    return writeFiles(formatInfo(format).files(building, settings, path), error);
+}
+
+std::vector<std::string> exportPaths(const Building &building, Format format, const std::string &path)
+{
+    std::vector<std::string> paths;
+    for (const FileJob &job : formatInfo(format).files(building, ExportSettings{}, path))
+        paths.push_back(job.path);
+    return paths;
+}
+
+std::string seriesOutputPath(const std::string &output, std::int32_t seed)
+{
+    // The extension is the last dot after the last folder separator, unless the name starts with it.
+    const std::size_t slash = output.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = output.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        dot = output.size();
+    return output.substr(0, dot) + "-" + std::to_string(seed) + output.substr(dot);
+}
+
+std::string uvttLevelPath(const std::string &prefix, int level)
+{
+    return prefix + "-L" + std::to_string(level) + ".dd2vtt";
+}
+
+} // namespace Plotwright::Export

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/building.h"
+#include "safefile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Plotwright::Export {
+
+/** Every file format Plotwright writes. */
+enum class Format
+{
+    Json,
+    Text,
+    Png,
+    Svg,
+    Uvtt
+};
+
+/** Pixels per grid cell of a scaled picture: the plan's own 16 unless asked otherwise, up to 256. */
+inline constexpr int DefaultPixelsPerGrid = 16;
+inline constexpr int MinPixelsPerGrid = 16;
+inline constexpr int MaxPixelsPerGrid = 256;
+
+/** What an export is asked for besides the building and the format. */
+struct ExportSettings
+{
+    int level = 1;                               ///< the level of a one-level format
+    int pixelsPerGrid = DefaultPixelsPerGrid;    ///< picture scale of the formats that take one
+};
+
+/** One row of the format table. */
+struct FormatInfo
+{
+    Format format;
+    /** The name as the command line spells it. */
+    std::string_view name;
+    /** The file name extension, without the dot. */
+    std::string_view extension;
+    /** Whether it writes every floor (one file per floor) rather than one level. */
+    bool everyFloor;
+    /** Whether it takes a picture scale (ExportSettings::pixelsPerGrid). */
+    bool scalable;
+    /**
+     * The files that make up the export of @p building to @p path (a file name, or for formats
+     * that write every floor, the prefix of their names), each with the producer of its contents.
+     */
+    std::vector<FileJob> (*files)(const Generator::Building &building, const ExportSettings &settings,
+                                  const std::string &path);
+};
+
+/** The format table, in the order of the enum. */
+[[nodiscard]] const std::vector<FormatInfo> &formats();
+
+/** The row of @p format. */
+[[nodiscard]] const FormatInfo &formatInfo(Format format);
+
+/** The format the command line calls @p name, if any. */
+[[nodiscard]] std::optional<Format> formatNamed(std::string_view name);
+
+/** The formats' names joined for a message: "json, text, png, svg or uvtt". */
+[[nodiscard]] std::string formatNames();
+
+/**
+ * Checks @p settings for @p building in @p format: the level is one of its floors, the scale in
+ * range. Returns an empty string or the reason it cannot be exported.
+ */
+[[nodiscard]] std::string checkSettings(const Generator::Building &building, Format format,
+                                        const ExportSettings &settings);
+
+/**
+ * Writes @p building in @p format to @p path: every file or none (a failure keeps any old files
+ * and leaves nothing behind). Returns false with @p error naming the file and the reason.
+ */
+[[nodiscard]] bool exportBuilding(const Generator::Building &building, Format format, const ExportSettings &settings,
+                                  const std::string &path, std::string &error);
+
+/** The files exportBuilding() writes for @p format at @p path, in order. */
+[[nodiscard]] std::vector<std::string> exportPaths(const Generator::Building &building, Format format,
+                                                   const std::string &path);
+
+/**
+ * The file of one building of a series written from @p output: the seed goes before the
+ * extension, so "plans/keep.png" and seed 42 give "plans/keep-42.png" ("keep" gives "keep-42").
+ */
+[[nodiscard]] std::string seriesOutputPath(const std::string &output, std::int32_t seed);
+
+/** The file of @p level written from @p prefix: "<prefix>-L<level>.dd2vtt". */
+[[nodiscard]] std::string uvttLevelPath(const std::string &prefix, int level);
+
+} // namespace Plotwright::Export

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "planvectors.h"
+
+#include <QImage>
+#include <QJsonObject>
+
+
+namespace Plotwright::Export {
+
+/**
+ * The Universal VTT (format 0.3) document of one level: @p picture is the plan picture that
+ * DrawBuilding made of it, @p tiles the cells it drew. The picture is scaled to @p pixelsPerGrid
+ * pixels per cell by repeating pixels, so the tiles stay crisp, and stored as PNG in base64; the
+ * scaled picture is encoded band by band and never made whole.
+ * All coordinates are in grid cells of the whole picture, margin included. Throws
+ * std::runtime_error when the scaled picture cannot be made or encoded.
+ */
+[[nodiscard]] QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid);
+
+} // namespace Plotwright::Export

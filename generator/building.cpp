@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "building.h"
+
+#include "buildinggenerator.h"
+#include "seedtext.h"
+
+#include <stdexcept>
+
+namespace Plotwright::Generator {
+
+namespace {
+
+const std::vector<BuildingFloor> &noFloors()
+{
+    static const std::vector<BuildingFloor> empty;
+    return empty;
+}
+
+} // namespace
+
+const std::vector<BuildingFloor> &Building::floors() const noexcept
+{
+    return m_floors ? *m_floors : noFloors();
+}
+
+void Building::setFloors(std::vector<BuildingFloor> floors)
+{
+    m_floors = std::make_shared<const std::vector<BuildingFloor>>(std::move(floors));
+}
+
+const BuildingFloor &Building::floor(int level) const
+{
+    if (level < 1 || level > floorCount())
+        throw std::out_of_range("level " + std::to_string(level) + " is not a floor of this building, which has " +
+                                std::to_string(floorCount()) + (floorCount() == 1 ? " floor" : " floors"));
+    return floors()[static_cast<std::size_t>(level - 1)];
+}
+
+bool operator==(const Building &a, const Building &b)
+{
+    return a.seed == b.seed && a.options == b.options && a.GridWidth == b.GridWidth && a.GridHeight == b.GridHeight &&
+           a.WallCount == b.WallCount && a.LumpSize == b.LumpSize && a.entry == b.entry && a.stair == b.stair &&
+           a.draws == b.draws && a.fallbackLevels == b.fallbackLevels &&
+           (a.m_floors == b.m_floors || a.floors() == b.floors());
+}
+
+Building takeBuilding(const BuildingGenerator &generator)
+{
+    Building building;
+    building.options = generator.Options;
+    building.seed = parseSeedText(generator.Options.SeedText).value_or(0);
+    building.GridWidth = generator.GridWidth;
+    building.GridHeight = generator.GridHeight;
+    building.WallCount = generator.WallCount;
+    building.LumpSize = generator.LumpSize;
+    if (generator.EntryX >= 0 && generator.EntryY >= 0)
+        building.entry = Cell{generator.EntryX, generator.EntryY};
+    building.stair = {generator.StairX, generator.StairY};
+    building.draws = generator.drawCount();
+    building.fallbackLevels = generator.fallbackLevels();
+    std::vector<BuildingFloor> floors;
+    for (int level = 1; level <= generator.Options.FloorCount; ++level)
+        floors.push_back({generator.FloorGrids[level], generator.floorDoors(level)});
+    building.setFloors(std::move(floors));
+    return building;
+}
+
+Building makeBuilding(BuildingGenerator &generator, const GenerationOptions &options)
+{
+    const std::int32_t seed = seedFromText(options.SeedText);
+    validate(options);
+    generator.seed(seed);
+    generator.GenerateBuilding(options);
+    Building building = takeBuilding(generator);
+    building.seed = seed;
+    return building;
+}
+
+Building makeBuilding(const GenerationOptions &options)
+{
+    BuildingGenerator generator;
+    return makeBuilding(generator, options);
+}
+
+TileGrid shownCells(const Building &building, int level)
+{
+    TileGrid cells = building.floor(level).cells;
+    // The stair cell is marked on the picture only; the stored floors never hold the mark.
+    if (building.floorCount() >= 2)
+        cells.at(building.stair.x, building.stair.y) = tcStairs;
+    return cells;
+}
+
+} // namespace Plotwright::Generator

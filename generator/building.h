@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generationoptions.h"
+#include "tilegrid.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Plotwright::Generator {
+
+class BuildingGenerator;
+
+/** A cell of the building: column @p x, row @p y. */
+struct Cell
+{
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Cell &, const Cell &) = default;
+};
+
+/** One stored floor and the doors that were accepted on it, in order (nine-character DoorEntry lines). */
+struct BuildingFloor
+{
+    TileGrid cells;
+    std::vector<std::string> doors;
+    friend bool operator==(const BuildingFloor &, const BuildingFloor &) = default;
+};
+
+/**
+ * One generated building, as a value: everything a view or an exporter needs, and nothing that
+ * changes when another building is generated. Copies share the floors, which never change.
+ */
+class Building
+{
+public:
+    /** The seed the building was generated from and the options, whose SeedText is the text it came from. */
+    std::int32_t seed = 0;
+    GenerationOptions options;
+
+    std::int32_t GridWidth = 0;
+    std::int32_t GridHeight = 0;
+    std::int32_t WallCount = 0;
+    std::int32_t LumpSize = 0;
+    /** The floor cell inside the main entrance, or nothing when no entrance could be opened. */
+    std::optional<Cell> entry;
+    Cell stair;
+
+    /** How many random draws the generation took, and the levels where its searches fell back. */
+    std::uint64_t draws = 0;
+    std::vector<int> fallbackLevels;
+
+    [[nodiscard]] const std::string &title() const noexcept { return options.Title; }
+    [[nodiscard]] const std::string &seedText() const noexcept { return options.SeedText; }
+    [[nodiscard]] int floorCount() const noexcept { return static_cast<int>(floors().size()); }
+
+    /** Level @p level (1 to floorCount()); throws std::out_of_range for any other level. */
+    [[nodiscard]] const BuildingFloor &floor(int level) const;
+
+    /** Every floor, level 1 first. */
+    [[nodiscard]] const std::vector<BuildingFloor> &floors() const noexcept;
+    void setFloors(std::vector<BuildingFloor> floors);
+
+    friend bool operator==(const Building &a, const Building &b);
+
+private:
+    std::shared_ptr<const std::vector<BuildingFloor>> m_floors;
+};
+
+/**
+ * The building that @p generator generated last: its state after GenerateBuilding(), read as a
+ * value. The seed is the one its options' SeedText gives.
+ */
+[[nodiscard]] Building takeBuilding(const BuildingGenerator &generator);
+
+/**
+ * Seeds @p generator from @p options.SeedText and generates the building. Throws
+ * std::invalid_argument for a seed text that is not a number or options out of range, before
+ * the generator changes.
+ */
+[[nodiscard]] Building makeBuilding(BuildingGenerator &generator, const GenerationOptions &options);
+
+/** makeBuilding() with a generator of its own. */
+[[nodiscard]] Building makeBuilding(const GenerationOptions &options);
+
+/**
+ * The cells of @p level as the plan shows them: the stored floor, with the stair mark on the
+ * stair cell when the building has two or more floors. Throws std::out_of_range for a level the
+ * building does not have or a stair cell outside the grid.
+ */
+[[nodiscard]] TileGrid shownCells(const Building &building, int level);
+
+} // namespace Plotwright::Generator
