@@ -622,6 +622,34 @@ TEST_F(FullFileSystemTest, FailsWithTheReasonAndKeepsTheOldFile)
     }
 }
 
+TEST_F(FullFileSystemTest, AWriteThatFitsOnlyPartlyFailsWhole)
+{
+    // With two pages free, a 16 KiB write() comes back short and the next one fails: the short
+    // count must be neither taken for the whole nor retried for ever.
+    ASSERT_EQ(::truncate((m_where + "/filler").c_str(), statusOf(m_where + "/filler").st_size - 8192), 0);
+    const std::string target = m_where + "/plan.png";
+    struct Case
+    {
+        std::size_t size;
+        bool fits;
+    };
+    for (const Case c : {Case{4096, true}, Case{16384, false}, Case{8193, false}}) {
+        SCOPED_TRACE(c.size);
+        const Snapshot before = snapshot(target);
+        const std::string contents = patterned(c.size, 2);
+        std::string error;
+        EXPECT_EQ(writeFile(target, bytesOf(contents), error), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(readAll(target), contents);
+        } else {
+            EXPECT_EQ(error, "cannot write " + target + ": No space left on device");
+            expectUnchanged(before);
+        }
+        EXPECT_EQ(namesIn(m_where), (Names{"filler", "plan.png"}));
+    }
+}
+
 // --- Devices, FIFOs and open files ------------------------------------------------------------
 
 TEST_F(SafeFileTest, AFifoGetsTheBytesAndStaysAFifo)
