@@ -2,40 +2,496 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "safefile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+#include <utility>
 
 namespace Plotwright::Export {
 
+namespace {
+
+// Linux gives up after 40 links too (ELOOP).
+constexpr int MaxLinkHops = 40;
+constexpr std::size_t NameMax = 255;
+constexpr std::size_t RandomLength = 12;
+
+std::string reasonOf(int err)
+{
+    // errno 0 would read "Success" or "Unknown error"; a failure always has a cause.
+    if (err == 0)
+        err = EIO;
+    char buffer[256];
+    return strerror_r(err, buffer, sizeof buffer);
+}
+
+std::string messageFor(const std::string &path, const std::string &reason)
+{
+    return "cannot write " + path + ": " + reason;
+}
+
+/** Writes all @p size bytes; returns 0 or the errno of the write that failed. */
+int writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        // No progress and no error: retrying could spin for ever.
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+int syncDescriptor(int fd)
+{
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int closeDescriptor(int fd)
+{
+    // On Linux the descriptor is gone even when close() says EINTR, so that is not a failure.
+    if (::close(fd) != 0 && errno != EINTR)
+        return errno;
+    return 0;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string inFolder(const std::string &folder, const std::string &name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool isOnProcFileSystem(const std::string &folder)
+{
+    struct statfs info
+    {
+    };
+    return ::statfs(folder.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+std::string randomText()
+{
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string text;
+    for (std::size_t i = 0; i < RandomLength; ++i)
+        text += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))];
+    return text;
+}
+
+/** A hidden name beside @p file that fits in NAME_MAX: ".<name>.<random><suffix>". */
+std::string hiddenNameBeside(const std::string &file, const std::string &suffix)
+{
+    const std::size_t room = NameMax - 2 - RandomLength - suffix.size();
+    return inFolder(folderOf(file), "." + nameOf(file).substr(0, room) + "." + randomText() + suffix);
+}
+
+enum class TargetKind
+{
+    Replace, // an existing regular file
+    Create,  // nothing there yet
+    Direct,  // a device, a FIFO or an open file reached through /proc
+};
+
+struct Target
+{
+    TargetKind kind = TargetKind::Create;
+    std::string file; // where the bytes go once every link is followed
+    struct stat status
+    {
+    };
+};
+
+int readLink(const std::string &path, std::string &contents)
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return errno;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            contents.assign(buffer.data(), static_cast<std::size_t>(length));
+            return 0;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int kindOfExisting(const struct stat &status, TargetKind &kind)
+{
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    // A socket cannot be opened; ENXIO is what open() says about one.
+    if (S_ISSOCK(status.st_mode))
+        return ENXIO;
+    kind = S_ISREG(status.st_mode) ? TargetKind::Replace : TargetKind::Direct;
+    return 0;
+}
+
+/** Follows links from @p path to what is to be written; returns 0 or an errno. */
+int resolve(const std::string &path, Target &target)
+{
+    if (path.empty())
+        return ENOENT;
+    if (path.back() == '/')
+        return EISDIR;
+    std::string current = path;
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        if (::lstat(current.c_str(), &target.status) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            if (current.back() == '/')
+                return EISDIR;
+            target.kind = TargetKind::Create;
+            target.file = current;
+            return 0;
+        }
+        if (S_ISLNK(target.status.st_mode)) {
+            // The links in /proc/<pid>/fd name open files, not paths; only open() follows them right.
+            if (isOnProcFileSystem(folderOf(current))) {
+                if (::stat(current.c_str(), &target.status) != 0)
+                    return errno;
+                TargetKind kind = TargetKind::Direct;
+                if (const int err = kindOfExisting(target.status, kind))
+                    return err;
+                target.kind = TargetKind::Direct;
+                target.file = current;
+                return 0;
+            }
+            std::string link;
+            if (const int err = readLink(current, link))
+                return err;
+            if (link.empty())
+                return ENOENT;
+            current = link.front() == '/' ? link : inFolder(folderOf(current), link);
+            continue;
+        }
+        if (const int err = kindOfExisting(target.status, target.kind))
+            return err;
+        target.file = current;
+        return 0;
+    }
+    return ELOOP;
+}
+
+/** A QIODevice over a file descriptor whose every write is checked and whose first error is kept. */
+class DescriptorDevice final : public QIODevice
+{
+public:
+    explicit DescriptorDevice(int fd) : m_fd(fd) {}
+
+    bool isSequential() const override { return true; }
+    /** The errno of the first failed write, or 0. */
+    int failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_failure != 0)
+            return -1;
+        if (const int err = writeAll(m_fd, data, static_cast<std::size_t>(size))) {
+            m_failure = err;
+            const std::string reason = reasonOf(err);
+            setErrorString(QString::fromLocal8Bit(reason.data(), qsizetype(reason.size())));
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    int m_fd;
+    int m_failure = 0;
+};
+
+/** Runs @p produce into @p fd; returns false with @p reason when a write or the producer failed. */
+bool produceInto(int fd, const FileProducer &produce, std::string &reason)
+{
+    DescriptorDevice device(fd);
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString producerError;
+    const bool produced = produce ? produce(device, producerError) : false;
+    device.close();
+    // The OS error is the real cause even when the producer noticed it and said something vaguer.
+    if (device.failure() != 0) {
+        reason = reasonOf(device.failure());
+        return false;
+    }
+    if (!produced) {
+        reason = !produce                  ? std::string("nothing produces its contents")
+                 : producerError.isEmpty() ? std::string("its contents could not be produced")
+                                           : producerError.toStdString();
+        return false;
+    }
+    return true;
+}
+
+/** One job on its way: the target, its temporary file and the backup of the old file. */
+struct Pending
+{
+    const FileJob *job = nullptr;
+    Target target;
+    std::string temporary;
+    std::string backup;
+};
+
+/** Removes every temporary and backup still listed, also when a producer throws. */
+class Cleanup
+{
+public:
+    explicit Cleanup(std::vector<Pending> &pending) : m_pending(pending) {}
+    ~Cleanup()
+    {
+        for (Pending &item : m_pending) {
+            if (!item.temporary.empty())
+                ::unlink(item.temporary.c_str());
+            if (!item.backup.empty())
+                ::unlink(item.backup.c_str());
+        }
+    }
+    Cleanup(const Cleanup &) = delete;
+    Cleanup &operator=(const Cleanup &) = delete;
+
+private:
+    std::vector<Pending> &m_pending;
+};
+
+/** Writes the whole temporary file of @p item, synced and closed; returns false with @p reason. */
+bool writeTemporary(Pending &item, std::string &reason)
+{
+    const bool replacing = item.target.kind == TargetKind::Replace;
+    // A new file is created like any other (0666 less the umask); a replacement is private until
+    // it takes the old file's bits.
+    const mode_t mode = replacing ? 0600 : 0666;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        const std::string candidate = hiddenNameBeside(item.target.file, ".tmp");
+        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            item.temporary = candidate;
+        } else if ((errno != EEXIST && errno != EINTR) || attempt >= 100) {
+            reason = reasonOf(errno);
+            return false;
+        }
+    }
+    int err = 0;
+    if (replacing) {
+        const struct stat &old = item.target.status;
+        // Keeping the owner works only with the right to give files away; the bits come after
+        // because a change of owner clears set-user-ID.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Best effort: the file then belongs to whoever writes it, as any new file would.
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            err = errno;
+    }
+    if (err == 0 && !produceInto(fd, item.job->produce, reason)) {
+        ::close(fd);
+        return false;
+    }
+    if (err == 0)
+        err = syncDescriptor(fd);
+    if (err != 0) {
+        ::close(fd);
+        reason = reasonOf(err);
+        return false;
+    }
+    if (const int closeError = closeDescriptor(fd)) {
+        reason = reasonOf(closeError);
+        return false;
+    }
+    return true;
+}
+
+/** Writes straight into a device, FIFO or /proc link; returns false with @p reason. */
+bool writeDirect(const Pending &item, std::string &reason)
+{
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (S_ISREG(item.target.status.st_mode) ? O_TRUNC : 0);
+    int fd = -1;
+    do {
+        fd = ::open(item.target.file.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        reason = reasonOf(errno);
+        return false;
+    }
+    if (!produceInto(fd, item.job->produce, reason)) {
+        ::close(fd);
+        return false;
+    }
+    // Pipes and terminals cannot be synced; that is no failure.
+    int err = syncDescriptor(fd);
+    if (err == EINVAL || err == EROFS || err == ENOTSUP)
+        err = 0;
+    if (err != 0) {
+        ::close(fd);
+        reason = reasonOf(err);
+        return false;
+    }
+    if (const int closeError = closeDescriptor(fd)) {
+        reason = reasonOf(closeError);
+        return false;
+    }
+    return true;
+}
+
+/** Makes a hard link to the old file under a hidden name; leaves @p item.backup empty when it cannot. */
+void makeBackup(Pending &item)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = hiddenNameBeside(item.target.file, ".bak");
+        if (::link(item.target.file.c_str(), candidate.c_str()) == 0) {
+            item.backup = candidate;
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
+}
+
+/** Folder and name of a file, by the folder's identity, so that two spellings of one file match. */
+struct FileKey
+{
+    dev_t device;
+    ino_t inode;
+    std::string name;
+    auto operator<=>(const FileKey &) const = default;
+};
+
+void syncFolder(const std::string &folder)
+{
+    // Makes the renames themselves durable; a file system that cannot sync a folder loses nothing here.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        syncDescriptor(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 bool writeFiles(const std::vector<FileJob> &jobs, std::string &error)
 {
-    for (const FileJob &job : jobs)
-        if (!writeFile(job.path, job.produce, error))
-            return false;
-    return true;
+    std::vector<Pending> pending(jobs.size());
+    Cleanup cleanup(pending);
+    auto fail = [&](const Pending &item, const std::string &reason) {
+        error = messageFor(item.job->path, reason);
+        return false;
+    };
+
+    std::set<FileKey> seen;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Pending &item = pending[i];
+        item.job = &jobs[i];
+        if (const int err = resolve(item.job->path, item.target))
+            return fail(item, reasonOf(err));
+        if (item.target.kind == TargetKind::Direct)
+            continue;
+        // The second rename would replace the first file and a rollback could not tell them apart.
+        struct stat folder
+        {
+        };
+        if (::stat(folderOf(item.target.file).c_str(), &folder) == 0 &&
+            !seen.insert(FileKey{folder.st_dev, folder.st_ino, nameOf(item.target.file)}).second)
+            return fail(item, "the same file is written twice");
+    }
+
+    std::string reason;
+    for (Pending &item : pending) {
+        if (item.target.kind != TargetKind::Direct && !writeTemporary(item, reason))
+            return fail(item, reason);
+    }
+    for (Pending &item : pending) {
+        if (item.target.kind == TargetKind::Direct && !writeDirect(item, reason))
+            return fail(item, reason);
+    }
+
+    std::vector<Pending *> renames;
+    for (Pending &item : pending) {
+        if (item.target.kind != TargetKind::Direct)
+            renames.push_back(&item);
+    }
+    // A single rename is atomic by itself; only several need a way back.
+    if (renames.size() > 1) {
+        for (Pending *item : renames) {
+            if (item->target.kind == TargetKind::Replace)
+                makeBackup(*item);
+        }
+    }
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+        Pending &item = *renames[i];
+        if (::rename(item.temporary.c_str(), item.target.file.c_str()) == 0) {
+            item.temporary.clear();
+            continue;
+        }
+        const int err = errno;
+        for (std::size_t j = 0; j < i; ++j) {
+            Pending &done = *renames[j];
+            if (!done.backup.empty()) {
+                // A backup that cannot be put back is the only copy of the old bytes: it stays.
+                ::rename(done.backup.c_str(), done.target.file.c_str());
+                done.backup.clear();
+            } else if (done.target.kind == TargetKind::Create) {
+                ::unlink(done.target.file.c_str());
+            }
+        }
+        return fail(item, reasonOf(err));
+    }
+
+    std::set<std::string> folders;
+    for (Pending *item : renames)
+        folders.insert(folderOf(item->target.file));
+    for (const std::string &folder : folders)
+        syncFolder(folder);
+    return true; // the cleanup removes the backups
 }
 
 bool writeFile(const std::string &path, const FileProducer &produce, std::string &error)
 {
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly) || !produce(file, reason) || !file.commit()) {
-        error = "cannot write " + path + ": " + (reason.isEmpty() ? file.errorString() : reason).toStdString();
-        return false;
-    }
-    return true;
+    return writeFiles({FileJob{path, produce}}, error);
 }
 
 bool writeFile(const std::string &path, const QByteArray &bytes, std::string &error)
 {
     return writeFile(
         path,
-        [&bytes](QIODevice &out, QString &reason) {
+        [&bytes](QIODevice &out, QString &producerError) {
             if (out.write(bytes) == bytes.size())
                 return true;
-            reason = out.errorString();
+            producerError = out.errorString();
             return false;
         },
         error);
@@ -43,8 +499,8 @@ bool writeFile(const std::string &path, const QByteArray &bytes, std::string &er
 
 bool writeStandardOutput(const std::string &text, std::string &error)
 {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        error = "cannot write standard output";
+    if (const int err = writeAll(STDOUT_FILENO, text.data(), text.size())) {
+        error = "cannot write standard output: " + reasonOf(err);
         return false;
     }
     return true;
