@@ -46,12 +46,16 @@ Generator::BuildingGenerator largestBuilding()
 void BM_DrawBuilding58x58(benchmark::State &state)
 {
     const Display::TileSet tiles = Display::TileSet::fromResources();
-    Generator::BuildingGenerator generator = largestBuilding();
-    generator.CurrentLevel = static_cast<int>(state.range(0));
-    Generator::GenerationOptions options;
-    options.FloorCount = 2;
+    const Generator::BuildingGenerator generator = largestBuilding();
+    Generator::Building building;
+    building.options.FloorCount = 2;
+    building.GridWidth = generator.GridWidth;
+    building.GridHeight = generator.GridHeight;
+    building.stair = {generator.StairX, generator.StairY};
+    building.setFloors({{generator.Grid, {}}, {generator.Grid, {}}});
+    const int level = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        Display::PlanRender render = Display::DrawBuilding(generator, options, tiles);
+        Display::PlanRender render = Display::DrawBuilding(building, level, tiles);
         benchmark::DoNotOptimize(render.picture.constBits());
     }
     state.SetLabel("992 x 992 picture");

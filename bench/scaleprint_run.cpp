@@ -4,6 +4,7 @@
 // (Huge, seed 605: 58 × 58 cells, a 992 × 992 picture) at 25.6 mm a cell, A4 at 600 dpi, into
 // the PDF file named by the first argument.
 #include "display/planrenderer.h"
+#include "generator/buildinggenerator.h"
 #include "printing/messagesink.h"
 #include "printing/printhost.h"
 #include "printing/qtprinter.h"
@@ -62,7 +63,8 @@ int main(int argc, char **argv)
     Generator::BuildingGenerator generator;
     generator.seed(605);
     generator.GenerateBuilding(options);
-    Display::PlanRender plan = Display::DrawBuilding(generator, options, Display::TileSet::fromResources());
+    Display::PlanRender plan =
+        Display::DrawBuilding(Generator::takeBuilding(generator), 1, Display::TileSet::fromResources());
     std::printf("%d x %d cells, picture %d x %d\n", generator.GridWidth, generator.GridHeight, plan.picture.width(),
                 plan.picture.height());
 

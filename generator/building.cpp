@@ -87,7 +87,7 @@ TileGrid shownCells(const Building &building, int level)
 {
     TileGrid cells = building.floor(level).cells;
     // The stair cell is marked on the picture only; the stored floors never hold the mark.
-    if (building.floorCount() >= 2)
+    if (building.options.FloorCount >= 2)
         cells.at(building.stair.x, building.stair.y) = tcStairs;
     return cells;
 }

@@ -47,7 +47,7 @@ QImage rendererPicture(const GenerationOptions &options, std::int32_t seed)
     BuildingGenerator fresh;
     fresh.seed(seed);
     fresh.GenerateBuilding(options);
-    return Display::DrawBuilding(fresh, options, Display::TileSet::fromResources()).picture;
+    return Display::DrawBuilding(Generator::takeBuilding(fresh), 1, Display::TileSet::fromResources()).picture;
 }
 
 /** The first seed from 1 up whose Huge building is @p height cells high. */

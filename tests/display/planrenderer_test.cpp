@@ -92,6 +92,27 @@ GenerationOptions floors(int count, std::string title = {})
     return options;
 }
 
+/** The floor in @p generator's Grid as level CurrentLevel of a building made with @p options. */
+Generator::Building asBuilding(const BuildingGenerator &generator, const GenerationOptions &options)
+{
+    Generator::Building building;
+    building.options = options;
+    building.GridWidth = generator.GridWidth;
+    building.GridHeight = generator.GridHeight;
+    building.stair = {generator.StairX, generator.StairY};
+    std::vector<Generator::BuildingFloor> stored(
+        static_cast<std::size_t>(std::max(options.FloorCount, generator.CurrentLevel)));
+    stored[static_cast<std::size_t>(generator.CurrentLevel - 1)].cells = generator.Grid;
+    building.setFloors(std::move(stored));
+    return building;
+}
+
+/** Draws the level in @p generator's Grid. */
+Display::PlanRender draw(const BuildingGenerator &generator, const GenerationOptions &options)
+{
+    return DrawBuilding(asBuilding(generator, options), generator.CurrentLevel, tiles());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
@@ -106,7 +127,7 @@ TEST(PlanGeometry, PictureSizeAndCellPositions)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         BuildingGenerator generator = plainBuilding(c.width, c.height);
-        const QImage picture = DrawBuilding(generator, floors(1), tiles()).picture;
+        const QImage picture = draw(generator, floors(1)).picture;
         EXPECT_EQ(picture.size(), c.size);
         EXPECT_EQ(Display::planPictureSize(c.width, c.height), c.size);
         // True colour, so the 8-bit and 24-bit tiles all keep their own colours.
@@ -127,7 +148,7 @@ TEST(PlanGeometry, CellsSitAtTheirPixels)
     generator.Grid[26][37] = Generator::tcIntWall;
     generator.Grid[27][0] = Generator::tcDoorV;
     generator.Grid[0][37] = Generator::tcDoorH;
-    const QImage picture = DrawBuilding(generator, floors(1), tiles()).picture;
+    const QImage picture = draw(generator, floors(1)).picture;
     EXPECT_EQ(tileAt(picture, 32, 32), "IntWall");
     EXPECT_EQ(tileAt(picture, 48, 32), "IntDoorV");
     EXPECT_EQ(tileAt(picture, 32, 48), "IntDoorH");
@@ -155,7 +176,7 @@ TEST(PlanGround, MarginAndCutAwayCellsShowTheGroundOfTheLevel)
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 2; ++y)
                 generator.Grid[x][y] = Generator::tcOutside;
-        const QImage picture = DrawBuilding(generator, floors(1), tiles()).picture;
+        const QImage picture = draw(generator, floors(1)).picture;
         EXPECT_EQ(Display::groundTile(c.level), c.ground);
         const QImage ground = expectedTile(c.ground);
         for (int py = 0; py < picture.height(); py += 16) {
@@ -196,7 +217,7 @@ TEST(PlanCells, EveryCodeHasItsTileOnEachLevel)
             SCOPED_TRACE(testing::Message() << "code " << c.code << ", level " << level);
             BuildingGenerator generator = plainBuilding(10, 10, level);
             generator.Grid[4][5] = c.code;
-            const QImage picture = DrawBuilding(generator, floors(1), tiles()).picture;
+            const QImage picture = draw(generator, floors(1)).picture;
             EXPECT_EQ(cellTileAt(picture, 4, 5), nameOf(level == 1 ? c.level1 : c.upper));
             EXPECT_EQ(cellTileAt(picture, 5, 5), "IntFloor");
         }
@@ -227,7 +248,7 @@ TEST(PlanCells, EntrancesAreDoorsByColumnOnLevel1AndWallAbove)
             SCOPED_TRACE(testing::Message() << "entrance at " << c.x << ", " << c.y << " on level " << level);
             BuildingGenerator generator = plainBuilding(W, H, level);
             generator.Grid[c.x][c.y] = Generator::tcEntrance;
-            const QImage picture = DrawBuilding(generator, floors(1), tiles()).picture;
+            const QImage picture = draw(generator, floors(1)).picture;
             EXPECT_EQ(cellTileAt(picture, c.x, c.y), nameOf(level == 1 ? c.level1 : Tile::ExtWall));
         }
     }
@@ -249,7 +270,7 @@ TEST(PlanCells, UnknownCodeRepeatsThePictureDrawnBeforeIt)
             // the last cell of the row above.
             generator.Grid[9][6] = Generator::tcStairs;
             generator.Grid[0][7] = unknown;
-            const QImage picture = DrawBuilding(generator, floors(1), tiles()).picture;
+            const QImage picture = draw(generator, floors(1)).picture;
             EXPECT_EQ(cellTileAt(picture, 0, 0), nameOf(Display::groundTile(level)));
             EXPECT_EQ(cellTileAt(picture, 1, 0), "ExtWall");
             EXPECT_EQ(cellTileAt(picture, 4, 4), "IntDoorH");
@@ -270,7 +291,7 @@ TEST(PlanStairs, OneFloorLeavesTheStairCellAsItIs)
     generator.StairX = 4;
     generator.StairY = 7;
     const Generator::TileGrid before = generator.Grid;
-    const QImage picture = DrawBuilding(generator, floors(1), tiles()).picture;
+    const QImage picture = draw(generator, floors(1)).picture;
     EXPECT_EQ(generator.Grid, before);
     EXPECT_EQ(cellTileAt(picture, 4, 7), "IntFloor");
     for (int y = 0; y < 12; ++y)
@@ -278,7 +299,7 @@ TEST(PlanStairs, OneFloorLeavesTheStairCellAsItIs)
             EXPECT_NE(cellTileAt(picture, x, y), "IntStairs") << x << ", " << y;
 }
 
-TEST(PlanStairs, SeveralFloorsMarkTheStairCellInGridOnly)
+TEST(PlanStairs, SeveralFloorsMarkTheStairCellInThePictureOnly)
 {
     for (int floorCount : {2, 3, 5}) {
         for (TileCode held : {Generator::tcFloor, Generator::tcIntWall, Generator::tcDoorV}) {
@@ -288,11 +309,10 @@ TEST(PlanStairs, SeveralFloorsMarkTheStairCellInGridOnly)
             generator.StairY = 7;
             generator.Grid[4][7] = held;
             BuildingGenerator::CopyGrid(generator.FloorGrids[2], generator.Grid);
-            Generator::TileGrid expected = generator.Grid;
-            expected[4][7] = Generator::tcStairs;
+            const Generator::TileGrid before = generator.Grid;
 
-            const QImage picture = DrawBuilding(generator, floors(floorCount), tiles()).picture;
-            EXPECT_EQ(generator.Grid, expected);
+            const QImage picture = draw(generator, floors(floorCount)).picture;
+            EXPECT_EQ(generator.Grid, before);
             EXPECT_EQ(generator.FloorGrids[2][4][7], held);
             EXPECT_EQ(cellTileAt(picture, 4, 7), "IntStairs");
         }
@@ -317,9 +337,9 @@ TEST(PlanStairs, NoStoreEverHoldsTheStairMark)
     for (int level : {1, 2, 3, 1, 3}) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         generator.loadLevel(level);
-        const QImage picture = DrawBuilding(generator, options, tiles()).picture;
+        const QImage picture = draw(generator, options).picture;
         EXPECT_EQ(cellTileAt(picture, generator.StairX, generator.StairY), "IntStairs");
-        EXPECT_EQ(generator.Grid[generator.StairX][generator.StairY], Generator::tcStairs);
+        EXPECT_NE(generator.Grid[generator.StairX][generator.StairY], Generator::tcStairs);
         EXPECT_FALSE(storesHoldStairs());
     }
 }
@@ -328,10 +348,10 @@ TEST(PlanStairs, StairCellOutsideTheGridIsAnErrorOnlyWhenMarked)
 {
     BuildingGenerator generator = plainBuilding(10, 10);
     generator.StairX = 61;
-    EXPECT_NO_THROW((void)DrawBuilding(generator, floors(1), tiles()));
-    EXPECT_THROW((void)DrawBuilding(generator, floors(2), tiles()), std::out_of_range);
+    EXPECT_NO_THROW((void)draw(generator, floors(1)));
+    EXPECT_THROW((void)draw(generator, floors(2)), std::out_of_range);
     generator.GridWidth = 62;
-    EXPECT_THROW((void)DrawBuilding(generator, floors(1), tiles()), std::out_of_range);
+    EXPECT_THROW((void)draw(generator, floors(1)), std::out_of_range);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,7 +377,7 @@ TEST(PlanCaption, NamesTheLevelAndTheTitle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caption);
         BuildingGenerator generator = plainBuilding(10, 10, c.level);
-        EXPECT_EQ(DrawBuilding(generator, floors(1, c.title), tiles()).caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(draw(generator, floors(1, c.title)).caption, QString::fromUtf8(c.caption));
     }
 }
 
@@ -366,22 +386,17 @@ TEST(PlanCaption, NamesTheLevelAndTheTitle)
 
 TEST(PlanBuilding, SameLevelTwiceAndBackAgainGiveTheSamePicture)
 {
-    GenerationOptions options = floors(2, "Twice");
-    BuildingGenerator generator;
-    generator.seed(68026724);
-    generator.GenerateBuilding(options);
-    const Display::PlanRender first = DrawBuilding(generator, options, tiles());
-    const Display::PlanRender again = DrawBuilding(generator, options, tiles());
+    const Generator::Building building = Generator::makeBuilding(floors(2, "Twice"));
+    const Display::PlanRender first = DrawBuilding(building, 1, tiles());
+    const Display::PlanRender again = DrawBuilding(building, 1, tiles());
     EXPECT_EQ(again.picture, first.picture);
     EXPECT_EQ(again.caption, first.caption);
 
-    generator.loadLevel(2);
-    const Display::PlanRender upper = DrawBuilding(generator, options, tiles());
+    const Display::PlanRender upper = DrawBuilding(building, 2, tiles());
     EXPECT_NE(upper.picture, first.picture);
     EXPECT_EQ(upper.caption, QStringLiteral("Plotwright - Level 2 - Twice"));
 
-    generator.loadLevel(1);
-    const Display::PlanRender back = DrawBuilding(generator, options, tiles());
+    const Display::PlanRender back = DrawBuilding(building, 1, tiles());
     EXPECT_EQ(back.picture, first.picture);
     EXPECT_EQ(back.caption, QStringLiteral("Plotwright - Level 1 - Twice"));
 }
@@ -394,10 +409,7 @@ TEST(PlanBuilding, TinyBuildingMatchesItsGoldenPicture)
     options.WallDensity = Generator::WallAmount::AFew;
     options.EntranceCount = 1;
     options.FloorCount = 1;
-    BuildingGenerator generator;
-    generator.seed(68026724);
-    generator.GenerateBuilding(options);
-    const QImage picture = DrawBuilding(generator, options, tiles()).picture;
+    const QImage picture = DrawBuilding(Generator::makeBuilding(options), 1, tiles()).picture;
 
     const QString goldenPath = QStringLiteral(PLAN_GOLDEN_DIR "/tiny-68026724.png");
     const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_RGB32);

@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
-namespace Plotwright::Cli::Testing {
+namespace Plotwright::Export::Testing {
 
 using namespace Generator;
 
@@ -69,4 +69,4 @@ QJsonObject readJsonFile(const QString &path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-} // namespace Plotwright::Cli::Testing
+} // namespace Plotwright::Export::Testing

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Plotwright::Cli::Testing {
+namespace Plotwright::Export::Testing {
 
 /** The options of the building every user tries first: Tiny, Rectangular, A Few, one entrance, one floor. */
 Generator::GenerationOptions tinyOptions();
@@ -45,4 +45,4 @@ CliRun runCli(const QStringList &arguments);
 /** The JSON object in the file at @p path; a null object when it cannot be read or parsed. */
 QJsonObject readJsonFile(const QString &path);
 
-} // namespace Plotwright::Cli::Testing
+} // namespace Plotwright::Export::Testing

@@ -3,7 +3,7 @@
 
 // Picture export: the function behind `plotwright-cli --format png`, and the command line itself.
 
-#include "cli/pngexport.h"
+#include "export/formats.h"
 #include "display/planrenderer.h"
 #include "display/tileset.h"
 #include "generator/buildinggenerator.h"
@@ -33,14 +33,23 @@ GenerationOptions twoFloors()
     return options;
 }
 
+/** The building of @p seed and @p options. */
+Generator::Building building(std::int32_t seed, GenerationOptions options)
+{
+    options.SeedText = std::to_string(seed);
+    return Generator::makeBuilding(options);
+}
+
 /** The picture the plan window would show for @p level of the building of @p seed and @p options. */
 QImage expectedPicture(std::int32_t seed, const GenerationOptions &options, int level)
 {
-    BuildingGenerator generator;
-    generator.seed(seed);
-    generator.GenerateBuilding(options);
-    generator.loadLevel(level);
-    return Display::DrawBuilding(generator, options, Display::TileSet::fromResources()).picture;
+    return Display::DrawBuilding(building(seed, options), level, Display::TileSet::fromResources()).picture;
+}
+
+bool exportPng(const Generator::Building &building, int level, const QString &path, std::string &error)
+{
+    return Export::exportBuilding(building, Export::Format::Png, {level, 16}, QFile::encodeName(path).toStdString(),
+                                  error);
 }
 
 QImage loadPng(const QString &path)
@@ -55,12 +64,9 @@ TEST(PngExport, WritesThePictureOfTheChosenLevel)
     const GenerationOptions options = twoFloors();
     for (int level : {1, 2}) {
         SCOPED_TRACE(level);
-        BuildingGenerator generator;
-        generator.seed(1234);
-        generator.GenerateBuilding(options);
         const QString path = folder.filePath(QStringLiteral("level%1.png").arg(level));
         std::string error;
-        EXPECT_EQ(Cli::exportPlanPng(generator, options, level, path.toStdString(), error), Cli::ExportOk);
+        EXPECT_TRUE(exportPng(building(1234, options), level, path, error));
         EXPECT_EQ(error, "");
         EXPECT_EQ(loadPng(path), expectedPicture(1234, options, level));
     }
@@ -74,12 +80,9 @@ TEST(PngExport, LevelOutsideTheFloorsIsRefusedBeforeWriting)
     const QString path = folder.filePath(QStringLiteral("plan.png"));
     for (int level : {0, 3, 5}) {
         SCOPED_TRACE(level);
-        BuildingGenerator generator;
-        generator.seed(1);
-        generator.GenerateBuilding(twoFloors());
         std::string error;
-        EXPECT_EQ(Cli::exportPlanPng(generator, twoFloors(), level, path.toStdString(), error), Cli::ExportBadRequest);
-        EXPECT_NE(error.find("--level " + std::to_string(level)), std::string::npos) << error;
+        EXPECT_FALSE(exportPng(building(1, twoFloors()), level, path, error));
+        EXPECT_NE(error.find("level " + std::to_string(level) + " is not a floor"), std::string::npos) << error;
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
@@ -99,11 +102,8 @@ TEST(PngExport, UnwritablePathFailsWithoutLeavingAFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BuildingGenerator generator;
-        generator.seed(7);
-        generator.GenerateBuilding(twoFloors());
         std::string error;
-        EXPECT_EQ(Cli::exportPlanPng(generator, twoFloors(), 1, c.path.toStdString(), error), Cli::ExportWriteFailed);
+        EXPECT_FALSE(exportPng(building(7, twoFloors()), 1, c.path, error));
         EXPECT_NE(error.find("cannot write " + c.path.toStdString()), std::string::npos) << error;
         EXPECT_FALSE(QFileInfo(c.path).isFile());
     }
@@ -126,7 +126,7 @@ TEST(PngExport, SeriesFileNamesCarryTheSeed)
         {".png", 3, ".png-3"},           {"a.b.png", -5, "a.b--5.png"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Cli::seriesOutputPath(c.output, c.seed), c.path) << c.output;
+        EXPECT_EQ(Export::seriesOutputPath(c.output, c.seed), c.path) << c.output;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 
 // The SVG plan of `plotwright-cli --format svg`, and the JSON line that makes a building again.
 
-#include "cli/svgexport.h"
+#include "export/svgexport.h"
 #include "display/planrenderer.h"
 #include "exportsupport.h"
 
@@ -18,7 +18,7 @@
 #include <vector>
 
 using namespace Plotwright;
-using namespace Plotwright::Cli::Testing;
+using namespace Plotwright::Export::Testing;
 using Generator::BuildingGenerator;
 using Generator::GenerationOptions;
 using Tile = Display::TileSet::Tile;
@@ -114,7 +114,7 @@ void expectPlan(const SvgPlan &plan, std::int32_t seed, const GenerationOptions 
         if (rect.id == QStringLiteral("ground")) {
             ++groundRects;
             EXPECT_EQ(QRect(rect.x, rect.y, rect.width, rect.height), QRect(QPoint(0, 0), size));
-            EXPECT_EQ(rect.fill, Cli::tileColour(Display::groundTile(level)).name());
+            EXPECT_EQ(rect.fill, Export::tileColour(Display::groundTile(level)).name());
         } else if (rect.group == QStringLiteral("cells")) {
             // Whole cells inside the 32-pixel margin, one row high.
             ASSERT_EQ((rect.x - 32) % 16, 0);
@@ -128,7 +128,7 @@ void expectPlan(const SvgPlan &plan, std::int32_t seed, const GenerationOptions 
                 const std::size_t index = static_cast<std::size_t>(cellY * width + x);
                 ++covered[index];
                 EXPECT_EQ(rect.className, Display::TileSet::name(tiles[index])) << x << ", " << cellY;
-                EXPECT_EQ(rect.fill, Cli::tileColour(tiles[index]).name()) << x << ", " << cellY;
+                EXPECT_EQ(rect.fill, Export::tileColour(tiles[index]).name()) << x << ", " << cellY;
             }
             if (previous && previous->y == rect.y && previous->x + previous->width == rect.x) {
                 EXPECT_NE(previous->className, rect.className) << "a run of like cells is split at " << rect.x;

@@ -4,7 +4,7 @@
 // Universal VTT export: the files of `plotwright-cli --format uvtt`, read back and checked against
 // the building's own cells and the renderer's picture.
 
-#include "cli/uvttexport.h"
+#include "export/uvttexport.h"
 #include "display/planrenderer.h"
 #include "display/tileset.h"
 #include "exportsupport.h"
@@ -24,20 +24,20 @@
 #include <vector>
 
 using namespace Plotwright;
-using namespace Plotwright::Cli::Testing;
+using namespace Plotwright::Export::Testing;
 using Generator::BuildingGenerator;
 using Generator::GenerationOptions;
 
-namespace Plotwright::Cli {
+namespace Plotwright::Export {
 void PrintTo(const GridPoint &point, std::ostream *out)
 {
     *out << "(" << point.x << ", " << point.y << ")";
 }
-} // namespace Plotwright::Cli
+} // namespace Plotwright::Export
 
 namespace {
 
-using Cli::GridPoint;
+using Export::GridPoint;
 
 constexpr int Margin = 2; // cells of ground around the building
 
@@ -336,9 +336,9 @@ TEST(UvttExport, WallsAndPortalsFollowTheCellsOfEveryShape)
         BuildingGenerator generator = generated(c.seed, options);
         for (int level = 1; level <= c.floors; ++level) {
             SCOPED_TRACE(::testing::Message() << "seed " << c.seed << ", level " << level);
-            generator.loadLevel(level);
-            const QImage picture = Display::DrawBuilding(generator, options, tiles).picture;
-            const QJsonObject document = Cli::uvttDocument(picture, Cli::PlanTiles::fromGrid(generator), 16);
+            const Generator::Building building = Generator::takeBuilding(generator);
+            const QImage picture = Display::DrawBuilding(building, level, tiles).picture;
+            const QJsonObject document = Export::uvttDocument(picture, Display::PlanTiles::of(building, level), 16);
             EXPECT_EQ(mapSize(document), (GridPoint{generator.GridWidth + 4.0, generator.GridHeight + 4.0}));
             expectPortals(document.value(QStringLiteral("portals")).toArray(), portalsFromCells(generator, level));
             expectWallsCoverExactly(document.value(QStringLiteral("line_of_sight")).toArray(), generator, level);
@@ -358,7 +358,7 @@ TEST(UvttExport, PixelsPerGridScalesThePictureWithoutBlending)
 
     for (int ppg : {32, 40, 71, 256}) {
         SCOPED_TRACE(ppg);
-        const QJsonObject document = Cli::uvttDocument(picture, Cli::PlanTiles::fromGrid(generator), ppg);
+        const QJsonObject document = Export::uvttDocument(picture, Display::PlanTiles::of(Generator::takeBuilding(generator), 1), ppg);
         EXPECT_EQ(pixelsPerGrid(document), ppg);
         const QImage image = documentImage(document);
         const GridPoint size = mapSize(document);
@@ -373,7 +373,7 @@ TEST(UvttExport, PixelsPerGridScalesThePictureWithoutBlending)
                     ASSERT_EQ(image.pixel(x, y), picture.pixel(x / 2, y / 2)) << x << ", " << y;
         }
         // Walls and doors do not depend on the picture's scale.
-        const QJsonObject plain = Cli::uvttDocument(picture, Cli::PlanTiles::fromGrid(generator), 16);
+        const QJsonObject plain = Export::uvttDocument(picture, Display::PlanTiles::of(Generator::takeBuilding(generator), 1), 16);
         EXPECT_EQ(document.value(QStringLiteral("line_of_sight")), plain.value(QStringLiteral("line_of_sight")));
         EXPECT_EQ(document.value(QStringLiteral("portals")), plain.value(QStringLiteral("portals")));
     }

@@ -35,7 +35,7 @@ protected:
         options.FloorCount = 2;
         generator.seed(68026724);
         generator.GenerateBuilding(options);
-        plan = Display::DrawBuilding(generator, options, Display::TileSet::fromResources());
+        plan = Display::DrawBuilding(Generator::takeBuilding(generator), 1, Display::TileSet::fromResources());
         ASSERT_FALSE(plan.picture.isNull());
         ASSERT_EQ(plan.picture.width(), generator.GridWidth * 16 + 64);
     }
