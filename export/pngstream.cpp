@@ -41,6 +41,8 @@ using SourceMap = std::vector<int>;
  */
 bool probeSourceMap(int source, int target, bool columns, SourceMap &map)
 {
+    if (source > 0xffffff)
+        return false; // the index must fit the 24 colour bits
     QImage strip(columns ? source : 1, columns ? 1 : source, QImage::Format_RGB32);
     for (int i = 0; i < source; ++i) {
         const QRgb index = 0xff000000u | static_cast<QRgb>(i);
@@ -119,8 +121,17 @@ void ignoreWarning(png_structp, png_const_charp) {}
 void writeToDevice(png_structp png, png_bytep data, size_t length)
 {
     auto *session = static_cast<Session *>(png_get_io_ptr(png));
-    const qint64 written = session->out->write(reinterpret_cast<const char *>(data), static_cast<qint64>(length));
-    if (written == static_cast<qint64>(length))
+    auto *bytes = reinterpret_cast<const char *>(data);
+    auto left = static_cast<qint64>(length);
+    // A file on a filling disk first takes part of a write; only the next one says why the rest did not fit.
+    while (left > 0) {
+        const qint64 written = session->out->write(bytes, left);
+        if (written <= 0)
+            break;
+        bytes += written;
+        left -= written;
+    }
+    if (left == 0)
         return;
     {
         // Ends before png_error leaves by longjmp, which would skip its destructor.

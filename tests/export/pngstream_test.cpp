@@ -96,28 +96,39 @@ std::string firstDifference(const QImage &actual, const QImage &expected)
     return {};
 }
 
-/** Fails after @p limit bytes with a reason, as a full disk does. */
+/**
+ * Takes at most @p chunk bytes a write and fails after @p limit bytes, as a filling disk does: the write that reaches
+ * the limit is cut short, and the next one fails with the reason.
+ */
 class FailingDevice : public QIODevice
 {
 public:
-    explicit FailingDevice(qint64 limit) : m_limit(limit) { open(QIODevice::WriteOnly); }
+    explicit FailingDevice(qint64 limit, qint64 chunk = 1 << 30) : m_limit(limit), m_chunk(chunk)
+    {
+        open(QIODevice::WriteOnly);
+    }
     qint64 written() const { return m_written; }
+    const QByteArray &bytes() const { return m_bytes; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *, qint64 length) override
+    qint64 writeData(const char *data, qint64 length) override
     {
-        if (m_written + length > m_limit) {
+        const qint64 take = std::min({length, m_chunk, m_limit - m_written});
+        if (take <= 0) {
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
         }
-        m_written += length;
-        return length;
+        m_bytes.append(data, take);
+        m_written += take;
+        return take;
     }
 
 private:
     qint64 m_limit;
+    qint64 m_chunk;
     qint64 m_written = 0;
+    QByteArray m_bytes;
 };
 
 } // namespace
@@ -267,10 +278,13 @@ TEST(ScaledPngFailures, AFailingDeviceGivesItsReason)
             EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
             EXPECT_LE(device.written(), limit);
         }
-        FailingDevice roomy(total);
-        QString error;
-        EXPECT_TRUE(writeScaledPng(roomy, picture, size, &error)) << error.toStdString();
-        EXPECT_EQ(roomy.written(), total);
+        // Writes cut short but never failing still make the whole PNG.
+        for (const qint64 chunk : {qint64(1), qint64(7), qint64(4096)}) {
+            FailingDevice exact(total, chunk);
+            QString error;
+            EXPECT_TRUE(writeScaledPng(exact, picture, size, &error)) << chunk << error.toStdString();
+            EXPECT_EQ(exact.bytes(), encode(picture, size)) << chunk;
+        }
     }
 }
 
