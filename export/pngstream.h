@@ -11,10 +11,10 @@ class QIODevice;
 namespace Plotwright::Export {
 
 /**
- * Writes @p picture scaled to @p size by nearest neighbour as a PNG to @p out, a few rows at a time, so that the
+ * Writes @p picture scaled to @p size by nearest neighbour as a PNG to @p out, row by row, so that the
  * scaled picture is never held whole. The pixels are those of
  * `picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)` for a Format_RGB32 picture; a picture in
- * another format is first converted to Format_RGB32 (an alpha channel is dropped). A picture of at most 256 colours
+ * another format is first converted to Format_RGB32, so any transparency is lost. A picture of at most 256 colours
  * is written with an 8-bit palette, in the order the colours first appear row by row, else as 8-bit RGB.
  * @p out must be open for writing. On failure, false is returned, @p error (when given) says why, and @p out may
  * hold part of a PNG.
