@@ -1,1 +1,3 @@
-# Benchmarks of the export library.
+# The streamed PNG writer against Qt's scale-then-save (included by bench/CMakeLists.txt).
+add_executable(pngstream_bench ${CMAKE_CURRENT_LIST_DIR}/pngstream_bench.cpp)
+target_link_libraries(pngstream_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)

@@ -1,19 +1,306 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "pngstream.h"
+#include "export/pngstream.h"
 
-#include <QImageWriter>
+#include <QCoreApplication>
+#include <QFileDevice>
+#include <QHash>
+#include <QIODevice>
+
+#include <csetjmp>
+#include <cstdint>
+#include <png.h>
+#include <vector>
+#include <zlib.h>
 
 namespace Plotwright::Export {
 
+namespace {
+
+// Scaled plan pictures repeat each row ppg/16 times and each pixel as often along a row. The Up filter turns a repeated
+// row into zeros, and run-length deflate packs those and the runs along rows as tightly as level 6 does, in about
+// two thirds of the time; unfiltered level 1 is no faster and makes files eight times larger. The run-length
+// strategy ignores the level.
+constexpr int RowFilter = PNG_FILTER_UP;
+constexpr int ZlibLevel = 1;
+constexpr int ZlibStrategy = Z_RLE;
+// Fewer, larger writes to the device.
+constexpr size_t ZlibBufferSize = 64 * 1024;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Plotwright::Export::PngStream", text);
+}
+
+/** Where an output column or row takes its pixel from: one source index per output index. */
+using SourceMap = std::vector<int>;
+
+/**
+ * The source index of each of the @p target output pixels along one axis, for @p source pixels along it, as Qt's
+ * nearest-neighbour scaling picks them. Qt's own fixed-point stepping is used by scaling a one-pixel-thick strip whose
+ * pixels hold their own index; the scaling is separable (each output column takes the same source column on every
+ * row, and likewise for rows), so a strip along each axis gives the whole picture.
+ */
+bool probeSourceMap(int source, int target, bool columns, SourceMap &map)
+{
+    if (source > 0xffffff)
+        return false; // the index must fit the 24 colour bits
+    QImage strip(columns ? source : 1, columns ? 1 : source, QImage::Format_RGB32);
+    for (int i = 0; i < source; ++i) {
+        const QRgb index = 0xff000000u | static_cast<QRgb>(i);
+        strip.setPixel(columns ? i : 0, columns ? 0 : i, index);
+    }
+    const QImage scaled =
+        strip.scaled(columns ? target : 1, columns ? 1 : target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (scaled.size() != QSize(columns ? target : 1, columns ? 1 : target))
+        return false;
+    map.resize(static_cast<size_t>(target));
+    for (int i = 0; i < target; ++i) {
+        const int index = static_cast<int>(scaled.pixel(columns ? i : 0, columns ? 0 : i) & 0x00ffffffu);
+        if (index >= source)
+            return false;
+        map[static_cast<size_t>(i)] = index;
+    }
+    return true;
+}
+
+/**
+ * The picture's colours in the order they first appear row by row and each pixel's index among them, or false when
+ * it has more than 256 colours.
+ */
+bool buildPalette(const QImage &picture, std::vector<QRgb> &colours, std::vector<uchar> &indices)
+{
+    QHash<QRgb, uchar> known;
+    const auto width = static_cast<size_t>(picture.width());
+    indices.resize(width * static_cast<size_t>(picture.height()));
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    bool haveLast = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        uchar *row = indices.data() + static_cast<size_t>(y) * width;
+        for (size_t x = 0; x < width; ++x) {
+            const QRgb colour = line[x] | 0xff000000u;
+            // Tiles make long runs of one colour; most pixels need no look-up.
+            if (!haveLast || colour != last) {
+                const auto found = known.constFind(colour);
+                if (found != known.cend()) {
+                    lastIndex = *found;
+                } else {
+                    if (colours.size() == 256)
+                        return false;
+                    lastIndex = static_cast<uchar>(colours.size());
+                    known.insert(colour, lastIndex);
+                    colours.push_back(colour);
+                }
+                last = colour;
+                haveLast = true;
+            }
+            row[x] = lastIndex;
+        }
+    }
+    return true;
+}
+
+/** What the libpng callbacks share with the writer; plain data only, as libpng leaves by longjmp. */
+struct Session
+{
+    QIODevice *out = nullptr;
+    QString message;
+};
+
+void reportError(png_structp png, png_const_charp text)
+{
+    auto *session = static_cast<Session *>(png_get_error_ptr(png));
+    // A failed write has already said why; libpng's own wording of it adds nothing.
+    if (session->message.isEmpty())
+        session->message = tr("PNG encoding failed: %1").arg(QString::fromUtf8(text));
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+void writeToDevice(png_structp png, png_bytep data, size_t length)
+{
+    auto *session = static_cast<Session *>(png_get_io_ptr(png));
+    auto *bytes = reinterpret_cast<const char *>(data);
+    auto left = static_cast<qint64>(length);
+    // A file on a filling disk first takes part of a write; only the next one says why the rest did not fit.
+    while (left > 0) {
+        const qint64 written = session->out->write(bytes, left);
+        if (written <= 0)
+            break;
+        bytes += written;
+        left -= written;
+    }
+    if (left == 0)
+        return;
+    {
+        // Ends before png_error leaves by longjmp, which would skip its destructor.
+        const QString reason = session->out->errorString();
+        session->message = reason.isEmpty() ? tr("Could not write the PNG: short write")
+                                            : tr("Could not write the PNG: %1").arg(reason);
+    }
+    png_error(png, "write failed");
+}
+
+// The device is flushed once at the end, where a failure can be reported without libpng.
+void flushDevice(png_structp) {}
+
+/** The encoder's input, made ready before libpng starts so that nothing below needs cleaning up after a longjmp. */
+struct Plan
+{
+    const QImage *picture = nullptr; // Format_RGB32
+    const SourceMap *columns = nullptr;
+    const SourceMap *rows = nullptr;
+    const std::vector<QRgb> *palette = nullptr; // empty for RGB
+    const std::vector<uchar> *indices = nullptr;
+    uchar *rowBuffer = nullptr;
+    int dotsPerMeterX = 0;
+    int dotsPerMeterY = 0;
+};
+
+/** Fills @p row with output row pixels taken from source row @p y. */
+void scaleRow(const Plan &plan, int y, uchar *row)
+{
+    const SourceMap &columns = *plan.columns;
+    const size_t width = columns.size();
+    if (!plan.palette->empty()) {
+        const uchar *source =
+            plan.indices->data() + static_cast<size_t>(y) * static_cast<size_t>(plan.picture->width());
+        for (size_t x = 0; x < width; ++x)
+            row[x] = source[columns[x]];
+        return;
+    }
+    const auto *source = reinterpret_cast<const QRgb *>(plan.picture->constScanLine(y));
+    for (size_t x = 0; x < width; ++x) {
+        const QRgb pixel = source[columns[x]];
+        row[3 * x] = static_cast<uchar>(qRed(pixel));
+        row[3 * x + 1] = static_cast<uchar>(qGreen(pixel));
+        row[3 * x + 2] = static_cast<uchar>(qBlue(pixel));
+    }
+}
+
+/**
+ * Runs libpng over the prepared @p plan. Between setjmp and the end no object with a destructor is made here, so
+ * leaving by longjmp skips no clean-up; the libpng structures are freed on both ways out.
+ */
+bool encode(const Plan &plan, Session &session)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, reportError, ignoreWarning);
+    if (!png) {
+        session.message = tr("PNG encoding failed: out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        session.message = tr("PNG encoding failed: out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+
+    png_set_write_fn(png, &session, writeToDevice, flushDevice);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilter);
+    png_set_compression_level(png, ZlibLevel);
+    png_set_compression_strategy(png, ZlibStrategy);
+    png_set_compression_buffer_size(png, ZlibBufferSize);
+
+    const auto width = static_cast<png_uint_32>(plan.columns->size());
+    const auto height = static_cast<png_uint_32>(plan.rows->size());
+    const bool indexed = !plan.palette->empty();
+    png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (indexed) {
+        png_color entries[256];
+        const size_t count = plan.palette->size();
+        for (size_t i = 0; i < count; ++i) {
+            const QRgb colour = (*plan.palette)[i];
+            entries[i] = {static_cast<png_byte>(qRed(colour)), static_cast<png_byte>(qGreen(colour)),
+                          static_cast<png_byte>(qBlue(colour))};
+        }
+        png_set_PLTE(png, info, entries, static_cast<int>(count));
+    }
+    if (plan.dotsPerMeterX > 0 && plan.dotsPerMeterY > 0)
+        png_set_pHYs(png, info, static_cast<png_uint_32>(plan.dotsPerMeterX),
+                     static_cast<png_uint_32>(plan.dotsPerMeterY), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+
+    // Consecutive output rows mostly come from the same source row: the scaled row is made once per source row.
+    int madeFrom = -1;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        const int source = (*plan.rows)[y];
+        if (source != madeFrom) {
+            scaleRow(plan, source, plan.rowBuffer);
+            madeFrom = source;
+        }
+        png_write_row(png, plan.rowBuffer);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace
+
 bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error)
 {
-    QImageWriter writer(&out, "png");
-    if (writer.write(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)))
-        return true;
-    if (error)
-        *error = writer.errorString();
-    return false;
+    if (picture.isNull())
+        return fail(error, tr("Cannot write an empty picture as PNG."));
+    if (size.width() <= 0 || size.height() <= 0)
+        return fail(error, tr("Cannot write a PNG of %1 × %2 pixels.").arg(size.width()).arg(size.height()));
+    if (!out.isWritable())
+        return fail(error, tr("Cannot write the PNG: the device is not open for writing."));
+
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull())
+        return fail(error, tr("Cannot write the PNG: out of memory."));
+    SourceMap columns;
+    SourceMap rows;
+    if (!probeSourceMap(source.width(), size.width(), true, columns) ||
+        !probeSourceMap(source.height(), size.height(), false, rows))
+        return fail(error, tr("Cannot scale the picture to %1 × %2 pixels.").arg(size.width()).arg(size.height()));
+
+    std::vector<QRgb> palette;
+    std::vector<uchar> indices;
+    if (!buildPalette(source, palette, indices)) {
+        palette.clear();
+        indices = {};
+    }
+    std::vector<uchar> rowBuffer(static_cast<size_t>(size.width()) * (palette.empty() ? 3 : 1));
+
+    Plan plan;
+    plan.picture = &source;
+    plan.columns = &columns;
+    plan.rows = &rows;
+    plan.palette = &palette;
+    plan.indices = &indices;
+    plan.rowBuffer = rowBuffer.data();
+    plan.dotsPerMeterX = source.dotsPerMeterX();
+    plan.dotsPerMeterY = source.dotsPerMeterY();
+    Session session;
+    session.out = &out;
+    if (!encode(plan, session))
+        return fail(error, session.message);
+    // A file keeps the last bytes in its buffer; a full disk may only show now.
+    if (auto *file = qobject_cast<QFileDevice *>(&out); file && !file->flush())
+        return fail(error, tr("Could not write the PNG: %1").arg(file->errorString()));
+    return true;
+}
+
+bool writePng(QIODevice &out, const QImage &picture, QString *error)
+{
+    return writeScaledPng(out, picture, picture.size(), error);
 }
 
 } // namespace Plotwright::Export

@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
-// Placeholder until the streamed encoder lands.
-#include <QIODevice>
+
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+class QIODevice;
+
 namespace Plotwright::Export {
 
+/**
+ * Writes @p picture scaled to @p size by nearest neighbour as a PNG to @p out, row by row, so that the
+ * scaled picture is never held whole. The pixels are those of
+ * `picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)` for a Format_RGB32 picture; a picture in
+ * another format is first converted to Format_RGB32, so any transparency is lost. A picture of at most 256 colours
+ * is written with an 8-bit palette, in the order the colours first appear row by row, else as 8-bit RGB.
+ * @p out must be open for writing. On failure, false is returned, @p error (when given) says why, and @p out may
+ * hold part of a PNG.
+ */
 [[nodiscard]] bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error);
+
+/** Writes @p picture at its own size as a PNG to @p out; the same as writeScaledPng(out, picture, picture.size()). */
+[[nodiscard]] bool writePng(QIODevice &out, const QImage &picture, QString *error);
 
 } // namespace Plotwright::Export
