@@ -38,6 +38,19 @@ long long wholeNumber(const std::string &name, const std::string &value, long lo
     return number;
 }
 
+/** The names of the formats that @p test picks, for a message: "png or svg". */
+template <typename Test> std::string formatsWhere(Test test)
+{
+    std::vector<std::string_view> names;
+    for (const Export::FormatInfo &format : Export::formats())
+        if (test(format))
+            names.push_back(format.name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    return text;
+}
+
 } // namespace
 
 std::string usageText()
@@ -111,8 +124,8 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         }
     }
 
-    static const std::set<std::string> known{"seed",   "seed-text", "size",  "shape",  "walls", "entrances",
-                                             "floors", "title",     "count", "format", "output", "level", "ppg"};
+    static const std::set<std::string> known{"seed",  "seed-text", "size",   "shape",  "walls", "entrances", "floors",
+                                             "title", "count",     "format", "output", "level", "ppg"};
     std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -196,17 +209,20 @@ CliArguments parseArguments(const std::vector<std::string> &args)
             throw CliError{"--output " + result.output + " names a folder; give a prefix for the file names, such as " +
                            result.output + "keep"};
         if (given.contains("level") && info.everyFloor)
-            throw CliError{"--level goes with a one-level format; --format " + formatName + " writes every floor"};
+            throw CliError{"--level goes with --format " + formatsWhere([](const auto &f) { return !f.everyFloor; }) +
+                           "; --format " + formatName + " writes every floor"};
         if (result.settings.level > result.options.FloorCount)
             throw CliError{"--level " + std::to_string(result.settings.level) +
                                " is above the building's floor count (" + std::to_string(result.options.FloorCount) +
                                ")",
                            false};
     } else if (given.contains("output") || given.contains("level")) {
-        throw CliError{"--output and --level go with --format png, svg or uvtt"};
+        throw CliError{"--output and --level go with --format " + formatsWhere([](const auto &f) {
+                           return f.format != Export::Format::Json && f.format != Export::Format::Text;
+                       })};
     }
     if (given.contains("ppg") && !info.scalable)
-        throw CliError{"--ppg goes with --format png or uvtt"};
+        throw CliError{"--ppg goes with --format " + formatsWhere([](const auto &f) { return f.scalable; })};
     return result;
 }
 

@@ -57,9 +57,8 @@ int main(int argc, char **argv)
         } else if (arguments.format == Export::Format::Text) {
             written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::buildingText(building), error);
         } else {
-            const std::string path = arguments.count > 1
-                                         ? Export::seriesOutputPath(arguments.output, value)
-                                         : arguments.output;
+            const std::string path =
+                arguments.count > 1 ? Export::seriesOutputPath(arguments.output, value) : arguments.output;
             written = Export::exportBuilding(building, format.format, arguments.settings, path, error);
         }
         if (!written) {

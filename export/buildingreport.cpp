@@ -5,8 +5,12 @@
 #include "display/plantiles.h"
 #include "generator/doorentry.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdio>
 #include <sstream>
+#include <type_traits>
 
 namespace Plotwright::Export {
 
@@ -127,6 +131,36 @@ std::string buildingJson(const Building &building)
     return out.str();
 }
 
+std::optional<GenerationOptions> optionsFromJson(const std::string &line)
+{
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+    const QJsonObject given = object.value(QStringLiteral("options")).toObject();
+    const QJsonValue seed = object.value(QStringLiteral("seed"));
+    if (!seed.isDouble() || given.isEmpty())
+        return std::nullopt;
+    GenerationOptions options;
+    options.SeedText = std::to_string(seed.toInteger());
+    options.Title = object.value(QStringLiteral("title")).toString().toStdString();
+    const auto pick = [&given](const char *key, auto &field, auto nameOf, auto first, auto last) {
+        const std::string name = given.value(QString::fromLatin1(key)).toString().toStdString();
+        for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
+            const auto candidate = static_cast<std::remove_cvref_t<decltype(field)>>(i);
+            if (nameOf(candidate) == name) {
+                field = candidate;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!pick("size", options.SizeClass, sizeName, BuildingSize::Tiny, BuildingSize::Huge) ||
+        !pick("shape", options.Shape, shapeName, BuildingShape::Square, BuildingShape::Irregular) ||
+        !pick("walls", options.WallDensity, wallsName, WallAmount::AFew, WallAmount::Lots))
+        return std::nullopt;
+    options.EntranceCount = given.value(QStringLiteral("entrances")).toInt();
+    options.FloorCount = given.value(QStringLiteral("floors")).toInt();
+    return options;
+}
+
 std::string printableText(const std::string &text)
 {
     std::string out;
@@ -207,8 +241,7 @@ std::string buildingText(const Building &building)
             out << " none";
         for (std::size_t i = 0; i < doors.size(); ++i) {
             const DoorEntryCell door = readDoorEntry(doors[i]);
-            out << (i ? ", " : " ") << pair(door.x, door.y)
-                << (door.code == tcDoorV ? " left-right" : " up-down");
+            out << (i ? ", " : " ") << pair(door.x, door.y) << (door.code == tcDoorV ? " left-right" : " up-down");
         }
         out << "\n";
         for (int y = 0; y < tiles.height(); ++y) {

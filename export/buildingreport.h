@@ -5,6 +5,7 @@
 #include "generator/building.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Plotwright::Export {
@@ -21,6 +22,12 @@ namespace Plotwright::Export {
  * upper floors as wall), its doors by cell and direction, and a legend.
  */
 [[nodiscard]] std::string buildingText(const Generator::Building &building);
+
+/**
+ * The options (seed included, as decimal SeedText) that a line of buildingJson() was made with,
+ * so that makeBuilding() makes the same building again. Nothing for a line that is not such JSON.
+ */
+[[nodiscard]] std::optional<Generator::GenerationOptions> optionsFromJson(const std::string &line);
 
 /** @p text with control characters written as \xNN (and backslashes doubled), for a terminal. */
 [[nodiscard]] std::string printableText(const std::string &text);

@@ -137,8 +137,7 @@ std::string checkSettings(const Building &building, Format format, const ExportS
     if (!info.everyFloor && (settings.level < 1 || settings.level > building.floorCount()))
         return "level " + std::to_string(settings.level) + " is not a floor of this building, which has " +
                std::to_string(building.floorCount()) + (building.floorCount() == 1 ? " floor" : " floors");
-    if (info.scalable &&
-        (settings.pixelsPerGrid < MinPixelsPerGrid || settings.pixelsPerGrid > MaxPixelsPerGrid))
+    if (info.scalable && (settings.pixelsPerGrid < MinPixelsPerGrid || settings.pixelsPerGrid > MaxPixelsPerGrid))
         return "the pixels per grid cell must be from " + std::to_string(MinPixelsPerGrid) + " to " +
                std::to_string(MaxPixelsPerGrid) + ", not " + std::to_string(settings.pixelsPerGrid);
     return {};

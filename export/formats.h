@@ -31,8 +31,8 @@ inline constexpr int MaxPixelsPerGrid = 256;
 /** What an export is asked for besides the building and the format. */
 struct ExportSettings
 {
-    int level = 1;                               ///< the level of a one-level format
-    int pixelsPerGrid = DefaultPixelsPerGrid;    ///< picture scale of the formats that take one
+    int level = 1;                            ///< the level of a one-level format
+    int pixelsPerGrid = DefaultPixelsPerGrid; ///< picture scale of the formats that take one
 };
 
 /** One row of the format table. */

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QString>
 
-
 namespace Plotwright::Export {
 
 /** The flat colour that stands for @p tile in the vector plan: the main colour of its picture. */

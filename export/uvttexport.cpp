@@ -68,9 +68,9 @@ QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixe
         {QStringLiteral("environment"), QJsonObject{{QStringLiteral("baked_lighting"), false},
                                                     {QStringLiteral("ambient_light"), QStringLiteral("ffffffff")}}},
         {QStringLiteral("lights"), QJsonArray{}},
-        {QStringLiteral("image"), QString::fromLatin1(pngBytes(picture, QSize(columns * pixelsPerGrid, rows * pixelsPerGrid)).toBase64())},
+        {QStringLiteral("image"),
+         QString::fromLatin1(pngBytes(picture, QSize(columns * pixelsPerGrid, rows * pixelsPerGrid)).toBase64())},
     };
 }
-
 
 } // namespace Plotwright::Export

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QJsonObject>
 
-
 namespace Plotwright::Export {
 
 /**

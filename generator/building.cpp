@@ -5,6 +5,7 @@
 #include "buildinggenerator.h"
 #include "seedtext.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Plotwright::Generator {
@@ -59,9 +60,17 @@ Building takeBuilding(const BuildingGenerator &generator)
     building.stair = {generator.StairX, generator.StairY};
     building.draws = generator.drawCount();
     building.fallbackLevels = generator.fallbackLevels();
+    // Only the building rectangle belongs to the building: what earlier, larger buildings left
+    // outside it in the stores must not make two equal buildings differ.
     std::vector<BuildingFloor> floors;
-    for (int level = 1; level <= generator.Options.FloorCount; ++level)
-        floors.push_back({generator.FloorGrids[level], generator.floorDoors(level)});
+    for (int level = 1; level <= generator.Options.FloorCount; ++level) {
+        BuildingFloor floor{{}, generator.floorDoors(level)};
+        const TileGrid &stored = generator.FloorGrids[level];
+        for (int x = 0; x < std::min(generator.GridWidth, GridSize); ++x)
+            for (int y = 0; y < std::min(generator.GridHeight, GridSize); ++y)
+                floor.cells[x][y] = stored[x][y];
+        floors.push_back(std::move(floor));
+    }
     building.setFloors(std::move(floors));
     return building;
 }

@@ -23,7 +23,10 @@ struct Cell
     friend bool operator==(const Cell &, const Cell &) = default;
 };
 
-/** One stored floor and the doors that were accepted on it, in order (nine-character DoorEntry lines). */
+/**
+ * One stored floor, its cells inside the building rectangle (zero outside it), and the doors that
+ * were accepted on it, in order (nine-character DoorEntry lines).
+ */
 struct BuildingFloor
 {
     TileGrid cells;

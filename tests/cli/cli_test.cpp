@@ -84,6 +84,11 @@ TEST(Cli, BadArgumentsEndWithExitCodeTwo)
         {"--format xml", "--format takes"},
         {"--title", "--title needs a value"},
         {"--seed 2147483648", "--seed takes"},
+        {"--", "unknown option '--'"},
+        {"--size tiny --bogus", "unknown option '--bogus'"},
+        {"--size tiny --size huge", "--size is given twice"},
+        {"--format png --output a.png --level 1 --level 1", "--level is given twice"},
+        {"--format uvtt --output plans/", "names a folder"},
     };
     for (const Case &c : cases) {
         const CliRun run = runCli(c.arguments);
@@ -93,11 +98,39 @@ TEST(Cli, BadArgumentsEndWithExitCodeTwo)
     }
 }
 
-TEST(Cli, TextFormatHasALegend)
+TEST(Cli, TextFormatShowsTheLevelsAsThePlanDoes)
 {
     const CliRun run = runCli("--size tiny --walls few --floors 2 --title 'Old Mill' --format text");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Title: Old Mill"), std::string::npos);
     EXPECT_NE(run.out.find("Level 2\n"), std::string::npos);
     EXPECT_NE(run.out.find("Legend: # outer wall"), std::string::npos);
+    // Doors by cell and direction, not as raw door list lines; the stair cell marked on both levels.
+    EXPECT_NE(run.out.find("Doors: [8, 11] up-down, [9, 6] left-right"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("000800110"), std::string::npos);
+    const std::size_t level2 = run.out.find("Level 2\n");
+    EXPECT_NE(run.out.substr(0, level2).find('S'), std::string::npos);
+    EXPECT_NE(run.out.substr(level2).find('S'), std::string::npos);
+    // Entrances are drawn as doors on the ground floor and as wall above it.
+    EXPECT_EQ(run.out.find('E'), std::string::npos);
+
+    // A title's control characters cannot reach the terminal.
+    const CliRun escaped = runCli("--size tiny --title \"$(printf 'a\\033[2Jb')\" --format text");
+    EXPECT_NE(escaped.out.find("Title: a\\x1b[2Jb"), std::string::npos) << escaped.out;
+}
+
+TEST(Cli, HelpAnywhereShowsTheHelp)
+{
+    for (const char *arguments : {"--help", "--size enormous --help", "--bogus -h", "--seed 1 --help --seed 2"}) {
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments;
+        EXPECT_EQ(run.out.rfind("usage: plotwright-cli", 0), 0U) << arguments << ": " << run.out;
+    }
+}
+
+TEST(Cli, TitleThatIsNotUtf8IsRefused)
+{
+    const CliRun run = runCli("--title \"$(printf 'Ch\\351teau')\"");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "plotwright-cli: --title is not valid UTF-8 text\n");
 }

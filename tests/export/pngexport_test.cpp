@@ -3,9 +3,9 @@
 
 // Picture export: the function behind `plotwright-cli --format png`, and the command line itself.
 
-#include "export/formats.h"
 #include "display/planrenderer.h"
 #include "display/tileset.h"
+#include "export/formats.h"
 #include "generator/buildinggenerator.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 
 // The SVG plan of `plotwright-cli --format svg`, and the JSON line that makes a building again.
 
-#include "export/svgexport.h"
 #include "display/planrenderer.h"
+#include "export/svgexport.h"
 #include "exportsupport.h"
 
 #include <QDir>

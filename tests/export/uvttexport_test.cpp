@@ -4,9 +4,9 @@
 // Universal VTT export: the files of `plotwright-cli --format uvtt`, read back and checked against
 // the building's own cells and the renderer's picture.
 
-#include "export/uvttexport.h"
 #include "display/planrenderer.h"
 #include "display/tileset.h"
+#include "export/uvttexport.h"
 #include "exportsupport.h"
 
 #include <QDir>
@@ -358,7 +358,8 @@ TEST(UvttExport, PixelsPerGridScalesThePictureWithoutBlending)
 
     for (int ppg : {32, 40, 71, 256}) {
         SCOPED_TRACE(ppg);
-        const QJsonObject document = Export::uvttDocument(picture, Display::PlanTiles::of(Generator::takeBuilding(generator), 1), ppg);
+        const QJsonObject document =
+            Export::uvttDocument(picture, Display::PlanTiles::of(Generator::takeBuilding(generator), 1), ppg);
         EXPECT_EQ(pixelsPerGrid(document), ppg);
         const QImage image = documentImage(document);
         const GridPoint size = mapSize(document);
@@ -373,7 +374,8 @@ TEST(UvttExport, PixelsPerGridScalesThePictureWithoutBlending)
                     ASSERT_EQ(image.pixel(x, y), picture.pixel(x / 2, y / 2)) << x << ", " << y;
         }
         // Walls and doors do not depend on the picture's scale.
-        const QJsonObject plain = Export::uvttDocument(picture, Display::PlanTiles::of(Generator::takeBuilding(generator), 1), 16);
+        const QJsonObject plain =
+            Export::uvttDocument(picture, Display::PlanTiles::of(Generator::takeBuilding(generator), 1), 16);
         EXPECT_EQ(document.value(QStringLiteral("line_of_sight")), plain.value(QStringLiteral("line_of_sight")));
         EXPECT_EQ(document.value(QStringLiteral("portals")), plain.value(QStringLiteral("portals")));
     }
@@ -420,10 +422,10 @@ TEST(UvttCommandLine, RefusesWhatItCannotDo)
           QStringLiteral("1")},
          2,
          "--level goes with --format png or svg"},
-        {{QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--output"), prefix,
+        {{QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--output"), prefix,
           QStringLiteral("--ppg"), QStringLiteral("32")},
          2,
-         "--ppg goes with --format uvtt"},
+         "--ppg goes with --format png or uvtt"},
         {{QStringLiteral("--format"), uvtt, QStringLiteral("--output"), unwritable}, 1, "cannot write "},
     };
     for (const Case &c : cases) {

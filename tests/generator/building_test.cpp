@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 // Whole buildings: the driver's worked examples, golden floors and a sweep over every option.
+#include "generator/building.h"
 #include "generator/doorentry.h"
 #include "testsupport.h"
 
@@ -292,4 +293,81 @@ TEST(Sweep, CorridorClosedByTwoWallsIsOpened)
     EXPECT_EQ(rowsOf(g)[1], "#......||...#");
     EXPECT_EQ(g.drawCount(), 406u);
     EXPECT_EQ(checkFloor(g, 1, false), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The building as a value
+
+TEST(BuildingValue, SameSeedAndOptionsGiveEqualValuesWhateverCameBetween)
+{
+    GenerationOptions options = makeOptions(BuildingSize::Medium, BuildingShape::Irregular, WallAmount::Lots, 3, 3);
+    options.SeedText = "$2A";
+    BuildingGenerator shared;
+    const Building first = makeBuilding(shared, options);
+    EXPECT_EQ(first.seed, 42);
+    EXPECT_EQ(first.seedText(), "$2A");
+    EXPECT_EQ(first.floorCount(), 3);
+
+    // Larger buildings in between leave cells and stores behind in the shared generator.
+    GenerationOptions other = makeOptions(BuildingSize::Huge, BuildingShape::Rectangular, WallAmount::Lots, 6, 5);
+    other.SeedText = "7";
+    const Building between = makeBuilding(shared, other);
+    EXPECT_FALSE(between == first);
+
+    const Building again = makeBuilding(shared, options);
+    const Building fresh = makeBuilding(options);
+    EXPECT_TRUE(again == first);
+    EXPECT_TRUE(fresh == first);
+
+    // A copy shares the floors and stays equal after its source is gone or another is made.
+    Building copy = first;
+    EXPECT_TRUE(copy == first);
+    copy.options.Title = "changed";
+    EXPECT_FALSE(copy == first);
+
+    // The value holds what the generator had: its stores and door lists, level by level.
+    for (int level = 1; level <= 3; ++level) {
+        EXPECT_EQ(toText(fresh.floor(level).cells, fresh.GridWidth, fresh.GridHeight),
+                  toText(shared.FloorGrids[level], shared.GridWidth, shared.GridHeight));
+        EXPECT_EQ(fresh.floor(level).doors, shared.floorDoors(level));
+    }
+    EXPECT_EQ(fresh.draws, shared.drawCount());
+    EXPECT_THROW((void)fresh.floor(4), std::out_of_range);
+    EXPECT_THROW((void)fresh.floor(0), std::out_of_range);
+}
+
+TEST(BuildingValue, RefusesASeedTextThatIsNotANumberBeforeTheGeneratorChanges)
+{
+    BuildingGenerator generator;
+    GenerationOptions options;
+    options.SeedText = "abc";
+    generator.seed(5);
+    EXPECT_THROW((void)makeBuilding(generator, options), std::invalid_argument);
+    EXPECT_EQ(generator.drawCount(), 0U);
+    EXPECT_EQ(generator.GeneratorSeed, 5U);
+}
+
+TEST(BuildingValue, ShownCellsCarryTheStairMarkOnlyWithTwoOrMoreFloors)
+{
+    for (int floors : {1, 2, 5}) {
+        SCOPED_TRACE(floors);
+        GenerationOptions options =
+            makeOptions(BuildingSize::Small, BuildingShape::Square, WallAmount::Normal, 1, floors);
+        const Building building = makeBuilding(options);
+        for (int level = 1; level <= floors; ++level) {
+            const TileGrid shown = shownCells(building, level);
+            const TileGrid &stored = building.floor(level).cells;
+            for (int x = 0; x < GridSize; ++x) {
+                for (int y = 0; y < GridSize; ++y) {
+                    const bool stair = x == building.stair.x && y == building.stair.y;
+                    if (stair && floors >= 2)
+                        EXPECT_EQ(shown[x][y], tcStairs);
+                    else
+                        EXPECT_EQ(shown[x][y], stored[x][y]) << x << ", " << y;
+                }
+            }
+            // The stored floor itself never holds the mark.
+            EXPECT_NE(stored[building.stair.x][building.stair.y], tcStairs);
+        }
+    }
 }

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+// plotwright-cli's files and standard output when writing fails: full file systems, devices,
+// FIFOs, multi-file exports and names that are not UTF-8. Every node and mount is the test's own.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    std::string out; ///< standard output and standard error
+};
+
+/** Runs @p command in the shell with the program's path in $CLI; its standard error joins the output. */
+CliRun shell(const std::string &command)
+{
+    CliRun run;
+    const std::string full = "CLI='" + std::string(PLAN_CLI_PATH) + "'; { " + command + "; } 2>&1";
+    FILE *pipe = popen(full.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string contents(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void put(const fs::path &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/** The names in @p folder, hidden ones included. */
+std::vector<std::string> namesIn(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CliFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plotwright-clifiles-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            umount2(mountPoint.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    /** Mounts a tmpfs of @p kib KiB at folder/small, or skips when that cannot be done. */
+    bool mountSmall(int kib)
+    {
+        mountPoint = folder / "small";
+        fs::create_directory(mountPoint);
+        const std::string options = "size=" + std::to_string(kib) + "k";
+        if (geteuid() != 0 || mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return false;
+        mounted = true;
+        return true;
+    }
+
+    fs::path folder;
+    fs::path mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(CliFiles, AFullFileSystemKeepsTheOldFileAndSaysWhy)
+{
+    if (!mountSmall(64))
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const fs::path target = mountPoint / "plan.svg";
+    const std::string old(4096, 'o');
+    put(target, old);
+    // Fill what is left, so the new file has no room at all.
+    shell("head -c 1M /dev/zero > '" + (mountPoint / "filler").string() + "'");
+    for (const char *format : {"svg", "png"}) {
+        SCOPED_TRACE(format);
+        const CliRun run =
+            shell("\"$CLI\" --size huge --format " + std::string(format) + " --output '" + target.string() + "'");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "plotwright-cli: cannot write " + target.string() + ": No space left on device\n");
+        EXPECT_EQ(contents(target), old);
+        EXPECT_EQ(namesIn(mountPoint), (std::vector<std::string>{"filler", "plan.svg"}));
+    }
+}
+
+TEST_F(CliFiles, DevicesAndFifosAreWrittenThroughAndStayWhatTheyAre)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make device nodes";
+    const fs::path sink = folder / "sink";
+    const fs::path full = folder / "full";
+    ASSERT_EQ(mknod(sink.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+
+    const CliRun toSink = shell("\"$CLI\" --format svg --output '" + sink.string() + "'");
+    EXPECT_EQ(toSink.exitCode, 0) << toSink.out;
+    const CliRun toFull = shell("\"$CLI\" --format png --output '" + full.string() + "'");
+    EXPECT_EQ(toFull.exitCode, 1);
+    EXPECT_EQ(toFull.out, "plotwright-cli: cannot write " + full.string() + ": No space left on device\n");
+    // Standard output on a full device: the first building's failure ends the run.
+    const CliRun json = shell("\"$CLI\" --count 100000 > '" + full.string() + "'");
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out, "plotwright-cli: cannot write standard output: No space left on device\n");
+    for (const fs::path &node : {sink, full}) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(stat(node.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << node;
+    }
+
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const CliRun throughFifo =
+        shell("cat '" + fifo.string() + "' > '" + (folder / "read").string() + "' & \"$CLI\" --format svg --output '" +
+              fifo.string() + "'; status=$?; wait; exit $status");
+    EXPECT_EQ(throughFifo.exitCode, 0) << throughFifo.out;
+    EXPECT_NE(contents(folder / "read").find("<svg"), std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(CliFiles, AClosedPipeStopsTheRunWithAMessage)
+{
+    const CliRun run =
+        shell("{ \"$CLI\" --count 100000 --size huge; echo \"exit $?\" >&2; } | head -c 10 > /dev/stdout");
+    EXPECT_NE(run.out.find("plotwright-cli: cannot write standard output: Broken pipe\nexit 1\n"), std::string::npos)
+        << run.out;
+}
+
+TEST_F(CliFiles, EveryFloorOrNone)
+{
+    const fs::path prefix = folder / "keep";
+    put(folder / "keep-L1.dd2vtt", "old 1");
+    put(folder / "keep-L2.dd2vtt", "old 2");
+    fs::create_directory(folder / "keep-L3.dd2vtt");
+    const std::string command = "\"$CLI\" --floors 3 --format uvtt --output '" + prefix.string() + "'";
+    const CliRun failed = shell(command);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.out.find("cannot write " + prefix.string() + "-L3.dd2vtt: Is a directory"), std::string::npos)
+        << failed.out;
+    EXPECT_EQ(contents(folder / "keep-L1.dd2vtt"), "old 1");
+    EXPECT_EQ(contents(folder / "keep-L2.dd2vtt"), "old 2");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"keep-L1.dd2vtt", "keep-L2.dd2vtt", "keep-L3.dd2vtt"}));
+
+    fs::remove(folder / "keep-L3.dd2vtt");
+    const CliRun written = shell(command);
+    EXPECT_EQ(written.exitCode, 0) << written.out;
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_NE(contents(folder / ("keep-L" + std::to_string(level) + ".dd2vtt")).find("\"format\":0.3"),
+                  std::string::npos);
+}
+
+TEST_F(CliFiles, NamesAreUsedByteForByte)
+{
+    // Two names that are not UTF-8 and differ only in the byte that is not.
+    const std::string first = (folder / "plan-\xff.svg").string();
+    const std::string second = (folder / "plan-\xfe.svg").string();
+    EXPECT_EQ(shell("\"$CLI\" --format svg --output \"$(printf '" + folder.string() + "/plan-\\377.svg')\"").exitCode,
+              0);
+    EXPECT_EQ(shell("\"$CLI\" --seed 5 --format svg --output \"$(printf '" + folder.string() + "/plan-\\376.svg')\"")
+                  .exitCode,
+              0);
+    ASSERT_TRUE(fs::exists(first));
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_NE(contents(first), contents(second));
+}
+
+} // namespace
