@@ -282,7 +282,11 @@ void ExportDialog::remember() const
 {
     QSettings settings;
     const QString file = m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen;
-    settings.setValue(FolderKey, file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath());
+    const QString folder = file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath();
+    // A folder that does not exist (the export then failed) would only send the next dialog home.
+    if (QFileInfo(folder).isDir()) {
+        settings.setValue(FolderKey, folder);
+    }
     const std::string_view name = Export::formatInfo(format()).name;
     settings.setValue(FormatKey, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     settings.setValue(PixelsPerGridKey, m_pixelsPerGrid->value());
