@@ -31,8 +31,15 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable failure messages: GoogleTest finds PrintTo in the namespace of the type.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace Plotwright;
 using AppTesting::DesktopTest;
@@ -377,12 +384,12 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
         QString message;
     };
     const std::vector<Row> rows{
-        {"in a folder that does not exist", PngFilter, folder.filePath(QStringLiteral("missing/plan.png")),
-         QStringLiteral("Cannot write %1: %2.")
-             .arg(folder.filePath(QStringLiteral("missing/plan.png")), reason(ENOENT))},
         {"a floor's file is a folder", VttFilter, folder.filePath(QStringLiteral("blocked")),
          QStringLiteral("Cannot write %1: %2.")
              .arg(folder.filePath(QStringLiteral("blocked-L2.dd2vtt")), reason(EISDIR))},
+        {"in a folder that does not exist", PngFilter, folder.filePath(QStringLiteral("missing/plan.png")),
+         QStringLiteral("Cannot write %1: %2.")
+             .arg(folder.filePath(QStringLiteral("missing/plan.png")), reason(ENOENT))},
     };
     std::vector<ExportRun> runs;
     std::vector<bool> stillOpen;
@@ -391,9 +398,12 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
             runs.push_back(exportThroughDialog(plan, row.filter, row.typed));
             stillOpen.push_back(plan->isVisible() && QApplication::activeModalWidget() == plan);
         }
+        // The folder that does not exist is not remembered; the one before it is.
+        runs.push_back(exportThroughDialog(plan, PngFilter, QString()));
     });
     ASSERT_TRUE(opened);
-    ASSERT_EQ(runs.size(), rows.size());
+    ASSERT_EQ(runs.size(), rows.size() + 1);
+    EXPECT_EQ(runs.back().initialFolder, QDir(folder.path()).absolutePath());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(runs[i].errors, QStringList{rows[i].message}) << rows[i].name;
         EXPECT_TRUE(runs[i].standardBoxes) << rows[i].name;
