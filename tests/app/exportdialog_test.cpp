@@ -233,6 +233,29 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
         << QSettings().fileName().toStdString();
 }
 
+TEST_F(ExportDialogTest, TheSuggestedNameIsTheTitleMadeSafeForAFileNameTheSeedAndTheLevel)
+{
+    struct Row
+    {
+        QString title;
+        const char *suggested;
+    };
+    const std::vector<Row> rows{
+        {QStringLiteral("Keep"), "Keep-68026724-L1.png"},
+        {QString(), "building-68026724-L1.png"},
+        {QStringLiteral("  "), "building-68026724-L1.png"},
+        {QStringLiteral("North/South\u0001Tower"), "North_South_Tower-68026724-L1.png"},
+        {QStringLiteral(".hidden"), "_hidden-68026724-L1.png"},
+        {QStringLiteral("Caf\u00e9 \u2116 5"), "Caf\u00e9 \u2116 5-68026724-L1.png"},
+    };
+    for (const Row &row : rows) {
+        chooseBuilding(1, row.title);
+        ExportRun run;
+        ASSERT_TRUE(generate([&run](TBuildScr *plan) { run = exportThroughDialog(plan, PngFilter, QString()); }));
+        EXPECT_EQ(run.suggested, QString::fromUtf8(row.suggested)) << row.title.toStdString();
+    }
+}
+
 TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExportStartsWhereTheLastEnded)
 {
     QTemporaryDir folder;
