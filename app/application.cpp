@@ -22,6 +22,8 @@ void initialiseApplication(QApplication &application)
     // The name only, not a display name: Qt would append a display name to every window caption.
     QApplication::setApplicationName(applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.10"));
+    // QSettings() files its values under the organisation: ~/.config/Plotwright/Plotwright.conf.
+    QApplication::setOrganizationName(applicationTitle());
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.plotwright.Plotwright"));
 

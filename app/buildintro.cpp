@@ -4,11 +4,12 @@
 
 #include "app/buildsplash.h"
 #include "app/errorbox.h"
+#include "app/exportdialog.h"
 #include "app/helpwindow.h"
 #include "app/layoutscale.h"
 #include "app/printwiring.h"
-#include "generator/seedtext.h"
 #include "display/buildscr.h"
+#include "generator/seedtext.h"
 #include "printing/qtprinter.h"
 
 #include <QAction>
@@ -363,6 +364,7 @@ void TBuildIntro::generate()
         plan->floorItem(level)->setEnabled(false);
     }
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
+    wireExportCommand(*plan);
 
     plan->exec();
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,10 @@ constexpr int ScrollBorder = 2;
 // Where the window opens on the screen.
 constexpr QPoint WindowPosition(0, 10);
 
+// How long a note stays, and the room around its text.
+constexpr int NoteMilliseconds = 4000;
+constexpr int NoteMargin = 3;
+
 } // namespace
 
 TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
@@ -52,6 +57,9 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
     Print1->setObjectName(QStringLiteral("Print1"));
     Print25mmScale1 = File1->addAction(QStringLiteral("Print 25mm Scale"), this, &TBuildScr::Print25mmScale1Click);
     Print25mmScale1->setObjectName(QStringLiteral("Print25mmScale1"));
+    Export1 = File1->addAction(QStringLiteral("Export\u2026"), this, &TBuildScr::Export1Click);
+    Export1->setObjectName(QStringLiteral("Export1"));
+    Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     Save1 = File1->addAction(QStringLiteral("Save As"));
     Save1->setObjectName(QStringLiteral("Save1"));
     Save1->setEnabled(false);
@@ -89,6 +97,21 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
     layout->addWidget(ScrollBox1);
     // The window is sized by hand to the picture; the layout only places the two parts.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
+
+    // The note floats over the bottom of the window instead of taking a row of the layout, so
+    // that the window keeps the size of the picture it was fitted to.
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("StatusNote"));
+    m_note->setAutoFillBackground(true);
+    m_note->setBackgroundRole(QPalette::ToolTipBase);
+    m_note->setForegroundRole(QPalette::ToolTipText);
+    m_note->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_note->setMargin(NoteMargin);
+    m_note->hide();
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(NoteMilliseconds);
+    connect(m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
 
     move(WindowPosition);
 }
@@ -265,6 +288,38 @@ void TBuildScr::Print1Click()
 void TBuildScr::Print25mmScale1Click()
 {
     Q_EMIT printScaleRequested();
+}
+
+void TBuildScr::Export1Click()
+{
+    Q_EMIT exportRequested();
+}
+
+void TBuildScr::showNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->adjustSize();
+    placeNote();
+    m_note->show();
+    m_note->raise();
+    m_noteTimer->start();
+}
+
+void TBuildScr::placeNote()
+{
+    // Bottom left, inside the scroll box's border, kept within the window when it is narrow.
+    const QRect box = ScrollBox1->geometry();
+    const int width = std::min(m_note->sizeHint().width(), std::max(box.width() - 2 * ScrollBorder, 1));
+    const int height = m_note->sizeHint().height();
+    m_note->setGeometry(box.left() + ScrollBorder, box.bottom() + 1 - ScrollBorder - height, width, height);
+}
+
+void TBuildScr::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_note != nullptr && m_note->isVisible()) {
+        placeNote();
+    }
 }
 
 } // namespace Plotwright::Display

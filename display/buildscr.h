@@ -20,6 +20,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
+class QTimer;
 
 namespace Plotwright::Display {
 
@@ -31,8 +32,9 @@ namespace Plotwright::Display {
  * the window to the picture, maximising it when the picture does not fit on the screen. The
  * building itself lives in the generator handed in, which outlives the window.
  *
- * The window never prints by itself: the print commands emit printRequested() and
- * printScaleRequested(), which the application wires to the printing code.
+ * The window never prints or writes files by itself: the print commands emit printRequested()
+ * and printScaleRequested(), Export emits exportRequested(), and the application wires them to
+ * the printing and export code.
  */
 class TBuildScr final : public QDialog
 {
@@ -85,6 +87,12 @@ public:
      */
     [[nodiscard]] const QString &generationError() const noexcept { return m_generationError; }
 
+    /**
+     * Shows @p note for a few seconds in a line over the bottom of the window, without changing
+     * the window's size or caption.
+     */
+    void showNote(const QString &note);
+
 public Q_SLOTS:
     /** Show level 1 to 5. */
     void N11Click();
@@ -98,16 +106,23 @@ public Q_SLOTS:
     void Print1Click();
     /** Ask for a print at 25.6 mm per cell. */
     void Print25mmScale1Click();
+    /** Ask to export the building shown to a file. */
+    void Export1Click();
 
 Q_SIGNALS:
     /** "Print" was chosen. */
     void printRequested();
     /** "Print 25mm Scale" was chosen. */
     void printScaleRequested();
+    /** "Export…" was chosen. */
+    void exportRequested();
 
 public:
     void setVisible(bool visible) override;
     void done(int result) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormShow();
@@ -115,6 +130,7 @@ private:
     void showLevel(int level);
     void DrawBuilding();
     void fitToPicture();
+    void placeNote();
     [[nodiscard]] QMargins expectedFrameMargins() const;
 
     Generator::BuildingGenerator &m_generator;
@@ -128,11 +144,14 @@ private:
     QMenu *Floor1 = nullptr;
     QAction *Print1 = nullptr;
     QAction *Print25mmScale1 = nullptr;
+    QAction *Export1 = nullptr;
     QAction *Save1 = nullptr;
     std::array<QAction *, 5> m_floorItems{};
     QAction *Exit1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     QLabel *Image1 = nullptr;
+    QLabel *m_note = nullptr;
+    QTimer *m_noteTimer = nullptr;
 
     QImage m_picture;
     QImage m_printBitmap;

@@ -1,0 +1,441 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+
+// File > Export… of the plan window, driven through the real dialog on the offscreen platform:
+// what each filter writes for the level shown, the suggested names, what the dialog remembers,
+// and how a file that cannot be written is reported.
+
+#include "apptesting.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readable failure messages: GoogleTest finds PrintTo in the namespace of the type.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace Plotwright;
+using AppTesting::DesktopTest;
+using AppTesting::onceShown;
+using Display::TBuildScr;
+
+namespace {
+
+const QString PngFilter = QStringLiteral("PNG picture of this level (*.png)");
+const QString SvgFilter = QStringLiteral("SVG drawing of this level (*.svg)");
+const QString VttFilter = QStringLiteral("Universal VTT, every floor (*.dd2vtt)");
+const QString JsonFilter = QStringLiteral("Building data (*.json)");
+const QString TextFilter = QStringLiteral("Text plan (*.txt)");
+
+constexpr int Seed = 68026724;
+const QString SeedText = QString::number(Seed);
+
+/** The user's folders of the whole test program: made once, before anything reads a setting. */
+const QTemporaryDir &userFolders()
+{
+    static QTemporaryDir folder;
+    static const bool set = [] {
+        qputenv("HOME", QFile::encodeName(folder.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+        QStandardPaths::setTestModeEnabled(true);
+        return true;
+    }();
+    (void)set;
+    return folder;
+}
+
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<std::string> names(const QStringList &list)
+{
+    std::vector<std::string> result;
+    for (const QString &name : list) {
+        result.push_back(name.toStdString());
+    }
+    return result;
+}
+
+/** What one Export showed and did. */
+struct ExportRun
+{
+    bool dialogShown = false;
+    QString title;
+    QStringList filters;
+    QString initialFilter;
+    QString initialFolder;
+    int initialPixelsPerGrid = -1;
+    QString suggested; ///< the file name once the filter was chosen
+    bool scaleOffered = false;
+    QStringList errors;        ///< the texts of the message boxes that followed
+    bool standardBoxes = true; ///< whether each was the standard error box
+    QString note;              ///< the plan window's note afterwards, empty when hidden
+};
+
+/**
+ * Chooses File > Export… in @p plan; in the dialog selects @p filter, sets the scale to
+ * @p pixelsPerGrid unless it is 0, types @p name and presses Save (or Cancel when @p name is empty).
+ */
+ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QString &name, int pixelsPerGrid = 0)
+{
+    ExportRun run;
+    const auto boxes = onceShown<QMessageBox>([&run](QMessageBox *box) {
+        run.errors.append(box->text());
+        run.standardBoxes = run.standardBoxes && box->windowTitle() == QStringLiteral("Plotwright") &&
+                            box->icon() == QMessageBox::Critical;
+        box->accept();
+    });
+    const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
+        run.title = shown->windowTitle();
+        run.filters = shown->nameFilters();
+        run.initialFilter = shown->selectedNameFilter();
+        run.initialFolder = shown->directory().absolutePath();
+        auto *scale = shown->findChild<QSpinBox *>(QStringLiteral("pixelsPerGrid"));
+        auto *edit = shown->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = shown->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (scale == nullptr || edit == nullptr || buttons == nullptr) {
+            ADD_FAILURE() << "the dialog lacks its scale, name or buttons";
+            shown->reject();
+            return;
+        }
+        run.initialPixelsPerGrid = scale->value();
+        shown->selectNameFilter(filter);
+        run.suggested = edit->text();
+        run.scaleOffered = scale->isEnabled();
+        if (pixelsPerGrid != 0) {
+            scale->setValue(pixelsPerGrid);
+        }
+        if (name.isEmpty()) {
+            shown->reject();
+            return;
+        }
+        edit->setText(name);
+        for (QAbstractButton *button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Save button";
+        shown->reject();
+    });
+    auto *item = plan->findChild<QAction *>(QStringLiteral("Export1"));
+    if (item == nullptr) {
+        ADD_FAILURE() << "no Export1 item";
+        return run;
+    }
+    item->trigger();
+    run.dialogShown = dialog->ran();
+    const auto *note = plan->findChild<QLabel *>(QStringLiteral("StatusNote"));
+    run.note = note != nullptr && note->isVisible() ? note->text() : QString();
+    return run;
+}
+
+class ExportDialogTest : public DesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        userFolders();
+        DesktopTest::SetUp();
+        QSettings().clear();
+    }
+
+    /** Sets up a tiny building of @p floors floors titled @p title from Seed in the options window. */
+    void chooseBuilding(int floors, const QString &title)
+    {
+        showOptionsWindow();
+        control<QRadioButton>("radTiny")->setChecked(true);
+        control<QLineEdit>("edRandSeed")->setText(SeedText);
+        control<QLineEdit>("edTitle")->setText(title);
+        auto *list = control<QComboBox>("lstFloors");
+        list->setCurrentIndex(list->findText(QString::number(floors)));
+    }
+};
+
+TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithOneFilterPerFormat)
+{
+    chooseBuilding(1, QStringLiteral("Keep"));
+    std::vector<std::string> file;
+    QKeySequence shortcut;
+    ExportRun run;
+    bool stillOpen = false;
+    const bool opened = generate([&](TBuildScr *plan) {
+        for (const QAction *item : plan->findChild<QMenu *>(QStringLiteral("File1"))->actions()) {
+            file.push_back(item->objectName().toStdString() + "=" + item->text().toStdString());
+        }
+        shortcut = plan->findChild<QAction *>(QStringLiteral("Export1"))->shortcut();
+        QFileDialog *seen = nullptr;
+        const auto look = onceShown<QFileDialog>([&seen](QFileDialog *dialog) {
+            seen = dialog;
+            EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+            EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+            dialog->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_NE(seen, nullptr);
+        run = exportThroughDialog(plan, PngFilter, QString());
+        stillOpen = plan->isVisible();
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
+                                              "Export1=Export\u2026", "Save1=Save As"}));
+    EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
+    ASSERT_TRUE(run.dialogShown);
+    EXPECT_EQ(run.title, QStringLiteral("Export"));
+    EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, JsonFilter, TextFilter}));
+    EXPECT_EQ(run.initialFilter, PngFilter) << "PNG the first time";
+    EXPECT_EQ(run.initialPixelsPerGrid, 70);
+    EXPECT_EQ(run.suggested, QStringLiteral("Keep-68026724-L1.png"));
+    EXPECT_FALSE(run.scaleOffered) << "a PNG keeps the plan's own scale";
+    EXPECT_TRUE(run.errors.isEmpty());
+    EXPECT_TRUE(run.note.isEmpty()) << "Cancel exports nothing";
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(QSettings().fileName().startsWith(userFolders().path()));
+    EXPECT_TRUE(QSettings().fileName().endsWith(QStringLiteral("/Plotwright/Plotwright.conf")))
+        << QSettings().fileName().toStdString();
+}
+
+TEST_F(ExportDialogTest, TheSuggestedNameIsTheTitleMadeSafeForAFileNameTheSeedAndTheLevel)
+{
+    struct Row
+    {
+        QString title;
+        const char *suggested;
+    };
+    const std::vector<Row> rows{
+        {QStringLiteral("Keep"), "Keep-68026724-L1.png"},
+        {QString(), "building-68026724-L1.png"},
+        {QStringLiteral("  "), "building-68026724-L1.png"},
+        {QStringLiteral("North/South\u0001Tower"), "North_South_Tower-68026724-L1.png"},
+        {QStringLiteral(".hidden"), "_hidden-68026724-L1.png"},
+        {QStringLiteral("Caf\u00e9 \u2116 5"), "Caf\u00e9 \u2116 5-68026724-L1.png"},
+    };
+    for (const Row &row : rows) {
+        chooseBuilding(1, row.title);
+        ExportRun run;
+        ASSERT_TRUE(generate([&run](TBuildScr *plan) { run = exportThroughDialog(plan, PngFilter, QString()); }));
+        EXPECT_EQ(run.suggested, QString::fromUtf8(row.suggested)) << row.title.toStdString();
+    }
+}
+
+TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExportStartsWhereTheLastEnded)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(2, QStringLiteral("Keep"));
+
+    struct Row
+    {
+        const QString &filter;
+        const char *typed;              ///< typed in the row's own folder
+        int pixelsPerGrid;              ///< 0 leaves the scale alone
+        const char *suggested;          ///< the name shown once the filter is chosen
+        std::vector<std::string> files; ///< what appears in the row's folder
+        const char *note;
+        std::function<void(const QString &folder, TBuildScr *plan)> check;
+    };
+    const std::vector<Row> rows{
+        {PngFilter,
+         "plan",
+         0,
+         "Keep-68026724-L2.png",
+         {"plan.png"},
+         "Exported plan.png",
+         [](const QString &in, TBuildScr *plan) {
+             const QImage written(in + QStringLiteral("/plan.png"));
+             const QImage shown = plan->shownPicture();
+             EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32))
+                 << "the picture of level 2 as the window shows it";
+         }},
+        {SvgFilter,
+         "plan.svg",
+         0,
+         "Keep-68026724-L2.svg",
+         {"plan.svg"},
+         "Exported plan.svg",
+         [](const QString &in, TBuildScr *) {
+             EXPECT_TRUE(
+                 contents(in + QStringLiteral("/plan.svg")).contains("<title>Plotwright - Level 2 - Keep</title>"));
+         }},
+        {VttFilter,
+         "keep.dd2vtt",
+         32,
+         "Keep-68026724.dd2vtt",
+         {"keep-L1.dd2vtt", "keep-L2.dd2vtt"},
+         "Exported 2 files, keep-L1.dd2vtt to keep-L2.dd2vtt",
+         [](const QString &in, TBuildScr *plan) {
+             for (const char *name : {"/keep-L1.dd2vtt", "/keep-L2.dd2vtt"}) {
+                 const QJsonObject vtt = QJsonDocument::fromJson(contents(in + QLatin1String(name))).object();
+                 EXPECT_EQ(vtt[QStringLiteral("resolution")][QStringLiteral("pixels_per_grid")].toInt(), 32) << name;
+                 const QImage image = QImage::fromData(
+                     QByteArray::fromBase64(vtt[QStringLiteral("image")].toString().toLatin1()), "PNG");
+                 EXPECT_EQ(image.size(), plan->shownPicture().size() * 2) << name;
+             }
+         }},
+        {JsonFilter,
+         "data",
+         0,
+         "Keep-68026724.json",
+         {"data.json"},
+         "Exported data.json",
+         [](const QString &in, TBuildScr *) {
+             const QByteArray line = contents(in + QStringLiteral("/data.json"));
+             EXPECT_EQ(line.count('\n'), 1);
+             EXPECT_EQ(QJsonDocument::fromJson(line).object()[QStringLiteral("seed")].toInt(), Seed);
+         }},
+        {TextFilter,
+         "notes.v2",
+         0,
+         "Keep-68026724.txt",
+         {"notes.v2.txt"},
+         "Exported notes.v2.txt",
+         [](const QString &in, TBuildScr *) {
+             EXPECT_TRUE(contents(in + QStringLiteral("/notes.v2.txt")).contains("Level 2"));
+         }},
+    };
+
+    std::vector<ExportRun> runs;
+    const bool opened = generate([&](TBuildScr *plan) {
+        plan->floorItem(2)->trigger();
+        ASSERT_EQ(plan->shownLevel(), 2);
+        for (const Row &row : rows) {
+            const QString in = folder.filePath(row.filter.section(QLatin1Char(' '), 0, 0));
+            ASSERT_TRUE(QDir().mkpath(in));
+            runs.push_back(exportThroughDialog(plan, row.filter, in + QLatin1Char('/') + QLatin1String(row.typed),
+                                               row.pixelsPerGrid));
+            EXPECT_EQ(names(QDir(in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)), row.files)
+                << row.typed;
+            row.check(in, plan);
+        }
+        // Once more with a name of the user's own: a filter change keeps its stem.
+        const auto rename = onceShown<QFileDialog>([&runs](QFileDialog *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            runs.emplace_back();
+            runs.back().initialFolder = dialog->directory().absolutePath();
+            runs.back().initialFilter = dialog->selectedNameFilter();
+            edit->setText(QStringLiteral("mine.txt"));
+            dialog->selectNameFilter(SvgFilter);
+            runs.back().suggested = edit->text();
+            dialog->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(rename->ran());
+    });
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(runs.size(), rows.size() + 1);
+
+    QString lastFilter = PngFilter;
+    QString lastFolder = QDir::homePath();
+    int lastScale = 70;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        const ExportRun &run = runs[i];
+        EXPECT_TRUE(run.dialogShown) << row.typed;
+        EXPECT_EQ(run.initialFilter, lastFilter) << row.typed;
+        EXPECT_EQ(run.initialFolder, lastFolder) << row.typed;
+        EXPECT_EQ(run.initialPixelsPerGrid, lastScale) << row.typed;
+        EXPECT_EQ(run.suggested, QLatin1String(row.suggested)) << row.typed;
+        EXPECT_EQ(run.scaleOffered, row.filter == VttFilter) << row.typed;
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'|').toStdString();
+        EXPECT_EQ(run.note, QLatin1String(row.note));
+        lastFilter = row.filter;
+        lastFolder = QDir(folder.filePath(row.filter.section(QLatin1Char(' '), 0, 0))).absolutePath();
+        lastScale = row.pixelsPerGrid != 0 ? row.pixelsPerGrid : lastScale;
+    }
+    EXPECT_EQ(runs.back().initialFilter, TextFilter);
+    EXPECT_EQ(runs.back().initialFolder, lastFolder);
+    EXPECT_EQ(runs.back().suggested, QStringLiteral("mine.svg"));
+
+    // Remembered beyond the window: the next plan window's Export starts there too.
+    ExportRun next;
+    ASSERT_TRUE(generate([&next](TBuildScr *plan) { next = exportThroughDialog(plan, TextFilter, QString()); }));
+    EXPECT_EQ(next.initialFilter, TextFilter);
+    EXPECT_EQ(next.initialFolder, lastFolder);
+    EXPECT_EQ(next.initialPixelsPerGrid, 32);
+}
+
+TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePlanWindowStays)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked-L2.dd2vtt")));
+    chooseBuilding(2, QStringLiteral("Keep"));
+
+    struct Row
+    {
+        const char *name;
+        const QString &filter;
+        QString typed;
+        QString message;
+    };
+    const std::vector<Row> rows{
+        {"a floor's file is a folder", VttFilter, folder.filePath(QStringLiteral("blocked")),
+         QStringLiteral("Cannot write %1: %2.")
+             .arg(folder.filePath(QStringLiteral("blocked-L2.dd2vtt")), reason(EISDIR))},
+        {"in a folder that does not exist", PngFilter, folder.filePath(QStringLiteral("missing/plan.png")),
+         QStringLiteral("Cannot write %1: %2.")
+             .arg(folder.filePath(QStringLiteral("missing/plan.png")), reason(ENOENT))},
+    };
+    std::vector<ExportRun> runs;
+    std::vector<bool> stillOpen;
+    const bool opened = generate([&](TBuildScr *plan) {
+        for (const Row &row : rows) {
+            runs.push_back(exportThroughDialog(plan, row.filter, row.typed));
+            stillOpen.push_back(plan->isVisible() && QApplication::activeModalWidget() == plan);
+        }
+        // The folder that does not exist is not remembered; the one before it is.
+        runs.push_back(exportThroughDialog(plan, PngFilter, QString()));
+    });
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(runs.size(), rows.size() + 1);
+    EXPECT_EQ(runs.back().initialFolder, QDir(folder.path()).absolutePath());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(runs[i].errors, QStringList{rows[i].message}) << rows[i].name;
+        EXPECT_TRUE(runs[i].standardBoxes) << rows[i].name;
+        EXPECT_TRUE(runs[i].note.isEmpty()) << rows[i].name;
+        EXPECT_TRUE(stillOpen[i]) << rows[i].name;
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("blocked-L2.dd2vtt")})
+        << "nothing written beside the folder in the way";
+}
+
+} // namespace
