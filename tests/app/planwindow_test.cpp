@@ -290,15 +290,17 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
             }
             auto &entries = item->text() == QStringLiteral("File") ? file : floor;
             for (const QAction *entry : item->menu()->actions()) {
-                entries.push_back(entry->objectName().toStdString() + "=" + entry->text().toStdString());
-                EXPECT_TRUE(entry->shortcut().isEmpty());
+                const QString shortcut = entry->shortcut().toString();
+                entries.push_back(entry->objectName().toStdString() + "=" + entry->text().toStdString() +
+                                  (shortcut.isEmpty() ? "" : " " + shortcut.toStdString()));
                 EXPECT_FALSE(entry->isCheckable());
             }
         }
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"File/", "Floor/", "Exit"}));
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale", "Save1=Save As"}));
+    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
+                                              "Export1=Export\u2026 Ctrl+E", "Save1=Save As"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=1", "N21=2", "N31=3", "N41=4", "N51=5"}));
     EXPECT_FALSE(saveEnabled);
 }
