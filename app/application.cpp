@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "application.h"
 
+#include "plotwright/version.h"
+
 #include "app/errorbox.h"
 #include "assets/assetpaths.h"
 
@@ -21,7 +23,7 @@ void initialiseApplication(QApplication &application)
     registerHelpResources();
     // The name only, not a display name: Qt would append a display name to every window caption.
     QApplication::setApplicationName(applicationTitle());
-    QApplication::setApplicationVersion(QStringLiteral("1.10"));
+    QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
     // QSettings() files its values under the organisation: ~/.config/Plotwright/Plotwright.conf.
     QApplication::setOrganizationName(applicationTitle());
     // Lets the desktop match the windows to the installed menu entry and its icon.

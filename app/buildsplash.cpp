@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "buildsplash.h"
 
+#include "plotwright/version.h"
+
 #include "app/errorbox.h"
 #include "app/layoutscale.h"
 #include "assets/assetpaths.h"
@@ -47,7 +49,7 @@ TBuildSplash::TBuildSplash(QWidget *parent)
     Image1->setGeometry(scaled(0, 0, 400, 100));
 
     Label3 = makeBlueLabel(this, "Label3", QStringLiteral("The Random Building Generator"), 82, 108);
-    Label1 = makeBlueLabel(this, "Label1", QStringLiteral("Version 1.10"), 132, 132);
+    Label1 = makeBlueLabel(this, "Label1", QStringLiteral("Version " PLOTWRIGHT_VERSION), 132, 132);
     Label2 = makeBlueLabel(this, "Label2", webAddress(), 132, 156);
 
     butOK = new QPushButton(QStringLiteral("OK"), this);

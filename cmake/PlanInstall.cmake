@@ -8,23 +8,25 @@ include(GNUInstallDirs)
 set(PLAN_APP_ID org.plotwright.Plotwright)
 set(PLAN_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 set(PLAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/plotwright)
+# The manual page and the metainfo carry the project's version.
+set(PLAN_GENERATED_DIST ${PROJECT_BINARY_DIR}/dist)
+configure_file(${PLAN_DIST_DIR}/plotwright-cli.1.in ${PLAN_GENERATED_DIST}/plotwright-cli.1 @ONLY)
+configure_file(${PLAN_DIST_DIR}/${PLAN_APP_ID}.metainfo.xml.in ${PLAN_GENERATED_DIST}/${PLAN_APP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS plotwright-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PLAN_DIST_DIR}/plotwright-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PLAN_GENERATED_DIST}/plotwright-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PLAN_DIST_DIR}/copyright DESTINATION ${PLAN_DOC_DIR})
 
-if(TARGET plotwright)
-    install(TARGETS plotwright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${PLAN_DIST_DIR}/${PLAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-    install(FILES ${PLAN_DIST_DIR}/${PLAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-    foreach(size 16 22 24 32 48 64 128 256)
-        install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/plotwright-${size}.png
-                DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
-                RENAME ${PLAN_APP_ID}.png)
-    endforeach()
-    # The same help the program shows from its resources, readable in a browser (it is HTML).
-    install(FILES ${PROJECT_SOURCE_DIR}/assets/help/Plotwright.HLP DESTINATION ${PLAN_DOC_DIR})
-endif()
+install(TARGETS plotwright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PLAN_DIST_DIR}/${PLAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${PLAN_GENERATED_DIST}/${PLAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/plotwright-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${PLAN_APP_ID}.png)
+endforeach()
+# The same help the program shows from its resources, readable in a browser (it is HTML).
+install(FILES ${PROJECT_SOURCE_DIR}/assets/help/Plotwright.HLP DESTINATION ${PLAN_DOC_DIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plotwright)

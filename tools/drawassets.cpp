@@ -10,6 +10,8 @@
 // writes <assets folder>/tiles/<Name>.bmp, artwork/about.bmp and icons/plotwright-<N>.png.
 // Run it with QT_QPA_PLATFORM=offscreen when there is no display (the About text needs fonts).
 
+#include "plotwright/version.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -554,7 +556,7 @@ QImage drawAbout(const std::map<QString, QImage> &tiles)
     line.setPixelSize(11);
     painter.setFont(line);
     painter.setPen(QColor(0x93, 0xA8, 0xC8));
-    painter.drawText(QPointF(114, 92), QStringLiteral("Version 1.10"));
+    painter.drawText(QPointF(114, 92), QStringLiteral("Version " PLOTWRIGHT_VERSION));
     painter.end();
     return about;
 }
