@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "application.h"
 
-#include "plotwright/version.h"
-
 #include "app/errorbox.h"
 #include "assets/assetpaths.h"
+#include "plotwright/version.h"
 
 #include <QApplication>
 #include <QIcon>

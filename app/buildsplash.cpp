@@ -2,11 +2,10 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "buildsplash.h"
 
-#include "plotwright/version.h"
-
 #include "app/errorbox.h"
 #include "app/layoutscale.h"
 #include "assets/assetpaths.h"
+#include "plotwright/version.h"
 
 #include <QImage>
 #include <QLabel>
