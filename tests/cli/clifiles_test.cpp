@@ -157,10 +157,23 @@ TEST_F(CliFiles, DevicesAndFifosAreWrittenThroughAndStayWhatTheyAre)
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+TEST_F(CliFiles, StandardOutputByNameIsWrittenThrough)
+{
+    // Our own link to the process's standard output, as /dev/stdout is: never renamed over.
+    const fs::path link = folder / "stdout";
+    fs::create_symlink("/proc/self/fd/1", link);
+    const fs::path redirected = folder / "redirected.svg";
+    const CliRun run = shell("\"$CLI\" --format svg --output '" + link.string() + "' > '" + redirected.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(contents(redirected).rfind("<?xml", 0), 0U);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "/proc/self/fd/1");
+}
+
 TEST_F(CliFiles, AClosedPipeStopsTheRunWithAMessage)
 {
-    const CliRun run =
-        shell("{ \"$CLI\" --count 100000 --size huge; echo \"exit $?\" >&2; } | head -c 10 > /dev/stdout");
+    const CliRun run = shell("{ \"$CLI\" --count 100000 --size huge; echo \"exit $?\" >&2; } | head -c 10 > '" +
+                             (folder / "head").string() + "'");
     EXPECT_NE(run.out.find("plotwright-cli: cannot write standard output: Broken pipe\nexit 1\n"), std::string::npos)
         << run.out;
 }
