@@ -18,12 +18,12 @@ namespace Plotwright::Export {
 namespace {
 
 // Scaled plan pictures repeat each row ppg/16 times and each pixel as often along a row. The Up filter turns a repeated
-// row into zeros, and run-length deflate packs those and the runs along rows as tightly as level 6 does, in about
-// two thirds of the time; unfiltered level 1 is no faster and makes files eight times larger. The run-length
-// strategy ignores the level.
+// row into zeros. Plain deflate at level 6 then also finds the tiles that repeat along a row: on the largest building
+// its files are a half (70 pixels per grid) to a third (256) of what Qt's own writer makes, where run-length deflate,
+// about a third faster, makes them two and a half times larger at 70.
 constexpr int RowFilter = PNG_FILTER_UP;
-constexpr int ZlibLevel = 1;
-constexpr int ZlibStrategy = Z_RLE;
+constexpr int ZlibLevel = 6;
+constexpr int ZlibStrategy = Z_DEFAULT_STRATEGY;
 // Fewer, larger writes to the device.
 constexpr size_t ZlibBufferSize = 64 * 1024;
 
