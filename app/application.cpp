@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "application.h"
 
-#include "app/errorbox.h"
 #include "assets/assetpaths.h"
+#include "display/errorbox.h"
 #include "plotwright/version.h"
 
 #include <QApplication>
@@ -21,10 +21,10 @@ void initialiseApplication(QApplication &application)
 {
     registerHelpResources();
     // The name only, not a display name: Qt would append a display name to every window caption.
-    QApplication::setApplicationName(applicationTitle());
+    QApplication::setApplicationName(Display::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
     // QSettings() files its values under the organisation: ~/.config/Plotwright/Plotwright.conf.
-    QApplication::setOrganizationName(applicationTitle());
+    QApplication::setOrganizationName(Display::applicationTitle());
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.plotwright.Plotwright"));
 

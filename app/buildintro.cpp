@@ -3,12 +3,12 @@
 #include "buildintro.h"
 
 #include "app/buildsplash.h"
-#include "app/errorbox.h"
 #include "app/exportdialog.h"
 #include "app/helpwindow.h"
-#include "app/layoutscale.h"
 #include "app/printwiring.h"
 #include "display/buildscr.h"
+#include "display/errorbox.h"
+#include "display/layoutscale.h"
 #include "generator/seedtext.h"
 #include "printing/qtprinter.h"
 
@@ -33,6 +33,9 @@
 #include <memory>
 
 namespace Plotwright::App {
+
+using Display::layoutFont;
+using Display::scaled;
 
 namespace {
 
@@ -141,7 +144,7 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
       m_generator(generator), m_helpFile(builtInHelpFile())
 {
     setObjectName(QStringLiteral("TBuildIntro"));
-    setWindowTitle(applicationTitle());
+    setWindowTitle(Display::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
 
     auto *client = new QWidget;
@@ -344,7 +347,7 @@ void TBuildIntro::butGenerateClick()
     try {
         generate();
     } catch (const std::exception &error) {
-        showStandardError(this, QString::fromUtf8(error.what()));
+        Display::showStandardError(this, QString::fromUtf8(error.what()));
     }
 }
 
@@ -371,7 +374,7 @@ void TBuildIntro::generate()
     const QString failure = plan->generationError();
     plan.reset();
     if (!failure.isEmpty()) {
-        showStandardError(this, failure);
+        Display::showStandardError(this, failure);
     }
 }
 
@@ -399,7 +402,7 @@ void TBuildIntro::Help2Click()
     }
     QString error;
     if (!m_helpWindow->openContents(m_helpFile, &error)) {
-        showStandardError(this, error);
+        Display::showStandardError(this, error);
         return;
     }
     m_helpWindow->show();

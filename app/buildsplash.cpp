@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "buildsplash.h"
 
-#include "app/errorbox.h"
-#include "app/layoutscale.h"
 #include "assets/assetpaths.h"
+#include "display/errorbox.h"
+#include "display/layoutscale.h"
 #include "plotwright/version.h"
 
 #include <QImage>
@@ -14,6 +14,9 @@
 #include <QPushButton>
 
 namespace Plotwright::App {
+
+using Display::layoutFont;
+using Display::scaled;
 
 namespace {
 
@@ -39,7 +42,7 @@ TBuildSplash::TBuildSplash(QWidget *parent)
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TBuildSplash"));
-    setWindowTitle(applicationTitle());
+    setWindowTitle(Display::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
     setFixedSize(scaled(400), scaled(239));
 

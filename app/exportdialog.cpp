@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "exportdialog.h"
 
-#include "app/errorbox.h"
 #include "display/buildscr.h"
+#include "display/errorbox.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -161,7 +161,7 @@ void exportShown(Display::TBuildScr &plan)
         error = "cannot write " + path + ": " + failure.what();
     }
     if (!written) {
-        showStandardError(&plan, errorText(error));
+        Display::showStandardError(&plan, errorText(error));
         return;
     }
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "helpwindow.h"
 
-#include "app/errorbox.h"
+#include "display/errorbox.h"
 
 #include <QAction>
 #include <QFile>
@@ -28,7 +28,7 @@ constexpr auto ContentsAnchor = "contents";
 HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("%1 Help").arg(applicationTitle()));
+    setWindowTitle(QStringLiteral("%1 Help").arg(Display::applicationTitle()));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_browser = new QTextBrowser(this);

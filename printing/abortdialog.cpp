@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printing/abortdialog.h"
 
+#include "display/layoutscale.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,11 +18,7 @@ namespace Plotwright::Printing {
 
 namespace {
 
-// The dialog is laid out at 120 pixels per inch; Qt's logical pixels are 96 per inch.
-constexpr int scaled(int pixelsAt120)
-{
-    return (pixelsAt120 * 96 + 60) / 120;
-}
+using Display::scaled;
 
 constexpr int ClientWidth = 174;
 constexpr int ClientHeight = 98;

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace Plotwright::App {
+namespace Plotwright::Display {
 
 /**
  * The windows were laid out at 120 pixels per inch; Qt's logical pixels are 96 per inch, and
@@ -30,4 +30,4 @@ namespace Plotwright::App {
     return font;
 }
 
-} // namespace Plotwright::App
+} // namespace Plotwright::Display

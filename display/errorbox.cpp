@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-namespace Plotwright::App {
+namespace Plotwright::Display {
 
 QString applicationTitle()
 {
@@ -14,8 +14,9 @@ QString applicationTitle()
 void showStandardError(QWidget *parent, const QString &message)
 {
     QString text = message;
-    // Messages are written without their closing full stop; one written with it keeps just the one.
-    if (!text.endsWith(QLatin1Char('.'))) {
+    // Messages are written without their closing full stop; one that ends in a full stop or a
+    // mark that sorts before it ("!", a closing quote) keeps its own ending.
+    if (!text.isEmpty() && text.back() > QLatin1Char('.')) {
         text += QLatin1Char('.');
     }
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
@@ -23,4 +24,4 @@ void showStandardError(QWidget *parent, const QString &message)
     box.exec();
 }
 
-} // namespace Plotwright::App
+} // namespace Plotwright::Display
