@@ -180,8 +180,8 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
     edRandSeed = new QLineEdit(client);
     edRandSeed->setObjectName(QStringLiteral("edRandSeed"));
     edRandSeed->setGeometry(scaled(130, 95, 88, 24));
+    // Typing is allowed: Generate converts whatever the box holds and refuses what is no integer.
     edRandSeed->setMaxLength(SeedLength);
-    edRandSeed->setReadOnly(true);
     edRandSeed->setText(QLatin1String(DefaultSeed));
 
     lstEntrances = makeList(client, "lstEntrances", scaled(240, 96, 60, 24));

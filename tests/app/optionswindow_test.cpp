@@ -120,7 +120,7 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
 
     auto *seed = control<QLineEdit>("edRandSeed");
     EXPECT_EQ(seed->text(), QStringLiteral("68026724"));
-    EXPECT_TRUE(seed->isReadOnly());
+    EXPECT_FALSE(seed->isReadOnly()) << "the user may type a seed";
     EXPECT_EQ(seed->maxLength(), 8);
     EXPECT_TRUE(control<QLineEdit>("edTitle")->text().isEmpty());
 
@@ -260,10 +260,43 @@ TEST_F(OptionsWindow, EnterPressesGenerateWhereverTheFocusIs)
     }
 }
 
+TEST_F(OptionsWindow, TypedSeedIsConvertedOnGenerateLikeAnyOther)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *inBox; ///< what the box holds: at most eight characters
+        std::int32_t seed;
+    };
+    const std::vector<Case> cases{
+        {"$2A", "$2A", 42}, {" 0x2a", " 0x2a", 42}, {"-42", "-42", -42}, {"123456789", "12345678", 12345678}};
+    for (const Case &c : cases) {
+        showOptionsWindow();
+        auto *box = control<QLineEdit>("edRandSeed");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(c.typed));
+        EXPECT_EQ(box->text(), QLatin1String(c.inBox)) << c.typed;
+
+        Generator::BuildingGenerator expected;
+        expected.seed(c.seed);
+        expected.GenerateBuilding(intro->currentOptions());
+        std::string shown;
+        EXPECT_TRUE(generate([&shown](Display::TBuildScr *plan) {
+            shown =
+                Generator::toText(plan->generator().Grid, plan->generator().GridWidth, plan->generator().GridHeight);
+        })) << c.typed;
+        EXPECT_EQ(shown, Generator::toText(expected.Grid, expected.GridWidth, expected.GridHeight)) << c.typed;
+    }
+}
+
 TEST_F(OptionsWindow, SeedThatIsNoIntegerShowsTheErrorBoxAndNothingElse)
 {
     showOptionsWindow();
-    control<QLineEdit>("edRandSeed")->setText(QStringLiteral("abc"));
+    auto *box = control<QLineEdit>("edRandSeed");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("abc"));
     const std::uint32_t seedBefore = generator.GeneratorSeed;
     // A draw moves the state on, so an unchanged state shows that nothing seeded it either.
     generator.RandomBelow(10);
