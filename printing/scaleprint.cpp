@@ -137,6 +137,7 @@ QString runScalePrint(PrintHost &host, ScaleJob &job)
             QCoreApplication::processEvents();
             context.column = column;
             context.row = row;
+            ShowAbortPage(job.dialog, (row - 1) * layout.PagesAcross + column, layout.PagesAcross * layout.PagesDown);
             ShowAbortStatus(job.dialog, ScalePageStatus(column, row, 0));
             if (AbortRequested(job.dialog)) {
                 job.finish(false);
