@@ -204,7 +204,7 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }
 
-    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
     Help2 = helpMenu->addAction(QStringLiteral("Help"), this, &TBuildIntro::Help2Click);
     Help2->setObjectName(QStringLiteral("Help2"));
@@ -224,7 +224,10 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
     FormCreate();
 }
 
-TBuildIntro::~TBuildIntro() = default;
+TBuildIntro::~TBuildIntro()
+{
+    delete m_helpWindow.data();
+}
 
 void TBuildIntro::setPrinter(std::unique_ptr<Printing::Printer> printer)
 {
@@ -355,7 +358,8 @@ void TBuildIntro::generate()
     Generator::validate(options);
 
     auto plan = std::make_unique<Display::TBuildScr>(m_generator, options, this);
-    plan->setWindowModality(Qt::ApplicationModal);
+    // Modal over this window only, so that the help stays usable while the plan is shown.
+    plan->setWindowModality(Qt::WindowModal);
     for (int level = 2; level <= 5; ++level) {
         plan->floorItem(level)->setEnabled(true);
     }
@@ -363,6 +367,7 @@ void TBuildIntro::generate()
         plan->floorItem(level)->setEnabled(false);
     }
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
+    connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
 
     plan->exec();
 

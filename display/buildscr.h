@@ -97,10 +97,17 @@ Q_SIGNALS:
     void printRequested();
     /** "Print 25mm Scale" was chosen. */
     void printScaleRequested();
+    /** F1 was pressed: the program's help is wanted. */
+    void helpRequested();
 
 public:
     void setVisible(bool visible) override;
+    /** Ends the showing, except while a print has the window disabled. */
     void done(int result) override;
+
+protected:
+    /** A close from the window manager; ignored while a print has the window disabled. */
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormShow();

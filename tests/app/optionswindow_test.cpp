@@ -141,7 +141,7 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
 
     QMenu *help = nullptr;
     for (QAction *item : intro->menuBar()->actions()) {
-        if (item->menu() != nullptr && item->text() == QStringLiteral("Help")) {
+        if (item->menu() != nullptr && item->text() == QStringLiteral("&Help")) {
             help = item->menu();
         }
     }
