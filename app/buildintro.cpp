@@ -28,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -89,6 +90,22 @@ QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString &capti
     radio->setGeometry(x, scaled(layoutY), group->width() - x - 2, radio->sizeHint().height());
     radio->installEventFilter(filter);
     return radio;
+}
+
+/**
+ * Each radio button of @p group ends where the next begins, and the last inside the frame: at 96
+ * pixels per inch the buttons are set closer than Qt's own button height.
+ */
+void fitRadioHeights(QGroupBox *group)
+{
+    QList<QRadioButton *> radios = group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+    std::sort(radios.begin(), radios.end(),
+              [](const QRadioButton *a, const QRadioButton *b) { return a->y() < b->y(); });
+    for (qsizetype i = 0; i < radios.size(); ++i) {
+        QRadioButton *radio = radios[i];
+        const int limit = i + 1 < radios.size() ? radios[i + 1]->y() : group->height() - 2;
+        radio->resize(radio->width(), std::min(radio->sizeHint().height(), limit - radio->y()));
+    }
 }
 
 QGroupBox *makeGroup(QWidget *parent, const char *name, const QString &caption, const QRect &layoutRect)
@@ -161,21 +178,26 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
     radTiny = makeRadio(GroupBox1, "radTiny", QStringLiteral("Tiny"), 16, groupFocus);
     radSmall = makeRadio(GroupBox1, "radSmall", QStringLiteral("Small"), 34, groupFocus);
     radMedium = makeRadio(GroupBox1, "radMedium", QStringLiteral("Medium"), 52, groupFocus);
-    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 68, groupFocus);
-    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 86, groupFocus);
+    // 18 apart like the other buttons (the original layout had Large and Huge 2 higher), so that
+    // no button is squeezed below its text's height.
+    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 70, groupFocus);
+    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 88, groupFocus);
     radMedium->setChecked(true);
+    fitRadioHeights(GroupBox1);
 
     GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
     radFew = makeRadio(GroupBox3, "radFew", QStringLiteral("A Few"), 16, groupFocus);
     radNormal = makeRadio(GroupBox3, "radNormal", QStringLiteral("Normal"), 34, groupFocus);
     radLots = makeRadio(GroupBox3, "radLots", QStringLiteral("Lots"), 52, groupFocus);
     radNormal->setChecked(true);
+    fitRadioHeights(GroupBox3);
 
     GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
     radRect = makeRadio(GroupBox2, "radRect", QStringLiteral("Rectangular"), 16, groupFocus);
     radSquare = makeRadio(GroupBox2, "radSquare", QStringLiteral("Square"), 34, groupFocus);
     radIrregular = makeRadio(GroupBox2, "radIrregular", QStringLiteral("Irregular"), 52, groupFocus);
     radRect->setChecked(true);
+    fitRadioHeights(GroupBox2);
 
     edRandSeed = new QLineEdit(client);
     edRandSeed->setObjectName(QStringLiteral("edRandSeed"));

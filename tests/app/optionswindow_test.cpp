@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -472,5 +473,45 @@ TEST_F(OptionsWindow, HelpOpensTheHelpFileAtItsContentsOrSaysWhyNot)
             EXPECT_TRUE(help == nullptr || !help->isVisible()) << c.name;
         }
         AppTesting::closeAllWindows();
+    }
+}
+
+// Registered twice with ctest: as it stands, and with QT_SCALE_FACTOR=2 for a screen of 192 pixels per inch.
+TEST_F(OptionsWindow, NoTwoControlsOverlap)
+{
+    const qreal ratio =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    showOptionsWindow();
+    ASSERT_EQ(intro->devicePixelRatio(), ratio);
+
+    // Every control with its place in the client area; a control inside a group meets only its neighbours.
+    struct Placed
+    {
+        QString name;
+        QRect area;
+        const QWidget *widget;
+    };
+    std::vector<Placed> controls;
+    QWidget *client = intro->centralWidget();
+    for (QWidget *widget : client->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->parentWidget() == nullptr ||
+            (widget->parentWidget() != client && qobject_cast<QGroupBox *>(widget->parentWidget()) == nullptr)) {
+            continue;
+        }
+        const QString name =
+            widget->objectName().isEmpty() ? widget->property("text").toString() : widget->objectName();
+        controls.push_back({name, QRect(widget->mapTo(client, QPoint(0, 0)), widget->size()), widget});
+    }
+    ASSERT_GE(controls.size(), 24U) << "buttons, groups, radio buttons, boxes, lists and labels";
+    for (std::size_t a = 0; a < controls.size(); ++a) {
+        EXPECT_TRUE(client->rect().contains(controls[a].area)) << controls[a].name.toStdString();
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            if (controls[a].widget->isAncestorOf(controls[b].widget) ||
+                controls[b].widget->isAncestorOf(controls[a].widget)) {
+                continue;
+            }
+            EXPECT_FALSE(controls[a].area.intersects(controls[b].area))
+                << controls[a].name.toStdString() << " and " << controls[b].name.toStdString();
+        }
     }
 }
