@@ -121,6 +121,7 @@ QString printPage(PrintHost &host)
     if (bitmap.width() > bitmap.height())
         printer.setLandscape();
 
+    printer.setJobName(host.caption());
     QString why;
     if (!printer.beginDoc(&why))
         return NoPrinterMessage;

@@ -181,6 +181,7 @@ TEST(PagePrint, PrintsCaptionPictureAndFooterWhereTheyBelong)
         EXPECT_TRUE(busyDuringJob);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(printer.begins, 1);
+        EXPECT_EQ(printer.jobNames, QStringList{host.captionText}) << "the job is named after the caption";
         EXPECT_EQ(printer.ends, 1);
         EXPECT_EQ(printer.newPages, 0);
         EXPECT_FALSE(printer.isLandscape());

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,10 @@ TEST_F(PdfPrint, FittedPageCarriesCaptionFooterAndPicture)
     Print1Click(host);
     ASSERT_TRUE(host.seen.empty()) << host.seen[0].text.toStdString();
     ASSERT_EQ(pageCount(pdf), 1);
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Title: +") + QRegularExpression::escape(host.captionText) + u'\n')))
+        << "the document is named after the caption: " << info.toStdString();
     const QString words = text(pdf, 1).simplified();
     EXPECT_TRUE(words.contains(host.captionText)) << words.toStdString();
     EXPECT_TRUE(words.contains(FooterText(host.generationOptions, host.clock).simplified())) << words.toStdString();
@@ -110,6 +115,12 @@ TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
         EXPECT_TRUE(text(pdf, number).contains(QStringLiteral("Page %1 : %2").arg(p.column).arg(p.row)));
         const QImage page = render(pdf, number, dpi, path("scale-page"));
         ASSERT_FALSE(page.isNull());
+        // The label stands on white at the page's top-left corner, over grass.
+        int white = 0;
+        const int labelRow = 3;
+        for (int x = 0; x < 60; ++x)
+            white += similar(page.pixel(x, labelRow), qRgb(255, 255, 255), 16) ? 1 : 0;
+        EXPECT_GT(white, 10) << "the label's background is white, not grass";
         int checked = 0;
         int matched = 0;
         // Sample the middle of picture pixels all over the page, well below the label.

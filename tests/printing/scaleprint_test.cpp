@@ -108,6 +108,7 @@ TEST(ScalePrint, PrintsTheWorkedExampleOnFifteenPagesInOrder)
     EXPECT_TRUE(windowDisabledDuringJob);
     EXPECT_EQ(blocksDuringJob, 2);
     EXPECT_EQ(printer.begins, 1);
+    EXPECT_EQ(printer.jobNames, QStringList{host.captionText}) << "the job is named after the caption";
     EXPECT_EQ(printer.newPages, 14) << "no new page after the last one";
     EXPECT_EQ(printer.ends, 1);
     EXPECT_EQ(printer.aborts, 0);
@@ -124,6 +125,7 @@ TEST(ScalePrint, PrintsTheWorkedExampleOnFifteenPagesInOrder)
             EXPECT_EQ(text.text, label(column, row));
             EXPECT_EQ(text.family, QStringLiteral("Arial"));
             EXPECT_EQ(text.pixelSize, 83); // 10 × 600 / 72
+            EXPECT_TRUE(text.onWhite) << "the label reads on grass and sky";
             EXPECT_EQ(text.baseline.x(), 0) << "the margin equals the offsets, so there is no shift";
         }
 
