@@ -29,6 +29,7 @@
 #include <QRandomGenerator>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -93,6 +94,22 @@ QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString &capti
     radio->setGeometry(x, scaled(layoutY), group->width() - x - 2, radio->sizeHint().height());
     radio->installEventFilter(filter);
     return radio;
+}
+
+/**
+ * Each radio button of @p group ends where the next begins, and the last inside the frame: at 96
+ * pixels per inch the buttons are set closer than Qt's own button height.
+ */
+void fitRadioHeights(QGroupBox *group)
+{
+    QList<QRadioButton *> radios = group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+    std::sort(radios.begin(), radios.end(),
+              [](const QRadioButton *a, const QRadioButton *b) { return a->y() < b->y(); });
+    for (qsizetype i = 0; i < radios.size(); ++i) {
+        QRadioButton *radio = radios[i];
+        const int limit = i + 1 < radios.size() ? radios[i + 1]->y() : group->height() - 2;
+        radio->resize(radio->width(), std::min(radio->sizeHint().height(), limit - radio->y()));
+    }
 }
 
 QGroupBox *makeGroup(QWidget *parent, const char *name, const QString &caption, const QRect &layoutRect)
@@ -165,27 +182,32 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
     radTiny = makeRadio(GroupBox1, "radTiny", QStringLiteral("Tiny"), 16, groupFocus);
     radSmall = makeRadio(GroupBox1, "radSmall", QStringLiteral("Small"), 34, groupFocus);
     radMedium = makeRadio(GroupBox1, "radMedium", QStringLiteral("Medium"), 52, groupFocus);
-    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 68, groupFocus);
-    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 86, groupFocus);
+    // 18 apart like the other buttons (the original layout had Large and Huge 2 higher), so that
+    // no button is squeezed below its text's height.
+    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 70, groupFocus);
+    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 88, groupFocus);
     radMedium->setChecked(true);
+    fitRadioHeights(GroupBox1);
 
     GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
     radFew = makeRadio(GroupBox3, "radFew", QStringLiteral("A Few"), 16, groupFocus);
     radNormal = makeRadio(GroupBox3, "radNormal", QStringLiteral("Normal"), 34, groupFocus);
     radLots = makeRadio(GroupBox3, "radLots", QStringLiteral("Lots"), 52, groupFocus);
     radNormal->setChecked(true);
+    fitRadioHeights(GroupBox3);
 
     GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
     radRect = makeRadio(GroupBox2, "radRect", QStringLiteral("Rectangular"), 16, groupFocus);
     radSquare = makeRadio(GroupBox2, "radSquare", QStringLiteral("Square"), 34, groupFocus);
     radIrregular = makeRadio(GroupBox2, "radIrregular", QStringLiteral("Irregular"), 52, groupFocus);
     radRect->setChecked(true);
+    fitRadioHeights(GroupBox2);
 
     edRandSeed = new QLineEdit(client);
     edRandSeed->setObjectName(QStringLiteral("edRandSeed"));
     edRandSeed->setGeometry(scaled(130, 95, 88, 24));
+    // Typing is allowed: Generate converts whatever the box holds and refuses what is no integer.
     edRandSeed->setMaxLength(SeedLength);
-    edRandSeed->setReadOnly(true);
     edRandSeed->setText(QLatin1String(DefaultSeed));
 
     lstEntrances = makeList(client, "lstEntrances", scaled(240, 96, 60, 24));
@@ -208,7 +230,7 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }
 
-    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
     Help2 = helpMenu->addAction(QStringLiteral("Help"), this, &TBuildIntro::Help2Click);
     Help2->setObjectName(QStringLiteral("Help2"));
@@ -228,7 +250,10 @@ TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *paren
     FormCreate();
 }
 
-TBuildIntro::~TBuildIntro() = default;
+TBuildIntro::~TBuildIntro()
+{
+    delete m_helpWindow.data();
+}
 
 void TBuildIntro::setPrinter(std::unique_ptr<Printing::Printer> printer)
 {
@@ -359,7 +384,8 @@ void TBuildIntro::generate()
     Generator::validate(options);
 
     auto plan = std::make_unique<Display::TBuildScr>(m_generator, options, this);
-    plan->setWindowModality(Qt::ApplicationModal);
+    // Modal over this window only, so that the help stays usable while the plan is shown.
+    plan->setWindowModality(Qt::WindowModal);
     for (int level = 2; level <= 5; ++level) {
         plan->floorItem(level)->setEnabled(true);
     }
@@ -368,6 +394,7 @@ void TBuildIntro::generate()
     }
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
     wireExportCommand(*plan);
+    connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
 
     plan->exec();
 

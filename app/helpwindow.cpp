@@ -25,11 +25,15 @@ constexpr auto ContentsAnchor = "contents";
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(owner, Qt::Window)
+// No parent window: a plan window is modal over the options window, and anything that belongs to the
+// options window would be blocked with it; the help must stay usable beside a plan window.
+HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("%1 Help").arg(Display::applicationTitle()));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Open help alone does not keep the program running once the options window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));

@@ -17,7 +17,10 @@ class HelpWindow final : public QMainWindow
     Q_DISABLE_COPY_MOVE(HelpWindow)
 
 public:
-    /** Makes the window, hidden, as a separate window belonging to @p owner. */
+    /**
+     * Makes the window, hidden, sized for the screen of @p owner. It is a window of its own, never a child of
+     * @p owner, so that a modal window over the owner does not block it; its maker deletes it.
+     */
     explicit HelpWindow(QWidget *owner = nullptr);
     ~HelpWindow() override;
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,14 @@ constexpr int AnswerBoundMs = 5000;   // and waits for it to have come to the fr
 constexpr int ReadBoundMs = 2000;     // how long the running copy listens to one connection
 constexpr char Acknowledgement = '1'; // sent back once the activation has been handled
 constexpr qsizetype MessageLength = sizeof(SingleInstance::ActivationMessage) - 1;
+// Connections held at once while they say what they want; more are dropped at once, so that a
+// flood cannot take every file the process may open.
+constexpr int MaxHeldConnections = 32;
+// How often the running copy checks that it still listens: Qt closes the server for good when
+// accepting a connection fails (at the open-file limit, say).
+constexpr int ListenCheckMs = 500;
+// The longest path a Unix socket takes (sockaddr_un::sun_path less its terminating zero).
+constexpr qsizetype MaxSocketPath = 107;
 
 /** Whether @p path is a folder owned by us that nobody else may enter. */
 bool isPrivateFolder(const QString &path)
@@ -33,27 +42,17 @@ bool isPrivateFolder(const QString &path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
 }
 
-} // namespace
-
-SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name)
-{
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::handleConnection);
-}
-
-SingleInstance::~SingleInstance()
-{
-    m_server.close();
-    if (m_lock)
-        m_lock->unlock();
-}
-
-QString SingleInstance::runtimeFolder()
+/** $XDG_RUNTIME_DIR when it may be used: set, absolute (a relative one must be ignored) and private. */
+QString usableXdgFolder()
 {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && isPrivateFolder(xdg))
-        return xdg;
-    // No usable runtime folder: make our own, private one, and refuse one that someone else made.
+    return !xdg.isEmpty() && QDir::isAbsolutePath(xdg) && isPrivateFolder(xdg) ? xdg : QString();
+}
+
+/** Our own private folder under the temporary folder, made when missing; empty if it cannot be had. */
+QString fallbackFolder()
+{
+    // Refuse one that someone else made.
     const QString own = QDir::tempPath() + QStringLiteral("/plotwright-runtime-") + QString::number(::getuid());
     const QByteArray path = QFile::encodeName(own);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
@@ -65,10 +64,41 @@ QString SingleInstance::runtimeFolder()
     return isPrivateFolder(own) ? own : QString();
 }
 
+} // namespace
+
+SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name)
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::handleConnection);
+    m_listenCheck.setInterval(ListenCheckMs);
+    connect(&m_listenCheck, &QTimer::timeout, this, [this] {
+        if (!m_server.isListening())
+            listen();
+    });
+}
+
+SingleInstance::~SingleInstance()
+{
+    m_server.close();
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString SingleInstance::runtimeFolder()
+{
+    const QString xdg = usableXdgFolder();
+    return xdg.isEmpty() ? fallbackFolder() : xdg;
+}
+
+QString SingleInstance::socketPath(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(::getuid()) +
+           QStringLiteral(".socket");
+}
+
 void SingleInstance::useRuntimeFolder()
 {
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && isPrivateFolder(xdg))
+    if (!usableXdgFolder().isEmpty())
         return;
     const QString own = runtimeFolder();
     if (!own.isEmpty())
@@ -78,7 +108,10 @@ void SingleInstance::useRuntimeFolder()
 SingleInstance::State SingleInstance::start()
 {
     m_folder = runtimeFolder();
-    if (m_folder.isEmpty())
+    // Every copy makes the same choice, so all of them still meet in one folder.
+    if (QFile::encodeName(socketPath(m_folder, m_name)).size() > MaxSocketPath)
+        m_folder = fallbackFolder();
+    if (m_folder.isEmpty() || QFile::encodeName(socketPath(m_folder, m_name)).size() > MaxSocketPath)
         return m_state = State::Failed;
 
     const QString user = QString::number(::getuid());
@@ -86,27 +119,33 @@ SingleInstance::State SingleInstance::start()
                                          QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale, however old
     if (m_lock->tryLock(0)) {
-        listen();
-        return m_state = State::Primary;
+        if (listen()) {
+            m_listenCheck.start();
+            return m_state = State::Primary;
+        }
+        // A lock with no socket would turn every later start into a copy of its own after a wait.
+        m_lock->unlock();
+        std::fprintf(stderr, "%s: no single-instance socket at %s (%s); running as a copy of its own\n",
+                     qPrintable(m_name.toLower()), qPrintable(socketPath(m_folder, m_name)),
+                     qPrintable(m_server.errorString()));
+        return m_state = State::Failed;
     }
     if (m_lock->error() != QLockFile::LockFailedError)
         return m_state = State::Failed;
     return m_state = activateRunningCopy() ? State::Secondary : State::Failed;
 }
 
-void SingleInstance::listen()
+bool SingleInstance::listen()
 {
-    const QString path = m_folder + QLatin1Char('/') + m_name + QLatin1Char('-') + QString::number(::getuid()) +
-                         QStringLiteral(".socket");
+    const QString path = socketPath(m_folder, m_name);
     // We hold the lock, so a socket file left there belongs to a copy that has gone.
     QLocalServer::removeServer(path);
-    m_server.listen(path);
+    return m_server.listen(path);
 }
 
 bool SingleInstance::activateRunningCopy()
 {
-    const QString path = m_folder + QLatin1Char('/') + m_name + QLatin1Char('-') + QString::number(::getuid()) +
-                         QStringLiteral(".socket");
+    const QString path = socketPath(m_folder, m_name);
     // The running copy may have taken the lock an instant ago and not be listening yet.
     const QDeadlineTimer connectDeadline(ConnectBoundMs);
     QLocalSocket socket;
@@ -135,6 +174,13 @@ bool SingleInstance::activateRunningCopy()
 void SingleInstance::handleConnection()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+        if (m_held >= MaxHeldConnections) {
+            socket->abort();
+            delete socket;
+            continue;
+        }
+        ++m_held;
+        connect(socket, &QObject::destroyed, this, [this] { --m_held; });
         socket->setReadBufferSize(MessageLength); // never take in more than the message
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A connection that says nothing useful in time is dropped.

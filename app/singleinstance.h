@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -29,7 +30,7 @@ public:
     {
         Primary,   ///< this is the running copy
         Secondary, ///< another copy runs and was asked to come to the front
-        Failed     ///< the marker could not be made or the running copy did not answer: run anyway
+        Failed     ///< no marker, no socket, or the running copy did not answer: run anyway, unmarked
     };
 
     /** @p name names the lock and the socket; the program uses "Plotwright". */
@@ -42,10 +43,14 @@ public:
     [[nodiscard]] State state() const { return m_state; }
 
     /**
-     * The user's private runtime folder: $XDG_RUNTIME_DIR when it is set and usable, otherwise
-     * a folder of mode 0700 of our own under the temporary folder. Empty if neither can be had.
+     * The user's private runtime folder: $XDG_RUNTIME_DIR when it is set, absolute and private,
+     * otherwise a folder of mode 0700 of our own under the temporary folder. Empty if neither can
+     * be had. The socket goes to the folder of our own when its path would not fit a Unix socket.
      */
     [[nodiscard]] static QString runtimeFolder();
+
+    /** Where the running copy named @p name listens, in the runtime folder @p folder. */
+    [[nodiscard]] static QString socketPath(const QString &folder, const QString &name);
 
     /**
      * Points $XDG_RUNTIME_DIR at runtimeFolder() when it is unset or not private, before Qt
@@ -62,13 +67,15 @@ signals:
 
 private:
     bool activateRunningCopy();
-    void listen();
+    bool listen();
     void handleConnection();
 
     QString m_name;
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
+    int m_held = 0; // before the server: its connections count down as it deletes them
     QLocalServer m_server;
+    QTimer m_listenCheck;
     State m_state = State::Failed;
 };
 

@@ -48,4 +48,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # which the window cannot open, and Liberation Sans, which stands in for "Arial".
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+# Titles in Chinese, Japanese or Korean show as boxes without a font that has their characters.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 include(CPack)

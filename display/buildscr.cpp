@@ -5,6 +5,8 @@
 #include "display/planrenderer.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -51,10 +53,12 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
     // The Exit command must stay on the bar itself, never folded into an extension menu.
     MainMenu1->setNativeMenuBar(false);
 
-    File1 = MainMenu1->addMenu(QStringLiteral("File"));
+    // Keyboard access as Linux programs have it: Alt and the underlined letter, Ctrl+P to print.
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
     Print1 = File1->addAction(QStringLiteral("Print"), this, &TBuildScr::Print1Click);
     Print1->setObjectName(QStringLiteral("Print1"));
+    Print1->setShortcut(QKeySequence::Print);
     Print25mmScale1 = File1->addAction(QStringLiteral("Print 25mm Scale"), this, &TBuildScr::Print25mmScale1Click);
     Print25mmScale1->setObjectName(QStringLiteral("Print25mmScale1"));
     Export1 = File1->addAction(QStringLiteral("Export\u2026"), this, &TBuildScr::Export1Click);
@@ -64,19 +68,30 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
     Save1->setObjectName(QStringLiteral("Save1"));
     Save1->setEnabled(false);
 
-    Floor1 = MainMenu1->addMenu(QStringLiteral("Floor"));
+    Floor1 = MainMenu1->addMenu(QStringLiteral("&Floor"));
     Floor1->setObjectName(QStringLiteral("Floor1"));
+    // The level shown carries the tick.
+    auto *levels = new QActionGroup(this);
+    levels->setExclusive(true);
     using Handler = void (TBuildScr::*)();
     constexpr std::array<Handler, 5> handlers{&TBuildScr::N11Click, &TBuildScr::N21Click, &TBuildScr::N31Click,
                                               &TBuildScr::N41Click, &TBuildScr::N51Click};
     for (int level = 1; level <= 5; ++level) {
         QAction *item = Floor1->addAction(QString::number(level), this, handlers[static_cast<std::size_t>(level - 1)]);
         item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
+        item->setCheckable(true);
+        levels->addAction(item);
         m_floorItems[static_cast<std::size_t>(level - 1)] = item;
     }
 
-    Exit1 = MainMenu1->addAction(QStringLiteral("Exit"), this, &TBuildScr::Exit1Click);
+    Exit1 = MainMenu1->addAction(QStringLiteral("E&xit"), this, &TBuildScr::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
+
+    auto *help = new QAction(this);
+    help->setObjectName(QStringLiteral("planHelp"));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, &TBuildScr::helpRequested);
+    addAction(help);
 
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -144,8 +159,23 @@ void TBuildScr::setVisible(bool visible)
 
 void TBuildScr::done(int result)
 {
+    // Disabled means a print is running over this window and holds its print copy: it must not end under it.
+    if (!isEnabled()) {
+        return;
+    }
     FormClose();
     QDialog::done(result);
+}
+
+void TBuildScr::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close (title bar, Alt+F4) still reaches a disabled window; while a print runs it
+    // does nothing, so the print ends as the user ends it, with Cancel in its own dialog.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TBuildScr::FormShow()
@@ -163,6 +193,7 @@ void TBuildScr::FormShow()
     }
 
     DrawBuilding();
+    m_floorItems[0]->setChecked(true);
     fitToPicture();
 
     const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
@@ -247,6 +278,7 @@ void TBuildScr::showLevel(int level)
     m_generator.loadLevel(level);
     m_level = level;
     DrawBuilding();
+    m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
 }
 
 void TBuildScr::N11Click()

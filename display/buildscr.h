@@ -116,13 +116,18 @@ Q_SIGNALS:
     void printScaleRequested();
     /** "Export…" was chosen. */
     void exportRequested();
+    /** F1 was pressed: the program's help is wanted. */
+    void helpRequested();
 
 public:
     void setVisible(bool visible) override;
+    /** Ends the showing, except while a print has the window disabled. */
     void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    /** A close from the window manager; ignored while a print has the window disabled. */
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormShow();

@@ -28,7 +28,10 @@ std::string row(const TileGrid &grid, int y, int width)
 
 std::string pair(int a, int b)
 {
-    return "[" + std::to_string(a) + ", " + std::to_string(b) + "]";
+    // Appended in place: GCC 12 at -O3 takes "[" + std::string(...) for an overlapping copy (-Wrestrict).
+    std::string text(1, '[');
+    text.append(std::to_string(a)).append(", ").append(std::to_string(b)).append("]");
+    return text;
 }
 
 } // namespace

@@ -75,7 +75,10 @@ std::optional<std::int32_t> parseSeedText(std::string_view text) noexcept
 
 std::string invalidSeedMessage(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    // Appended in place: GCC 12 at -O3 takes "'" + std::string(...) for an overlapping copy (-Wrestrict).
+    std::string message(1, '\'');
+    message.append(text).append("' is not a valid integer value");
+    return message;
 }
 
 std::int32_t seedFromText(std::string_view text)

@@ -6,7 +6,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -24,6 +26,7 @@ constexpr int ClientWidth = 174;
 constexpr int ClientHeight = 98;
 constexpr int ButtonWidth = 94;
 constexpr int ButtonHeight = 31;
+constexpr int Margin = 6;
 
 } // namespace
 
@@ -44,8 +47,25 @@ TAbortDialog::TAbortDialog(QWidget *owner)
     btnCancel->setAutoDefault(true);
     const QSize button(std::max(scaled(ButtonWidth), btnCancel->sizeHint().width()),
                        std::max(scaled(ButtonHeight), btnCancel->sizeHint().height()));
-    btnCancel->setGeometry((width() - button.width()) / 2, (height() - button.height()) / 2, button.width(),
+    btnCancel->setGeometry((width() - button.width()) / 2, height() - Margin - button.height(), button.width(),
                            button.height());
+
+    // Window managers shorten a caption this narrow to a few letters, so the body says it again.
+    m_status = new QLabel(QStringLiteral("Printing"), this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_page = new QLabel(this);
+    m_page->setObjectName(QStringLiteral("lblPage"));
+    // The dialog keeps its size; the text gets smaller until the widest status of a big job fits whole.
+    const QString widest = QStringLiteral("Printing Page 99:99 - 100%");
+    QFont small = font();
+    while (QFontMetrics(small).horizontalAdvance(widest) > width() - 4 && small.pointSizeF() > 5.0)
+        small.setPointSizeF(small.pointSizeF() - 0.5);
+    const int line = QFontMetrics(small).height();
+    for (QLabel *label : {m_status, m_page}) {
+        label->setFont(small);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setGeometry(2, Margin + (label == m_page ? line : 0), width() - 4, line);
+    }
     connect(btnCancel, &QPushButton::clicked, this, &TAbortDialog::btnCancelClick);
 }
 
@@ -95,7 +115,15 @@ void ShowAbortStatus(TAbortDialog *dialog, const QString &text)
     if (!dialog)
         return;
     dialog->setWindowTitle(text);
+    dialog->statusLabel()->setText(text);
     QCoreApplication::processEvents();
+}
+
+void ShowAbortPage(TAbortDialog *dialog, int page, int pages)
+{
+    if (!dialog)
+        return;
+    dialog->pageLabel()->setText(QStringLiteral("page %1 of %2").arg(page).arg(pages));
 }
 
 bool AbortRequested(TAbortDialog *dialog)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 namespace Plotwright::Printing {
@@ -28,6 +29,12 @@ public:
     /** The Cancel button, default button of the dialog. */
     [[nodiscard]] QPushButton *cancelButton() const { return btnCancel; }
 
+    /** The status line in the dialog's body; it repeats the caption, which window managers shorten. */
+    [[nodiscard]] QLabel *statusLabel() const { return m_status; }
+
+    /** The line below it, "page k of N"; empty until the first page. */
+    [[nodiscard]] QLabel *pageLabel() const { return m_page; }
+
     /** Escape counts as Cancel and leaves the dialog open. */
     void reject() override;
 
@@ -38,6 +45,8 @@ private:
     void btnCancelClick();
 
     QPushButton *btnCancel = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_page = nullptr;
     bool m_cancelled = false;
 };
 
@@ -48,8 +57,11 @@ private:
  */
 [[nodiscard]] TAbortDialog *OpenAbortDialog(QWidget *applicationWindow, QWidget *owner);
 
-/** Puts @p text in the dialog's caption and processes pending events; a null dialog is ignored. */
+/** Puts @p text in the dialog's caption and its body and processes pending events; a null dialog is ignored. */
 void ShowAbortStatus(TAbortDialog *dialog, const QString &text);
+
+/** Shows "page @p page of @p pages" below the status line; a null dialog is ignored. */
+void ShowAbortPage(TAbortDialog *dialog, int page, int pages);
 
 /** Processes pending events, then answers whether Cancel has been pressed (false for a null dialog). */
 [[nodiscard]] bool AbortRequested(TAbortDialog *dialog);

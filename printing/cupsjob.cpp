@@ -31,7 +31,8 @@ private:
 
 } // namespace
 
-int SubmitCupsJob(const QString &destination, const QString &file, const QString &media, QString *error)
+int SubmitCupsJob(const QString &destination, const QString &file, const QString &media, const QString &title,
+                  QString *error)
 {
     const QStringList parts = destination.split(u'/');
     const QByteArray name = parts.value(0).toLocal8Bit();
@@ -54,8 +55,11 @@ int SubmitCupsJob(const QString &destination, const QString &file, const QString
         options.add("media", media.toUtf8().constData());
 
     const QByteArray path = QFile::encodeName(file);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), path.constData(), nullptr, options.count(),
-                                   options.options());
+    // Without a title the queue would show the spool file's name.
+    const QByteArray jobTitle = title.toUtf8();
+    const int job =
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), path.constData(),
+                       jobTitle.isEmpty() ? nullptr : jobTitle.constData(), options.count(), options.options());
     if (job <= 0) {
         if (error) {
             const QString why = QString::fromUtf8(cupsLastErrorString());

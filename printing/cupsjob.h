@@ -8,9 +8,10 @@ namespace Plotwright::Printing {
 
 /**
  * Sends the finished document @p file to the CUPS destination @p destination ("name" or "name/instance"), with the
- * options saved for that destination and, unless empty, the media size @p media (a PPD key such as "A4"). The job has
- * no name. Returns the job's id, or 0 and says why in @p error.
+ * options saved for that destination and, unless empty, the media size @p media (a PPD key such as "A4") and the job
+ * title @p title. Returns the job's id, or 0 and says why in @p error.
  */
-[[nodiscard]] int SubmitCupsJob(const QString &destination, const QString &file, const QString &media, QString *error);
+[[nodiscard]] int SubmitCupsJob(const QString &destination, const QString &file, const QString &media,
+                                const QString &title, QString *error);
 
 } // namespace Plotwright::Printing

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -96,6 +97,13 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
+QFont footerFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    return font;
+}
+
 void drawTextAt(QPainter &canvas, int x, int y, const QString &text)
 {
     // Positions name the top-left corner of the text's cell; Qt draws from the baseline.
@@ -113,6 +121,7 @@ QString printPage(PrintHost &host)
     if (bitmap.width() > bitmap.height())
         printer.setLandscape();
 
+    printer.setJobName(host.caption());
     QString why;
     if (!printer.beginDoc(&why))
         return NoPrinterMessage;
@@ -130,8 +139,11 @@ QString printPage(PrintHost &host)
         const QString caption = host.caption();
         drawTextAt(canvas, CentreTextX(canvas, pageWidth, caption), h, caption);
 
+        // One blank footer line between the picture and the footer, as a blank caption line stands above it.
+        const int footerY = FooterY(canvas, pageHeight);
+        const int bottom = footerY - (pageHeight - footerY);
         const PageLayoutValues values = ComputePageLayout(pageWidth, bitmap.size());
-        if (!StretchBitmapToRect(canvas, QRect(values.L, 3 * h, values.W, values.P), bitmap)) {
+        if (!StretchBitmapToRect(canvas, FittedPictureRect(pageWidth, bitmap.size(), 3 * h, bottom), bitmap)) {
             printer.abortDoc();
             return QStringLiteral("The picture could not be prepared for the printer");
         }
@@ -164,6 +176,21 @@ PageLayoutValues ComputePageLayout(int pageWidth, QSize pictureSize)
     if (pictureSize.width() > 0)
         values.P = int(std::int64_t(pictureSize.height()) * values.W / pictureSize.width());
     return values;
+}
+
+QRect FittedPictureRect(int pageWidth, QSize pictureSize, int top, int bottom)
+{
+    const PageLayoutValues values = ComputePageLayout(pageWidth, pictureSize);
+    if (top + values.P <= bottom || pictureSize.height() < 1)
+        return QRect(values.L, top, values.W, values.P);
+    const int height = std::max(bottom - top, 0);
+    const int width = int(std::int64_t(pictureSize.width()) * height / pictureSize.height());
+    return QRect((pageWidth - width) / 2, top, width, height);
+}
+
+int FooterY(const QPainter &canvas, int pageHeight)
+{
+    return pageHeight - QFontMetrics(footerFont(), canvas.device()).height();
 }
 
 QString CreditText()
@@ -218,13 +245,10 @@ bool StretchBitmapToRect(QPainter &canvas, const QRect &rect, const QImage &bitm
 
 void PrintFooter(QPainter &canvas, int x, int pageHeight, const QString &footer)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    canvas.setFont(font);
+    canvas.setFont(footerFont());
     canvas.setBackground(Qt::white);
     canvas.setBackgroundMode(Qt::OpaqueMode);
-    const int y = pageHeight - canvas.fontMetrics().height();
-    drawTextAt(canvas, x, y, footer);
+    drawTextAt(canvas, x, FooterY(canvas, pageHeight), footer);
 }
 
 void Print1Click(PrintHost &host)

@@ -27,6 +27,16 @@ struct PageLayoutValues
 /** L, W and P for a printable width of @p pageWidth and a picture of @p pictureSize. */
 [[nodiscard]] PageLayoutValues ComputePageLayout(int pageWidth, QSize pictureSize);
 
+/**
+ * Where the picture goes on the fitted page: at L, @p top, W × P when that ends at or above @p bottom; otherwise
+ * scaled down, proportions kept, to the height from @p top to @p bottom and centred across @p pageWidth, so that a
+ * tall picture on a low page is smaller rather than cut off.
+ */
+[[nodiscard]] QRect FittedPictureRect(int pageWidth, QSize pictureSize, int top, int bottom);
+
+/** The y of the footer line on a page @p pageHeight high: one 8-point "Arial" line above the foot. */
+[[nodiscard]] int FooterY(const QPainter &canvas, int pageHeight);
+
 /** Our own credit line in the footer, with its separating blanks at both ends. */
 [[nodiscard]] QString CreditText();
 
@@ -52,7 +62,8 @@ void PrintFooter(QPainter &canvas, int x, int pageHeight, const QString &footer)
 
 /**
  * The "Print" command: prints the level shown on one page of the host's printer, with the caption, the picture
- * across four fifths of the page width and the options footer. Turns the printer to landscape for a picture wider
+ * across four fifths of the page width (smaller when that would not leave room for the footer) and the options
+ * footer. Turns the printer to landscape for a picture wider
  * than tall. Errors reach the host's message sink; a job that fails after it has begun is aborted.
  */
 void Print1Click(PrintHost &host);

@@ -22,7 +22,14 @@ public:
     [[nodiscard]] virtual bool isLandscape() const = 0;
     /** Turns the pages to landscape for this and every later job. */
     virtual void setLandscape() = 0;
-    /** Opens a job with no document name; on failure returns false and says why in @p error. */
+    /**
+     * Names the jobs that follow, as the print queue and a PDF printer's files show them; the print commands name
+     * each job after the plan window's caption.
+     */
+    void setJobName(const QString &name) { m_jobName = name; }
+    /** The name of the jobs that follow; empty until set. */
+    [[nodiscard]] const QString &jobName() const { return m_jobName; }
+    /** Opens a job under jobName(); on failure returns false and says why in @p error. */
     [[nodiscard]] virtual bool beginDoc(QString *error) = 0;
     /** Starts a new page of the open job. */
     [[nodiscard]] virtual bool newPage() = 0;
@@ -32,6 +39,9 @@ public:
     virtual void abortDoc() = 0;
     /** Why the last job could not begin or end; empty when the printer gives no reason. */
     [[nodiscard]] virtual QString errorString() const { return {}; }
+
+private:
+    QString m_jobName;
 };
 
 } // namespace Plotwright::Printing

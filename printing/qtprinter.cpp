@@ -86,7 +86,7 @@ bool QtPrinter::beginDoc(QString *error)
         m_printer->setPageOrientation(QPageLayout::Landscape);
     useDeviceMargins(*m_printer);
     m_printer->setFullPage(false);
-    m_printer->setDocName(QString());
+    m_printer->setDocName(jobName());
     if (m_delivery == Delivery::CupsSpool && !redirectToSpool()) {
         m_printer.reset();
         if (error)
@@ -130,7 +130,7 @@ bool QtPrinter::redirectToSpool()
         return false;
     }
     m_printer->setFullPage(false);
-    m_printer->setDocName(QString());
+    m_printer->setDocName(jobName());
     m_destination = destination;
     m_media = layout.pageSize().key();
     m_spool = std::move(spool);
@@ -140,7 +140,7 @@ bool QtPrinter::redirectToSpool()
 bool QtPrinter::sendSpool()
 {
     const QString file = spoolFile();
-    const int job = SubmitCupsJob(m_destination, file, m_media, &m_error);
+    const int job = SubmitCupsJob(m_destination, file, m_media, jobName(), &m_error);
     if (job <= 0)
         return false;
     m_lastJobId = job;

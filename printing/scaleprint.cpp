@@ -97,6 +97,7 @@ QString runScalePrint(PrintHost &host, ScaleJob &job)
         return QStringLiteral("Bitmap load error");
 
     job.disableWindow();
+    printer.setJobName(host.caption());
     QString why;
     if (!printer.beginDoc(&why)) {
         job.finish(false);
@@ -137,6 +138,7 @@ QString runScalePrint(PrintHost &host, ScaleJob &job)
             QCoreApplication::processEvents();
             context.column = column;
             context.row = row;
+            ShowAbortPage(job.dialog, (row - 1) * layout.PagesAcross + column, layout.PagesAcross * layout.PagesDown);
             ShowAbortStatus(job.dialog, ScalePageStatus(column, row, 0));
             if (AbortRequested(job.dialog)) {
                 job.finish(false);
@@ -163,6 +165,9 @@ QString runScalePrint(PrintHost &host, ScaleJob &job)
             QFont font(QStringLiteral("Arial"));
             font.setPixelSize(int(std::lround(10.0 * metrics.DpiY / 72.0)));
             canvas.setFont(font);
+            // On white, so that the label reads on grass and sky alike.
+            canvas.setBackground(Qt::white);
+            canvas.setBackgroundMode(Qt::OpaqueMode);
             const QString label = caption + QStringLiteral(" Page %1 : %2").arg(column).arg(row);
             canvas.drawText(0, canvas.fontMetrics().ascent(), label);
             canvas.restore();

@@ -7,7 +7,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Everything needed to build the program and its tests.
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libjpeg62-turbo-dev
-    libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation libpng-dev)
+    libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation libpng-dev qt6-base-private-dev)
 # What the tests use besides: a real X display, PDF tools, for the package check the Debian
 # package tools and the AppStream validator, and a real print server with a PDF printer.
 TEST_PACKAGES=(xvfb xauth poppler-utils dpkg-dev appstream cups cups-bsd printer-driver-cups-pdf)

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -120,7 +121,7 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
 
     auto *seed = control<QLineEdit>("edRandSeed");
     EXPECT_EQ(seed->text(), QStringLiteral("68026724"));
-    EXPECT_TRUE(seed->isReadOnly());
+    EXPECT_FALSE(seed->isReadOnly()) << "the user may type a seed";
     EXPECT_EQ(seed->maxLength(), 8);
     EXPECT_TRUE(control<QLineEdit>("edTitle")->text().isEmpty());
 
@@ -141,7 +142,7 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
 
     QMenu *help = nullptr;
     for (QAction *item : intro->menuBar()->actions()) {
-        if (item->menu() != nullptr && item->text() == QStringLiteral("Help")) {
+        if (item->menu() != nullptr && item->text() == QStringLiteral("&Help")) {
             help = item->menu();
         }
     }
@@ -260,10 +261,43 @@ TEST_F(OptionsWindow, EnterPressesGenerateWhereverTheFocusIs)
     }
 }
 
+TEST_F(OptionsWindow, TypedSeedIsConvertedOnGenerateLikeAnyOther)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *inBox; ///< what the box holds: at most eight characters
+        std::int32_t seed;
+    };
+    const std::vector<Case> cases{
+        {"$2A", "$2A", 42}, {" 0x2a", " 0x2a", 42}, {"-42", "-42", -42}, {"123456789", "12345678", 12345678}};
+    for (const Case &c : cases) {
+        showOptionsWindow();
+        auto *box = control<QLineEdit>("edRandSeed");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(c.typed));
+        EXPECT_EQ(box->text(), QLatin1String(c.inBox)) << c.typed;
+
+        Generator::BuildingGenerator expected;
+        expected.seed(c.seed);
+        expected.GenerateBuilding(intro->currentOptions());
+        std::string shown;
+        EXPECT_TRUE(generate([&shown](Display::TBuildScr *plan) {
+            shown =
+                Generator::toText(plan->generator().Grid, plan->generator().GridWidth, plan->generator().GridHeight);
+        })) << c.typed;
+        EXPECT_EQ(shown, Generator::toText(expected.Grid, expected.GridWidth, expected.GridHeight)) << c.typed;
+    }
+}
+
 TEST_F(OptionsWindow, SeedThatIsNoIntegerShowsTheErrorBoxAndNothingElse)
 {
     showOptionsWindow();
-    control<QLineEdit>("edRandSeed")->setText(QStringLiteral("abc"));
+    auto *box = control<QLineEdit>("edRandSeed");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("abc"));
     const std::uint32_t seedBefore = generator.GeneratorSeed;
     // A draw moves the state on, so an unchanged state shows that nothing seeded it either.
     generator.RandomBelow(10);
@@ -439,5 +473,45 @@ TEST_F(OptionsWindow, HelpOpensTheHelpFileAtItsContentsOrSaysWhyNot)
             EXPECT_TRUE(help == nullptr || !help->isVisible()) << c.name;
         }
         AppTesting::closeAllWindows();
+    }
+}
+
+// Registered twice with ctest: as it stands, and with QT_SCALE_FACTOR=2 for a screen of 192 pixels per inch.
+TEST_F(OptionsWindow, NoTwoControlsOverlap)
+{
+    const qreal ratio =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    showOptionsWindow();
+    ASSERT_EQ(intro->devicePixelRatio(), ratio);
+
+    // Every control with its place in the client area; a control inside a group meets only its neighbours.
+    struct Placed
+    {
+        QString name;
+        QRect area;
+        const QWidget *widget;
+    };
+    std::vector<Placed> controls;
+    QWidget *client = intro->centralWidget();
+    for (QWidget *widget : client->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->parentWidget() == nullptr ||
+            (widget->parentWidget() != client && qobject_cast<QGroupBox *>(widget->parentWidget()) == nullptr)) {
+            continue;
+        }
+        const QString name =
+            widget->objectName().isEmpty() ? widget->property("text").toString() : widget->objectName();
+        controls.push_back({name, QRect(widget->mapTo(client, QPoint(0, 0)), widget->size()), widget});
+    }
+    ASSERT_GE(controls.size(), 24U) << "buttons, groups, radio buttons, boxes, lists and labels";
+    for (std::size_t a = 0; a < controls.size(); ++a) {
+        EXPECT_TRUE(client->rect().contains(controls[a].area)) << controls[a].name.toStdString();
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            if (controls[a].widget->isAncestorOf(controls[b].widget) ||
+                controls[b].widget->isAncestorOf(controls[a].widget)) {
+                continue;
+            }
+            EXPECT_FALSE(controls[a].area.intersects(controls[b].area))
+                << controls[a].name.toStdString() << " and " << controls[b].name.toStdString();
+        }
     }
 }

@@ -4,14 +4,18 @@
 // The plan window as Generate opens it: the picture, the Floor menu, the level switch, the
 // screen rule on a 1024 × 768 screen, its menus, its print commands and its ways out.
 
+#include "app/helpwindow.h"
 #include "apptesting.h"
 #include "display/planrenderer.h"
 #include "display/tileset.h"
+#include "printing/abortdialog.h"
 #include "printing/qtprinter.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,8 +29,17 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <functional>
+#include <map>
 #include <optional>
+#include <private/qwindow_p.h>
 #include <string>
 #include <vector>
 
@@ -75,6 +88,18 @@ int pdfPageCount(const QString &path)
     }
     const QString text = QString::fromLatin1(file.readAll());
     return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+/** Which Floor items of @p plan carry the tick, as "1" to "5" joined. */
+std::string checkedLevels(const TBuildScr *plan)
+{
+    std::string levels;
+    for (int level = 1; level <= 5; ++level) {
+        if (plan->floorItem(level)->isChecked()) {
+            levels += std::to_string(level);
+        }
+    }
+    return levels;
 }
 
 /** Which Floor items of @p plan are enabled, as "1" to "5" joined. */
@@ -130,13 +155,16 @@ TEST_F(PlanWindow, FloorItemsFollowTheFloorCountAndTheLevelsSwitchAndComeBack)
         QSize firstSize;
         bool sameAfterReturn = false;
         bool sizeKept = true;
+        bool ticked = true;
         generate([&](TBuildScr *plan) {
+            ticked = checkedLevels(plan) == "1";
             enabled = enabledLevels(plan);
             firstShown = plan->shownPicture();
             firstCaption = plan->windowTitle();
             firstSize = plan->size();
             for (int level = count; level >= 1; --level) {
                 plan->floorItem(level)->trigger();
+                ticked = ticked && checkedLevels(plan) == std::to_string(level);
                 captions.push_back(plan->windowTitle());
                 pictures.push_back(plan->shownPicture());
                 sizeKept = sizeKept && plan->size() == firstSize;
@@ -154,6 +182,7 @@ TEST_F(PlanWindow, FloorItemsFollowTheFloorCountAndTheLevelsSwitchAndComeBack)
         }
         EXPECT_TRUE(sameAfterReturn) << "level 1 again exactly as first shown, " << count << " floors";
         EXPECT_TRUE(sizeKept) << count << " floors";
+        EXPECT_TRUE(ticked) << "the Floor menu ticks the level shown and no other, " << count << " floors";
     }
 }
 
@@ -288,20 +317,23 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
             if (item->menu() == nullptr) {
                 continue;
             }
-            auto &entries = item->text() == QStringLiteral("File") ? file : floor;
+            auto &entries = item->text() == QStringLiteral("&File") ? file : floor;
             for (const QAction *entry : item->menu()->actions()) {
-                const QString shortcut = entry->shortcut().toString();
-                entries.push_back(entry->objectName().toStdString() + "=" + entry->text().toStdString() +
-                                  (shortcut.isEmpty() ? "" : " " + shortcut.toStdString()));
-                EXPECT_FALSE(entry->isCheckable());
+                entries.push_back(
+                    entry->objectName().toStdString() + "=" + entry->text().toStdString() +
+                    (entry->shortcut().isEmpty() ? "" : " " + entry->shortcut().toString().toStdString()) +
+                    (entry->isCheckable() ? (entry->isChecked() ? " [x]" : " [ ]") : ""));
+                if (entry->isCheckable()) {
+                    EXPECT_TRUE(entry->actionGroup() != nullptr && entry->actionGroup()->isExclusive());
+                }
             }
         }
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
     });
-    EXPECT_EQ(bar, (std::vector<std::string>{"File/", "Floor/", "Exit"}));
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
+    EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "&Floor/", "E&xit"}));
+    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print Ctrl+P", "Print25mmScale1=Print 25mm Scale",
                                               "Export1=Export\u2026 Ctrl+E", "Save1=Save As"}));
-    EXPECT_EQ(floor, (std::vector<std::string>{"N11=1", "N21=2", "N31=3", "N41=4", "N51=5"}));
+    EXPECT_EQ(floor, (std::vector<std::string>{"N11=1 [x]", "N21=2 [ ]", "N31=3 [ ]", "N41=4 [ ]", "N51=5 [ ]"}));
     EXPECT_FALSE(saveEnabled);
 }
 
@@ -394,4 +426,265 @@ TEST_F(PlanWindow, OptionsTheGeneratorRefusesEndTheShowingWithTheirReason)
     EXPECT_TRUE(guard.isActive()) << "the showing ended by itself";
     EXPECT_FALSE(plan.isVisible());
     EXPECT_FALSE(plan.generationError().isEmpty());
+}
+
+namespace {
+
+/** Calls back whenever an abort dialog is shown or changes its caption, with the caption. */
+class AbortDialogWatch final : public QObject
+{
+public:
+    explicit AbortDialogWatch(std::function<void(Printing::TAbortDialog *, const QString &)> seen)
+        : m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~AbortDialogWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    AbortDialogWatch(const AbortDialogWatch &) = delete;
+    AbortDialogWatch &operator=(const AbortDialogWatch &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<Printing::TAbortDialog *>(watched);
+        if (dialog != nullptr && (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show)) {
+            m_seen(dialog, dialog->windowTitle());
+        }
+        return false;
+    }
+
+private:
+    std::function<void(Printing::TAbortDialog *, const QString &)> m_seen;
+};
+
+/** A moment of a scale print, told by the abort dialog's caption. */
+struct PrintMoment
+{
+    const char *name;
+    std::function<bool(const QString &)> reached;
+};
+
+const std::vector<PrintMoment> &printMoments()
+{
+    static const std::vector<PrintMoment> moments{
+        {"before the first page", [](const QString &caption) { return caption == QStringLiteral("Printing"); }},
+        {"between pages", [](const QString &caption) { return caption == QStringLiteral("Printing Page 2:1 - 0%"); }},
+        {"during a band",
+         [](const QString &caption) {
+             return caption.startsWith(QStringLiteral("Printing Page 1:1 - ")) &&
+                    !caption.endsWith(QStringLiteral(" 0%"));
+         }},
+    };
+    return moments;
+}
+
+/** Whether the window system would let input reach @p widget's window now. */
+bool blockedByModal(const QWidget *widget)
+{
+    return QWindowPrivate::get(widget->windowHandle())->blockedByModalWindow;
+}
+
+} // namespace
+
+TEST_F(PlanWindow, ClosingThePlanWindowDuringAScalePrintDoesNothing)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    intro->setPrinter(Printing::QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 72));
+    showOptionsWindow();
+    control<QRadioButton>("radTiny")->setChecked(true);
+
+    // First a print nobody disturbs, for the pages it makes.
+    int undisturbedPages = -1;
+    generate([&](TBuildScr *plan) {
+        const auto answer = onceShown<QMessageBox>([](QMessageBox *box) { box->accept(); });
+        plan->findChild<QAction *>(QStringLiteral("Print25mmScale1"))->trigger();
+        undisturbedPages = pdfPageCount(pdf);
+    });
+    ASSERT_GE(undisturbedPages, 2);
+
+    for (const PrintMoment &moment : printMoments()) {
+        SCOPED_TRACE(moment.name);
+        QFile::remove(pdf);
+        bool closeSent = false;
+        bool closeDelivered = false;
+        bool openAfterClose = false;
+        bool optionsBlockedAfterClose = false;
+        QStringList messages;
+        bool openAtMessage = false;
+        bool copyKeptAtMessage = false;
+        generate([&](TBuildScr *plan) {
+            AbortDialogWatch watch([&](Printing::TAbortDialog *, const QString &caption) {
+                if (closeSent && !closeDelivered) {
+                    return;
+                }
+                if (closeDelivered && !openAfterClose) {
+                    // The first caption after the close was handled: the window is still there, over the options.
+                    openAfterClose = plan->isVisible();
+                    optionsBlockedAfterClose = blockedByModal(intro.get());
+                    return;
+                }
+                if (!closeSent && moment.reached(caption)) {
+                    closeSent = true;
+                    // As the title bar's close button or Alt+F4 would: queued, handled at the next event processing.
+                    QWindowSystemInterface::handleCloseEvent(plan->windowHandle());
+                }
+            });
+            struct CloseSeen final : QObject
+            {
+                bool *seen;
+                explicit CloseSeen(bool *flag) : seen(flag) {}
+                bool eventFilter(QObject *, QEvent *event) override
+                {
+                    if (event->type() == QEvent::Close) {
+                        *seen = true;
+                    }
+                    return false;
+                }
+            } closeSeen(&closeDelivered);
+            plan->installEventFilter(&closeSeen);
+            const auto answer = onceShown<QMessageBox>([&](QMessageBox *box) {
+                messages << box->text();
+                openAtMessage = plan->isVisible();
+                copyKeptAtMessage = !plan->printBitmap().isNull();
+                box->accept();
+            });
+            plan->findChild<QAction *>(QStringLiteral("Print25mmScale1"))->trigger();
+            plan->removeEventFilter(&closeSeen);
+        });
+        EXPECT_TRUE(closeDelivered) << "the close request reached the plan window";
+        EXPECT_TRUE(openAfterClose);
+        EXPECT_TRUE(optionsBlockedAfterClose) << "the options window stays blocked while the print runs";
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Printing Completed!")});
+        EXPECT_TRUE(openAtMessage);
+        EXPECT_TRUE(copyKeptAtMessage) << "the print copy was not released under the print";
+        EXPECT_EQ(pdfPageCount(pdf), undisturbedPages) << "every page printed, none blank";
+    }
+}
+
+TEST_F(PlanWindow, CancelClickedWithTheMouseStopsTheScalePrint)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    intro->setPrinter(Printing::QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 72));
+    showOptionsWindow();
+    control<QRadioButton>("radTiny")->setChecked(true);
+
+    const std::map<std::string, QString> expected{{"before the first page", QStringLiteral("Printing Aborted!")},
+                                                  {"between pages", QStringLiteral("Printing Aborted!")},
+                                                  {"during a band", QStringLiteral("User Aborted!")}};
+    for (const PrintMoment &moment : printMoments()) {
+        SCOPED_TRACE(moment.name);
+        QFile::remove(pdf);
+        bool clicked = false;
+        QStringList messages;
+        generate([&](TBuildScr *plan) {
+            AbortDialogWatch watch([&](Printing::TAbortDialog *dialog, const QString &caption) {
+                if (clicked || !moment.reached(caption)) {
+                    return;
+                }
+                clicked = true;
+                // From the event loop, as a click of the user's arrives while the pages print.
+                QPointer<Printing::TAbortDialog> target = dialog;
+                QTimer::singleShot(0, dialog, [target] {
+                    if (target) {
+                        QTest::mouseClick(target->cancelButton(), Qt::LeftButton);
+                    }
+                });
+            });
+            const auto answer = onceShown<QMessageBox>([&](QMessageBox *box) {
+                messages << box->text();
+                box->accept();
+            });
+            plan->findChild<QAction *>(QStringLiteral("Print25mmScale1"))->trigger();
+        });
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(messages, QStringList{expected.at(moment.name)});
+        EXPECT_FALSE(QFile::exists(pdf)) << "an aborted job leaves nothing";
+    }
+}
+
+TEST_F(PlanWindow, HelpOpensFromThePlanWindowAndStaysUsableBesideIt)
+{
+    showOptionsWindow();
+    bool opened = false;
+    bool blocked = true;
+    QString afterLink;
+    QString afterBack;
+    QString afterForward;
+    bool scrolled = false;
+    bool closed = false;
+    bool planStillModal = false;
+    generate([&](TBuildScr *plan) {
+        // A shortcut reaches only the window that has the focus; on a busy machine the options
+        // window's own activation can still arrive after the plan window's.
+        for (int wait = 0; wait < 100 && QGuiApplication::focusWindow() != plan->windowHandle(); ++wait) {
+            plan->activateWindow();
+            QTest::qWait(20);
+        }
+        QTest::keyClick(plan->windowHandle(), Qt::Key_F1);
+        App::HelpWindow *help = intro->helpWindow();
+        for (int wait = 0; wait < 100 && (help == nullptr || !help->isVisible()); ++wait) {
+            QTest::qWait(20);
+            help = intro->helpWindow();
+        }
+        opened = help != nullptr && help->isVisible();
+        if (!opened) {
+            return;
+        }
+        blocked = blockedByModal(help);
+        QTextBrowser *browser = help->browser();
+        const auto clickInHelp = [help](QWidget *widget, QPoint at) {
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, widget->mapTo(help, at));
+        };
+
+        // Follow the contents' link to the seeds, as the user clicks it.
+        QTextCursor link;
+        for (QTextBlock block = browser->document()->begin(); block.isValid() && link.isNull(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                if (fragment.fragment().charFormat().anchorHref() == QStringLiteral("#seed")) {
+                    link = QTextCursor(browser->document());
+                    link.setPosition(fragment.fragment().position() + 1);
+                    break;
+                }
+            }
+        }
+        if (link.isNull()) {
+            return;
+        }
+        clickInHelp(browser->viewport(), browser->cursorRect(link).center());
+        afterLink = browser->source().fragment();
+
+        auto *bar = help->findChild<QToolBar *>(QStringLiteral("helpNavigation"));
+        const auto button = [bar, help](const char *name) {
+            return bar->widgetForAction(help->findChild<QAction *>(QLatin1String(name)));
+        };
+        clickInHelp(button("helpBack"), button("helpBack")->rect().center());
+        afterBack = browser->source().fragment();
+        clickInHelp(button("helpForward"), button("helpForward")->rect().center());
+        afterForward = browser->source().fragment();
+        // The same with the keys.
+        QTest::keyClick(help->windowHandle(), Qt::Key_Left, Qt::AltModifier);
+        afterBack += u'|' + browser->source().fragment();
+        QTest::keyClick(help->windowHandle(), Qt::Key_Right, Qt::AltModifier);
+        afterForward += u'|' + browser->source().fragment();
+
+        QScrollBar *scroll = browser->verticalScrollBar();
+        const int before = scroll->value();
+        browser->setFocus();
+        QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+        scrolled = scroll->value() > before;
+
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        closed = !help->isVisible();
+        planStillModal = plan->isVisible() && blockedByModal(intro.get());
+    });
+    ASSERT_TRUE(opened) << "F1 in the plan window opens the help";
+    EXPECT_FALSE(blocked) << "the plan window does not block the help";
+    EXPECT_EQ(afterLink, QStringLiteral("seed"));
+    EXPECT_EQ(afterBack, QStringLiteral("contents|contents"));
+    EXPECT_EQ(afterForward, QStringLiteral("seed|seed")) << "Forward goes forward again after Back";
+    EXPECT_TRUE(scrolled);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(planStillModal) << "the options window stays blocked by the plan window";
 }

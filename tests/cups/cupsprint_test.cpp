@@ -365,6 +365,8 @@ TEST_F(CupsPrint, PlanWindowPrintsBothCommandsOnTheDefaultPrinter)
     const QString fitted = waitForPrintedFile(page.jobAfter);
     ASSERT_FALSE(fitted.isEmpty()) << "job " << page.jobAfter << " left no file in " << outFolder().toStdString();
     EXPECT_EQ(pageCount(fitted), 1);
+    // cups-pdf names its files after the job's title, which is the window's caption.
+    EXPECT_TRUE(QFileInfo(fitted).fileName().startsWith(QStringLiteral("Plotwright"))) << fitted.toStdString();
     const Printing::DeviceCaps caps = nativeCaps(page.landscape);
     const QSizeF paper(std::min(caps.physicalWidth, caps.physicalHeight) * 72.0 / caps.logPixelsX,
                        std::max(caps.physicalWidth, caps.physicalHeight) * 72.0 / caps.logPixelsX);
@@ -383,6 +385,7 @@ TEST_F(CupsPrint, PlanWindowPrintsBothCommandsOnTheDefaultPrinter)
     // one carrying some of it.
     const QString scaled = waitForPrintedFile(scale.jobAfter);
     ASSERT_FALSE(scaled.isEmpty()) << "job " << scale.jobAfter << " left no file in " << outFolder().toStdString();
+    EXPECT_TRUE(QFileInfo(scaled).fileName().startsWith(QStringLiteral("Plotwright"))) << scaled.toStdString();
     const int pages = expectedScalePages(picture.size(), scale.landscape);
     ASSERT_GE(pages, 2);
     ASSERT_EQ(pageCount(scaled), pages);

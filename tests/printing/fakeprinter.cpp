@@ -91,6 +91,7 @@ FakePrinter::~FakePrinter()
 bool FakePrinter::beginDoc(QString *error)
 {
     ++begins;
+    jobNames << jobName();
     if (failBegin || alreadyPrinting || !m_painter.begin(m_device.get())) {
         if (error)
             *error = QStringLiteral("the fake job did not open");
@@ -149,6 +150,7 @@ void FakePrinter::recordText(const QPointF &position, const QString &text, const
     drawn.page = m_page;
     drawn.text = text;
     drawn.baseline = m_painter.transform().map(position).toPoint();
+    drawn.onWhite = m_painter.backgroundMode() == Qt::OpaqueMode && m_painter.background().color() == Qt::white;
     drawn.pixelSize = font.pixelSize() > 0 ? font.pixelSize() : int(font.pointSizeF() * m_caps.logPixelsY / 72.0);
     drawn.family = font.family();
     texts.push_back(drawn);

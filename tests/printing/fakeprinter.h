@@ -35,6 +35,7 @@ struct DrawnText
     QPoint baseline; ///< on the device
     int pixelSize = 0;
     QString family;
+    bool onWhite = false; ///< written on an opaque white background
 };
 
 /**
@@ -80,6 +81,7 @@ public:
     int newPages = 0;
     int ends = 0;
     int aborts = 0;
+    QStringList jobNames; ///< the name of every job begun, in order
     int pages() const { return m_page; }
     std::vector<DrawnImage> images;
     std::vector<DrawnText> texts;

@@ -181,6 +181,7 @@ TEST(PagePrint, PrintsCaptionPictureAndFooterWhereTheyBelong)
         EXPECT_TRUE(busyDuringJob);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(printer.begins, 1);
+        EXPECT_EQ(printer.jobNames, QStringList{host.captionText}) << "the job is named after the caption";
         EXPECT_EQ(printer.ends, 1);
         EXPECT_EQ(printer.newPages, 0);
         EXPECT_FALSE(printer.isLandscape());
@@ -259,5 +260,69 @@ TEST(PagePrint, ReportsEveryFailureWithTheCursorRestoredAndNoJobLeftOpen)
         EXPECT_EQ(printer.begins, c.begins);
         EXPECT_EQ(printer.aborts, c.aborts);
         EXPECT_EQ(printer.ends, c.ends);
+    }
+}
+
+TEST(PagePrint, ScalesAPictureThatWouldRunIntoTheFooterDownToFitAndCentresIt)
+{
+    struct Case
+    {
+        const char *name;
+        int pageWidth;
+        QSize picture;
+        int top, bottom;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fits exactly: left at a tenth, four fifths wide", 4800, {512, 672}, 300, 5340, {480, 300, 3840, 5040}},
+        {"one unit short: scaled to the room, centred", 4800, {512, 672}, 300, 5339, {480, 300, 3839, 5039}},
+        {"Huge on a landscape page", 7016, {992, 864}, 345, 4800, {950, 345, 5115, 4455}},
+        {"tall on a landscape page", 7016, {512, 672}, 345, 4800, {1811, 345, 3394, 4455}},
+        {"no room at all", 4800, {512, 672}, 300, 200, {2400, 300, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FittedPictureRect(c.pageWidth, c.picture, c.top, c.bottom), c.expected);
+    }
+}
+
+TEST(PagePrint, TallPicturesPrintWholeAboveTheFooterEvenAfterALandscapePrint)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<QSize> buildings; ///< printed one after the other; the last one is checked
+    };
+    const Case cases[] = {
+        {"Huge building, wider than tall", {{58, 50}}},
+        {"tall building after a landscape print", {{30, 20}, {28, 38}}},
+        {"Huge square building after a landscape print", {{30, 20}, {58, 58}}},
+    };
+    // The sheet as a landscape A4 page at 600 dpi: wide and low.
+    const DeviceCaps landscape = Testing::makeCaps({7016, 4961}, {0, 0, 7016, 4961}, 600);
+    const int h = textHeight(12);
+    const int footerHeight = textHeight(8);
+    const int footerTop = 4961 - footerHeight;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::FakePrinter printer(landscape);
+        QSize picture;
+        for (QSize cells : c.buildings) {
+            Testing::TestHost host(printer, Testing::planPicture(cells));
+            Print1Click(host);
+            ASSERT_TRUE(host.seen.empty());
+            picture = host.bitmap.size();
+        }
+        EXPECT_TRUE(printer.isLandscape());
+        ASSERT_EQ(printer.images.size(), c.buildings.size());
+        const QRect target = printer.images.back().target;
+        EXPECT_EQ(target.top(), 3 * h) << "the picture keeps its place below the caption";
+        EXPECT_EQ(target.bottom() + 1, footerTop - footerHeight) << "it ends a blank line above the footer";
+        EXPECT_LT(std::abs(target.width() * picture.height() - target.height() * picture.width()), picture.height())
+            << "proportions kept";
+        EXPECT_LE(std::abs(target.left() - (7016 - target.right() - 1)), 1) << "centred";
+        const Testing::DrawnText &footer = printer.texts.back();
+        EXPECT_TRUE(footer.text.startsWith(QStringLiteral("Random Seed - ")));
+        EXPECT_GT(footer.baseline.y(), target.bottom() + footerHeight) << "the footer stands below the picture";
     }
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,10 @@ TEST_F(PdfPrint, FittedPageCarriesCaptionFooterAndPicture)
     Print1Click(host);
     ASSERT_TRUE(host.seen.empty()) << host.seen[0].text.toStdString();
     ASSERT_EQ(pageCount(pdf), 1);
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Title: +") + QRegularExpression::escape(host.captionText) + u'\n')))
+        << "the document is named after the caption: " << info.toStdString();
     const QString words = text(pdf, 1).simplified();
     EXPECT_TRUE(words.contains(host.captionText)) << words.toStdString();
     EXPECT_TRUE(words.contains(FooterText(host.generationOptions, host.clock).simplified())) << words.toStdString();
@@ -110,6 +115,12 @@ TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
         EXPECT_TRUE(text(pdf, number).contains(QStringLiteral("Page %1 : %2").arg(p.column).arg(p.row)));
         const QImage page = render(pdf, number, dpi, path("scale-page"));
         ASSERT_FALSE(page.isNull());
+        // The label stands on white at the page's top-left corner, over grass.
+        int white = 0;
+        const int labelRow = 3;
+        for (int x = 0; x < 60; ++x)
+            white += similar(page.pixel(x, labelRow), qRgb(255, 255, 255), 16) ? 1 : 0;
+        EXPECT_GT(white, 10) << "the label's background is white, not grass";
         int checked = 0;
         int matched = 0;
         // Sample the middle of picture pixels all over the page, well below the label.
@@ -200,4 +211,64 @@ TEST(QtPrinterDefault, RefusesToOpenAJobWhenNoPrinterIsInstalled)
     EXPECT_FALSE(printer->beginDoc(&error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(printer->isPrinting());
+}
+
+TEST_F(PdfPrint, TallPicturesOnALandscapePageArePrintedWholeAboveTheFooter)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<QSize> buildings; ///< printed one after the other to the same printer; the last is checked
+    };
+    const Case cases[] = {
+        {"Huge building", {{58, 50}}},
+        {"tall building after a landscape print", {{30, 20}, {28, 38}}},
+    };
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(23622); // 600 dots per inch
+    probe.setDotsPerMeterY(23622);
+    QFont caption(QStringLiteral("Arial"));
+    caption.setPointSize(12);
+    QFont footer(QStringLiteral("Arial"));
+    footer.setPointSize(8);
+    const int h = QFontMetrics(caption, &probe).height();
+    const int footerHeight = QFontMetrics(footer, &probe).height();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = path("tall.pdf");
+        auto printer = QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 600);
+        QImage bitmap;
+        QImage shown;
+        for (QSize cells : c.buildings) {
+            Testing::TestHost host(*printer, Testing::planPicture(cells));
+            Print1Click(host);
+            ASSERT_TRUE(host.seen.empty()) << host.seen[0].text.toStdString();
+            bitmap = host.bitmap;
+            shown = host.picture;
+        }
+        ASSERT_EQ(pageCount(pdf), 1);
+        const QImage page = render(pdf, 1, 100, path("tall-page"));
+        ASSERT_FALSE(page.isNull());
+        ASSERT_GT(page.width(), page.height()) << "landscape";
+
+        // A landscape A4 page at 600 dpi is 7016 × 4961 units, all printable; the render has 6 units a pixel.
+        const int footerTop = 4961 - footerHeight;
+        const QRect target = FittedPictureRect(7016, bitmap.size(), 3 * h, footerTop - footerHeight);
+        ASSERT_LT(target.bottom(), footerTop);
+        const double scale = double(target.width()) / bitmap.width();
+        const QSize cells((bitmap.width() - 64) / 16, (bitmap.height() - 64) / 16);
+        for (const QPoint cell : {QPoint(0, 0), QPoint(cells.width() - 1, 0), QPoint(0, cells.height() - 1),
+                                  QPoint(cells.width() - 1, cells.height() - 1)}) {
+            const QPoint pixel(32 + 16 * cell.x() + 8, 32 + 16 * cell.y() + 8);
+            const QPoint onPage(int((target.left() + pixel.x() * scale) / 6.0),
+                                int((target.top() + pixel.y() * scale) / 6.0));
+            // Against the flat colour of the cell: the 8-bit print copy dithers some colours.
+            EXPECT_TRUE(similar(page.pixel(onPage), shown.pixel(pixel), 24)) << cell.x() << "," << cell.y();
+        }
+        // Between the picture's last row and the footer the page is blank: nothing is cut, nothing written over.
+        for (int y = (target.bottom() + 1) / 6 + 2; y < footerTop / 6 - 1; ++y)
+            for (int x = target.left() / 6; x < (target.right() + 1) / 6; x += 3)
+                ASSERT_TRUE(similar(page.pixel(x, y), qRgb(255, 255, 255), 8)) << x << "," << y;
+        EXPECT_TRUE(text(pdf, 1).contains(QStringLiteral("Random Seed - "))) << "the footer is on the page";
+    }
 }

@@ -8,6 +8,7 @@
 #include "testhost.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -107,6 +108,7 @@ TEST(ScalePrint, PrintsTheWorkedExampleOnFifteenPagesInOrder)
     EXPECT_TRUE(windowDisabledDuringJob);
     EXPECT_EQ(blocksDuringJob, 2);
     EXPECT_EQ(printer.begins, 1);
+    EXPECT_EQ(printer.jobNames, QStringList{host.captionText}) << "the job is named after the caption";
     EXPECT_EQ(printer.newPages, 14) << "no new page after the last one";
     EXPECT_EQ(printer.ends, 1);
     EXPECT_EQ(printer.aborts, 0);
@@ -123,6 +125,7 @@ TEST(ScalePrint, PrintsTheWorkedExampleOnFifteenPagesInOrder)
             EXPECT_EQ(text.text, label(column, row));
             EXPECT_EQ(text.family, QStringLiteral("Arial"));
             EXPECT_EQ(text.pixelSize, 83); // 10 × 600 / 72
+            EXPECT_TRUE(text.onWhite) << "the label reads on grass and sky";
             EXPECT_EQ(text.baseline.x(), 0) << "the margin equals the offsets, so there is no shift";
         }
 
@@ -160,6 +163,36 @@ TEST(ScalePrint, PrintsTheWorkedExampleOnFifteenPagesInOrder)
     EXPECT_EQ(host.dialogCaptions.mid(start, expected.size()), expected);
     EXPECT_EQ(host.dialogCaptions.indexOf(QStringLiteral("Printing Page 1:1 - 0%")), 1);
     EXPECT_EQ(host.dialogCaptions.back(), QStringLiteral("Printing Page 5:3 - 100%"));
+}
+
+TEST(ScalePrint, TheAbortDialogShowsItsProgressInItsBodyAsWellAsItsCaption)
+{
+    Testing::FakePrinter printer(sixHundredDpiPrinter());
+    Testing::TestHost host(printer, Testing::planPicture({30, 20})); // 15 pages, 5 across
+    QStringList seen;
+    printer.onImage = [&](int) {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<TAbortDialog *>(widget);
+            if (!dialog)
+                continue;
+            const QLabel *status = dialog->statusLabel();
+            const QLabel *page = dialog->pageLabel();
+            seen << status->text() + u'|' + page->text();
+            EXPECT_EQ(status->text(), dialog->windowTitle());
+            EXPECT_EQ(page->text(), QStringLiteral("page %1 of 15").arg(printer.pages()));
+            for (const QLabel *label : {status, page}) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << "shown whole";
+                EXPECT_TRUE(dialog->rect().contains(label->geometry()));
+                EXPECT_FALSE(label->geometry().intersects(dialog->cancelButton()->geometry()));
+            }
+            EXPECT_FALSE(status->geometry().intersects(page->geometry())) << "the page line stands below";
+        }
+    };
+    Print25mmScale1Click(host);
+    ASSERT_EQ(host.seen.size(), 1u);
+    EXPECT_EQ(host.seen[0].text, QStringLiteral("Printing Completed!"));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Printing Page 3:2 - 50%|page 8 of 15"))) << seen.join(u',').toStdString();
+    EXPECT_EQ(seen.back(), QStringLiteral("Printing Page 5:3 - 100%|page 15 of 15"));
 }
 
 TEST(ScalePrint, MovesTheOriginToTheCentredUsableArea)

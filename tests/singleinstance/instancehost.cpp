@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 // A stand-in program for the single-instance tests: it starts like the desktop program, says on
 // standard output whether it runs as the first copy, counts activations into the file named by
-// its argument, and ends cleanly when its standard input closes.
+// its argument, and ends cleanly when its standard input closes. PLAN_TEST_OPEN_FILES lowers the
+// number of files it may open.
 #include "app/singleinstance.h"
 
 #include <QCoreApplication>
@@ -10,12 +11,18 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using Plotwright::App::SingleInstance;
 
 int main(int argc, char **argv)
 {
+    // A test may lower the number of files this copy may open, to reach the limit with fewer connections.
+    if (const int files = qEnvironmentVariableIntValue("PLAN_TEST_OPEN_FILES"); files > 0) {
+        const rlimit limit{rlim_t(files), rlim_t(files)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     QCoreApplication app(argc, argv);
     SingleInstance instance(QStringLiteral("Plotwright"));
     const SingleInstance::State state = instance.start();

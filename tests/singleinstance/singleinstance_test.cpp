@@ -4,15 +4,20 @@
 #include "app/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -47,12 +52,15 @@ protected:
      * Starts a copy of the stand-in program, which answers "primary" on standard output when it
      * runs as the first copy, or of the real desktop program.
      */
-    QProcess *startCopy(bool realProgram = false)
+    QProcess *startCopy(bool realProgram = false,
+                        const std::function<void(QProcessEnvironment &, QProcess &)> &adjust = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (adjust)
+            adjust(environment, *process);
         process->setProcessEnvironment(environment);
         process->setProgram(realProgram ? QStringLiteral(PLAN_DESKTOP_PROGRAM) : QStringLiteral(PLAN_INSTANCE_HOST));
         if (!realProgram)
@@ -283,6 +291,114 @@ TEST_F(SingleInstanceTest, RealProgramMakesItsOwnRuntimeFolderWithoutAWarning)
     const QByteArray said = first.readAllStandardError();
     EXPECT_FALSE(said.contains("XDG_RUNTIME_DIR")) << said.constData();
     EXPECT_FALSE(said.contains("QStandardPaths")) << said.constData();
+}
+
+TEST_F(SingleInstanceTest, AFloodOfConnectionsLeavesTheRunningCopyReachable)
+{
+    // Room for the flood in this process.
+    rlimit files = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    const int floodSize = static_cast<int>(std::min<rlim_t>(1000, files.rlim_cur - 100));
+
+    // With room for a few hundred files the running copy caps what it holds; with room for a few dozen, accepting
+    // fails and Qt closes the server, which the running copy must open again.
+    int expectedActivations = 0;
+    for (const int openFiles : {256, 40}) {
+        SCOPED_TRACE(openFiles);
+        QProcess *first = startCopy(false, [openFiles](QProcessEnvironment &environment, QProcess &) {
+            environment.insert(QStringLiteral("PLAN_TEST_OPEN_FILES"), QString::number(openFiles));
+        });
+        ASSERT_EQ(firstLine(first), "primary");
+        {
+            std::vector<std::unique_ptr<QLocalSocket>> flood;
+            for (int i = 0; i < floodSize; ++i) {
+                flood.push_back(std::make_unique<QLocalSocket>());
+                flood.back()->connectToServer(socketPath());
+            }
+            // Until every connection has been taken or refused.
+            QElapsedTimer timer;
+            timer.start();
+            const auto connecting = [&flood] {
+                return std::any_of(flood.begin(), flood.end(),
+                                   [](const auto &socket) { return socket->state() == QLocalSocket::ConnectingState; });
+            };
+            while (connecting() && timer.elapsed() < BoundMs) {
+                QCoreApplication::processEvents();
+                QThread::msleep(10);
+            }
+        }
+        expectEndsWithZero(startCopy());
+        EXPECT_EQ(activations(), ++expectedActivations) << "the second start found the running copy";
+        EXPECT_EQ(first->state(), QProcess::Running);
+        first->closeWriteChannel();
+        ASSERT_TRUE(first->waitForFinished(BoundMs));
+    }
+}
+
+TEST_F(SingleInstanceTest, RuntimeFolderThatCannotHoldTheSocketFallsBackOrRunsUnmarked)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString temp = scratch.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString fallback = temp + QStringLiteral("/plotwright-runtime-") + QString::number(::getuid());
+
+    // A relative runtime folder that exists where the copies start.
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("run"))));
+    ::chmod(QFile::encodeName(scratch.filePath(QStringLiteral("run"))).constData(), 0700);
+    // A private runtime folder whose socket path does not fit a Unix socket.
+    QString deep = scratch.path();
+    while (deep.size() < 120)
+        deep += QStringLiteral("/a-rather-long-folder-name");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ::chmod(QFile::encodeName(deep).constData(), 0700);
+    // A folder where the socket cannot be made: a folder of that name is in its place.
+    QTemporaryDir blocked;
+    ASSERT_TRUE(QDir().mkpath(SingleInstance::socketPath(blocked.path(), QStringLiteral("Plotwright"))));
+
+    struct Case
+    {
+        const char *name;
+        QString runtime;
+        bool listens; ///< false: the copies run unmarked, each saying so once on standard error
+    };
+    const Case cases[] = {{"relative runtime folder", QStringLiteral("run"), true},
+                          {"runtime folder too long for a socket", deep, true},
+                          {"socket cannot be made", blocked.path(), false}};
+    int expectedActivations = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto environment = [&](QProcessEnvironment &env, QProcess &process) {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), c.runtime);
+            env.insert(QStringLiteral("TMPDIR"), temp);
+            process.setWorkingDirectory(scratch.path());
+        };
+        QProcess *first = startCopy(false, environment);
+        if (c.listens) {
+            ASSERT_EQ(firstLine(first), "primary");
+            EXPECT_TRUE(QFileInfo(SingleInstance::socketPath(fallback, QStringLiteral("Plotwright"))).exists())
+                << "the socket is in the private fallback folder";
+            expectEndsWithZero(startCopy(false, environment));
+            EXPECT_EQ(activations(), ++expectedActivations);
+        } else {
+            EXPECT_EQ(firstLine(first), "failed");
+            // The lock is not held, so the next start does not wait for a socket that is not there.
+            QProcess *second = startCopy(false, environment);
+            EXPECT_EQ(firstLine(second), "failed");
+            for (QProcess *copy : {first, second}) {
+                copy->closeWriteChannel();
+                ASSERT_TRUE(copy->waitForFinished(BoundMs));
+                const QByteArray errors = copy->readAllStandardError();
+                EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+                EXPECT_TRUE(errors.contains("running as a copy of its own")) << errors.toStdString();
+            }
+            EXPECT_EQ(activations(), expectedActivations);
+        }
+        first->closeWriteChannel();
+        first->waitForFinished(BoundMs);
+    }
 }
 
 TEST(SingleInstanceFolder, PrivateFolderWhenTheRuntimeFolderIsUnsetOrShared)
