@@ -5,6 +5,7 @@
 #include "display/buildscr.h"
 #include "display/errorbox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,7 @@ constexpr std::array<FilterRow, 5> Filters{{
 const QString FolderKey = QStringLiteral("export/folder");
 const QString FormatKey = QStringLiteral("export/format");
 const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid");
+const QString RoomNumbersKey = QStringLiteral("export/roomNumbers");
 
 // Leaves room in a file name of 255 bytes for the seed, the level and the extension.
 constexpr int MaxTitleLength = 100;
@@ -217,14 +219,20 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     auto *label = new QLabel(QStringLiteral("Pixels per grid:"), this);
     label->setObjectName(QStringLiteral("pixelsPerGridLabel"));
     label->setBuddy(m_pixelsPerGrid);
+    m_roomNumbers = new QCheckBox(QStringLiteral("Number the rooms"), this);
+    m_roomNumbers->setObjectName(QStringLiteral("roomNumbers"));
+    m_roomNumbers->setChecked(settings.value(RoomNumbersKey, false).toBool());
+    m_roomNumbers->setToolTip(QStringLiteral("Draw each room's number on the plan of PNG pictures and SVG drawings"));
     if (auto *grid = qobject_cast<QGridLayout *>(layout()); grid != nullptr) {
         const int row = grid->rowCount();
         grid->addWidget(label, row, 0);
         grid->addWidget(m_pixelsPerGrid, row, 1, Qt::AlignLeft);
+        grid->addWidget(m_roomNumbers, row + 1, 1, Qt::AlignLeft);
     }
 
     selectNameFilter(filterFor(format));
     m_pixelsPerGrid->setEnabled(takesScale(format));
+    m_roomNumbers->setEnabled(Export::drawsRoomNumbers(format));
     label->setEnabled(takesScale(format));
     m_suggested = suggestedName(format);
     selectFile(m_suggested);
@@ -255,7 +263,8 @@ Format ExportDialog::format() const
 Export::ExportSettings ExportDialog::settings() const
 {
     const Format chosen = format();
-    return {m_level, takesScale(chosen) ? m_pixelsPerGrid->value() : Export::DefaultPixelsPerGrid};
+    return {m_level, takesScale(chosen) ? m_pixelsPerGrid->value() : Export::DefaultPixelsPerGrid,
+            Export::drawsRoomNumbers(chosen) && m_roomNumbers->isChecked()};
 }
 
 QString ExportDialog::exportPath() const
@@ -290,6 +299,7 @@ void ExportDialog::remember() const
     const std::string_view name = Export::formatInfo(format()).name;
     settings.setValue(FormatKey, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     settings.setValue(PixelsPerGridKey, m_pixelsPerGrid->value());
+    settings.setValue(RoomNumbersKey, m_roomNumbers->isChecked());
 }
 
 void ExportDialog::accept()
@@ -311,6 +321,7 @@ void ExportDialog::filterChanged()
 {
     const Format chosen = format();
     m_pixelsPerGrid->setEnabled(takesScale(chosen));
+    m_roomNumbers->setEnabled(Export::drawsRoomNumbers(chosen));
     const QString next = suggestedName(chosen);
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); edit != nullptr) {
         const QString typed = edit->text();

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QString>
 
+class QCheckBox;
 class QSpinBox;
 
 namespace Plotwright::Display {
@@ -38,7 +39,10 @@ public:
     /** The format of the filter selected. */
     [[nodiscard]] Export::Format format() const;
 
-    /** The settings to export with: the level shown, and the scale chosen where the format takes one. */
+    /**
+     * The settings to export with: the level shown, the scale chosen where the format takes one,
+     * and the room numbers where the format draws them and "Number the rooms" is checked.
+     */
     [[nodiscard]] Export::ExportSettings settings() const;
 
     /**
@@ -50,7 +54,7 @@ public:
     /** The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe. */
     [[nodiscard]] QString suggestedName(Export::Format format) const;
 
-    /** Keeps the folder, the filter and the scale for the next Export. */
+    /** Keeps the folder, the filter, the scale and the room numbers choice for the next Export. */
     void remember() const;
 
     /** Gives a name typed without the format's extension that extension, then accepts as usual. */
@@ -62,6 +66,7 @@ private:
     Generator::Building m_building;
     int m_level;
     QSpinBox *m_pixelsPerGrid = nullptr;
+    QCheckBox *m_roomNumbers = nullptr;
     QString m_suggested;
     QString m_chosen;
 };

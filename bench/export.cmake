@@ -1,3 +1,6 @@
 # The streamed PNG writer against Qt's scale-then-save (included by bench/CMakeLists.txt).
 add_executable(pngstream_bench ${CMAKE_CURRENT_LIST_DIR}/pngstream_bench.cpp)
 target_link_libraries(pngstream_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
+
+add_executable(roomkey_bench ${CMAKE_CURRENT_LIST_DIR}/roomkey_bench.cpp)
+target_link_libraries(roomkey_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)

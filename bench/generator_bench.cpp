@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 // Generation per size class, and the reach fill against a literal repeated scan on the same floors.
+#include "generator/building.h"
 #include "generator/buildinggenerator.h"
+#include "generator/rooms.h"
 #include "literalfloodfill.h"
 
 #include <benchmark/benchmark.h>
@@ -99,3 +101,24 @@ BENCHMARK(BM_FloodFillLiteralScan)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
+
+// Rooms and their numbers on the largest buildings: meant to cost well under their generation.
+void BM_FindRooms(benchmark::State &state)
+{
+    BuildingGenerator generator;
+    std::vector<Building> buildings;
+    for (std::int32_t seed = 1; seed <= 16; ++seed) {
+        GenerationOptions options = optionsFor(4, true);
+        options.SeedText = std::to_string(seed);
+        buildings.push_back(makeBuilding(generator, options));
+    }
+    std::size_t i = 0;
+    std::int64_t rooms = 0;
+    for (auto _ : state) {
+        const BuildingRooms found = findRooms(buildings[i++ % buildings.size()]);
+        rooms += found.count();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["rooms"] = benchmark::Counter(static_cast<double>(rooms), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FindRooms)->Unit(benchmark::kMicrosecond);

@@ -59,8 +59,9 @@ std::string usageText()
            "                      [--shape square|rectangular|irregular] [--walls few|normal|lots]\n"
            "                      [--entrances 1-6] [--floors 1-5] [--title TEXT] [--count K]\n"
            "                      [--format json|text]\n"
-           "                      [--format png --output FILE [--level L] [--ppg N]]\n"
-           "                      [--format svg --output FILE [--level L]]\n"
+           "                      [--format key [--output FILE]]\n"
+           "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
+           "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N]]\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
            "  json   one line per building: cells, doors, seed, title and options (the default)\n"
@@ -69,6 +70,9 @@ std::string usageText()
            "  svg    the same plan as vector shapes, in the picture's pixels\n"
            "  uvtt   one Universal VTT file per floor, PREFIX-L1.dd2vtt, PREFIX-L2.dd2vtt, ...: walls,\n"
            "         doors and the picture at N pixels per cell (16 to 256, default 16)\n"
+           "  key    the game master's key in Markdown: per floor a table of the numbered rooms, their size,\n"
+           "         area and exits; on standard output, or into FILE with --output\n"
+           "--rooms draws each room's number on the png or svg plan, as the key numbers them.\n"
            "With --count K the picture formats put each building's seed into the file name:\n"
            "FILE before its extension (keep.png gives keep-42.png), PREFIX at its end (keep-42-L1.dd2vtt).\n"
            "Each option may be given once; --help anywhere shows this text.\n";
@@ -125,7 +129,7 @@ CliArguments parseArguments(const std::vector<std::string> &args)
     }
 
     static const std::set<std::string> known{"seed",  "seed-text", "size",   "shape",  "walls", "entrances", "floors",
-                                             "title", "count",     "format", "output", "level", "ppg"};
+                                             "title", "count",     "format", "output", "level", "ppg",       "rooms"};
     std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -137,7 +141,11 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         const std::string bare = equals == std::string::npos ? name : name.substr(0, equals);
         if (!known.contains(bare))
             throw CliError{"unknown option '" + args[i] + "'"};
-        if (equals != std::string::npos) {
+        if (bare == "rooms") {
+            // A switch: it takes no value.
+            if (equals != std::string::npos)
+                throw CliError{"--rooms takes no value"};
+        } else if (equals != std::string::npos) {
             value = name.substr(equals + 1);
             name = bare;
         } else {
@@ -193,6 +201,8 @@ CliArguments parseArguments(const std::vector<std::string> &args)
             result.output = value;
         } else if (name == "level") {
             result.settings.level = static_cast<int>(wholeNumber(name, value, 1, 5));
+        } else if (name == "rooms") {
+            result.settings.roomNumbers = true;
         } else if (name == "ppg") {
             result.settings.pixelsPerGrid =
                 static_cast<int>(wholeNumber(name, value, Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid));
@@ -201,11 +211,17 @@ CliArguments parseArguments(const std::vector<std::string> &args)
 
     const Export::FormatInfo &info = Export::formatInfo(result.format);
     const std::string formatName(info.name);
-    const bool toFiles = result.format != Export::Format::Json && result.format != Export::Format::Text;
+    // json and text always go to standard output, the key unless --output names a file.
+    const bool key = result.format == Export::Format::Key;
+    const bool toFiles = result.format != Export::Format::Json && result.format != Export::Format::Text &&
+                         !(key && result.output.empty());
+    if (key && given.contains("level"))
+        throw CliError{"--level goes with --format " + formatsWhere([](const auto &f) { return !f.everyFloor; }) +
+                       "; --format key lists every floor"};
     if (toFiles) {
         if (result.output.empty())
             throw CliError{"--format " + formatName + " needs --output " + (info.everyFloor ? "PREFIX" : "FILE")};
-        if (info.everyFloor && result.output.back() == '/')
+        if (info.everyFloor && !key && result.output.back() == '/')
             throw CliError{"--output " + result.output + " names a folder; give a prefix for the file names, such as " +
                            result.output + "keep"};
         if (given.contains("level") && info.everyFloor)
@@ -221,6 +237,10 @@ CliArguments parseArguments(const std::vector<std::string> &args)
                            return f.format != Export::Format::Json && f.format != Export::Format::Text;
                        })};
     }
+    if (given.contains("rooms") && !Export::drawsRoomNumbers(result.format))
+        throw CliError{"--rooms goes with --format " +
+                       formatsWhere([](const auto &f) { return Export::drawsRoomNumbers(f.format); }) +
+                       "; --format key writes the rooms as a table"};
     if (given.contains("ppg") && !info.scalable)
         throw CliError{"--ppg goes with --format " + formatsWhere([](const auto &f) { return f.scalable; })};
     return result;

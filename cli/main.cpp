@@ -3,6 +3,7 @@
 #include "cliarguments.h"
 #include "export/buildingreport.h"
 #include "export/formats.h"
+#include "export/roomkey.h"
 #include "export/safefile.h"
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
@@ -56,6 +57,8 @@ int main(int argc, char **argv)
             written = Export::writeStandardOutput(Export::buildingJson(building) + "\n", error);
         } else if (arguments.format == Export::Format::Text) {
             written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::buildingText(building), error);
+        } else if (arguments.format == Export::Format::Key && arguments.output.empty()) {
+            written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::roomKeyMarkdown(building), error);
         } else {
             const std::string path =
                 arguments.count > 1 ? Export::seriesOutputPath(arguments.output, value) : arguments.output;

@@ -3,6 +3,8 @@
 #include "buildscr.h"
 
 #include "display/planrenderer.h"
+#include "display/roomlabels.h"
+#include "generator/rooms.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,6 +18,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +35,9 @@ constexpr int ScrollBorder = 2;
 
 // Where the window opens on the screen.
 constexpr QPoint WindowPosition(0, 10);
+
+// Where the View menu's "Room Numbers" choice is remembered.
+const QString RoomNumbersKey = QStringLiteral("view/roomNumbers");
 
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
@@ -83,6 +89,14 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
         levels->addAction(item);
         m_floorItems[static_cast<std::size_t>(level - 1)] = item;
     }
+
+    View1 = MainMenu1->addMenu(QStringLiteral("&View"));
+    View1->setObjectName(QStringLiteral("View1"));
+    RoomNumbers1 = View1->addAction(QStringLiteral("Room Numbers"));
+    RoomNumbers1->setObjectName(QStringLiteral("RoomNumbers1"));
+    RoomNumbers1->setCheckable(true);
+    RoomNumbers1->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
+    connect(RoomNumbers1, &QAction::triggered, this, &TBuildScr::RoomNumbers1Click);
 
     Exit1 = MainMenu1->addAction(QStringLiteral("E&xit"), this, &TBuildScr::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
@@ -262,6 +276,10 @@ void TBuildScr::DrawBuilding()
     PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles);
     setWindowTitle(render.caption);
     m_picture = std::move(render.picture);
+    // The numbers belong to the picture shown, so that printing prints them too.
+    if (RoomNumbers1->isChecked()) {
+        drawRoomLabels(m_picture, m_building, m_level);
+    }
     Image1->setPixmap(QPixmap::fromImage(m_picture));
     Image1->resize(m_picture.size());
     Image1->repaint();
@@ -325,6 +343,14 @@ void TBuildScr::Print25mmScale1Click()
 void TBuildScr::Export1Click()
 {
     Q_EMIT exportRequested();
+}
+
+void TBuildScr::RoomNumbers1Click(bool checked)
+{
+    QSettings().setValue(RoomNumbersKey, checked);
+    if (m_building.floorCount() > 0) {
+        DrawBuilding();
+    }
 }
 
 void TBuildScr::showNote(const QString &note)

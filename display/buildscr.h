@@ -108,6 +108,8 @@ public Q_SLOTS:
     void Print25mmScale1Click();
     /** Ask to export the building shown to a file. */
     void Export1Click();
+    /** Show or hide the room numbers over the level shown, and remember the choice. */
+    void RoomNumbers1Click(bool checked);
 
 Q_SIGNALS:
     /** "Print" was chosen. */
@@ -152,6 +154,8 @@ private:
     QAction *Export1 = nullptr;
     QAction *Save1 = nullptr;
     std::array<QAction *, 5> m_floorItems{};
+    QMenu *View1 = nullptr;
+    QAction *RoomNumbers1 = nullptr;
     QAction *Exit1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     QLabel *Image1 = nullptr;

@@ -4,6 +4,7 @@
 
 #include "display/plantiles.h"
 #include "generator/doorentry.h"
+#include "generator/rooms.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,6 +113,7 @@ std::string buildingJson(const Building &building)
         out << (i ? ", " : "") << fallback[i];
     out << "], \"floors\": [";
 
+    const BuildingRooms rooms = findRooms(building);
     for (int level = 1; level <= building.floorCount(); ++level) {
         const BuildingFloor &floor = building.floor(level);
         out << (level > 1 ? ", " : "") << "{\"level\": " << level << ", \"doors\": [";
@@ -120,6 +122,27 @@ std::string buildingJson(const Building &building)
         out << "], \"rows\": [";
         for (int y = 0; y < building.GridHeight; ++y)
             out << (y ? ", " : "") << jsonString(row(floor.cells, y, building.GridWidth));
+        out << "], \"rooms\": [";
+        const auto &levelRooms = rooms.floor(level).rooms;
+        for (std::size_t r = 0; r < levelRooms.size(); ++r) {
+            const Room &room = levelRooms[r];
+            out << (r ? ", " : "") << "{\"number\": " << room.number << ", \"cells\": [";
+            for (std::size_t i = 0; i < room.cells.size(); ++i)
+                out << (i ? ", " : "") << pair(room.cells[i].x, room.cells[i].y);
+            out << "], \"box\": {\"x\": " << room.box.left << ", \"y\": " << room.box.top
+                << ", \"width\": " << room.box.width << ", \"height\": " << room.box.height
+                << "}, \"area\": " << room.area() << ", \"corridor\": " << (room.corridor ? "true" : "false")
+                << ", \"doors\": [";
+            for (std::size_t i = 0; i < room.doors.size(); ++i)
+                out << (i ? ", " : "") << "{\"at\": " << pair(room.doors[i].at.x, room.doors[i].at.y)
+                    << ", \"to\": " << room.doors[i].to << ", \"side\": \"" << sideLetter(room.doors[i].side) << "\"}";
+            out << "], \"entrances\": [";
+            for (std::size_t i = 0; i < room.entrances.size(); ++i)
+                out << (i ? ", " : "") << "{\"at\": " << pair(room.entrances[i].at.x, room.entrances[i].at.y)
+                    << ", \"main\": " << (room.entrances[i].main ? "true" : "false") << ", \"side\": \""
+                    << sideLetter(room.entrances[i].side) << "\"}";
+            out << "], \"stair\": " << (room.stair ? "true" : "false") << "}";
+        }
         out << "]}";
     }
     // The title and the options last, the options with the values of the command line's flags,

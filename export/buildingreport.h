@@ -12,7 +12,8 @@ namespace Plotwright::Export {
 
 /**
  * @p building as one line of JSON (no newline): its seed, extents, values, entry and stair cells,
- * draw count, fallback levels and every stored floor exactly as stored, then its "title" and its
+ * draw count, fallback levels and every stored floor exactly as stored (level, doors, rows) with
+ * its numbered "rooms" (cells, box, area, corridor, doors, entrances, stair), then its "title" and its
  * "options" (size, shape, walls, entrances, floors) with the values that the command line's flags take.
  */
 [[nodiscard]] std::string buildingJson(const Generator::Building &building);

@@ -5,8 +5,10 @@
 #include "buildingreport.h"
 #include "display/planrenderer.h"
 #include "display/plantiles.h"
+#include "display/roomlabels.h"
 #include "display/tileset.h"
 #include "pngstream.h"
+#include "roomkey.h"
 #include "svgexport.h"
 #include "uvttexport.h"
 
@@ -58,8 +60,10 @@ std::vector<FileJob> textFiles(const Building &building, const ExportSettings &,
 std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
     FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
-        const QImage picture =
-            Display::DrawBuilding(building, settings.level, Display::TileSet::fromResources()).picture;
+        QImage picture = Display::DrawBuilding(building, settings.level, Display::TileSet::fromResources()).picture;
+        // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
+        if (settings.roomNumbers)
+            Display::drawRoomLabels(picture, building, settings.level);
         const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
         return writeScaledPng(out, picture, size, &error);
     };
@@ -69,8 +73,12 @@ std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &se
 std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
     return {{path, bytesProducer([&building, settings] {
+                 std::vector<Display::RoomLabel> labels;
+                 if (settings.roomNumbers)
+                     labels = Display::roomLabels(building, Generator::findRooms(building).floor(settings.level),
+                                                  QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
                  return planSvg(Display::PlanTiles::of(building, settings.level),
-                                Display::planCaption(settings.level, building.title()));
+                                Display::planCaption(settings.level, building.title()), labels);
              })}};
 }
 
@@ -89,6 +97,11 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
     return jobs;
 }
 
+std::vector<FileJob> keyFiles(const Building &building, const ExportSettings &, const std::string &path)
+{
+    return {{path, bytesProducer([&building] { return QByteArray::fromStdString(roomKeyMarkdown(building)); })}};
+}
+
 } // namespace
 
 const std::vector<FormatInfo> &formats()
@@ -99,6 +112,7 @@ const std::vector<FormatInfo> &formats()
         {Format::Png, "png", "png", false, true, &pngFiles},
         {Format::Svg, "svg", "svg", false, false, &svgFiles},
         {Format::Uvtt, "uvtt", "dd2vtt", true, true, &uvttFiles},
+        {Format::Key, "key", "md", true, false, &keyFiles},
     };
     return table;
 }
@@ -109,6 +123,11 @@ const FormatInfo &formatInfo(Format format)
         if (info.format == format)
             return info;
     throw std::out_of_range("unknown export format");
+}
+
+bool drawsRoomNumbers(Format format)
+{
+    return format == Format::Png || format == Format::Svg;
 }
 
 std::optional<Format> formatNamed(std::string_view name)

@@ -20,7 +20,8 @@ enum class Format
     Text,
     Png,
     Svg,
-    Uvtt
+    Uvtt,
+    Key
 };
 
 /** Pixels per grid cell of a scaled picture: the plan's own 16 unless asked otherwise, up to 256. */
@@ -33,6 +34,7 @@ struct ExportSettings
 {
     int level = 1;                            ///< the level of a one-level format
     int pixelsPerGrid = DefaultPixelsPerGrid; ///< picture scale of the formats that take one
+    bool roomNumbers = false;                 ///< draw each room's number (formats where drawsRoomNumbers())
 };
 
 /** One row of the format table. */
@@ -61,10 +63,13 @@ struct FormatInfo
 /** The row of @p format. */
 [[nodiscard]] const FormatInfo &formatInfo(Format format);
 
+/** Whether @p format can draw the room numbers on its plan (ExportSettings::roomNumbers): png and svg. */
+[[nodiscard]] bool drawsRoomNumbers(Format format);
+
 /** The format the command line calls @p name, if any. */
 [[nodiscard]] std::optional<Format> formatNamed(std::string_view name);
 
-/** The formats' names joined for a message: "json, text, png, svg or uvtt". */
+/** The formats' names joined for a message: "json, text, png, svg, uvtt or key". */
 [[nodiscard]] std::string formatNames();
 
 /**

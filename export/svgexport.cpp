@@ -4,6 +4,7 @@
 
 #include "display/planrenderer.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 #include <stdexcept>
@@ -27,6 +28,51 @@ void writeRect(QXmlStreamWriter &xml, int x, int y, int width, int height, const
     xml.writeAttribute(QStringLiteral("height"), QString::number(height));
     if (fill)
         xml.writeAttribute(QStringLiteral("fill"), fill->name());
+}
+
+QString number(qreal value)
+{
+    return QString::number(value, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+void writeRoomLabels(QXmlStreamWriter &xml, const std::vector<Display::RoomLabel> &labels)
+{
+    xml.writeStartElement(QStringLiteral("g"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("rooms"));
+    // Smooth edges here: the labels are lettering, not cells.
+    xml.writeAttribute(QStringLiteral("shape-rendering"), QStringLiteral("geometricPrecision"));
+    for (const Display::RoomLabel &label : labels) {
+        xml.writeStartElement(QStringLiteral("g"));
+        xml.writeAttribute(QStringLiteral("class"), QStringLiteral("room"));
+        xml.writeAttribute(QStringLiteral("data-number"), QString::number(label.number));
+        xml.writeTextElement(QStringLiteral("title"), QStringLiteral("Room %1").arg(label.number));
+        const QRectF box = label.box.adjusted(label.edge / 2, label.edge / 2, -label.edge / 2, -label.edge / 2);
+        xml.writeEmptyElement(QStringLiteral("rect"));
+        xml.writeAttribute(QStringLiteral("x"), number(box.x()));
+        xml.writeAttribute(QStringLiteral("y"), number(box.y()));
+        xml.writeAttribute(QStringLiteral("width"), number(box.width()));
+        xml.writeAttribute(QStringLiteral("height"), number(box.height()));
+        xml.writeAttribute(QStringLiteral("rx"), number(label.radius));
+        xml.writeAttribute(QStringLiteral("fill"), Display::RoomLabelFill.name());
+        xml.writeAttribute(QStringLiteral("stroke"), Display::RoomLabelEdge.name());
+        xml.writeAttribute(QStringLiteral("stroke-width"), number(label.edge));
+        QString path;
+        for (int i = 0; i < label.digits.elementCount(); ++i) {
+            const QPainterPath::Element element = label.digits.elementAt(i);
+            path += (path.isEmpty() ? QString() : QStringLiteral(" ")) +
+                    (element.isMoveTo() ? QLatin1Char('M') : QLatin1Char('L')) + number(element.x) + QLatin1Char(' ') +
+                    number(element.y);
+        }
+        xml.writeEmptyElement(QStringLiteral("path"));
+        xml.writeAttribute(QStringLiteral("d"), path);
+        xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+        xml.writeAttribute(QStringLiteral("stroke"), Display::RoomLabelText.name());
+        xml.writeAttribute(QStringLiteral("stroke-width"), number(label.stroke));
+        xml.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("round"));
+        xml.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("round"));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
 }
 
 } // namespace
@@ -56,7 +102,7 @@ QColor tileColour(Tile tile)
     return {};
 }
 
-QByteArray planSvg(const PlanTiles &tiles, const QString &caption)
+QByteArray planSvg(const PlanTiles &tiles, const QString &caption, const std::vector<Display::RoomLabel> &labels)
 {
     using Display::CellPixels;
     const QSize size = Display::planPictureSize(tiles.width(), tiles.height());
@@ -118,6 +164,9 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption)
         }
     }
     xml.writeEndElement();
+
+    if (!labels.empty())
+        writeRoomLabels(xml, labels);
 
     xml.writeEndElement();
     xml.writeEndDocument();

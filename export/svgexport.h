@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/roomlabels.h"
 #include "planvectors.h"
 
 #include <QByteArray>
@@ -18,7 +19,10 @@ namespace Plotwright::Export {
  * of ground), so it lines up with the PNG at any scale. The group "cells" holds one rectangle per
  * run of like cells, which together cover the building rectangle once; the door bars and the
  * stair steps are drawn over them in the groups "doors" and "stairs". @p caption becomes its title.
+ * The room numbers @p labels, when given, are drawn last in the group "rooms": per room a group
+ * with a rounded rectangle and the digits' strokes, the same shapes as on the picture.
  */
-[[nodiscard]] QByteArray planSvg(const PlanTiles &tiles, const QString &caption);
+[[nodiscard]] QByteArray planSvg(const PlanTiles &tiles, const QString &caption,
+                                 const std::vector<Display::RoomLabel> &labels = {});
 
 } // namespace Plotwright::Export

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,10 @@ QApplication &testApplication()
             file.close();
         }
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+        // Settings the windows remember go to a folder of the test's own, unless the test chose one.
+        if (!QStandardPaths::isTestModeEnabled()) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+        }
         static int argc = 1;
         static char name[] = "app_test";
         static char *argv[] = {name, nullptr};

@@ -6,8 +6,12 @@
 // and how a file that cannot be written is reported.
 
 #include "apptesting.h"
+#include "display/planrenderer.h"
+#include "display/roomlabels.h"
+#include "display/tileset.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -102,6 +106,7 @@ struct ExportRun
     int initialPixelsPerGrid = -1;
     QString suggested; ///< the file name once the filter was chosen
     bool scaleOffered = false;
+    bool roomsOffered = false; ///< whether "Number the rooms" could be checked for the filter
     QStringList errors;        ///< the texts of the message boxes that followed
     bool standardBoxes = true; ///< whether each was the standard error box
     QString note;              ///< the plan window's note afterwards, empty when hidden
@@ -111,7 +116,8 @@ struct ExportRun
  * Chooses File > Export… in @p plan; in the dialog selects @p filter, sets the scale to
  * @p pixelsPerGrid unless it is 0, types @p name and presses Save (or Cancel when @p name is empty).
  */
-ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QString &name, int pixelsPerGrid = 0)
+ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QString &name, int pixelsPerGrid = 0,
+                              bool numberTheRooms = false)
 {
     ExportRun run;
     const auto boxes = onceShown<QMessageBox>([&run](QMessageBox *box) {
@@ -137,6 +143,12 @@ ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QStr
         shown->selectNameFilter(filter);
         run.suggested = edit->text();
         run.scaleOffered = scale->isEnabled();
+        if (auto *rooms = shown->findChild<QCheckBox *>(QStringLiteral("roomNumbers")); rooms != nullptr) {
+            run.roomsOffered = rooms->isEnabled();
+            rooms->setChecked(numberTheRooms);
+        } else {
+            ADD_FAILURE() << "the dialog lacks \"Number the rooms\"";
+        }
         if (pixelsPerGrid != 0) {
             scale->setValue(pixelsPerGrid);
         }
@@ -390,6 +402,42 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
     EXPECT_EQ(next.initialFilter, TextFilter);
     EXPECT_EQ(next.initialFolder, lastFolder);
     EXPECT_EQ(next.initialPixelsPerGrid, 32);
+}
+
+TEST_F(ExportDialogTest, NumberTheRoomsDrawsTheNumbersOnPicturesAndDrawingsOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(1, QStringLiteral("Keep"));
+    struct Row
+    {
+        const QString &filter;
+        const char *file;
+        bool offered;
+    };
+    const std::vector<Row> rows{
+        {PngFilter, "rooms.png", true}, {SvgFilter, "rooms.svg", true}, {VttFilter, "rooms.dd2vtt", false}};
+    std::vector<ExportRun> runs;
+    QImage expected;
+    generate([&](TBuildScr *plan) {
+        for (const Row &row : rows) {
+            runs.push_back(
+                exportThroughDialog(plan, row.filter, folder.filePath(QLatin1String(row.file)), 0, row.offered));
+        }
+        expected = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
+        Display::drawRoomLabels(expected, plan->building(), 1);
+    });
+    ASSERT_EQ(runs.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(runs[i].roomsOffered, rows[i].offered) << rows[i].file;
+        EXPECT_TRUE(runs[i].errors.isEmpty()) << rows[i].file;
+    }
+    const QImage written(folder.filePath(QStringLiteral("rooms.png")));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32))
+        << "the plan with its numbers";
+    EXPECT_TRUE(contents(folder.filePath(QStringLiteral("rooms.svg"))).contains("<g id=\"rooms\""));
+    EXPECT_TRUE(QSettings().value(QStringLiteral("export/roomNumbers")).toBool() == false)
+        << "the last export, Universal VTT, left it unchecked";
 }
 
 TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePlanWindowStays)

@@ -7,6 +7,7 @@
 #include "app/helpwindow.h"
 #include "apptesting.h"
 #include "display/planrenderer.h"
+#include "display/roomlabels.h"
 #include "display/tileset.h"
 #include "printing/abortdialog.h"
 #include "printing/qtprinter.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -309,6 +311,7 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     std::vector<std::string> bar;
     std::vector<std::string> file;
     std::vector<std::string> floor;
+    std::vector<std::string> view;
     bool saveEnabled = true;
     generate([&](TBuildScr *plan) {
         const auto *menuBar = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
@@ -317,24 +320,72 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
             if (item->menu() == nullptr) {
                 continue;
             }
-            auto &entries = item->text() == QStringLiteral("&File") ? file : floor;
+            const bool isView = item->text() == QStringLiteral("&View");
+            auto &entries = item->text() == QStringLiteral("&File") ? file : isView ? view : floor;
             for (const QAction *entry : item->menu()->actions()) {
                 entries.push_back(
                     entry->objectName().toStdString() + "=" + entry->text().toStdString() +
                     (entry->shortcut().isEmpty() ? "" : " " + entry->shortcut().toString().toStdString()) +
                     (entry->isCheckable() ? (entry->isChecked() ? " [x]" : " [ ]") : ""));
-                if (entry->isCheckable()) {
+                // The levels are one choice among five; Room Numbers is a choice of its own.
+                if (entry->isCheckable() && !isView) {
                     EXPECT_TRUE(entry->actionGroup() != nullptr && entry->actionGroup()->isExclusive());
                 }
             }
         }
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
     });
-    EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "&Floor/", "E&xit"}));
+    EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "&Floor/", "&View/", "E&xit"}));
     EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print Ctrl+P", "Print25mmScale1=Print 25mm Scale",
                                               "Export1=Export\u2026 Ctrl+E", "Save1=Save As"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=1 [x]", "N21=2 [ ]", "N31=3 [ ]", "N41=4 [ ]", "N51=5 [ ]"}));
+    EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=Room Numbers [ ]"}));
     EXPECT_FALSE(saveEnabled);
+}
+
+TEST_F(PlanWindow, RoomNumbersAreDrawnOverTheLevelShownAndRemembered)
+{
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
+    showOptionsWindow();
+    control<QRadioButton>("radTiny")->setChecked(true);
+    control<QComboBox>("lstFloors")->setCurrentIndex(1);
+
+    struct Seen
+    {
+        bool checkedAtStart = false;
+        QImage plain;
+        QImage numbered;
+        QImage expected;
+        QImage level2;
+        QImage expected2;
+    };
+    std::vector<Seen> runs(2);
+    for (Seen &run : runs) {
+        generate([&run](TBuildScr *plan) {
+            auto *item = plan->findChild<QAction *>(QStringLiteral("RoomNumbers1"));
+            run.checkedAtStart = item->isChecked();
+            if (!item->isChecked()) {
+                run.plain = plan->shownPicture();
+                item->trigger();
+            }
+            run.numbered = plan->shownPicture();
+            run.expected = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
+            Display::drawRoomLabels(run.expected, plan->building(), 1);
+            plan->floorItem(2)->trigger();
+            run.level2 = plan->shownPicture();
+            run.expected2 = Display::DrawBuilding(plan->building(), 2, Display::TileSet::fromResources()).picture;
+            Display::drawRoomLabels(run.expected2, plan->building(), 2);
+        });
+    }
+    EXPECT_FALSE(runs[0].checkedAtStart) << "off until chosen";
+    EXPECT_FALSE(runs[0].plain.isNull());
+    EXPECT_TRUE(runs[0].numbered != runs[0].plain);
+    EXPECT_TRUE(runs[0].numbered == runs[0].expected) << "the numbers of level 1 over its picture";
+    EXPECT_TRUE(runs[0].level2 == runs[0].expected2) << "and of the level switched to";
+    EXPECT_TRUE(runs[1].checkedAtStart) << "remembered for the next plan window";
+    EXPECT_TRUE(runs[1].numbered == runs[1].expected);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("view/roomNumbers")).toBool());
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
 }
 
 TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)

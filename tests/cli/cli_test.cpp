@@ -3,6 +3,8 @@
 // plotwright-cli run as a user runs it.
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -43,7 +45,11 @@ TEST(Cli, DefaultTinyBuildingAsJson)
           "\"entry\": [10, 16], \"stair\": [7, 2], \"draws\": 164, \"fallback\": [], \"floors\": [{\"level\": 1, "
           "\"doors\": [\"000800110\", \"000900061\", \"000400151\", \"000100110\", \"000400011\"], \"rows\": "
           "[\"##############\", \"#...|....w...#\"",
-          "\"##########E###\"]}], \"title\": \"\", \"options\": {\"size\": \"tiny\", "
+          "\"##########E###\"], \"rooms\": [{\"number\": 1, \"cells\": [[5, 12], ",
+          "\"box\": {\"x\": 5, \"y\": 12, \"width\": 8, \"height\": 5}, \"area\": 40, \"corridor\": false, "
+          "\"doors\": [{\"at\": [8, 11], \"to\": 2, \"side\": \"N\"}, {\"at\": [4, 15], \"to\": 3, \"side\": \"W\"}], "
+          "\"entrances\": [{\"at\": [10, 17], \"main\": true, \"side\": \"S\"}], \"stair\": false}",
+          "]}], \"title\": \"\", \"options\": {\"size\": \"tiny\", "
           "\"shape\": \"rectangular\", \"walls\": \"few\", \"entrances\": 1, \"floors\": 1}}\n"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
     }
@@ -133,4 +139,100 @@ TEST(Cli, TitleThatIsNotUtf8IsRefused)
     const CliRun run = runCli("--title \"$(printf 'Ch\\351teau')\"");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "plotwright-cli: --title is not valid UTF-8 text\n");
+}
+
+namespace {
+
+std::string fileText(const std::string &path)
+{
+    std::string text;
+    if (FILE *file = std::fopen(path.c_str(), "rb")) {
+        std::array<char, 4096> buffer{};
+        std::size_t n = 0;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+            text.append(buffer.data(), n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+/** A folder of the test's own, removed with what it holds when the object goes. */
+struct TempFolder
+{
+    std::string path;
+    TempFolder()
+    {
+        char name[] = "/tmp/plotwright-cli-test-XXXXXX";
+        if (const char *made = mkdtemp(name))
+            path = made;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+};
+
+} // namespace
+
+TEST(Cli, KeyOfTheDefaultTinyBuildingIsItsGoldenFile)
+{
+    // Checked by eye against the numbered picture of the same building.
+    const CliRun run = runCli("--seed 68026724 --size tiny --walls few --format key");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::string golden = fileText(std::string(PLAN_CLI_GOLDEN_DIR) + "/key-68026724-tiny-few.md");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(run.out, golden);
+
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const CliRun toFile =
+        runCli("--seed 68026724 --size tiny --walls few --format key --output " + folder.path + "/key.md");
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.out;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(fileText(folder.path + "/key.md"), golden) << "--output writes the same key";
+}
+
+TEST(Cli, KeyListsEveryFloorWithItsStairs)
+{
+    const CliRun run = runCli("--size tiny --floors 3 --title 'Old *Mill*' --format key");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out.rfind("# Old \\*Mill\\*\n", 0), 0u) << run.out;
+    for (const char *part : {"\n## Level 1\n", "\n## Level 2\n", "\n## Level 3\n", "stairs up to level 2",
+                             "stairs down to level 1 and up to level 3", "stairs down to level 2", "main entrance"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
+}
+
+TEST(Cli, RoomsGoWithPicturesAndDrawingsOnly)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string base = "--size tiny --walls few --output " + folder.path;
+    ASSERT_EQ(runCli("--format png " + base + "/plain.png").exitCode, 0);
+    ASSERT_EQ(runCli("--format png --rooms " + base + "/rooms.png").exitCode, 0);
+    ASSERT_EQ(runCli("--format png --rooms --ppg 48 " + base + "/rooms48.png").exitCode, 0);
+    ASSERT_EQ(runCli("--format svg --rooms " + base + "/rooms.svg").exitCode, 0);
+    EXPECT_NE(fileText(folder.path + "/plain.png"), fileText(folder.path + "/rooms.png"));
+    EXPECT_FALSE(fileText(folder.path + "/rooms48.png").empty());
+    EXPECT_NE(fileText(folder.path + "/rooms.svg").find("<g id=\"rooms\""), std::string::npos);
+
+    struct Case
+    {
+        const char *arguments, *message;
+    };
+    const Case cases[] = {
+        {"--rooms", "--rooms goes with --format png or svg"},
+        {"--format key --rooms", "--rooms goes with"},
+        {"--format uvtt --output keep --rooms", "--rooms goes with"},
+        {"--format png --output a.png --rooms=yes", "--rooms takes no value"},
+        {"--format key --level 1", "--level goes with"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << ": " << run.out;
+    }
 }

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "roomkey.h"
+
+#include "buildingreport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace Plotwright::Export {
+
+using namespace Generator;
+
+namespace {
+
+/** @p value with at most @p decimals decimals, trailing zeros dropped: 6, 7.5, 2.25. */
+std::string decimal(double value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0')
+            out.pop_back();
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    return out;
+}
+
+std::string sizeText(const Room &room)
+{
+    const int w = room.box.width;
+    const int h = room.box.height;
+    std::string text = room.corridor ? "corridor, " : room.fillsBox ? "" : "irregular, in ";
+    text += std::to_string(w) + " × " + std::to_string(h) + (w * h == 1 ? " square" : " squares");
+    text += " (" + std::to_string(w * FeetPerCell) + " × " + std::to_string(h * FeetPerCell) + " ft, " +
+            decimal(w * MetresPerCell, 1) + " × " + decimal(h * MetresPerCell, 1) + " m)";
+    return text;
+}
+
+std::string areaText(const Room &room)
+{
+    const int n = room.area();
+    return std::to_string(n) + (n == 1 ? " square" : " squares") + " (" +
+           std::to_string(n * FeetPerCell * FeetPerCell) + " sq ft, " + decimal(n * MetresPerCell * MetresPerCell, 2) +
+           " m²)";
+}
+
+bool readsBefore(const Cell &a, const Cell &b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+std::string exitsText(const Room &room, int floorCount)
+{
+    struct Exit
+    {
+        RoomSide side;
+        Cell at;
+        std::string text;
+    };
+    std::vector<Exit> exits;
+    for (const RoomDoor &door : room.doors)
+        exits.push_back({door.side, door.at,
+                         "door " + std::string(sideLetter(door.side)) +
+                             (door.to != 0 ? " to " + std::to_string(door.to) : std::string())});
+    for (const RoomEntrance &entrance : room.entrances)
+        exits.push_back(
+            {entrance.side, entrance.at,
+             std::string(entrance.main ? "main entrance " : "entrance ") + std::string(sideLetter(entrance.side))});
+    std::stable_sort(exits.begin(), exits.end(), [](const Exit &a, const Exit &b) {
+        return a.side != b.side ? a.side < b.side : readsBefore(a.at, b.at);
+    });
+    std::string text;
+    for (const Exit &exit : exits)
+        text += (text.empty() ? "" : ", ") + exit.text;
+    if (room.stair) {
+        std::string stairs = "stairs";
+        if (room.level > 1)
+            stairs += " down to level " + std::to_string(room.level - 1);
+        if (room.level > 1 && room.level < floorCount)
+            stairs += " and";
+        if (room.level < floorCount)
+            stairs += " up to level " + std::to_string(room.level + 1);
+        text += (text.empty() ? "" : ", ") + stairs;
+    }
+    return text.empty() ? "none" : text;
+}
+
+/** A table cell: our own text, with no line break, and no bar that would end the cell. */
+std::string cell(const std::string &text)
+{
+    return text;
+}
+
+} // namespace
+
+std::string markdownEscaped(const std::string &text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+            continue;
+        }
+        if (std::string_view("\\`*_[]<>#|").find(c) != std::string_view::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
+{
+    RoomKey key;
+    const GenerationOptions &options = building.options;
+    key.heading = options.Title.empty() ? "Untitled" : options.Title;
+    key.options = "Seed " + std::to_string(building.seed) + ": " + std::to_string(building.GridWidth) + " x " +
+                  std::to_string(building.GridHeight) + " cells, " + sizeName(options.SizeClass) + ", " +
+                  shapeName(options.Shape) + ", " + wallsName(options.WallDensity) + " walls, " +
+                  std::to_string(options.EntranceCount) +
+                  (options.EntranceCount == 1 ? " entrance, " : " entrances, ") + std::to_string(options.FloorCount) +
+                  (options.FloorCount == 1 ? " floor" : " floors");
+    key.scale = "1 square = " + std::to_string(FeetPerCell) + " ft = " + decimal(MetresPerCell, 1) + " m";
+    for (const FloorRooms &floor : rooms.floors) {
+        RoomKeyFloor keyFloor;
+        keyFloor.level = floor.level;
+        for (const Room &room : floor.rooms)
+            keyFloor.rows.push_back(
+                {room.number, sizeText(room), areaText(room), exitsText(room, building.floorCount())});
+        key.floors.push_back(std::move(keyFloor));
+    }
+    return key;
+}
+
+RoomKey roomKey(const Building &building)
+{
+    return roomKey(building, findRooms(building));
+}
+
+const std::vector<std::string> &roomKeyColumns()
+{
+    static const std::vector<std::string> columns{"No.", "Size", "Area", "Exits"};
+    return columns;
+}
+
+std::string roomKeyMarkdown(const RoomKey &key)
+{
+    std::ostringstream out;
+    out << "# " << markdownEscaped(key.heading) << "\n\n" << key.options << ". " << key.scale << ".\n";
+    for (const RoomKeyFloor &floor : key.floors) {
+        out << "\n## Level " << floor.level << "\n\n";
+        const auto &columns = roomKeyColumns();
+        out << "| " << columns[0] << " | " << columns[1] << " | " << columns[2] << " | " << columns[3] << " |\n"
+            << "|---:|---|---|---|\n";
+        for (const RoomKeyRow &row : floor.rows)
+            out << "| " << row.number << " | " << cell(row.size) << " | " << cell(row.area) << " | " << cell(row.exits)
+                << " |\n";
+        if (floor.rows.empty())
+            out << "| | no rooms | | |\n";
+    }
+    return out.str();
+}
+
+std::string roomKeyMarkdown(const Building &building)
+{
+    return roomKeyMarkdown(roomKey(building));
+}
+
+} // namespace Plotwright::Export

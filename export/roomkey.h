@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/building.h"
+#include "generator/rooms.h"
+
+#include <string>
+#include <vector>
+
+namespace Plotwright::Export {
+
+/** One line of the game master's key: a room's number, size, area and exits, as text. */
+struct RoomKeyRow
+{
+    int number = 0;
+    std::string size;  ///< "4 × 6 squares (20 × 30 ft, 6 × 9 m)", with "corridor, " or "irregular, " before it
+    std::string area;  ///< "24 squares (600 sq ft, 54 m²)"
+    std::string exits; ///< "door N to 4, door E to 7, main entrance S, stairs up to level 2", or "none"
+};
+
+/** The key of one level. */
+struct RoomKeyFloor
+{
+    int level = 1;
+    std::vector<RoomKeyRow> rows;
+};
+
+/**
+ * The game master's key of a building, ready for any layout (Markdown here, a PDF page later):
+ * a heading, a line of options and scale, and one table per floor.
+ */
+struct RoomKey
+{
+    std::string heading; ///< the title as given, "Untitled" when it is empty
+    std::string options; ///< "Seed 68026724: 13 x 12 cells, tiny, rectangular, few walls, 1 entrance, 1 floor"
+    std::string scale;   ///< "1 square = 5 ft = 1.5 m"
+    std::vector<RoomKeyFloor> floors;
+};
+
+/** The key of @p building with its rooms @p rooms (findRooms()). */
+[[nodiscard]] RoomKey roomKey(const Generator::Building &building, const Generator::BuildingRooms &rooms);
+
+/** The key of @p building, its rooms found here. */
+[[nodiscard]] RoomKey roomKey(const Generator::Building &building);
+
+/** The table header of the key's columns: "No.", "Size", "Area", "Exits". */
+[[nodiscard]] const std::vector<std::string> &roomKeyColumns();
+
+/** @p key as Markdown: "# heading", the options line, then "## Level L" and a table per floor; ends in a newline. */
+[[nodiscard]] std::string roomKeyMarkdown(const RoomKey &key);
+
+/** The Markdown key of @p building. */
+[[nodiscard]] std::string roomKeyMarkdown(const Generator::Building &building);
+
+/** @p text (control characters as \\xNN) with the characters Markdown reads as markup (\\ ` * _ [ ] < > # |) escaped.
+ */
+[[nodiscard]] std::string markdownEscaped(const std::string &text);
+
+} // namespace Plotwright::Export

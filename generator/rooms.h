@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "building.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace Plotwright::Generator {
+
+/** A side of a room, in the order the key lists them. */
+enum class RoomSide
+{
+    North,
+    East,
+    South,
+    West
+};
+
+/** "N", "E", "S" or "W". */
+[[nodiscard]] std::string_view sideLetter(RoomSide side) noexcept;
+
+/** A door of a room: its cell, the room on the other side (0 when none) and the side of the room it lies on. */
+struct RoomDoor
+{
+    Cell at;
+    int to = 0;
+    RoomSide side = RoomSide::North;
+    friend bool operator==(const RoomDoor &, const RoomDoor &) = default;
+};
+
+/** An entrance of a ground-floor room: its cell in the outline, whether it is the main one, the side. */
+struct RoomEntrance
+{
+    Cell at;
+    bool main = false;
+    RoomSide side = RoomSide::North;
+    friend bool operator==(const RoomEntrance &, const RoomEntrance &) = default;
+};
+
+/** The cells a room spans: left and top cell, width and height in cells. */
+struct RoomBox
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const RoomBox &, const RoomBox &) = default;
+};
+
+/** One room: a maximal set of floor cells joined side by side through floor alone. */
+struct Room
+{
+    int number = 0;          ///< 1 to N over the whole building
+    int level = 1;           ///< the floor it lies on
+    std::vector<Cell> cells; ///< in reading order (top to bottom, left to right)
+    RoomBox box;
+    bool fillsBox = false;
+    bool corridor = false; ///< one cell wide and at least four long
+    /** Doors in reading order of their cells, then by the number behind them. */
+    std::vector<RoomDoor> doors;
+    /** Entrances (level 1 only) in reading order. */
+    std::vector<RoomEntrance> entrances;
+    /** Whether the stairs are in this room (or, where the stair cell is no floor on this level, beside it). */
+    bool stair = false;
+    /** The cell to write the number in: the cell nearest the centre that is not the stair cell. */
+    std::optional<Cell> label;
+
+    [[nodiscard]] int area() const noexcept { return static_cast<int>(cells.size()); }
+    friend bool operator==(const Room &, const Room &) = default;
+};
+
+/** Feet and metres per cell, for the sizes of the key. */
+inline constexpr int FeetPerCell = 5;
+inline constexpr double MetresPerCell = 1.5;
+
+/** The rooms of one level, by number, and the room number of every cell (0 for no room). */
+struct FloorRooms
+{
+    int level = 1;
+    std::vector<Room> rooms;
+    TileGrid numbers; ///< numbers[x][y]: the room of cell (x, y), 0 for none
+
+    [[nodiscard]] int roomAt(int x, int y) const noexcept { return TileGrid::inBounds(x, y) ? numbers[x][y] : 0; }
+    friend bool operator==(const FloorRooms &, const FloorRooms &) = default;
+};
+
+/** The rooms of every floor of a building, numbered over the whole building. */
+struct BuildingRooms
+{
+    std::vector<FloorRooms> floors; ///< level 1 first
+
+    /** The rooms of @p level; throws std::out_of_range for a level the building does not have. */
+    [[nodiscard]] const FloorRooms &floor(int level) const;
+    /** How many rooms the building has. */
+    [[nodiscard]] int count() const noexcept;
+    friend bool operator==(const BuildingRooms &, const BuildingRooms &) = default;
+};
+
+/**
+ * Finds and numbers the rooms of every floor of @p building, without changing a cell.
+ *
+ * A room is a maximal set of tcFloor cells joined up, down, left or right; every other code
+ * separates rooms (entrances of upper floors are wall). A door joins the rooms on its two open
+ * sides, and a run of door cells side by side (a wall opened through) joins the rooms at its ends.
+ * Level 1 starts at the room of the main entrance (else the stair's), upper levels at the stair's
+ * (else the room inside the main entrance); rooms are then numbered breadth first through doors,
+ * each room's new neighbours in reading order of the door that leads to them; rooms no door
+ * reaches follow in reading order of their first cell. Numbers run on from floor to floor.
+ */
+[[nodiscard]] BuildingRooms findRooms(const Building &building);
+
+/** The rooms of @p level alone, numbered from @p firstNumber, as findRooms() numbers them. */
+[[nodiscard]] FloorRooms findFloorRooms(const Building &building, int level, int firstNumber = 1);
+
+} // namespace Plotwright::Generator

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+// Rooms, their doors and their numbers: on grids built by hand, then over a sweep of buildings.
+#include "generator/building.h"
+#include "generator/rooms.h"
+#include "testsupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace Plotwright::Generator;
+using Plotwright::Generator::Testing::buildingFromRows;
+
+namespace {
+
+/** A building whose floors are drawn as rows (see buildingFromRows), with its entry and stair cells. */
+Building handBuilt(const std::vector<std::vector<std::string>> &floors, std::optional<Cell> entry, Cell stair,
+                   std::vector<int> fallbackLevels = {})
+{
+    Building building;
+    building.GridHeight = static_cast<int>(floors.front().size());
+    building.GridWidth = static_cast<int>(floors.front().front().size());
+    building.entry = entry;
+    building.stair = stair;
+    building.fallbackLevels = std::move(fallbackLevels);
+    building.options.FloorCount = static_cast<int>(floors.size());
+    std::vector<BuildingFloor> stored;
+    for (const auto &rows : floors)
+        stored.push_back({buildingFromRows(rows).Grid, {}});
+    building.setFloors(std::move(stored));
+    return building;
+}
+
+std::vector<Cell> cellsOf(std::initializer_list<Cell> cells)
+{
+    return cells;
+}
+
+} // namespace
+
+TEST(Rooms, AWallSplitsAndADoorJoins)
+{
+    // No entrance: level 1 starts at the stair's room; the room no door reaches comes after it.
+    const Building split = handBuilt({{"#######", "#..w..#", "#..w..#", "#######"}}, std::nullopt, {4, 2});
+    const FloorRooms walled = findFloorRooms(split, 1);
+    ASSERT_EQ(walled.rooms.size(), 2u);
+    EXPECT_EQ(walled.rooms[0].cells, cellsOf({{4, 1}, {5, 1}, {4, 2}, {5, 2}}));
+    EXPECT_EQ(walled.rooms[1].cells, cellsOf({{1, 1}, {2, 1}, {1, 2}, {2, 2}}));
+    EXPECT_TRUE(walled.rooms[0].doors.empty());
+    EXPECT_EQ(walled.roomAt(3, 1), 0);
+    EXPECT_EQ(walled.roomAt(1, 2), 2);
+
+    const Building joined = handBuilt({{"#######", "E..|..#", "#..w..#", "#######"}}, Cell{1, 1}, {4, 2});
+    const FloorRooms rooms = findFloorRooms(joined, 1);
+    ASSERT_EQ(rooms.rooms.size(), 2u);
+    EXPECT_EQ(rooms.rooms[0].doors, (std::vector<RoomDoor>{{{3, 1}, 2, RoomSide::East}}));
+    EXPECT_EQ(rooms.rooms[1].doors, (std::vector<RoomDoor>{{{3, 1}, 1, RoomSide::West}}));
+    EXPECT_EQ(rooms.rooms[0].entrances, (std::vector<RoomEntrance>{{{0, 1}, true, RoomSide::West}}));
+    EXPECT_EQ(rooms.rooms[0].box, (RoomBox{1, 1, 2, 2}));
+    EXPECT_TRUE(rooms.rooms[0].fillsBox);
+    EXPECT_FALSE(rooms.rooms[0].corridor);
+    EXPECT_FALSE(rooms.rooms[0].stair) << "a building of one floor shows no stairs";
+}
+
+TEST(Rooms, NumbersFollowTheDoorsFromTheMainEntrance)
+{
+    // The corridor along the bottom holds the main entrance; the room to the right is reached from it
+    // first, the one to the left only through the room to the right, so reading order is not the order.
+    const Building building = handBuilt({{"##########", //
+                                          "#...w....#", //
+                                          "#...|....#", //
+                                          "#wwww-ww-#", //
+                                          "#........#", //
+                                          "#E##E#####"}},
+                                        Cell{4, 4}, {6, 1});
+    const FloorRooms rooms = findFloorRooms(building, 1);
+    ASSERT_EQ(rooms.rooms.size(), 3u);
+    const Room &corridor = rooms.rooms[0];
+    EXPECT_EQ(corridor.box, (RoomBox{1, 4, 8, 1}));
+    EXPECT_TRUE(corridor.corridor);
+    EXPECT_EQ(corridor.doors, (std::vector<RoomDoor>{{{5, 3}, 2, RoomSide::North}, {{8, 3}, 2, RoomSide::North}}));
+    EXPECT_EQ(corridor.entrances,
+              (std::vector<RoomEntrance>{{{1, 5}, false, RoomSide::South}, {{4, 5}, true, RoomSide::South}}));
+    EXPECT_EQ(rooms.rooms[1].box, (RoomBox{5, 1, 4, 2}));
+    EXPECT_EQ(rooms.rooms[2].box, (RoomBox{1, 1, 3, 2}));
+    EXPECT_EQ(rooms.rooms[2].doors, (std::vector<RoomDoor>{{{4, 2}, 2, RoomSide::East}}));
+    EXPECT_EQ(rooms.rooms[2].label, (Cell{2, 1}));
+    EXPECT_EQ(findFloorRooms(building, 1, 7).rooms[2].number, 9);
+}
+
+TEST(Rooms, AnLShapedRoomDoesNotFillItsBox)
+{
+    const Building building =
+        handBuilt({{"######", "#..ww#", "#..ww#", "#....#", "#....#", "######"}}, Cell{1, 1}, {1, 1});
+    const FloorRooms rooms = findFloorRooms(building, 1);
+    ASSERT_EQ(rooms.rooms.size(), 1u);
+    EXPECT_EQ(rooms.rooms[0].area(), 12);
+    EXPECT_EQ(rooms.rooms[0].box, (RoomBox{1, 1, 4, 4}));
+    EXPECT_FALSE(rooms.rooms[0].fillsBox);
+    EXPECT_FALSE(rooms.rooms[0].corridor);
+}
+
+TEST(Rooms, UpperFloorsStartAtTheStairsAndSealedRoomsComeLast)
+{
+    // Level 2 is a fallback level: its left room is sealed. Its entrance is wall up there.
+    const Building building =
+        handBuilt({{"#######", "E.....#", "#.....#", "#######"}, {"#######", "E..w..#", "#..w..#", "#######"}},
+                  Cell{1, 1}, {4, 1}, {2});
+    const BuildingRooms rooms = findRooms(building);
+    ASSERT_EQ(rooms.floors.size(), 2u);
+    ASSERT_EQ(rooms.floor(1).rooms.size(), 1u);
+    EXPECT_TRUE(rooms.floor(1).rooms[0].stair);
+    EXPECT_EQ(rooms.floor(1).rooms[0].entrances.size(), 1u);
+    const FloorRooms &upper = rooms.floor(2);
+    ASSERT_EQ(upper.rooms.size(), 2u);
+    EXPECT_EQ(upper.rooms[0].number, 2);
+    EXPECT_TRUE(upper.rooms[0].stair);
+    EXPECT_EQ(upper.rooms[0].label, (Cell{5, 1})) << "never on the stair cell";
+    EXPECT_EQ(upper.rooms[1].number, 3);
+    EXPECT_EQ(upper.rooms[1].cells.front(), (Cell{1, 1}));
+    EXPECT_TRUE(upper.rooms[1].entrances.empty());
+    EXPECT_TRUE(upper.rooms[1].doors.empty());
+    EXPECT_EQ(rooms.count(), 3);
+}
+
+TEST(Rooms, StairsUnderAWallOfTheLevelGoToTheRoomBeside)
+{
+    // Only level 1 keeps the stair cell free; a wall of level 2 may cover it.
+    const Building building =
+        handBuilt({{"#######", "E.....#", "#.....#", "#######"}, {"#######", "E..w..#", "#..w..#", "#######"}},
+                  Cell{1, 1}, {3, 2});
+    const FloorRooms upper = findRooms(building).floor(2);
+    ASSERT_EQ(upper.rooms.size(), 2u);
+    EXPECT_EQ(upper.rooms[0].cells.front(), (Cell{4, 1})) << "east of the stair cell";
+    EXPECT_TRUE(upper.rooms[0].stair);
+    EXPECT_FALSE(upper.rooms[1].stair);
+}
+
+TEST(Rooms, ARunOfDoorsJoinsTheRoomsAtItsEnds)
+{
+    // A wall two cells thick opened through by the generator's fallback: two door cells in a row.
+    const Building building =
+        handBuilt({{"#######", "E.....#", "#wwwww#", "#w-www#", "#.-...#", "#######"}}, Cell{1, 1}, {5, 1});
+    const FloorRooms rooms = findFloorRooms(building, 1);
+    ASSERT_EQ(rooms.rooms.size(), 3u) << "the floor cell left of the lower door is a room of its own";
+    EXPECT_EQ(rooms.rooms[0].doors, (std::vector<RoomDoor>{}));
+    const Building through =
+        handBuilt({{"#######", "E.....#", "#ww-ww#", "#ww-ww#", "#.....#", "#######"}}, Cell{1, 1}, {5, 1});
+    const FloorRooms opened = findFloorRooms(through, 1);
+    ASSERT_EQ(opened.rooms.size(), 2u);
+    EXPECT_EQ(opened.rooms[0].doors, (std::vector<RoomDoor>{{{3, 2}, 2, RoomSide::South}}));
+    EXPECT_EQ(opened.rooms[1].doors, (std::vector<RoomDoor>{{{3, 3}, 1, RoomSide::North}}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Over generated buildings
+
+namespace {
+
+std::string checkRooms(const Building &building, const BuildingRooms &rooms)
+{
+    const int w = building.GridWidth;
+    const int h = building.GridHeight;
+    int expected = 1;
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        const TileGrid &cells = building.floor(level).cells;
+        const FloorRooms &floor = rooms.floor(level);
+        const std::string where = "level " + std::to_string(level) + ": ";
+        int floorCells = 0;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                if (cells[x][y] == tcFloor) {
+                    ++floorCells;
+                    if (floor.roomAt(x, y) == 0)
+                        return where + "floor in no room";
+                } else if (floor.roomAt(x, y) != 0) {
+                    return where + "a room holds a cell that is not floor";
+                }
+        int areas = 0;
+        std::map<int, std::set<int>> graph;
+        for (const Room &room : floor.rooms) {
+            if (room.number != expected++)
+                return where + "numbers have a gap at " + std::to_string(room.number);
+            areas += room.area();
+            for (const Cell &cell : room.cells)
+                if (floor.roomAt(cell.x, cell.y) != room.number)
+                    return where + "a cell in two rooms";
+            if (!room.label) {
+                // Only a room of the stair cell alone has no cell for its number.
+                if (room.cells != std::vector<Cell>{building.stair} || building.floorCount() < 2)
+                    return where + "a room without a label";
+            } else if (floor.roomAt(room.label->x, room.label->y) != room.number) {
+                return where + "a label outside its room";
+            } else if (building.floorCount() >= 2 && *room.label == building.stair) {
+                return where + "a label on the stairs";
+            }
+            for (const RoomDoor &door : room.doors) {
+                if (door.to == 0 || door.to == room.number)
+                    return where + "a door that joins no two rooms";
+                graph[room.number].insert(door.to);
+            }
+            if (level > 1 && !room.entrances.empty())
+                return where + "an entrance above the ground floor";
+        }
+        if (areas != floorCells)
+            return where + "the rooms do not partition the floor";
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                const TileCode code = cells[x][y];
+                if (code != tcDoorV && code != tcDoorH)
+                    continue;
+                bool recorded = false;
+                for (const Room &room : floor.rooms)
+                    for (const RoomDoor &door : room.doors)
+                        recorded = recorded || door.at == Cell{x, y};
+                const bool neighbourDoor = [&] {
+                    for (int step = 0; step < 4; ++step) {
+                        const TileCode next = cells[x + DirX[2 * step]][y + DirY[2 * step]];
+                        if (next == tcDoorV || next == tcDoorH)
+                            return true;
+                    }
+                    return false;
+                }();
+                // A cell inside a run of doors may touch no room itself; the run's end cells do.
+                if (!recorded && !neighbourDoor)
+                    return where + "a door joins nothing at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        const auto &fallback = building.fallbackLevels;
+        if (!floor.rooms.empty() && std::find(fallback.begin(), fallback.end(), level) == fallback.end()) {
+            std::set<int> seen{floor.rooms.front().number};
+            std::vector<int> todo{floor.rooms.front().number};
+            while (!todo.empty()) {
+                const int room = todo.back();
+                todo.pop_back();
+                for (int next : graph[room])
+                    if (seen.insert(next).second)
+                        todo.push_back(next);
+            }
+            if (seen.size() != floor.rooms.size())
+                return where + "rooms the doors do not reach from the first";
+        }
+        if (level == 1 && building.entry) {
+            const Room &first = floor.rooms.front();
+            if (first.entrances.empty() || std::none_of(first.entrances.begin(), first.entrances.end(),
+                                                        [](const RoomEntrance &e) { return e.main; }))
+                return where + "room 1 does not hold the main entrance";
+        }
+        if (level > 1 && building.floorCount() >= 2 && !floor.rooms.front().stair &&
+            cells[building.stair.x][building.stair.y] == tcFloor)
+            return where + "the first room does not hold the stairs";
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(RoomsSweep, EveryBuildingSplitsIntoNumberedJoinedRooms)
+{
+    BuildingGenerator generator;
+    std::uint32_t seed = 5150u;
+    int buildings = 0;
+    for (int size = 0; size < 5; ++size)
+        for (int shape = 0; shape < 3; ++shape)
+            for (int walls = 0; walls < 3; ++walls)
+                for (int k = 0; k < 10; ++k) {
+                    seed = seed * 1664525u + 1013904223u;
+                    GenerationOptions options;
+                    options.SizeClass = static_cast<BuildingSize>(size);
+                    options.Shape = static_cast<BuildingShape>(shape);
+                    options.WallDensity = static_cast<WallAmount>(walls);
+                    options.EntranceCount = 1 + k % 6;
+                    options.FloorCount = 1 + k % 5;
+                    options.SeedText = std::to_string(static_cast<std::int32_t>(seed));
+                    const Building building = makeBuilding(generator, options);
+                    const BuildingRooms rooms = findRooms(building);
+                    ASSERT_EQ(checkRooms(building, rooms), "") << "seed " << options.SeedText;
+                    ASSERT_EQ(findRooms(building), rooms) << "seed " << options.SeedText;
+                    ++buildings;
+                }
+    EXPECT_EQ(buildings, 450);
+}
