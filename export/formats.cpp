@@ -3,6 +3,7 @@
 #include "formats.h"
 
 #include "buildingreport.h"
+#include "pdfexport.h"
 #include "display/planrenderer.h"
 #include "display/plantiles.h"
 #include "display/tileset.h"
@@ -59,7 +60,7 @@ std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &se
 {
     FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
         const QImage picture =
-            Display::DrawBuilding(building, settings.level, Display::TileSet::fromResources()).picture;
+            Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style)).picture;
         const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
         return writeScaledPng(out, picture, size, &error);
     };
@@ -70,7 +71,7 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
 {
     return {{path, bytesProducer([&building, settings] {
                  return planSvg(Display::PlanTiles::of(building, settings.level),
-                                Display::planCaption(settings.level, building.title()));
+                                Display::planCaption(settings.level, building.title()), settings.style);
              })}};
 }
 
@@ -89,16 +90,25 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
     return jobs;
 }
 
+std::vector<FileJob> pdfFiles(const Building &building, const ExportSettings &settings, const std::string &path)
+{
+    FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
+        return writePlanPdf(out, building, settings, error);
+    };
+    return {{path, guarded(std::move(produce))}};
+}
+
 } // namespace
 
 const std::vector<FormatInfo> &formats()
 {
     static const std::vector<FormatInfo> table{
-        {Format::Json, "json", "json", true, false, &jsonFiles},
-        {Format::Text, "text", "txt", true, false, &textFiles},
-        {Format::Png, "png", "png", false, true, &pngFiles},
-        {Format::Svg, "svg", "svg", false, false, &svgFiles},
-        {Format::Uvtt, "uvtt", "dd2vtt", true, true, &uvttFiles},
+        {Format::Json, "json", "json", true, false, false, &jsonFiles},
+        {Format::Text, "text", "txt", true, false, false, &textFiles},
+        {Format::Png, "png", "png", false, true, true, &pngFiles},
+        {Format::Svg, "svg", "svg", false, false, true, &svgFiles},
+        {Format::Uvtt, "uvtt", "dd2vtt", true, true, false, &uvttFiles},
+        {Format::Pdf, "pdf", "pdf", false, false, true, &pdfFiles},
     };
     return table;
 }
@@ -134,7 +144,8 @@ std::string formatNames()
 std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
 {
     const FormatInfo &info = formatInfo(format);
-    if (!info.everyFloor && (settings.level < 1 || settings.level > building.floorCount()))
+    const bool oneLevel = !info.everyFloor && !(format == Format::Pdf && settings.everyLevel);
+    if (oneLevel && (settings.level < 1 || settings.level > building.floorCount()))
         return "level " + std::to_string(settings.level) + " is not a floor of this building, which has " +
                std::to_string(building.floorCount()) + (building.floorCount() == 1 ? " floor" : " floors");
     if (info.scalable && (settings.pixelsPerGrid < MinPixelsPerGrid || settings.pixelsPerGrid > MaxPixelsPerGrid))
