@@ -11,8 +11,7 @@ constexpr int TileSize = 16;
 const QRgb Paper = qRgb(0xFF, 0xFF, 0xFF);
 const QRgb GridLine = qRgb(0xD0, 0xD0, 0xD0);
 const QRgb Black = qRgb(0x00, 0x00, 0x00);
-const QRgb WallGrey = qRgb(0x40, 0x40, 0x40);
-const QRgb HatchGrey = qRgb(0xB0, 0xB0, 0xB0);
+const QRgb HatchGrey = qRgb(0x80, 0x80, 0x80);
 
 QImage blank(int size = TileSize)
 {
@@ -21,11 +20,14 @@ QImage blank(int size = TileSize)
     return tile;
 }
 
-/** White floor with the grid line on its top and left edge: side by side the cells draw one line between them. */
+/**
+ * White floor with a dotted grid line on its top and left edge: side by side the cells draw one
+ * line between them. Dotted, it reads as a line on paper for half the ink of a solid one.
+ */
 QImage floorTile()
 {
     QImage tile = blank();
-    for (int i = 0; i < TileSize; ++i) {
+    for (int i = 0; i < TileSize; i += 2) {
         tile.setPixel(i, 0, GridLine);
         tile.setPixel(0, i, GridLine);
     }
@@ -33,8 +35,8 @@ QImage floorTile()
 }
 
 /**
- * Interior wall stone: dark grey crossed by light diagonals every fourth pixel. The hatch keeps it
- * apart from the solid black outer wall in print, and takes a quarter of its ink away.
+ * Interior wall: dark grey diagonals every fourth pixel on white, the section hatch of a
+ * partition. It reads apart from the solid black outer wall and takes a quarter of its ink.
  */
 bool hatched(int x, int y)
 {
@@ -44,9 +46,12 @@ bool hatched(int x, int y)
 QImage intWall()
 {
     QImage tile = blank();
-    for (int y = 0; y < TileSize; ++y)
-        for (int x = 0; x < TileSize; ++x)
-            tile.setPixel(x, y, hatched(x, y) ? HatchGrey : WallGrey);
+    for (int y = 0; y < TileSize; ++y) {
+        for (int x = 0; x < TileSize; ++x) {
+            if (hatched(x, y))
+                tile.setPixel(x, y, HatchGrey);
+        }
+    }
     return tile;
 }
 
@@ -57,8 +62,8 @@ QImage wallStrip(bool upright)
     for (int y = 0; y < TileSize; ++y) {
         for (int x = 0; x < TileSize; ++x) {
             const int across = upright ? x : y;
-            if (across >= 4 && across <= 11)
-                tile.setPixel(x, y, hatched(x, y) ? HatchGrey : WallGrey);
+            if (across >= 4 && across <= 11 && hatched(x, y))
+                tile.setPixel(x, y, HatchGrey);
         }
     }
     return tile;
@@ -113,7 +118,7 @@ TileSet TileSet::ink()
     put(Tile::IntFloor, floorTile());
     // The plan's IntDoor is a 10 × 10 swatch the plan never draws; it keeps its size here.
     QImage swatch = blank(10);
-    swatch.fill(HatchGrey);
+    swatch.fill(GridLine);
     put(Tile::IntDoor, swatch);
     // No grass and no sky on paper: the ground around the building stays white.
     put(Tile::FieldS, blank());

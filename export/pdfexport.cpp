@@ -22,7 +22,7 @@ namespace {
 
 /** Device units per inch: fine enough that rounding to them is far below what a printer can show. */
 constexpr int Resolution = 1200;
-constexpr double CutLineWidthMm = 0.15;
+constexpr double CutLineWidthMm = 0.1;
 constexpr double CalibrationMm = 50.0;
 
 double units(double mm)
@@ -468,12 +468,21 @@ private:
         calibrationBar(QPointF(area.left(), area.top() + band + 3));
     }
 
-    /** The 50 mm bar down the left strip from @p topMm, its words beside it reading downwards. */
+    /**
+     * The 50 mm bar down the left strip from @p topMm, its words beside it reading downwards: an
+     * outline with a tick every 10 mm, easy to measure with a ruler and light on ink.
+     */
     void calibrationBar(QPointF topMm)
     {
         const QRectF bar(topMm.x() + 0.8, topMm.y(), 1.2, CalibrationMm);
         m_canvas.fillRect(units(bar.adjusted(-0.4, -0.4, 3.8, 0.4)), Qt::white);
-        m_canvas.fillRect(units(bar), Qt::black);
+        m_canvas.setPen(QPen(Qt::black, units(0.1)));
+        m_canvas.setBrush(Qt::NoBrush);
+        m_canvas.drawRect(units(bar));
+        for (int tick = 1; tick < 5; ++tick) {
+            const double y = units(bar.top() + 10.0 * tick);
+            m_canvas.drawLine(QPointF(units(bar.left()), y), QPointF(units(bar.right()), y));
+        }
         m_canvas.save();
         m_canvas.setFont(font(5.5));
         m_canvas.translate(units(topMm.x() + 2.5), units(topMm.y()));

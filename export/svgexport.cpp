@@ -52,8 +52,7 @@ void writeInkPatterns(QXmlStreamWriter &xml)
 {
     const QColor paper(0xFF, 0xFF, 0xFF);
     const QColor gridLine(0xD0, 0xD0, 0xD0);
-    const QColor wall = tileColour(Tile::IntWall, Display::PlanStyle::Ink);
-    const QColor hatch(0xB0, 0xB0, 0xB0);
+    const QColor hatch(0x80, 0x80, 0x80);
     auto startPattern = [&xml](const QString &id, int size) {
         xml.writeStartElement(QStringLiteral("pattern"));
         xml.writeAttribute(QStringLiteral("id"), id);
@@ -66,12 +65,15 @@ void writeInkPatterns(QXmlStreamWriter &xml)
     xml.writeStartElement(QStringLiteral("defs"));
     startPattern(QStringLiteral("floor"), Display::CellPixels);
     writeRect(xml, 0, 0, Display::CellPixels, Display::CellPixels, &paper);
-    writeRect(xml, 0, 0, Display::CellPixels, 1, &gridLine);
-    writeRect(xml, 0, 0, 1, Display::CellPixels, &gridLine);
+    // The dotted line: every other pixel along the top and left edge.
+    for (int i = 0; i < Display::CellPixels; i += 2) {
+        writeRect(xml, i, 0, 1, 1, &gridLine);
+        writeRect(xml, 0, i, 1, 1, &gridLine);
+    }
     xml.writeEndElement();
-    // Light where (x + y) is a multiple of 4: one pixel a row, moving left as it goes down.
+    // Dark where (x + y) is a multiple of 4: one pixel a row, moving left as it goes down.
     startPattern(QStringLiteral("hatch"), 4);
-    writeRect(xml, 0, 0, 4, 4, &wall);
+    writeRect(xml, 0, 0, 4, 4, &paper);
     for (int y = 0; y < 4; ++y)
         writeRect(xml, (4 - y) % 4, y, 1, 1, &hatch);
     xml.writeEndElement();
@@ -86,12 +88,8 @@ QColor tileColour(Tile tile, Display::PlanStyle style)
         switch (tile) {
         case Tile::ExtWall:
             return {0x00, 0x00, 0x00};
-        case Tile::IntWall:
-        case Tile::IntWallV:
-        case Tile::IntWallH:
-            return {0x40, 0x40, 0x40};
         case Tile::IntDoor:
-            return {0xB0, 0xB0, 0xB0};
+            return {0xD0, 0xD0, 0xD0};
         default:
             return {0xFF, 0xFF, 0xFF};
         }
