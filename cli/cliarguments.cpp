@@ -143,9 +143,9 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         }
     }
 
-    static const std::set<std::string> known{"seed",  "seed-text", "size",   "shape",  "walls", "entrances", "floors",
-                                             "title", "count",     "format", "output", "level", "ppg",
-                                             "layout", "paper", "margin", "overlap", "no-marks", "style"};
+    static const std::set<std::string> known{
+        "seed",   "seed-text", "size", "shape",  "walls", "entrances", "floors",  "title",    "count", "format",
+        "output", "level",     "ppg",  "layout", "paper", "margin",    "overlap", "no-marks", "style"};
     // Flags take no value.
     static const std::set<std::string> flags{"no-marks"};
     std::set<std::string> given;
@@ -222,8 +222,8 @@ CliArguments parseArguments(const std::vector<std::string> &args)
             else
                 result.settings.level = static_cast<int>(wholeNumber(name, value, 1, 5));
         } else if (name == "layout") {
-            result.settings.layout =
-                choose<Export::PdfLayout>(name, value, {{"scale", Export::PdfLayout::Scale}, {"fit", Export::PdfLayout::Fit}});
+            result.settings.layout = choose<Export::PdfLayout>(
+                name, value, {{"scale", Export::PdfLayout::Scale}, {"fit", Export::PdfLayout::Fit}});
         } else if (name == "paper") {
             const auto paper = Export::paperNamed(value);
             if (!paper)
@@ -277,8 +277,8 @@ CliArguments parseArguments(const std::vector<std::string> &args)
     if (result.settings.everyLevel && !pdf)
         throw CliError{"--level all goes with --format pdf; give a level from 1 to 5"};
     if (pdf) {
-        if (const std::string reason = Export::checkPaperSettings(result.settings.paper, result.settings.marginMm,
-                                                                  result.settings.overlapMm);
+        if (const std::string reason =
+                Export::checkPaperSettings(result.settings.paper, result.settings.marginMm, result.settings.overlapMm);
             !reason.empty())
             throw CliError{reason, false};
     }

@@ -11,9 +11,9 @@
 #include <QGuiApplication>
 
 #include <csignal>
-#include <memory>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 

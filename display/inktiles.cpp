@@ -110,7 +110,9 @@ QImage stairs()
 TileSet TileSet::ink()
 {
     TileSet set;
-    auto put = [&set](Tile tile, QImage picture) { set.m_pictures[static_cast<std::size_t>(tile)] = std::move(picture); };
+    auto put = [&set](Tile tile, QImage picture) {
+        set.m_pictures[static_cast<std::size_t>(tile)] = std::move(picture);
+    };
     QImage extWall = blank();
     extWall.fill(Black);
     put(Tile::ExtWall, extWall);

@@ -3,10 +3,10 @@
 #include "formats.h"
 
 #include "buildingreport.h"
-#include "pdfexport.h"
 #include "display/planrenderer.h"
 #include "display/plantiles.h"
 #include "display/tileset.h"
+#include "pdfexport.h"
 #include "pngstream.h"
 #include "svgexport.h"
 #include "uvttexport.h"

@@ -45,10 +45,10 @@ inline constexpr int MaxPixelsPerGrid = 256;
 /** What an export is asked for besides the building and the format. */
 struct ExportSettings
 {
-    int level = 1;                            ///< the level of a one-level format
-    int pixelsPerGrid = DefaultPixelsPerGrid; ///< picture scale of the formats that take one
+    int level = 1;                                       ///< the level of a one-level format
+    int pixelsPerGrid = DefaultPixelsPerGrid;            ///< picture scale of the formats that take one
     Display::PlanStyle style = Display::PlanStyle::Plan; ///< the look of PNG, SVG and PDF
-    bool everyLevel = false;                  ///< a PDF of every floor rather than of the level
+    bool everyLevel = false;                             ///< a PDF of every floor rather than of the level
     PdfLayout layout = PdfLayout::Scale;
     Paper paper = Paper::A4;
     double marginMm = DefaultMarginMm;   ///< nothing is drawn nearer the paper's edge

@@ -200,8 +200,8 @@ public:
                     scalePage(level, picture, column, row);
         }
         if (!m_canvas.end()) {
-            error = m_file.errorString().isEmpty() ? QStringLiteral("the PDF could not be finished")
-                                                   : m_file.errorString();
+            error =
+                m_file.errorString().isEmpty() ? QStringLiteral("the PDF could not be finished") : m_file.errorString();
             return false;
         }
         return appendInformation(m_file, title, subject, error);
@@ -281,13 +281,14 @@ private:
         const QRectF target = fitPictureRect(page.size(), picture.size(), captionHeight, footerHeight);
         m_canvas.drawImage(target, picture, picture.rect());
         const QString footer = Display::optionsText(m_building.options) + QStringLiteral(" - Drawn with Plotwright");
-        m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - footerHeight +
-                                                          QFontMetricsF(m_canvas.font(), &m_writer).ascent()),
+        m_canvas.drawText(QPointF(page.width() * 0.1,
+                                  page.height() - footerHeight + QFontMetricsF(m_canvas.font(), &m_writer).ascent()),
                           footer);
         m_canvas.restore();
     }
 
-    /** The whole level on one page with the page grid over it, each page's name in its square, and how to put it together. */
+    /** The whole level on one page with the page grid over it, each page's name in its square, and how to put it
+     * together. */
     void assemblyPage(int level, const QImage &picture)
     {
         startPage();
@@ -324,9 +325,7 @@ private:
         const QRectF room(units(area.left()), y, units(area.width()), units(area.bottom()) - y);
         const double scale = std::min(room.width() / printed.width(), room.height() / printed.height());
         const QPointF origin(room.left() + (room.width() - printed.width() * scale) / 2, room.top());
-        auto mapped = [&](const QRectF &mm) {
-            return QRectF(origin + mm.topLeft() * scale, mm.size() * scale);
-        };
+        auto mapped = [&](const QRectF &mm) { return QRectF(origin + mm.topLeft() * scale, mm.size() * scale); };
         const QRectF whole(QPointF(0, 0), printed);
         m_canvas.drawImage(mapped(whole), picture, picture.rect());
 
@@ -343,14 +342,14 @@ private:
                 own.setTop(window.top() + (row > 1 ? m_grid.overlap : 0));
                 const QString name = QStringLiteral("%1:%2").arg(column).arg(row);
                 const QPointF centre = mapped(own).center();
-                boxedText(m_canvas,
-                          centre - QPointF(textWidth(m_canvas, name) / 2, textHeight(m_canvas) / 2), name);
+                boxedText(m_canvas, centre - QPointF(textWidth(m_canvas, name) / 2, textHeight(m_canvas) / 2), name);
             }
         }
         m_canvas.restore();
     }
 
-    /** Page (@p column, @p row) of @p level at scale: its part of the plan, the marks, the label and the calibration bar. */
+    /** Page (@p column, @p row) of @p level at scale: its part of the plan, the marks, the label and the calibration
+     * bar. */
     void scalePage(int level, const QImage &picture, int column, int row)
     {
         startPage();

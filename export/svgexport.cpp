@@ -30,7 +30,6 @@ void writeRect(QXmlStreamWriter &xml, int x, int y, int width, int height, const
         xml.writeAttribute(QStringLiteral("fill"), fill->name());
 }
 
-
 /** Whether the ink style fills @p tile with a pattern rather than a flat colour, and which. */
 QString inkPattern(Tile tile)
 {
@@ -148,7 +147,8 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::Plan
         const QColor fill = tileColour(run.tile, style);
         const QPoint origin = Display::cellOrigin(run.x, run.y);
         const QString pattern = ink ? inkPattern(run.tile) : QString();
-        writeRect(xml, origin.x(), origin.y(), run.length * CellPixels, CellPixels, pattern.isEmpty() ? &fill : nullptr);
+        writeRect(xml, origin.x(), origin.y(), run.length * CellPixels, CellPixels,
+                  pattern.isEmpty() ? &fill : nullptr);
         if (!pattern.isEmpty())
             xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("url(#") + pattern + QLatin1Char(')'));
         xml.writeAttribute(QStringLiteral("class"), Display::TileSet::name(run.tile));
