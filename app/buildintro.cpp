@@ -7,6 +7,7 @@
 #include "app/exportdialog.h"
 #include "app/helpwindow.h"
 #include "app/layoutscale.h"
+#include "app/printersetup.h"
 #include "app/printwiring.h"
 #include "display/buildscr.h"
 #include "generator/seedtext.h"
@@ -365,6 +366,12 @@ void TBuildIntro::generate()
     }
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
     wireExportCommand(*plan);
+    if (!m_printerSetup) {
+        m_printerSetup = std::make_unique<PrinterSetup>();
+    }
+    wirePrinterSetup(
+        *plan, *m_printerSetup, [this]() -> Printing::Printer & { return printer(); },
+        [this](std::unique_ptr<Printing::Printer> chosen) { setPrinter(std::move(chosen)); });
 
     plan->exec();
 

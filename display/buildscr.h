@@ -33,7 +33,8 @@ namespace Plotwright::Display {
  * building itself lives in the generator handed in, which outlives the window.
  *
  * The window never prints or writes files by itself: the print commands emit printRequested()
- * and printScaleRequested(), Export emits exportRequested(), and the application wires them to
+ * and printScaleRequested(), Export emits exportRequested(), Printer Setup emits
+ * printerSetupRequested(), and the application wires them to
  * the printing and export code.
  */
 class TBuildScr final : public QDialog
@@ -108,6 +109,8 @@ public Q_SLOTS:
     void Print25mmScale1Click();
     /** Ask to export the building shown to a file. */
     void Export1Click();
+    /** Ask to choose the printer and its paper for the print commands. */
+    void PrinterSetup1Click();
 
 Q_SIGNALS:
     /** "Print" was chosen. */
@@ -116,6 +119,8 @@ Q_SIGNALS:
     void printScaleRequested();
     /** "Export…" was chosen. */
     void exportRequested();
+    /** "Printer Setup…" was chosen. */
+    void printerSetupRequested();
 
 public:
     void setVisible(bool visible) override;
@@ -145,6 +150,7 @@ private:
     QAction *Print1 = nullptr;
     QAction *Print25mmScale1 = nullptr;
     QAction *Export1 = nullptr;
+    QAction *PrinterSetup1 = nullptr;
     QAction *Save1 = nullptr;
     std::array<QAction *, 5> m_floorItems{};
     QAction *Exit1 = nullptr;

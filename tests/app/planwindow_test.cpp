@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -300,9 +301,37 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"File/", "Floor/", "Exit"}));
     EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
-                                              "Export1=Export\u2026 Ctrl+E", "Save1=Save As"}));
+                                              "Export1=Export\u2026 Ctrl+E", "PrinterSetup1=Printer Setup\u2026",
+                                              "Save1=Save As"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=1", "N21=2", "N31=3", "N41=4", "N51=5"}));
     EXPECT_FALSE(saveEnabled);
+}
+
+TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancelKeepsIt)
+{
+    QTemporaryDir folder;
+    intro->setPrinter(Printing::QtPrinter::pdfFile(folder.filePath(QStringLiteral("plan.pdf"))));
+    const Printing::Printer *before = &intro->printer();
+    showOptionsWindow();
+    QString title;
+    bool pageSizeShown = false;
+    bool fileOffered = true;
+    const bool opened = generate([&](TBuildScr *plan) {
+        const auto dialog = onceShown<QPrintDialog>([&](QPrintDialog *shown) {
+            title = shown->windowTitle();
+            pageSizeShown = shown->testOption(QAbstractPrintDialog::PrintShowPageSize);
+            fileOffered = shown->testOption(QAbstractPrintDialog::PrintToFile);
+            shown->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("PrinterSetup1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+        EXPECT_TRUE(plan->isVisible());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(title, QStringLiteral("Printer Setup"));
+    EXPECT_TRUE(pageSizeShown);
+    EXPECT_FALSE(fileOffered) << "a setup chooses a printer, not a file";
+    EXPECT_EQ(&intro->printer(), before) << "Cancel changes nothing";
 }
 
 TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
