@@ -93,7 +93,7 @@ bool DesktopTest::withPlanWindow(const std::function<void()> &trigger,
     if (intro != nullptr && intro->isVisible()) {
         intro->activateWindow();
         // Generous: activation waits on the event loop, which a busy machine may hold up.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(intro.get(), 20000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(intro.get(), 20000));
     }
     return shown->ran();
 }

@@ -4,8 +4,8 @@
 // The options window, the About window and the help window, driven as a user drives them.
 
 #include "app/helpwindow.h"
-#include "apptesting.h"
 #include "generator/seedtext.h"
+#include "apptesting.h"
 
 #include <QAction>
 #include <QComboBox>
