@@ -329,7 +329,8 @@ private:
         const QRectF whole(QPointF(0, 0), printed);
         m_canvas.drawImage(mapped(whole), picture, picture.rect());
 
-        m_canvas.setPen(QPen(Qt::black, units(0.25)));
+        // Blue, so the page grid never reads as one of the plan's walls, in either style.
+        m_canvas.setPen(QPen(QColor(0x1F, 0x5F, 0xBF), units(0.25)));
         m_canvas.setBrush(Qt::NoBrush);
         m_canvas.setFont(font(9, true));
         for (int row = 1; row <= m_grid.down; ++row) {
