@@ -5,6 +5,7 @@
 #include "app/buildsplash.h"
 #include "app/exportdialog.h"
 #include "app/helpwindow.h"
+#include "app/printersetup.h"
 #include "app/printwiring.h"
 #include "display/buildscr.h"
 #include "display/errorbox.h"
@@ -395,6 +396,12 @@ void TBuildIntro::generate()
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
     wireExportCommand(*plan);
     connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
+    if (!m_printerSetup) {
+        m_printerSetup = std::make_unique<PrinterSetup>();
+    }
+    wirePrinterSetup(
+        *plan, *m_printerSetup, [this]() -> Printing::Printer & { return printer(); },
+        [this](std::unique_ptr<Printing::Printer> chosen) { setPrinter(std::move(chosen)); });
 
     plan->exec();
 

@@ -26,6 +26,7 @@ class Printer;
 namespace Plotwright::App {
 
 class HelpWindow;
+class PrinterSetup;
 class TBuildSplash;
 
 /**
@@ -96,6 +97,8 @@ private:
     QPointer<HelpWindow> m_helpWindow;
     QString m_helpFile;
     std::unique_ptr<Printing::Printer> m_printer;
+    /** What Printer Setup… chose last, for the whole run. */
+    std::unique_ptr<PrinterSetup> m_printerSetup;
 
     QPushButton *butGenerate = nullptr;
     QPushButton *butReSeed = nullptr;

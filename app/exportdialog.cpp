@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -32,20 +33,33 @@ struct FilterRow
 {
     Format format;
     const char *label;
+    /** The name the settings keep for the filter; the format's own name where one filter has the format. */
+    const char *key;
+    Export::PdfLayout layout = Export::PdfLayout::Scale;
 };
 
-constexpr std::array<FilterRow, 5> Filters{{
-    {Format::Png, "PNG picture of this level"},
-    {Format::Svg, "SVG drawing of this level"},
-    {Format::Uvtt, "Universal VTT, every floor"},
-    {Format::Json, "Building data"},
-    {Format::Text, "Text plan"},
+constexpr std::array<FilterRow, 7> Filters{{
+    {Format::Png, "PNG picture of this level", "png"},
+    {Format::Svg, "SVG drawing of this level", "svg"},
+    {Format::Uvtt, "Universal VTT, every floor", "uvtt"},
+    {Format::Pdf, "PDF, 25 mm scale", "pdf-scale", Export::PdfLayout::Scale},
+    {Format::Pdf, "PDF, one page", "pdf-fit", Export::PdfLayout::Fit},
+    {Format::Json, "Building data", "json"},
+    {Format::Text, "Text plan", "text"},
 }};
 
 const QString FolderKey = QStringLiteral("export/folder");
 const QString FormatKey = QStringLiteral("export/format");
 const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid");
 const QString RoomNumbersKey = QStringLiteral("export/roomNumbers");
+const QString PaperKey = QStringLiteral("export/paper");
+const QString OverlapKey = QStringLiteral("export/overlap");
+const QString MarksKey = QStringLiteral("export/marks");
+const QString StyleKey = QStringLiteral("export/style");
+const QString EveryFloorKey = QStringLiteral("export/everyFloor");
+
+/** The largest overlap offered: under half the usable width of the narrowest paper with the default margin. */
+constexpr double MaxOverlapMm = 50.0;
 
 // Leaves room in a file name of 255 bytes for the seed, the level and the extension.
 constexpr int MaxTitleLength = 100;
@@ -61,14 +75,15 @@ QString filterText(const FilterRow &row)
     return QString::fromLatin1(row.label) + QStringLiteral(" (*.") + extensionText(row.format) + QLatin1Char(')');
 }
 
-QString filterFor(Format format)
+/** The row of the filter shown as @p text; the first row for any other text. */
+const FilterRow &rowOf(const QString &text)
 {
     for (const FilterRow &row : Filters) {
-        if (row.format == format) {
-            return filterText(row);
+        if (filterText(row) == text) {
+            return row;
         }
     }
-    return filterText(Filters.front());
+    return Filters.front();
 }
 
 /**
@@ -85,6 +100,34 @@ bool writesTheNameGiven(const Generator::Building &building, Format format)
 {
     const std::string probe = "x";
     return Export::exportPaths(building, format, probe) == std::vector<std::string>{probe};
+}
+
+/** Whether @p format is drawn, and so takes the style. */
+bool takesStyle(Format format)
+{
+    return Export::formatInfo(format).styled;
+}
+
+QString paperLabel(Export::Paper paper)
+{
+    switch (paper) {
+    case Export::Paper::A4:
+        return QStringLiteral("A4");
+    case Export::Paper::Letter:
+        return QStringLiteral("Letter");
+    case Export::Paper::Legal:
+        return QStringLiteral("Legal");
+    case Export::Paper::A3:
+        return QStringLiteral("A3");
+    case Export::Paper::Tabloid:
+        return QStringLiteral("Tabloid");
+    }
+    return {};
+}
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 /** @p name without the extension of any format it ends with. */
@@ -202,13 +245,14 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     const QString folder = settings.value(FolderKey).toString();
     setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
 
-    Format format = Filters.front().format;
-    const std::string remembered = settings.value(FormatKey).toString().toStdString();
+    const FilterRow *remembered = &Filters.front();
+    const QString rememberedKey = settings.value(FormatKey).toString();
     for (const FilterRow &row : Filters) {
-        if (Export::formatInfo(row.format).name == remembered) {
-            format = row.format;
+        if (QLatin1String(row.key) == rememberedKey) {
+            remembered = &row;
         }
     }
+    const Format format = remembered->format;
 
     m_pixelsPerGrid = new QSpinBox(this);
     m_pixelsPerGrid->setObjectName(QStringLiteral("pixelsPerGrid"));
@@ -222,18 +266,70 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     m_roomNumbers = new QCheckBox(QStringLiteral("Number the rooms"), this);
     m_roomNumbers->setObjectName(QStringLiteral("roomNumbers"));
     m_roomNumbers->setChecked(settings.value(RoomNumbersKey, false).toBool());
-    m_roomNumbers->setToolTip(QStringLiteral("Draw each room's number on the plan of PNG pictures and SVG drawings"));
-    if (auto *grid = qobject_cast<QGridLayout *>(layout()); grid != nullptr) {
+    m_roomNumbers->setToolTip(QStringLiteral("Draw each room's number on the plan of PNG pictures, SVG drawings and PDF pages"));
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    auto addRow = [this, grid](const QString &name, const QString &text, QWidget *field) {
+        auto *caption = new QLabel(text, this);
+        caption->setObjectName(name + QStringLiteral("Label"));
+        caption->setBuddy(field);
+        if (grid != nullptr) {
+            const int row = grid->rowCount();
+            grid->addWidget(caption, row, 0);
+            grid->addWidget(field, row, 1, Qt::AlignLeft);
+        }
+        m_labels[field] = caption;
+    };
+    if (grid != nullptr) {
         const int row = grid->rowCount();
         grid->addWidget(label, row, 0);
         grid->addWidget(m_pixelsPerGrid, row, 1, Qt::AlignLeft);
-        grid->addWidget(m_roomNumbers, row + 1, 1, Qt::AlignLeft);
     }
+    addRow(QStringLiteral("roomNumbers"), QStringLiteral("Rooms:"), m_roomNumbers);
 
-    selectNameFilter(filterFor(format));
+    m_style = new QComboBox(this);
+    m_style->setObjectName(QStringLiteral("planStyle"));
+    m_style->addItem(QStringLiteral("Plan colours"), static_cast<int>(Display::PlanStyle::Plan));
+    m_style->addItem(QStringLiteral("Ink saving, black on white"), static_cast<int>(Display::PlanStyle::Ink));
+    m_style->setCurrentIndex(m_style->findData(settings.value(StyleKey, 0).toInt()) < 0
+                                 ? 0
+                                 : m_style->findData(settings.value(StyleKey, 0).toInt()));
+    addRow(QStringLiteral("planStyle"), QStringLiteral("Style:"), m_style);
+
+    m_paper = new QComboBox(this);
+    m_paper->setObjectName(QStringLiteral("pdfPaper"));
+    for (const Export::PaperInfo &paper : Export::papers()) {
+        m_paper->addItem(paperLabel(paper.paper), latin1(paper.name));
+    }
+    const QString localPaper = latin1(Export::paperInfo(Export::paperFor(QLocale::system().territory())).name);
+    const int paperIndex = m_paper->findData(settings.value(PaperKey, localPaper).toString());
+    m_paper->setCurrentIndex(paperIndex < 0 ? m_paper->findData(localPaper) : paperIndex);
+    addRow(QStringLiteral("pdfPaper"), QStringLiteral("Paper:"), m_paper);
+
+    m_overlap = new QDoubleSpinBox(this);
+    m_overlap->setObjectName(QStringLiteral("pdfOverlap"));
+    m_overlap->setRange(0.0, MaxOverlapMm);
+    m_overlap->setDecimals(1);
+    m_overlap->setSuffix(QStringLiteral(" mm"));
+    m_overlap->setValue(std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm));
+    m_overlap->setToolTip(QStringLiteral("How much of its left and upper neighbours each page repeats"));
+    addRow(QStringLiteral("pdfOverlap"), QStringLiteral("Overlap:"), m_overlap);
+
+    m_marks = new QCheckBox(QStringLiteral("Cut lines and registration marks"), this);
+    m_marks->setObjectName(QStringLiteral("pdfMarks"));
+    m_marks->setChecked(settings.value(MarksKey, true).toBool());
+    addRow(QStringLiteral("pdfMarks"), QStringLiteral("Marks:"), m_marks);
+
+    m_floors = new QComboBox(this);
+    m_floors->setObjectName(QStringLiteral("pdfFloors"));
+    m_floors->addItem(QStringLiteral("This level"), false);
+    m_floors->addItem(QStringLiteral("Every floor"), true);
+    m_floors->setCurrentIndex(settings.value(EveryFloorKey, false).toBool() ? 1 : 0);
+    addRow(QStringLiteral("pdfFloors"), QStringLiteral("Floors:"), m_floors);
+
+    selectNameFilter(filterText(*remembered));
     m_pixelsPerGrid->setEnabled(takesScale(format));
-    m_roomNumbers->setEnabled(Export::drawsRoomNumbers(format));
     label->setEnabled(takesScale(format));
+    enableOptions();
     m_suggested = suggestedName(format);
     selectFile(m_suggested);
 
@@ -243,6 +339,8 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
             label->setEnabled(takesScale(this->format()));
             filterChanged();
         });
+        // A combined filter list would hide the PDF layouts' own names: keep the box wide enough.
+        types->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
     connect(this, &QFileDialog::fileSelected, this, [this](const QString &file) { m_chosen = file; });
 }
@@ -251,20 +349,40 @@ ExportDialog::~ExportDialog() = default;
 
 Format ExportDialog::format() const
 {
-    const QString selected = selectedNameFilter();
-    for (const FilterRow &row : Filters) {
-        if (filterText(row) == selected) {
-            return row.format;
-        }
-    }
-    return Filters.front().format;
+    return rowOf(selectedNameFilter()).format;
 }
 
 Export::ExportSettings ExportDialog::settings() const
 {
-    const Format chosen = format();
-    return {m_level, takesScale(chosen) ? m_pixelsPerGrid->value() : Export::DefaultPixelsPerGrid,
-            Export::drawsRoomNumbers(chosen) && m_roomNumbers->isChecked()};
+    const FilterRow &row = rowOf(selectedNameFilter());
+    Export::ExportSettings chosen;
+    chosen.level = m_level;
+    chosen.pixelsPerGrid = takesScale(row.format) ? m_pixelsPerGrid->value() : Export::DefaultPixelsPerGrid;
+    if (takesStyle(row.format)) {
+        chosen.style = static_cast<Display::PlanStyle>(m_style->currentData().toInt());
+    }
+    if (row.format == Format::Pdf) {
+        chosen.layout = row.layout;
+        chosen.paper = Export::paperNamed(m_paper->currentData().toString().toStdString()).value_or(Export::Paper::A4);
+        chosen.overlapMm = m_overlap->value();
+        chosen.marks = m_marks->isChecked();
+        chosen.everyLevel = m_floors->currentData().toBool();
+    }
+    chosen.roomNumbers = Export::drawsRoomNumbers(row.format) && m_roomNumbers->isChecked();
+    return chosen;
+}
+
+void ExportDialog::enableOptions()
+{
+    const FilterRow &row = rowOf(selectedNameFilter());
+    const bool pdf = row.format == Format::Pdf;
+    const bool scale = pdf && row.layout == Export::PdfLayout::Scale;
+    const std::pair<QWidget *, bool> fields[] = {
+        {m_style, takesStyle(row.format)}, {m_roomNumbers, Export::drawsRoomNumbers(row.format)}, {m_paper, pdf}, {m_overlap, scale}, {m_marks, scale}, {m_floors, pdf}};
+    for (const auto &[field, enabled] : fields) {
+        field->setEnabled(enabled);
+        m_labels.at(field)->setEnabled(enabled);
+    }
 }
 
 QString ExportDialog::exportPath() const
@@ -296,10 +414,14 @@ void ExportDialog::remember() const
     if (QFileInfo(folder).isDir()) {
         settings.setValue(FolderKey, folder);
     }
-    const std::string_view name = Export::formatInfo(format()).name;
-    settings.setValue(FormatKey, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    settings.setValue(FormatKey, QLatin1String(rowOf(selectedNameFilter()).key));
     settings.setValue(PixelsPerGridKey, m_pixelsPerGrid->value());
     settings.setValue(RoomNumbersKey, m_roomNumbers->isChecked());
+    settings.setValue(StyleKey, m_style->currentData().toInt());
+    settings.setValue(PaperKey, m_paper->currentData().toString());
+    settings.setValue(OverlapKey, m_overlap->value());
+    settings.setValue(MarksKey, m_marks->isChecked());
+    settings.setValue(EveryFloorKey, m_floors->currentData().toBool());
 }
 
 void ExportDialog::accept()
@@ -321,7 +443,7 @@ void ExportDialog::filterChanged()
 {
     const Format chosen = format();
     m_pixelsPerGrid->setEnabled(takesScale(chosen));
-    m_roomNumbers->setEnabled(Export::drawsRoomNumbers(chosen));
+    enableOptions();
     const QString next = suggestedName(chosen);
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); edit != nullptr) {
         const QString typed = edit->text();

@@ -8,7 +8,12 @@
 #include <QFileDialog>
 #include <QString>
 
+#include <map>
+
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
 class QSpinBox;
 
 namespace Plotwright::Display {
@@ -22,9 +27,11 @@ inline constexpr int DefaultVttPixelsPerGrid = 70;
 
 /**
  * The Export dialog of the plan window: Qt's own save dialog (the same on every desktop), one
- * filter per format, a name made from the title, the seed and the level, and a row for the
- * picture scale of Universal VTT files. It opens in the folder and on the filter and scale of
- * the last export, and remembers them again when accepted.
+ * filter per format (two for PDF: at 25 mm scale and on one page), a name made from the title,
+ * the seed and the level, and rows for the picture scale of Universal VTT files, the style of
+ * the drawn formats and the PDF's paper (the locale's by default), overlap, marks and floors.
+ * It opens in the folder and on the filter and choices of the last export, and remembers them
+ * again when accepted.
  */
 class ExportDialog final : public QFileDialog
 {
@@ -39,10 +46,7 @@ public:
     /** The format of the filter selected. */
     [[nodiscard]] Export::Format format() const;
 
-    /**
-     * The settings to export with: the level shown, the scale chosen where the format takes one,
-     * and the room numbers where the format draws them and "Number the rooms" is checked.
-     */
+    /** The settings to export with: the level shown, and what the rows say where the format takes it. */
     [[nodiscard]] Export::ExportSettings settings() const;
 
     /**
@@ -54,7 +58,7 @@ public:
     /** The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe. */
     [[nodiscard]] QString suggestedName(Export::Format format) const;
 
-    /** Keeps the folder, the filter, the scale and the room numbers choice for the next Export. */
+    /** Keeps the folder, the filter and every row's choice for the next Export. */
     void remember() const;
 
     /** Gives a name typed without the format's extension that extension, then accepts as usual. */
@@ -62,11 +66,19 @@ public:
 
 private:
     void filterChanged();
+    /** Enables the rows that the selected filter uses. */
+    void enableOptions();
 
     Generator::Building m_building;
     int m_level;
     QSpinBox *m_pixelsPerGrid = nullptr;
     QCheckBox *m_roomNumbers = nullptr;
+    QComboBox *m_style = nullptr;
+    QComboBox *m_paper = nullptr;
+    QDoubleSpinBox *m_overlap = nullptr;
+    QCheckBox *m_marks = nullptr;
+    QComboBox *m_floors = nullptr;
+    std::map<QWidget *, QLabel *> m_labels;
     QString m_suggested;
     QString m_chosen;
 };

@@ -5,6 +5,7 @@
 #include "generator/seedtext.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -38,6 +39,17 @@ long long wholeNumber(const std::string &name, const std::string &value, long lo
     return number;
 }
 
+/** A length in millimetres: a decimal number, such as 6 or 2.5. */
+double millimetres(const std::string &name, const std::string &value)
+{
+    double number = 0;
+    const char *end = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+    if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(number))
+        throw CliError{"--" + name + " takes a length in millimetres, such as 6 or 2.5, not '" + value + "'"};
+    return number;
+}
+
 /** The names of the formats that @p test picks, for a message: "png or svg". */
 template <typename Test> std::string formatsWhere(Test test)
 {
@@ -63,6 +75,9 @@ std::string usageText()
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N]]\n"
+           "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit]\n"
+           "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]]\n"
+           "                      [--style plan|ink] (png, svg and pdf)\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
            "  json   one line per building: cells, doors, seed, title and options (the default)\n"
            "  text   the floors as the plan shows them, with their doors and a legend\n"
@@ -72,7 +87,12 @@ std::string usageText()
            "         doors and the picture at N pixels per cell (16 to 256, default 16)\n"
            "  key    the game master's key in Markdown: per floor a table of the numbered rooms, their size,\n"
            "         area and exits; on standard output, or into FILE with --output\n"
-           "--rooms draws each room's number on the png or svg plan, as the key numbers them.\n"
+           "  pdf    level L (or all) ready to print: --layout scale (the default) at 25.6 mm per grid cell\n"
+           "         over as many pages as it takes, an assembly page first, margin 10 mm, overlap 6 mm,\n"
+           "         cut marks unless --no-marks; --layout fit one page per level\n"
+           "--style ink draws black on white for paper instead of the plan's colours.\n"
+           "--rooms draws each room's number on the png, svg or pdf plan, as the key numbers them; a pdf\n"
+           "gets the key after its plan pages.\n"
            "With --count K the picture formats put each building's seed into the file name:\n"
            "FILE before its extension (keep.png gives keep-42.png), PREFIX at its end (keep-42-L1.dd2vtt).\n"
            "Each option may be given once; --help anywhere shows this text.\n";
@@ -128,8 +148,11 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         }
     }
 
-    static const std::set<std::string> known{"seed",  "seed-text", "size",   "shape",  "walls", "entrances", "floors",
-                                             "title", "count",     "format", "output", "level", "ppg",       "rooms"};
+    static const std::set<std::string> known{
+        "seed",   "seed-text", "size", "shape",  "walls", "entrances", "floors",  "title",    "count", "format",
+        "output", "level",     "ppg",  "layout", "paper", "margin",    "overlap", "no-marks", "style", "rooms"};
+    // Switches take no value.
+    static const std::set<std::string> flags{"no-marks", "rooms"};
     std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -141,10 +164,9 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         const std::string bare = equals == std::string::npos ? name : name.substr(0, equals);
         if (!known.contains(bare))
             throw CliError{"unknown option '" + args[i] + "'"};
-        if (bare == "rooms") {
-            // A switch: it takes no value.
+        if (flags.contains(bare)) {
             if (equals != std::string::npos)
-                throw CliError{"--rooms takes no value"};
+                throw CliError{"--" + bare + " takes no value"};
         } else if (equals != std::string::npos) {
             value = name.substr(equals + 1);
             name = bare;
@@ -200,7 +222,27 @@ CliArguments parseArguments(const std::vector<std::string> &args)
                 throw CliError{"--output needs a file name"};
             result.output = value;
         } else if (name == "level") {
-            result.settings.level = static_cast<int>(wholeNumber(name, value, 1, 5));
+            if (value == "all")
+                result.settings.everyLevel = true;
+            else
+                result.settings.level = static_cast<int>(wholeNumber(name, value, 1, 5));
+        } else if (name == "layout") {
+            result.settings.layout = choose<Export::PdfLayout>(
+                name, value, {{"scale", Export::PdfLayout::Scale}, {"fit", Export::PdfLayout::Fit}});
+        } else if (name == "paper") {
+            const auto paper = Export::paperNamed(value);
+            if (!paper)
+                throw CliError{"--paper takes " + Export::paperNames() + ", not '" + value + "'"};
+            result.settings.paper = *paper;
+        } else if (name == "margin") {
+            result.settings.marginMm = millimetres(name, value);
+        } else if (name == "overlap") {
+            result.settings.overlapMm = millimetres(name, value);
+        } else if (name == "no-marks") {
+            result.settings.marks = false;
+        } else if (name == "style") {
+            result.settings.style = choose<Display::PlanStyle>(
+                name, value, {{"plan", Display::PlanStyle::Plan}, {"ink", Display::PlanStyle::Ink}});
         } else if (name == "rooms") {
             result.settings.roomNumbers = true;
         } else if (name == "ppg") {
@@ -227,7 +269,7 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         if (given.contains("level") && info.everyFloor)
             throw CliError{"--level goes with --format " + formatsWhere([](const auto &f) { return !f.everyFloor; }) +
                            "; --format " + formatName + " writes every floor"};
-        if (result.settings.level > result.options.FloorCount)
+        if (!result.settings.everyLevel && result.settings.level > result.options.FloorCount)
             throw CliError{"--level " + std::to_string(result.settings.level) +
                                " is above the building's floor count (" + std::to_string(result.options.FloorCount) +
                                ")",
@@ -243,6 +285,20 @@ CliArguments parseArguments(const std::vector<std::string> &args)
                        "; --format key writes the rooms as a table"};
     if (given.contains("ppg") && !info.scalable)
         throw CliError{"--ppg goes with --format " + formatsWhere([](const auto &f) { return f.scalable; })};
+    if (given.contains("style") && !info.styled)
+        throw CliError{"--style goes with --format " + formatsWhere([](const auto &f) { return f.styled; })};
+    const bool pdf = result.format == Export::Format::Pdf;
+    for (const char *option : {"layout", "paper", "margin", "overlap", "no-marks"})
+        if (given.contains(option) && !pdf)
+            throw CliError{"--" + std::string(option) + " goes with --format pdf"};
+    if (result.settings.everyLevel && !pdf)
+        throw CliError{"--level all goes with --format pdf; give a level from 1 to 5"};
+    if (pdf) {
+        if (const std::string reason =
+                Export::checkPaperSettings(result.settings.paper, result.settings.marginMm, result.settings.overlapMm);
+            !reason.empty())
+            throw CliError{reason, false};
+    }
     return result;
 }
 

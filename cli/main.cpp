@@ -9,9 +9,12 @@
 #include "generator/buildinggenerator.h"
 #include "generator/seedtext.h"
 
+#include <QGuiApplication>
+
 #include <csignal>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,14 @@ int main(int argc, char **argv)
     }
     // A closed pipe is reported as a write error and ends the run with a message, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // A PDF lays out text, and Qt finds fonts only inside a GUI application. The command line
+    // never shows a window, so it takes the offscreen platform and runs without a display.
+    std::unique_ptr<QGuiApplication> fonts;
+    if (arguments.format == Export::Format::Pdf) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        fonts = std::make_unique<QGuiApplication>(argc, argv);
+    }
 
     // One generator for every building, as in the desktop program: what one building leaves
     // behind must not change the next.

@@ -70,6 +70,8 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
     Export1 = File1->addAction(QStringLiteral("Export\u2026"), this, &TBuildScr::Export1Click);
     Export1->setObjectName(QStringLiteral("Export1"));
     Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    PrinterSetup1 = File1->addAction(QStringLiteral("Printer Setup\u2026"), this, &TBuildScr::PrinterSetup1Click);
+    PrinterSetup1->setObjectName(QStringLiteral("PrinterSetup1"));
     Save1 = File1->addAction(QStringLiteral("Save As"));
     Save1->setObjectName(QStringLiteral("Save1"));
     Save1->setEnabled(false);
@@ -351,6 +353,11 @@ void TBuildScr::RoomNumbers1Click(bool checked)
     if (m_building.floorCount() > 0) {
         DrawBuilding();
     }
+}
+
+void TBuildScr::PrinterSetup1Click()
+{
+    Q_EMIT printerSetupRequested();
 }
 
 void TBuildScr::showNote(const QString &note)

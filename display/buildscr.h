@@ -33,7 +33,8 @@ namespace Plotwright::Display {
  * building itself lives in the generator handed in, which outlives the window.
  *
  * The window never prints or writes files by itself: the print commands emit printRequested()
- * and printScaleRequested(), Export emits exportRequested(), and the application wires them to
+ * and printScaleRequested(), Export emits exportRequested(), Printer Setup emits
+ * printerSetupRequested(), and the application wires them to
  * the printing and export code.
  */
 class TBuildScr final : public QDialog
@@ -110,6 +111,8 @@ public Q_SLOTS:
     void Export1Click();
     /** Show or hide the room numbers over the level shown, and remember the choice. */
     void RoomNumbers1Click(bool checked);
+    /** Ask to choose the printer and its paper for the print commands. */
+    void PrinterSetup1Click();
 
 Q_SIGNALS:
     /** "Print" was chosen. */
@@ -120,6 +123,8 @@ Q_SIGNALS:
     void exportRequested();
     /** F1 was pressed: the program's help is wanted. */
     void helpRequested();
+    /** "Printer Setup…" was chosen. */
+    void printerSetupRequested();
 
 public:
     void setVisible(bool visible) override;
@@ -152,6 +157,7 @@ private:
     QAction *Print1 = nullptr;
     QAction *Print25mmScale1 = nullptr;
     QAction *Export1 = nullptr;
+    QAction *PrinterSetup1 = nullptr;
     QAction *Save1 = nullptr;
     std::array<QAction *, 5> m_floorItems{};
     QMenu *View1 = nullptr;

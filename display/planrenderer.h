@@ -50,6 +50,12 @@ struct PlanRender
 /** The window caption for @p level and @p title (UTF-8); only an empty title counts as untitled. */
 [[nodiscard]] QString planCaption(int level, const std::string &title);
 
+/**
+ * The options as the printed page's footer words them, up to and without the credit and the date:
+ * "Random Seed - 605 Entrances - 6 Floors - 5 Irregular Huge Building - Lots of Internal Walls".
+ */
+[[nodiscard]] QString optionsText(const Generator::GenerationOptions &options);
+
 /** The open ground around the building on @p level: grass on level 1, sky above it. */
 [[nodiscard]] TileSet::Tile groundTile(int level);
 

@@ -50,4 +50,9 @@ TileSet TileSet::fromResources()
     return set;
 }
 
+TileSet TileSet::forStyle(PlanStyle style)
+{
+    return style == PlanStyle::Ink ? ink() : fromResources();
+}
+
 } // namespace Plotwright::Display

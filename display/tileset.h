@@ -9,6 +9,13 @@
 
 namespace Plotwright::Display {
 
+/** How a plan is drawn: the plan window's colours, or black on white for paper. */
+enum class PlanStyle
+{
+    Plan,
+    Ink
+};
+
 /** The eleven tile pictures of the plan window, loaded from the program's resources. */
 class TileSet
 {
@@ -39,6 +46,15 @@ public:
      * naming the first picture that cannot be loaded.
      */
     [[nodiscard]] static TileSet fromResources();
+
+    /**
+     * The ink-saving set, drawn here from code: each tile has the size of its plan tile and its
+     * door bar or steps in the same place, on white paper with a light grey line at each cell's edge.
+     */
+    [[nodiscard]] static TileSet ink();
+
+    /** The set that draws @p style: fromResources() for the plan style, ink() for the ink style. */
+    [[nodiscard]] static TileSet forStyle(PlanStyle style);
 
     /** The picture of @p tile, in its own depth (8-bit palette or 24-bit). */
     [[nodiscard]] const QImage &picture(Tile tile) const { return m_pictures[static_cast<std::size_t>(tile)]; }

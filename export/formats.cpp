@@ -7,6 +7,7 @@
 #include "display/plantiles.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
+#include "pdfexport.h"
 #include "pngstream.h"
 #include "roomkey.h"
 #include "svgexport.h"
@@ -60,7 +61,8 @@ std::vector<FileJob> textFiles(const Building &building, const ExportSettings &,
 std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
     FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
-        QImage picture = Display::DrawBuilding(building, settings.level, Display::TileSet::fromResources()).picture;
+        QImage picture =
+            Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style)).picture;
         // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
         if (settings.roomNumbers)
             Display::drawRoomLabels(picture, building, settings.level);
@@ -78,7 +80,7 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
                      labels = Display::roomLabels(building, Generator::findRooms(building).floor(settings.level),
                                                   QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
                  return planSvg(Display::PlanTiles::of(building, settings.level),
-                                Display::planCaption(settings.level, building.title()), labels);
+                                Display::planCaption(settings.level, building.title()), settings.style, labels);
              })}};
 }
 
@@ -102,17 +104,26 @@ std::vector<FileJob> keyFiles(const Building &building, const ExportSettings &, 
     return {{path, bytesProducer([&building] { return QByteArray::fromStdString(roomKeyMarkdown(building)); })}};
 }
 
+std::vector<FileJob> pdfFiles(const Building &building, const ExportSettings &settings, const std::string &path)
+{
+    FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
+        return writePlanPdf(out, building, settings, error);
+    };
+    return {{path, guarded(std::move(produce))}};
+}
+
 } // namespace
 
 const std::vector<FormatInfo> &formats()
 {
     static const std::vector<FormatInfo> table{
-        {Format::Json, "json", "json", true, false, &jsonFiles},
-        {Format::Text, "text", "txt", true, false, &textFiles},
-        {Format::Png, "png", "png", false, true, &pngFiles},
-        {Format::Svg, "svg", "svg", false, false, &svgFiles},
-        {Format::Uvtt, "uvtt", "dd2vtt", true, true, &uvttFiles},
-        {Format::Key, "key", "md", true, false, &keyFiles},
+        {Format::Json, "json", "json", true, false, false, &jsonFiles},
+        {Format::Text, "text", "txt", true, false, false, &textFiles},
+        {Format::Png, "png", "png", false, true, true, &pngFiles},
+        {Format::Svg, "svg", "svg", false, false, true, &svgFiles},
+        {Format::Uvtt, "uvtt", "dd2vtt", true, true, false, &uvttFiles},
+        {Format::Key, "key", "md", true, false, false, &keyFiles},
+        {Format::Pdf, "pdf", "pdf", false, false, true, &pdfFiles},
     };
     return table;
 }
@@ -153,7 +164,8 @@ std::string formatNames()
 std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
 {
     const FormatInfo &info = formatInfo(format);
-    if (!info.everyFloor && (settings.level < 1 || settings.level > building.floorCount()))
+    const bool oneLevel = !info.everyFloor && !(format == Format::Pdf && settings.everyLevel);
+    if (oneLevel && (settings.level < 1 || settings.level > building.floorCount()))
         return "level " + std::to_string(settings.level) + " is not a floor of this building, which has " +
                std::to_string(building.floorCount()) + (building.floorCount() == 1 ? " floor" : " floors");
     if (info.scalable && (settings.pixelsPerGrid < MinPixelsPerGrid || settings.pixelsPerGrid > MaxPixelsPerGrid))

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/tileset.h"
 #include "generator/building.h"
+#include "printlayout.h"
 #include "safefile.h"
 
 #include <cstdint>
@@ -21,8 +23,20 @@ enum class Format
     Png,
     Svg,
     Uvtt,
-    Key
+    Key,
+    Pdf
 };
+
+/** How a PDF lays a level out: at 25.6 mm per grid cell over as many pages as it takes, or fitted to one page. */
+enum class PdfLayout
+{
+    Scale,
+    Fit
+};
+
+/** The margin and overlap a PDF gets unless asked otherwise: home printers lose nothing and the pages assemble. */
+inline constexpr double DefaultMarginMm = 10.0;
+inline constexpr double DefaultOverlapMm = 6.0;
 
 /** Pixels per grid cell of a scaled picture: the plan's own 16 unless asked otherwise, up to 256. */
 inline constexpr int DefaultPixelsPerGrid = 16;
@@ -32,8 +46,15 @@ inline constexpr int MaxPixelsPerGrid = 256;
 /** What an export is asked for besides the building and the format. */
 struct ExportSettings
 {
-    int level = 1;                            ///< the level of a one-level format
-    int pixelsPerGrid = DefaultPixelsPerGrid; ///< picture scale of the formats that take one
+    int level = 1;                                       ///< the level of a one-level format
+    int pixelsPerGrid = DefaultPixelsPerGrid;            ///< picture scale of the formats that take one
+    Display::PlanStyle style = Display::PlanStyle::Plan; ///< the look of PNG, SVG and PDF
+    bool everyLevel = false;                             ///< a PDF of every floor rather than of the level
+    PdfLayout layout = PdfLayout::Scale;
+    Paper paper = Paper::A4;
+    double marginMm = DefaultMarginMm;   ///< nothing is drawn nearer the paper's edge
+    double overlapMm = DefaultOverlapMm; ///< how much of its left and upper neighbours a scale page repeats
+    bool marks = true;                   ///< cut lines and registration marks on scale pages
     bool roomNumbers = false;                 ///< draw each room's number (formats where drawsRoomNumbers())
 };
 
@@ -49,6 +70,8 @@ struct FormatInfo
     bool everyFloor;
     /** Whether it takes a picture scale (ExportSettings::pixelsPerGrid). */
     bool scalable;
+    /** Whether it draws the plan, and so takes a style (ExportSettings::style). */
+    bool styled;
     /**
      * The files that make up the export of @p building to @p path (a file name, or for formats
      * that write every floor, the prefix of their names), each with the producer of its contents.
@@ -69,12 +92,12 @@ struct FormatInfo
 /** The format the command line calls @p name, if any. */
 [[nodiscard]] std::optional<Format> formatNamed(std::string_view name);
 
-/** The formats' names joined for a message: "json, text, png, svg, uvtt or key". */
+/** The formats' names joined for a message: "json, text, png, svg, uvtt, key or pdf". */
 [[nodiscard]] std::string formatNames();
 
 /**
  * Checks @p settings for @p building in @p format: the level is one of its floors, the scale in
- * range. Returns an empty string or the reason it cannot be exported.
+ * range, for a PDF the margin and overlap fit the paper. Returns an empty string or the reason it cannot be exported.
  */
 [[nodiscard]] std::string checkSettings(const Generator::Building &building, Format format,
                                         const ExportSettings &settings);

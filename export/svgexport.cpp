@@ -18,6 +18,7 @@ namespace {
 const QColor DoorBar(0x80, 0x00, 0x00);
 const QColor StairEdge(0x00, 0x00, 0x00);
 const QColor StairTread(0xB7, 0x9F, 0x01);
+const QColor InkBlack(0x00, 0x00, 0x00);
 
 void writeRect(QXmlStreamWriter &xml, int x, int y, int width, int height, const QColor *fill = nullptr)
 {
@@ -75,10 +76,69 @@ void writeRoomLabels(QXmlStreamWriter &xml, const std::vector<Display::RoomLabel
     xml.writeEndElement();
 }
 
+/** Whether the ink style fills @p tile with a pattern rather than a flat colour, and which. */
+QString inkPattern(Tile tile)
+{
+    switch (tile) {
+    case Tile::IntFloor:
+    case Tile::IntDoorV:
+    case Tile::IntDoorH:
+    case Tile::IntStairs:
+        return QStringLiteral("floor");
+    case Tile::IntWall:
+        return QStringLiteral("hatch");
+    default:
+        return {};
+    }
+}
+
+/** The ink tiles' patterns, lined up with the picture's origin like the tiles (cells start on multiples of 16). */
+void writeInkPatterns(QXmlStreamWriter &xml)
+{
+    const QColor paper(0xFF, 0xFF, 0xFF);
+    const QColor gridLine(0xD0, 0xD0, 0xD0);
+    const QColor hatch(0x80, 0x80, 0x80);
+    auto startPattern = [&xml](const QString &id, int size) {
+        xml.writeStartElement(QStringLiteral("pattern"));
+        xml.writeAttribute(QStringLiteral("id"), id);
+        xml.writeAttribute(QStringLiteral("patternUnits"), QStringLiteral("userSpaceOnUse"));
+        xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("width"), QString::number(size));
+        xml.writeAttribute(QStringLiteral("height"), QString::number(size));
+    };
+    xml.writeStartElement(QStringLiteral("defs"));
+    startPattern(QStringLiteral("floor"), Display::CellPixels);
+    writeRect(xml, 0, 0, Display::CellPixels, Display::CellPixels, &paper);
+    // The dotted line: every other pixel along the top and left edge.
+    for (int i = 0; i < Display::CellPixels; i += 2) {
+        writeRect(xml, i, 0, 1, 1, &gridLine);
+        writeRect(xml, 0, i, 1, 1, &gridLine);
+    }
+    xml.writeEndElement();
+    // Dark where (x + y) is a multiple of 4: one pixel a row, moving left as it goes down.
+    startPattern(QStringLiteral("hatch"), 4);
+    writeRect(xml, 0, 0, 4, 4, &paper);
+    for (int y = 0; y < 4; ++y)
+        writeRect(xml, (4 - y) % 4, y, 1, 1, &hatch);
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
 } // namespace
 
-QColor tileColour(Tile tile)
+QColor tileColour(Tile tile, Display::PlanStyle style)
 {
+    if (style == Display::PlanStyle::Ink) {
+        switch (tile) {
+        case Tile::ExtWall:
+            return {0x00, 0x00, 0x00};
+        case Tile::IntDoor:
+            return {0xD0, 0xD0, 0xD0};
+        default:
+            return {0xFF, 0xFF, 0xFF};
+        }
+    }
     switch (tile) {
     case Tile::ExtWall:
         return {0xB9, 0xB4, 0xB9};
@@ -102,9 +162,11 @@ QColor tileColour(Tile tile)
     return {};
 }
 
-QByteArray planSvg(const PlanTiles &tiles, const QString &caption, const std::vector<Display::RoomLabel> &labels)
+QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::PlanStyle style,
+                   const std::vector<Display::RoomLabel> &labels)
 {
     using Display::CellPixels;
+    const bool ink = style == Display::PlanStyle::Ink;
     const QSize size = Display::planPictureSize(tiles.width(), tiles.height());
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -119,31 +181,38 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, const std::ve
     // Edges on whole pixels, without smoothing, so neighbouring runs meet without a seam.
     xml.writeAttribute(QStringLiteral("shape-rendering"), QStringLiteral("crispEdges"));
     xml.writeTextElement(QStringLiteral("title"), caption);
+    if (ink)
+        writeInkPatterns(xml);
 
-    const QColor ground = tileColour(tiles.ground());
+    const QColor ground = tileColour(tiles.ground(), style);
     writeRect(xml, 0, 0, size.width(), size.height(), &ground);
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("ground"));
 
     xml.writeStartElement(QStringLiteral("g"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("cells"));
     for (const CellRun &run : cellRuns(tiles)) {
-        const QColor fill = tileColour(run.tile);
+        const QColor fill = tileColour(run.tile, style);
         const QPoint origin = Display::cellOrigin(run.x, run.y);
-        writeRect(xml, origin.x(), origin.y(), run.length * CellPixels, CellPixels, &fill);
+        const QString pattern = ink ? inkPattern(run.tile) : QString();
+        writeRect(xml, origin.x(), origin.y(), run.length * CellPixels, CellPixels,
+                  pattern.isEmpty() ? &fill : nullptr);
+        if (!pattern.isEmpty())
+            xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("url(#") + pattern + QLatin1Char(')'));
         xml.writeAttribute(QStringLiteral("class"), Display::TileSet::name(run.tile));
     }
     xml.writeEndElement();
 
-    // The bars and steps sit where the tile pictures have them.
+    // The bars and steps sit where the tile pictures have them: the ink bar is the middle half of the plan's.
     xml.writeStartElement(QStringLiteral("g"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("doors"));
-    xml.writeAttribute(QStringLiteral("fill"), DoorBar.name());
+    xml.writeAttribute(QStringLiteral("fill"), ink ? InkBlack.name() : DoorBar.name());
+    const int barWidth = ink ? 2 : 4;
     for (const Portal &portal : portals(tiles)) {
         const QPoint origin = Display::cellOrigin(portal.cellX, portal.cellY);
         if (tiles.at(portal.cellX, portal.cellY) == Tile::IntDoorV)
-            writeRect(xml, origin.x() + 6, origin.y(), 4, CellPixels);
+            writeRect(xml, origin.x() + (ink ? 7 : 6), origin.y(), barWidth, CellPixels);
         else
-            writeRect(xml, origin.x(), origin.y() + 5, CellPixels, 4);
+            writeRect(xml, origin.x(), origin.y() + (ink ? 6 : 5), CellPixels, barWidth);
     }
     xml.writeEndElement();
 
@@ -158,8 +227,15 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, const std::ve
                 const int row = 2 + 3 * step;
                 const int left = 2 + step;
                 const int width = 12 - 2 * step;
-                writeRect(xml, origin.x() + left, origin.y() + row, width, 1, &StairEdge);
-                writeRect(xml, origin.x() + left, origin.y() + row + 1, width, 1, &StairTread);
+                if (ink) {
+                    // Black outlines: the nosing and the tread's two ends.
+                    writeRect(xml, origin.x() + left, origin.y() + row, width, 1, &InkBlack);
+                    writeRect(xml, origin.x() + left, origin.y() + row + 1, 1, 1, &InkBlack);
+                    writeRect(xml, origin.x() + left + width - 1, origin.y() + row + 1, 1, 1, &InkBlack);
+                } else {
+                    writeRect(xml, origin.x() + left, origin.y() + row, width, 1, &StairEdge);
+                    writeRect(xml, origin.x() + left, origin.y() + row + 1, width, 1, &StairTread);
+                }
             }
         }
     }

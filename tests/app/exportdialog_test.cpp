@@ -9,12 +9,15 @@
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
+#include "export/formats.h"
+#include "tests/printing/popplertools.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -55,6 +58,8 @@ namespace {
 const QString PngFilter = QStringLiteral("PNG picture of this level (*.png)");
 const QString SvgFilter = QStringLiteral("SVG drawing of this level (*.svg)");
 const QString VttFilter = QStringLiteral("Universal VTT, every floor (*.dd2vtt)");
+const QString PdfScaleFilter = QStringLiteral("PDF, 25 mm scale (*.pdf)");
+const QString PdfFitFilter = QStringLiteral("PDF, one page (*.pdf)");
 const QString JsonFilter = QStringLiteral("Building data (*.json)");
 const QString TextFilter = QStringLiteral("Text plan (*.txt)");
 
@@ -227,12 +232,14 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
         stillOpen = plan->isVisible();
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
-                                              "Export1=Export\u2026", "Save1=Save As"}));
+    EXPECT_EQ(file,
+              (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale", "Export1=Export\u2026",
+                                        "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));
-    EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, JsonFilter, TextFilter}));
+    EXPECT_EQ(run.filters,
+              (QStringList{PngFilter, SvgFilter, VttFilter, PdfScaleFilter, PdfFitFilter, JsonFilter, TextFilter}));
     EXPECT_EQ(run.initialFilter, PngFilter) << "PNG the first time";
     EXPECT_EQ(run.initialPixelsPerGrid, 70);
     EXPECT_EQ(run.suggested, QStringLiteral("Keep-68026724-L1.png"));
@@ -438,6 +445,130 @@ TEST_F(ExportDialogTest, NumberTheRoomsDrawsTheNumbersOnPicturesAndDrawingsOnly)
     EXPECT_TRUE(contents(folder.filePath(QStringLiteral("rooms.svg"))).contains("<g id=\"rooms\""));
     EXPECT_TRUE(QSettings().value(QStringLiteral("export/roomNumbers")).toBool() == false)
         << "the last export, Universal VTT, left it unchecked";
+}
+
+/** What the dialog's PDF and style rows hold, and which of them are enabled. */
+struct PdfRows
+{
+    QString paper;
+    double overlap = -1;
+    bool marks = false;
+    int style = -1;
+    bool everyFloor = false;
+    std::vector<bool> enabled; ///< style, paper, overlap, marks, floors
+};
+
+PdfRows readRows(QFileDialog *dialog)
+{
+    PdfRows rows;
+    auto *style = dialog->findChild<QComboBox *>(QStringLiteral("planStyle"));
+    auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("pdfPaper"));
+    auto *overlap = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("pdfOverlap"));
+    auto *marks = dialog->findChild<QCheckBox *>(QStringLiteral("pdfMarks"));
+    auto *floors = dialog->findChild<QComboBox *>(QStringLiteral("pdfFloors"));
+    if (style == nullptr || paper == nullptr || overlap == nullptr || marks == nullptr || floors == nullptr) {
+        ADD_FAILURE() << "the dialog lacks a PDF row";
+        return rows;
+    }
+    rows.paper = paper->currentData().toString();
+    rows.overlap = overlap->value();
+    rows.marks = marks->isChecked();
+    rows.style = style->currentData().toInt();
+    rows.everyFloor = floors->currentData().toBool();
+    rows.enabled = {style->isEnabled(), paper->isEnabled(), overlap->isEnabled(), marks->isEnabled(),
+                    floors->isEnabled()};
+    return rows;
+}
+
+void save(QFileDialog *dialog, const QString &name)
+{
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    for (QAbstractButton *button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no Save button";
+}
+
+TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRememberThem)
+{
+    if (!Printing::Testing::havePoppler()) {
+        GTEST_SKIP() << "the poppler tools (poppler-utils) are not installed";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(2, QStringLiteral("Keep"));
+    const QString scalePdf = folder.filePath(QStringLiteral("kit.pdf"));
+    const QString fitPdf = folder.filePath(QStringLiteral("sheet.pdf"));
+
+    PdfRows first;
+    PdfRows onPng;
+    PdfRows onJson;
+    PdfRows again;
+    QString againFilter;
+    Generator::Building shown;
+    const bool opened = generate([&](TBuildScr *plan) {
+        shown = plan->building();
+        const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectNameFilter(PngFilter);
+            onPng = readRows(dialog);
+            dialog->selectNameFilter(JsonFilter);
+            onJson = readRows(dialog);
+            dialog->selectNameFilter(PdfScaleFilter);
+            first = readRows(dialog);
+            auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("pdfPaper"));
+            paper->setCurrentIndex(paper->findData(QStringLiteral("letter")));
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("pdfOverlap"))->setValue(3);
+            dialog->findChild<QCheckBox *>(QStringLiteral("pdfMarks"))->setChecked(false);
+            auto *style = dialog->findChild<QComboBox *>(QStringLiteral("planStyle"));
+            style->setCurrentIndex(style->findData(static_cast<int>(Display::PlanStyle::Ink)));
+            dialog->findChild<QComboBox *>(QStringLiteral("pdfFloors"))->setCurrentIndex(1);
+            save(dialog, scalePdf);
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+
+        const auto next = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            againFilter = dialog->selectedNameFilter();
+            again = readRows(dialog);
+            dialog->selectNameFilter(PdfFitFilter);
+            save(dialog, fitPdf);
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(next->ran());
+    });
+    ASSERT_TRUE(opened);
+
+    const QString local =
+        QString::fromLatin1(Export::paperInfo(Export::paperFor(QLocale::system().territory())).name.data());
+    EXPECT_EQ(first.paper, local) << "the locale's paper the first time";
+    EXPECT_EQ(first.overlap, Export::DefaultOverlapMm);
+    EXPECT_TRUE(first.marks);
+    EXPECT_EQ(first.style, static_cast<int>(Display::PlanStyle::Plan));
+    EXPECT_FALSE(first.everyFloor);
+    EXPECT_EQ(first.enabled, (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(onPng.enabled, (std::vector<bool>{true, false, false, false, false})) << "PNG takes the style only";
+    EXPECT_EQ(onJson.enabled, (std::vector<bool>{false, false, false, false, false}));
+
+    // Every floor on Letter with a 3 mm overlap: each floor's assembly page and its pages.
+    const Export::ScalePageGrid grid = Export::scalePageGrid(
+        Display::planPictureSize(shown.GridWidth, shown.GridHeight), Export::Paper::Letter, Export::DefaultMarginMm, 3);
+    EXPECT_EQ(Printing::Testing::pageCount(scalePdf), 2 * (1 + grid.pageCount()));
+    const QString info = QString::fromUtf8(Printing::Testing::run(QStringLiteral("pdfinfo"), {scalePdf}));
+    EXPECT_TRUE(info.contains(grid.landscape ? QStringLiteral("792 x 612 pts") : QStringLiteral("612 x 792 pts")))
+        << info.toStdString();
+
+    EXPECT_EQ(againFilter, PdfScaleFilter);
+    EXPECT_EQ(again.paper, QStringLiteral("letter"));
+    EXPECT_EQ(again.overlap, 3);
+    EXPECT_FALSE(again.marks);
+    EXPECT_EQ(again.style, static_cast<int>(Display::PlanStyle::Ink));
+    EXPECT_TRUE(again.everyFloor);
+    EXPECT_EQ(Printing::Testing::pageCount(fitPdf), 2) << "one fitted page per floor";
+    EXPECT_EQ(QSettings().value(QStringLiteral("export/format")).toString(), QStringLiteral("pdf-fit"));
 }
 
 TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePlanWindowStays)

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -337,7 +338,8 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "&Floor/", "&View/", "E&xit"}));
     EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print Ctrl+P", "Print25mmScale1=Print 25mm Scale",
-                                              "Export1=Export\u2026 Ctrl+E", "Save1=Save As"}));
+                                              "Export1=Export\u2026 Ctrl+E", "PrinterSetup1=Printer Setup\u2026",
+                                              "Save1=Save As"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=1 [x]", "N21=2 [ ]", "N31=3 [ ]", "N41=4 [ ]", "N51=5 [ ]"}));
     EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=Room Numbers [ ]"}));
     EXPECT_FALSE(saveEnabled);
@@ -386,6 +388,33 @@ TEST_F(PlanWindow, RoomNumbersAreDrawnOverTheLevelShownAndRemembered)
     EXPECT_TRUE(runs[1].numbered == runs[1].expected);
     EXPECT_TRUE(QSettings().value(QStringLiteral("view/roomNumbers")).toBool());
     QSettings().remove(QStringLiteral("view/roomNumbers"));
+}
+
+TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancelKeepsIt)
+{
+    QTemporaryDir folder;
+    intro->setPrinter(Printing::QtPrinter::pdfFile(folder.filePath(QStringLiteral("plan.pdf"))));
+    const Printing::Printer *before = &intro->printer();
+    showOptionsWindow();
+    QString title;
+    bool pageSizeShown = false;
+    bool fileOffered = true;
+    const bool opened = generate([&](TBuildScr *plan) {
+        const auto dialog = onceShown<QPrintDialog>([&](QPrintDialog *shown) {
+            title = shown->windowTitle();
+            pageSizeShown = shown->testOption(QAbstractPrintDialog::PrintShowPageSize);
+            fileOffered = shown->testOption(QAbstractPrintDialog::PrintToFile);
+            shown->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("PrinterSetup1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+        EXPECT_TRUE(plan->isVisible());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(title, QStringLiteral("Printer Setup"));
+    EXPECT_TRUE(pageSizeShown);
+    EXPECT_FALSE(fileOffered) << "a setup chooses a printer, not a file";
+    EXPECT_EQ(&intro->printer(), before) << "Cancel changes nothing";
 }
 
 TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)

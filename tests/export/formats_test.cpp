@@ -45,7 +45,7 @@ std::string pathIn(const QTemporaryDir &folder, const char *name)
 
 TEST(FormatTable, EveryFormatHasOneRowFoundByItsName)
 {
-    const Format all[] = {Format::Json, Format::Text, Format::Png, Format::Svg, Format::Uvtt, Format::Key};
+    const Format all[] = {Format::Json, Format::Text, Format::Png, Format::Svg, Format::Uvtt, Format::Key, Format::Pdf};
     ASSERT_EQ(Export::formats().size(), std::size(all));
     QSet<QString> names;
     for (Format format : all) {
@@ -57,7 +57,7 @@ TEST(FormatTable, EveryFormatHasOneRowFoundByItsName)
     }
     EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(all)));
     EXPECT_EQ(Export::formatNamed("pdf2"), std::nullopt);
-    EXPECT_EQ(Export::formatNames(), "json, text, png, svg, uvtt or key");
+    EXPECT_EQ(Export::formatNames(), "json, text, png, svg, uvtt, key or pdf");
 }
 
 TEST(FormatTable, OneLevelFormatsWriteOneFileAndTheOthersOnePerFloorOrOneForAll)

@@ -421,7 +421,7 @@ TEST(UvttCommandLine, RefusesWhatItCannotDo)
         {{QStringLiteral("--format"), uvtt, QStringLiteral("--output"), prefix, QStringLiteral("--level"),
           QStringLiteral("1")},
          2,
-         "--level goes with --format png or svg"},
+         "--level goes with --format png, svg or pdf"},
         {{QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--output"), prefix,
           QStringLiteral("--ppg"), QStringLiteral("32")},
          2,
