@@ -138,7 +138,7 @@ const FormatInfo &formatInfo(Format format)
 
 bool drawsRoomNumbers(Format format)
 {
-    return format == Format::Png || format == Format::Svg;
+    return format == Format::Png || format == Format::Svg || format == Format::Pdf;
 }
 
 std::optional<Format> formatNamed(std::string_view name)

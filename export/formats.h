@@ -86,7 +86,7 @@ struct FormatInfo
 /** The row of @p format. */
 [[nodiscard]] const FormatInfo &formatInfo(Format format);
 
-/** Whether @p format can draw the room numbers on its plan (ExportSettings::roomNumbers): png and svg. */
+/** Whether @p format can draw the room numbers on its plan (ExportSettings::roomNumbers): png, svg and pdf, which also adds the key. */
 [[nodiscard]] bool drawsRoomNumbers(Format format);
 
 /** The format the command line calls @p name, if any. */

@@ -3,7 +3,10 @@
 #include "pdfexport.h"
 
 #include "display/planrenderer.h"
+#include "display/roomlabels.h"
+#include "generator/rooms.h"
 #include "plotwright/version.h"
+#include "roomkey.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -187,14 +190,24 @@ public:
         m_canvas.setRenderHint(QPainter::Antialiasing, true);
 
         const Display::TileSet tiles = Display::TileSet::forStyle(m_settings.style);
+        const Generator::BuildingRooms rooms =
+            m_settings.roomNumbers ? Generator::findRooms(m_building) : Generator::BuildingRooms{};
+        const RoomKey key = m_settings.roomNumbers ? roomKey(m_building, rooms) : RoomKey{};
         for (int level : levels) {
             // One level's picture at a time, at its own 16 pixels a cell; pages cut their part from it.
-            const QImage picture = Display::DrawBuilding(m_building, level, tiles).picture;
+            QImage picture = Display::DrawBuilding(m_building, level, tiles).picture;
+            if (m_settings.roomNumbers)
+                Display::drawRoomLabels(picture, m_building, rooms.floor(level));
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, picture);
+                if (m_settings.roomNumbers)
+                    keyPages(key, level);
                 continue;
             }
             assemblyPage(level, picture);
+            // The key goes with the overview, before the pages that are cut and glued.
+            if (m_settings.roomNumbers)
+                keyPages(key, level);
             for (int row = 1; row <= m_grid.down; ++row)
                 for (int column = 1; column <= m_grid.across; ++column)
                     scalePage(level, picture, column, row);
@@ -344,6 +357,85 @@ private:
                 const QString name = QStringLiteral("%1:%2").arg(column).arg(row);
                 const QPointF centre = mapped(own).center();
                 boxedText(m_canvas, centre - QPointF(textWidth(m_canvas, name) / 2, textHeight(m_canvas) / 2), name);
+            }
+        }
+        m_canvas.restore();
+    }
+
+    /**
+     * The game master's key of @p level: the caption, the options and the scale, then one line per
+     * room (number, size, area, exits) in a table that goes on over as many pages as it needs.
+     */
+    void keyPages(const RoomKey &key, int level)
+    {
+        const auto floor = std::find_if(key.floors.begin(), key.floors.end(),
+                                        [level](const RoomKeyFloor &f) { return f.level == level; });
+        const QRectF area = units(usable());
+        // Column widths as parts of the usable width: No., Size, Area, Exits.
+        const std::array<double, 4> parts{0.06, 0.34, 0.26, 0.34};
+        const double gap = units(1.5);
+        double y = 0;
+
+        auto text = [this](const QRectF &room, const QString &line, QRectF *used = nullptr) {
+            QRectF drawn;
+            m_canvas.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line, &drawn);
+            if (used != nullptr)
+                *used = drawn;
+            return drawn.height();
+        };
+        auto row = [&](const std::array<QString, 4> &cells, bool measureOnly) {
+            double height = 0;
+            double x = area.left();
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const double width = area.width() * parts[i] - gap;
+                const QRectF bound = m_canvas.boundingRect(QRectF(x, y, width, area.bottom() - y),
+                                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cells[i]);
+                height = std::max(height, bound.height());
+                if (!measureOnly)
+                    text(QRectF(x, y, width, area.bottom() - y), cells[i]);
+                x += area.width() * parts[i];
+            }
+            return height;
+        };
+        auto header = [&](bool continued) {
+            startPage();
+            m_canvas.setClipRect(area);
+            y = area.top();
+            m_canvas.setFont(font(12, true));
+            y += text(QRectF(area.left(), y, area.width(), area.height()),
+                      QStringLiteral("Key to ") + Display::planCaption(level, m_building.title()) +
+                          (continued ? QStringLiteral(" (continued)") : QString()));
+            m_canvas.setFont(font(8));
+            y += text(QRectF(area.left(), y, area.width(), area.height()),
+                      QString::fromStdString(key.options) + QStringLiteral(". ") + QString::fromStdString(key.scale) +
+                          QLatin1Char('.'));
+            y += units(2);
+            m_canvas.setFont(font(9, true));
+            std::array<QString, 4> titles;
+            for (std::size_t i = 0; i < titles.size(); ++i)
+                titles[i] = QString::fromStdString(roomKeyColumns()[i]);
+            y += row(titles, false) + units(1);
+            m_canvas.setPen(QPen(Qt::black, units(0.2)));
+            m_canvas.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+            y += units(1);
+            m_canvas.setFont(font(9));
+        };
+
+        m_canvas.save();
+        header(false);
+        if (floor == key.floors.end() || floor->rows.empty()) {
+            text(QRectF(area.left(), y, area.width(), area.bottom() - y), QStringLiteral("No rooms on this level."));
+        } else {
+            for (const RoomKeyRow &room : floor->rows) {
+                const std::array<QString, 4> cells{QString::number(room.number), QString::fromStdString(room.size),
+                                                   QString::fromStdString(room.area),
+                                                   QString::fromStdString(room.exits)};
+                if (y + row(cells, true) > area.bottom()) {
+                    m_canvas.restore();
+                    m_canvas.save();
+                    header(true);
+                }
+                y += row(cells, false) + units(1.2);
             }
         }
         m_canvas.restore();

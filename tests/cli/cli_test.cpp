@@ -206,7 +206,7 @@ TEST(Cli, KeyListsEveryFloorWithItsStairs)
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
 }
 
-TEST(Cli, RoomsGoWithPicturesAndDrawingsOnly)
+TEST(Cli, RoomsGoWithPlansOnly)
 {
     TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
@@ -224,7 +224,7 @@ TEST(Cli, RoomsGoWithPicturesAndDrawingsOnly)
         const char *arguments, *message;
     };
     const Case cases[] = {
-        {"--rooms", "--rooms goes with --format png or svg"},
+        {"--rooms", "--rooms goes with --format png, svg or pdf"},
         {"--format key --rooms", "--rooms goes with"},
         {"--format uvtt --output keep --rooms", "--rooms goes with"},
         {"--format png --output a.png --rooms=yes", "--rooms takes no value"},

@@ -8,6 +8,7 @@
 #include "export/formats.h"
 #include "export/pdfexport.h"
 #include "export/printlayout.h"
+#include "export/roomkey.h"
 #include "exportsupport.h"
 #include "plotwright/version.h"
 #include "tests/printing/popplertools.h"
@@ -421,6 +422,53 @@ TEST_F(PdfExport, FitLayoutIsOnePagePerLevelTurnedToThePicture)
         EXPECT_TRUE(text.contains(QStringLiteral("Plotwright - Level %1 - Untitled").arg(level))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Random Seed - 68026724")));
     }
+}
+
+TEST_F(PdfExport, RoomNumbersAddEachLevelsKeyAfterItsPlanOrAssemblyPage)
+{
+    Generator::GenerationOptions options = tinyOptions();
+    options.FloorCount = 2;
+    const Generator::Building tiny = building(TinySeed, options);
+    const RoomKey key = roomKey(tiny);
+    ASSERT_EQ(key.floors.size(), 2U);
+    const int scalePages = scalePageGrid(Display::planPictureSize(tiny.GridWidth, tiny.GridHeight), Paper::A4,
+                                         DefaultMarginMm, DefaultOverlapMm)
+                               .pageCount();
+    struct Case
+    {
+        const char *layout;
+        int perLevel;  ///< pages of one level, the key included
+        int keyOffset; ///< the key's page within its level's pages
+    };
+    for (const Case &c : {Case{"fit", 2, 2}, Case{"scale", 2 + scalePages, 2}}) {
+        SCOPED_TRACE(c.layout);
+        const QString file = path(QStringLiteral("rooms-%1.pdf").arg(QLatin1String(c.layout)));
+        write(tinyPdf(file, {QStringLiteral("--floors"), QStringLiteral("2"), QStringLiteral("--layout"),
+                             QLatin1String(c.layout), QStringLiteral("--level"), QStringLiteral("all"),
+                             QStringLiteral("--rooms")}));
+        ASSERT_EQ(Poppler::pageCount(file), 2 * c.perLevel);
+        for (int level = 1; level <= 2; ++level) {
+            const QString text = Poppler::text(file, (level - 1) * c.perLevel + c.keyOffset);
+            EXPECT_TRUE(text.contains(QStringLiteral("Key to Plotwright - Level %1 - Untitled").arg(level)))
+                << text.toStdString();
+            // Every room of the level with its exits, in the key's own words.
+            for (const RoomKeyRow &row : key.floors[static_cast<std::size_t>(level - 1)].rows) {
+                EXPECT_TRUE(
+                    text.contains(QString::fromStdString(row.size).simplified().section(QLatin1Char(' '), 0, 2)))
+                    << row.size;
+                const QString firstExit = QString::fromStdString(row.exits).section(QLatin1Char(','), 0, 0);
+                EXPECT_TRUE(text.simplified().contains(firstExit)) << firstExit.toStdString();
+            }
+        }
+    }
+
+    // The numbers are drawn on the plan itself: the fitted page differs from the one without them.
+    const QString plain = path(QStringLiteral("plain.pdf"));
+    const QString numbered = path(QStringLiteral("numbered.pdf"));
+    write(tinyPdf(plain, {QStringLiteral("--layout"), QStringLiteral("fit")}));
+    write(tinyPdf(numbered, {QStringLiteral("--layout"), QStringLiteral("fit"), QStringLiteral("--rooms")}));
+    EXPECT_NE(Poppler::render(plain, 1, 50, path(QStringLiteral("plain"))),
+              Poppler::render(numbered, 1, 50, path(QStringLiteral("numbered"))));
 }
 
 TEST_F(PdfExport, BadPaperSettingsEndWithExitCodeTwoAndOneLine)
