@@ -100,16 +100,10 @@ std::string cell(const std::string &text)
 
 std::string markdownEscaped(const std::string &text)
 {
+    // Control characters as \xNN and backslashes doubled (which Markdown shows as one), then the markup.
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-            continue;
-        }
-        if (std::string_view("\\`*_[]<>#|").find(c) != std::string_view::npos)
+    for (const char c : printableText(text)) {
+        if (std::string_view("`*_[]<>#|").find(c) != std::string_view::npos)
             out += '\\';
         out += c;
     }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printing/pageprint.h"
 
+#include "display/planrenderer.h"
 #include "printing/dibblock.h"
 #include "printing/messagesink.h"
 #include "printing/printer.h"
@@ -29,49 +30,6 @@ std::int64_t roundHalfAway(std::int64_t numerator, std::int64_t denominator)
     if (2 * (remainder < 0 ? -remainder : remainder) >= denominator)
         quotient += numerator < 0 ? -1 : 1;
     return quotient;
-}
-
-QString shapeWords(Generator::BuildingShape shape)
-{
-    switch (shape) {
-    case Generator::BuildingShape::Square:
-        return QStringLiteral("  Square ");
-    case Generator::BuildingShape::Rectangular:
-        return QStringLiteral("  Rectangular ");
-    case Generator::BuildingShape::Irregular:
-        return QStringLiteral(" Irregular");
-    }
-    return {};
-}
-
-QString sizeWords(Generator::BuildingSize size)
-{
-    switch (size) {
-    case Generator::BuildingSize::Tiny:
-        return QStringLiteral("Tiny Building - ");
-    case Generator::BuildingSize::Small:
-        return QStringLiteral("Small Building - ");
-    case Generator::BuildingSize::Medium:
-        return QStringLiteral("Medium Building - ");
-    case Generator::BuildingSize::Large:
-        return QStringLiteral("Large Building - ");
-    case Generator::BuildingSize::Huge:
-        return QStringLiteral("Huge Building - ");
-    }
-    return {};
-}
-
-QString wallWords(Generator::WallAmount walls)
-{
-    switch (walls) {
-    case Generator::WallAmount::AFew:
-        return QStringLiteral("A Few Internal Walls");
-    case Generator::WallAmount::Normal:
-        return QStringLiteral("Normal Internal Walls");
-    case Generator::WallAmount::Lots:
-        return QStringLiteral("Lots of Internal Walls");
-    }
-    return {};
 }
 
 /** The first punctuation in a locale's date or time format, else @p fallback. */
@@ -211,10 +169,7 @@ QString FooterDateTime(const QDateTime &when, const QLocale &locale)
 
 QString FooterText(const Generator::GenerationOptions &options, const QDateTime &when, const QLocale &locale)
 {
-    return QStringLiteral("Random Seed - ") + QString::fromStdString(options.SeedText) +
-           QStringLiteral(" Entrances - ") + QString::number(options.EntranceCount) + QStringLiteral(" Floors - ") +
-           QString::number(options.FloorCount) + shapeWords(options.Shape) + sizeWords(options.SizeClass) +
-           wallWords(options.WallDensity) + CreditText() + FooterDateTime(when, locale);
+    return Display::optionsText(options) + CreditText() + FooterDateTime(when, locale);
 }
 
 int CentreTextX(QPainter &canvas, int pageWidth, const QString &text)
