@@ -115,7 +115,10 @@ std::string randomText()
 std::string hiddenNameBeside(const std::string &file, const std::string &suffix)
 {
     const std::size_t room = NameMax - 2 - RandomLength - suffix.size();
-    return inFolder(folderOf(file), "." + nameOf(file).substr(0, room) + "." + randomText() + suffix);
+    // Appended in place: GCC 12 at -O3 takes "." + std::string(...) for an overlapping copy (-Wrestrict).
+    std::string name(1, '.');
+    name.append(nameOf(file).substr(0, room)).append(1, '.').append(randomText()).append(suffix);
+    return inFolder(folderOf(file), name);
 }
 
 enum class TargetKind
