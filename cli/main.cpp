@@ -31,6 +31,8 @@ int main(int argc, char **argv)
             std::cerr << Cli::usageText();
         return 2;
     }
+    // A closed pipe is reported as a write error and ends the run with a message, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     if (arguments.help) {
         std::string error;
         if (!Export::writeStandardOutput(Cli::usageText(), error)) {
@@ -39,8 +41,6 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    // A closed pipe is reported as a write error and ends the run with a message, not a signal.
-    std::signal(SIGPIPE, SIG_IGN);
 
     // A PDF lays out text, and Qt finds fonts only inside a GUI application. The command line
     // never shows a window, so it takes the offscreen platform and runs without a display.
