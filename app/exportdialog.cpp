@@ -3,6 +3,7 @@
 #include "exportdialog.h"
 
 #include "display/buildscr.h"
+#include "display/busycursor.h"
 #include "display/errorbox.h"
 
 #include <QCheckBox>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -173,16 +173,6 @@ QString errorText(const std::string &error)
     return text;
 }
 
-/** Shows the busy cursor while it lives. */
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 void exportShown(Display::TBuildScr &plan)
 {
     const Generator::Building building = plan.building();
@@ -200,7 +190,7 @@ void exportShown(Display::TBuildScr &plan)
     std::string error;
     bool written = false;
     try {
-        const BusyCursor busy;
+        const Display::BusyCursor busy;
         written = Export::exportBuilding(building, format, dialog.settings(), path, error);
     } catch (const std::exception &failure) {
         error = "cannot write " + path + ": " + failure.what();
@@ -266,7 +256,8 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     m_roomNumbers = new QCheckBox(QStringLiteral("Number the rooms"), this);
     m_roomNumbers->setObjectName(QStringLiteral("roomNumbers"));
     m_roomNumbers->setChecked(settings.value(RoomNumbersKey, false).toBool());
-    m_roomNumbers->setToolTip(QStringLiteral("Draw each room's number on the plan of PNG pictures, SVG drawings and PDF pages"));
+    m_roomNumbers->setToolTip(
+        QStringLiteral("Draw each room's number on the plan of PNG pictures, SVG drawings and PDF pages"));
     auto *grid = qobject_cast<QGridLayout *>(layout());
     auto addRow = [this, grid](const QString &name, const QString &text, QWidget *field) {
         auto *caption = new QLabel(text, this);
@@ -377,8 +368,12 @@ void ExportDialog::enableOptions()
     const FilterRow &row = rowOf(selectedNameFilter());
     const bool pdf = row.format == Format::Pdf;
     const bool scale = pdf && row.layout == Export::PdfLayout::Scale;
-    const std::pair<QWidget *, bool> fields[] = {
-        {m_style, takesStyle(row.format)}, {m_roomNumbers, Export::drawsRoomNumbers(row.format)}, {m_paper, pdf}, {m_overlap, scale}, {m_marks, scale}, {m_floors, pdf}};
+    const std::pair<QWidget *, bool> fields[] = {{m_style, takesStyle(row.format)},
+                                                 {m_roomNumbers, Export::drawsRoomNumbers(row.format)},
+                                                 {m_paper, pdf},
+                                                 {m_overlap, scale},
+                                                 {m_marks, scale},
+                                                 {m_floors, pdf}};
     for (const auto &[field, enabled] : fields) {
         field->setEnabled(enabled);
         m_labels.at(field)->setEnabled(enabled);

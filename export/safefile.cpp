@@ -292,6 +292,31 @@ private:
     std::vector<Pending> &m_pending;
 };
 
+/**
+ * Fills @p fd from @p produce, syncs it and closes it; returns false with @p reason. A target that
+ * cannot be synced (a pipe, a terminal) is no failure when @p mayNotSync.
+ */
+bool fillSyncAndClose(int fd, const FileProducer &produce, bool mayNotSync, std::string &reason)
+{
+    if (!produceInto(fd, produce, reason)) {
+        ::close(fd);
+        return false;
+    }
+    int err = syncDescriptor(fd);
+    if (mayNotSync && (err == EINVAL || err == EROFS || err == ENOTSUP))
+        err = 0;
+    if (err != 0) {
+        ::close(fd);
+        reason = reasonOf(err);
+        return false;
+    }
+    if (const int closeError = closeDescriptor(fd)) {
+        reason = reasonOf(closeError);
+        return false;
+    }
+    return true;
+}
+
 /** Writes the whole temporary file of @p item, synced and closed; returns false with @p reason. */
 bool writeTemporary(Pending &item, std::string &reason)
 {
@@ -310,7 +335,6 @@ bool writeTemporary(Pending &item, std::string &reason)
             return false;
         }
     }
-    int err = 0;
     if (replacing) {
         const struct stat &old = item.target.status;
         // Keeping the owner works only with the right to give files away; the bits come after
@@ -318,25 +342,13 @@ bool writeTemporary(Pending &item, std::string &reason)
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Best effort: the file then belongs to whoever writes it, as any new file would.
         }
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            err = errno;
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            reason = reasonOf(errno);
+            ::close(fd);
+            return false;
+        }
     }
-    if (err == 0 && !produceInto(fd, item.job->produce, reason)) {
-        ::close(fd);
-        return false;
-    }
-    if (err == 0)
-        err = syncDescriptor(fd);
-    if (err != 0) {
-        ::close(fd);
-        reason = reasonOf(err);
-        return false;
-    }
-    if (const int closeError = closeDescriptor(fd)) {
-        reason = reasonOf(closeError);
-        return false;
-    }
-    return true;
+    return fillSyncAndClose(fd, item.job->produce, false, reason);
 }
 
 /** Writes straight into a device, FIFO or /proc link; returns false with @p reason. */
@@ -351,24 +363,8 @@ bool writeDirect(const Pending &item, std::string &reason)
         reason = reasonOf(errno);
         return false;
     }
-    if (!produceInto(fd, item.job->produce, reason)) {
-        ::close(fd);
-        return false;
-    }
     // Pipes and terminals cannot be synced; that is no failure.
-    int err = syncDescriptor(fd);
-    if (err == EINVAL || err == EROFS || err == ENOTSUP)
-        err = 0;
-    if (err != 0) {
-        ::close(fd);
-        reason = reasonOf(err);
-        return false;
-    }
-    if (const int closeError = closeDescriptor(fd)) {
-        reason = reasonOf(closeError);
-        return false;
-    }
-    return true;
+    return fillSyncAndClose(fd, item.job->produce, true, reason);
 }
 
 /** Makes a hard link to the old file under a hidden name; leaves @p item.backup empty when it cannot. */

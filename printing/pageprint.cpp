@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printing/pageprint.h"
 
+#include "display/busycursor.h"
 #include "display/planrenderer.h"
 #include "printing/dibblock.h"
 #include "printing/messagesink.h"
@@ -10,7 +11,6 @@
 #include "printing/rejigpallete.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,16 +44,6 @@ QChar separatorIn(const QString &format, QChar fallback)
     }
     return fallback;
 }
-
-/** Sets the application's busy cursor for its lifetime. */
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QFont footerFont()
 {
@@ -214,7 +204,7 @@ void Print1Click(PrintHost &host)
         return;
     }
     {
-        BusyCursor busy;
+        const Display::BusyCursor busy;
         error = printPage(host);
     }
     // The error box comes after the cursor is back, so the user is not left under an hourglass.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 // plotwright-cli run as a user runs it.
+#include "clirun.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -9,32 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 
-namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    std::string out;
-};
-
-/** Runs plotwright-cli with @p arguments (already quoted for the shell); standard error joins standard output. */
-CliRun runCli(const std::string &arguments)
-{
-    CliRun run;
-    const std::string command = std::string(PLAN_CLI_PATH) + " " + arguments + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-} // namespace
+using namespace Plotwright::Cli::Testing;
 
 TEST(Cli, DefaultTinyBuildingAsJson)
 {

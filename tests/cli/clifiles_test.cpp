@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 // plotwright-cli's files and standard output when writing fails: full file systems, devices,
 // FIFOs, multi-file exports and names that are not UTF-8. Every node and mount is the test's own.
+#include "clirun.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,31 +20,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace Plotwright::Cli::Testing;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    std::string out; ///< standard output and standard error
-};
-
-/** Runs @p command in the shell with the program's path in $CLI; its standard error joins the output. */
-CliRun shell(const std::string &command)
-{
-    CliRun run;
-    const std::string full = "CLI='" + std::string(PLAN_CLI_PATH) + "'; { " + command + "; } 2>&1";
-    FILE *pipe = popen(full.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string contents(const fs::path &path)
 {
@@ -109,11 +89,11 @@ TEST_F(CliFiles, AFullFileSystemKeepsTheOldFileAndSaysWhy)
     const std::string old(4096, 'o');
     put(target, old);
     // Fill what is left, so the new file has no room at all.
-    shell("head -c 1M /dev/zero > '" + (mountPoint / "filler").string() + "'");
+    runShell("head -c 1M /dev/zero > '" + (mountPoint / "filler").string() + "'");
     for (const char *format : {"svg", "png"}) {
         SCOPED_TRACE(format);
         const CliRun run =
-            shell("\"$CLI\" --size huge --format " + std::string(format) + " --output '" + target.string() + "'");
+            runShell("\"$CLI\" --size huge --format " + std::string(format) + " --output '" + target.string() + "'");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "plotwright-cli: cannot write " + target.string() + ": No space left on device\n");
         EXPECT_EQ(contents(target), old);
@@ -130,13 +110,13 @@ TEST_F(CliFiles, DevicesAndFifosAreWrittenThroughAndStayWhatTheyAre)
     ASSERT_EQ(mknod(sink.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
 
-    const CliRun toSink = shell("\"$CLI\" --format svg --output '" + sink.string() + "'");
+    const CliRun toSink = runShell("\"$CLI\" --format svg --output '" + sink.string() + "'");
     EXPECT_EQ(toSink.exitCode, 0) << toSink.out;
-    const CliRun toFull = shell("\"$CLI\" --format png --output '" + full.string() + "'");
+    const CliRun toFull = runShell("\"$CLI\" --format png --output '" + full.string() + "'");
     EXPECT_EQ(toFull.exitCode, 1);
     EXPECT_EQ(toFull.out, "plotwright-cli: cannot write " + full.string() + ": No space left on device\n");
     // Standard output on a full device: the first building's failure ends the run.
-    const CliRun json = shell("\"$CLI\" --count 100000 > '" + full.string() + "'");
+    const CliRun json = runShell("\"$CLI\" --count 100000 > '" + full.string() + "'");
     EXPECT_EQ(json.exitCode, 1);
     EXPECT_EQ(json.out, "plotwright-cli: cannot write standard output: No space left on device\n");
     for (const fs::path &node : {sink, full}) {
@@ -150,8 +130,8 @@ TEST_F(CliFiles, DevicesAndFifosAreWrittenThroughAndStayWhatTheyAre)
     const fs::path fifo = folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const CliRun throughFifo =
-        shell("cat '" + fifo.string() + "' > '" + (folder / "read").string() + "' & \"$CLI\" --format svg --output '" +
-              fifo.string() + "'; status=$?; wait; exit $status");
+        runShell("cat '" + fifo.string() + "' > '" + (folder / "read").string() +
+                 "' & \"$CLI\" --format svg --output '" + fifo.string() + "'; status=$?; wait; exit $status");
     EXPECT_EQ(throughFifo.exitCode, 0) << throughFifo.out;
     EXPECT_NE(contents(folder / "read").find("<svg"), std::string::npos);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -163,7 +143,8 @@ TEST_F(CliFiles, StandardOutputByNameIsWrittenThrough)
     const fs::path link = folder / "stdout";
     fs::create_symlink("/proc/self/fd/1", link);
     const fs::path redirected = folder / "redirected.svg";
-    const CliRun run = shell("\"$CLI\" --format svg --output '" + link.string() + "' > '" + redirected.string() + "'");
+    const CliRun run =
+        runShell("\"$CLI\" --format svg --output '" + link.string() + "' > '" + redirected.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(contents(redirected).rfind("<?xml", 0), 0U);
     EXPECT_TRUE(fs::is_symlink(link));
@@ -172,8 +153,8 @@ TEST_F(CliFiles, StandardOutputByNameIsWrittenThrough)
 
 TEST_F(CliFiles, AClosedPipeStopsTheRunWithAMessage)
 {
-    const CliRun run = shell("{ \"$CLI\" --count 100000 --size huge; echo \"exit $?\" >&2; } | head -c 10 > '" +
-                             (folder / "head").string() + "'");
+    const CliRun run = runShell("{ \"$CLI\" --count 100000 --size huge; echo \"exit $?\" >&2; } | head -c 10 > '" +
+                                (folder / "head").string() + "'");
     EXPECT_NE(run.out.find("plotwright-cli: cannot write standard output: Broken pipe\nexit 1\n"), std::string::npos)
         << run.out;
 }
@@ -185,7 +166,7 @@ TEST_F(CliFiles, EveryFloorOrNone)
     put(folder / "keep-L2.dd2vtt", "old 2");
     fs::create_directory(folder / "keep-L3.dd2vtt");
     const std::string command = "\"$CLI\" --floors 3 --format uvtt --output '" + prefix.string() + "'";
-    const CliRun failed = shell(command);
+    const CliRun failed = runShell(command);
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_NE(failed.out.find("cannot write " + prefix.string() + "-L3.dd2vtt: Is a directory"), std::string::npos)
         << failed.out;
@@ -194,7 +175,7 @@ TEST_F(CliFiles, EveryFloorOrNone)
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"keep-L1.dd2vtt", "keep-L2.dd2vtt", "keep-L3.dd2vtt"}));
 
     fs::remove(folder / "keep-L3.dd2vtt");
-    const CliRun written = shell(command);
+    const CliRun written = runShell(command);
     EXPECT_EQ(written.exitCode, 0) << written.out;
     for (int level = 1; level <= 3; ++level)
         EXPECT_NE(contents(folder / ("keep-L" + std::to_string(level) + ".dd2vtt")).find("\"format\":0.3"),
@@ -206,9 +187,9 @@ TEST_F(CliFiles, NamesAreUsedByteForByte)
     // Two names that are not UTF-8 and differ only in the byte that is not.
     const std::string first = (folder / "plan-\xff.svg").string();
     const std::string second = (folder / "plan-\xfe.svg").string();
-    EXPECT_EQ(shell("\"$CLI\" --format svg --output \"$(printf '" + folder.string() + "/plan-\\377.svg')\"").exitCode,
-              0);
-    EXPECT_EQ(shell("\"$CLI\" --seed 5 --format svg --output \"$(printf '" + folder.string() + "/plan-\\376.svg')\"")
+    EXPECT_EQ(
+        runShell("\"$CLI\" --format svg --output \"$(printf '" + folder.string() + "/plan-\\377.svg')\"").exitCode, 0);
+    EXPECT_EQ(runShell("\"$CLI\" --seed 5 --format svg --output \"$(printf '" + folder.string() + "/plan-\\376.svg')\"")
                   .exitCode,
               0);
     ASSERT_TRUE(fs::exists(first));

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+// Running plotwright-cli through the shell, as a user runs it.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace Plotwright::Cli::Testing {
+
+struct CliRun
+{
+    int exitCode = -1;
+    std::string out; ///< standard output and standard error
+};
+
+/** Runs @p command in the shell with the program's path in $CLI; its standard error joins the output. */
+inline CliRun runShell(const std::string &command)
+{
+    CliRun run;
+    const std::string full = "CLI='" + std::string(PLAN_CLI_PATH) + "'; { " + command + "; } 2>&1";
+    FILE *pipe = popen(full.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+/** Runs plotwright-cli with @p arguments (already quoted for the shell). */
+inline CliRun runCli(const std::string &arguments)
+{
+    return runShell("\"$CLI\" " + arguments);
+}
+
+} // namespace Plotwright::Cli::Testing
