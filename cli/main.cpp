@@ -33,6 +33,8 @@ int main(int argc, char **argv)
     }
     // A closed pipe is reported as a write error and ends the run with a message, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C or a hang-up in a long export leaves no hidden temporary file behind.
+    Export::removeTemporariesOnSignals();
     if (arguments.help) {
         std::string error;
         if (!Export::writeStandardOutput(Cli::usageText(), error)) {

@@ -194,6 +194,9 @@ std::vector<std::string> exportPaths(const Building &building, Format format, co
 
 std::string seriesOutputPath(const std::string &output, std::int32_t seed)
 {
+    // Standard output takes every building of the series in turn.
+    if (output == "-")
+        return output;
     // The extension is the last dot after the last folder separator, unless the name starts with it.
     const std::size_t slash = output.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

@@ -4,7 +4,12 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -21,7 +26,10 @@ namespace {
 // Linux gives up after 40 links too (ELOOP).
 constexpr int MaxLinkHops = 40;
 constexpr std::size_t NameMax = 255;
-constexpr std::size_t RandomLength = 12;
+// The longest path a system call takes, less its closing NUL.
+constexpr std::size_t PathMax = PATH_MAX - 1;
+// With O_EXCL and retries a short random part is enough, and keeps the hidden name short.
+constexpr std::size_t RandomLength = 6;
 
 std::string reasonOf(int err)
 {
@@ -111,14 +119,75 @@ std::string randomText()
     return text;
 }
 
-/** A hidden name beside @p file that fits in NAME_MAX: ".<name>.<random><suffix>". */
+// The temporaries being written, in a fixed table that a signal handler reads without locks or
+// allocation: 0 free, 1 being filled in, 2 a name to remove.
+constexpr std::size_t TemporarySlots = 64;
+struct TemporarySlot
+{
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+TemporarySlot temporaries[TemporarySlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+/** Lists @p path for removal on a signal; returns its slot, or -1 when the table is full. */
+int rememberTemporary(const std::string &path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (std::size_t i = 0; i < TemporarySlots; ++i) {
+        int expected = 0;
+        if (temporaries[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(temporaries[i].path, path.c_str(), path.size() + 1);
+            temporaries[i].state.store(2);
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void forgetTemporary(int &slot)
+{
+    if (slot >= 0)
+        temporaries[static_cast<std::size_t>(slot)].state.store(0);
+    slot = -1;
+}
+
+extern "C" void removeTemporariesAndEnd(int signal)
+{
+    const int savedErrno = errno;
+    for (TemporarySlot &slot : temporaries) {
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+    }
+    // Ended as the signal ends a program that does not catch it, with its usual status.
+    struct sigaction fallback
+    {
+    };
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    errno = savedErrno;
+    ::raise(signal);
+}
+
+/**
+ * A hidden name beside @p file: ".<name>.<random><suffix>", the name cut where the whole would not
+ * fit in NAME_MAX or the whole path in PATH_MAX, so that a path the system takes keeps a hidden
+ * name it takes too (but for a name of a few characters at the very end of PATH_MAX).
+ */
 std::string hiddenNameBeside(const std::string &file, const std::string &suffix)
 {
-    const std::size_t room = NameMax - 2 - RandomLength - suffix.size();
+    const std::string folder = folderOf(file);
+    const std::size_t extra = 2 + RandomLength + suffix.size();
+    const std::size_t folderPart = inFolder(folder, "").size();
+    std::size_t room = NameMax - extra;
+    if (folderPart + extra < PathMax)
+        room = std::min(room, PathMax - folderPart - extra);
     // Appended in place: GCC 12 at -O3 takes "." + std::string(...) for an overlapping copy (-Wrestrict).
     std::string name(1, '.');
     name.append(nameOf(file).substr(0, room)).append(1, '.').append(randomText()).append(suffix);
-    return inFolder(folderOf(file), name);
+    return inFolder(folder, name);
 }
 
 enum class TargetKind
@@ -131,7 +200,8 @@ enum class TargetKind
 struct Target
 {
     TargetKind kind = TargetKind::Create;
-    std::string file; // where the bytes go once every link is followed
+    std::string file;       // where the bytes go once every link is followed
+    bool ownStream = false; // "-" or a /proc link: maybe a descriptor we already hold
     struct stat status
     {
     };
@@ -168,6 +238,14 @@ int resolve(const std::string &path, Target &target)
 {
     if (path.empty())
         return ENOENT;
+    if (path == "-") {
+        if (::fstat(STDOUT_FILENO, &target.status) != 0)
+            return errno;
+        target.kind = TargetKind::Direct;
+        target.file = path;
+        target.ownStream = true;
+        return 0;
+    }
     if (path.back() == '/')
         return EISDIR;
     std::string current = path;
@@ -191,6 +269,7 @@ int resolve(const std::string &path, Target &target)
                     return err;
                 target.kind = TargetKind::Direct;
                 target.file = current;
+                target.ownStream = true;
                 return 0;
             }
             std::string link;
@@ -268,6 +347,7 @@ struct Pending
     const FileJob *job = nullptr;
     Target target;
     std::string temporary;
+    int temporarySlot = -1; // where a signal finds the temporary
     std::string backup;
 };
 
@@ -281,6 +361,7 @@ public:
         for (Pending &item : m_pending) {
             if (!item.temporary.empty())
                 ::unlink(item.temporary.c_str());
+            forgetTemporary(item.temporarySlot);
             if (!item.backup.empty())
                 ::unlink(item.backup.c_str());
         }
@@ -330,6 +411,7 @@ bool writeTemporary(Pending &item, std::string &reason)
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
             item.temporary = candidate;
+            item.temporarySlot = rememberTemporary(candidate);
         } else if ((errno != EEXIST && errno != EINTR) || attempt >= 100) {
             reason = reasonOf(errno);
             return false;
@@ -351,18 +433,62 @@ bool writeTemporary(Pending &item, std::string &reason)
     return fillSyncAndClose(fd, item.job->produce, false, reason);
 }
 
+/**
+ * A descriptor of our own standard output or error when @p target is one of them ("-",
+ * /dev/stdout, /proc/self/fd/2, …), so that it is written as the shell opened it: reopening
+ * would truncate a file that ">>" opened for appending. -1 for anything else.
+ */
+int ownStreamDescriptor(const Target &target)
+{
+    if (!target.ownStream)
+        return -1;
+    for (const int own : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status
+        {
+        };
+        if (::fstat(own, &status) == 0 && status.st_dev == target.status.st_dev &&
+            status.st_ino == target.status.st_ino)
+            return ::fcntl(own, F_DUPFD_CLOEXEC, 3);
+    }
+    return -1;
+}
+
+/** Opens @p target for writing straight into it; returns the descriptor, or -1 with @p reason. */
+int openDirect(const Target &target, std::string &reason)
+{
+    if (const int fd = ownStreamDescriptor(target); fd >= 0)
+        return fd;
+    if (target.file == "-") {
+        reason = reasonOf(EBADF);
+        return -1;
+    }
+    // Without a reader, opening a FIFO would wait for one for ever: ask without waiting.
+    const bool fifo = S_ISFIFO(target.status.st_mode);
+    const int flags =
+        O_WRONLY | O_CLOEXEC | O_NOCTTY | (S_ISREG(target.status.st_mode) ? O_TRUNC : 0) | (fifo ? O_NONBLOCK : 0);
+    int fd = -1;
+    do {
+        fd = ::open(target.file.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        reason = fifo && errno == ENXIO ? std::string("no process is reading this pipe") : reasonOf(errno);
+        return -1;
+    }
+    // Once a reader is there, writes wait for it as they would on any pipe.
+    if (fifo && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        reason = reasonOf(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 /** Writes straight into a device, FIFO or /proc link; returns false with @p reason. */
 bool writeDirect(const Pending &item, std::string &reason)
 {
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (S_ISREG(item.target.status.st_mode) ? O_TRUNC : 0);
-    int fd = -1;
-    do {
-        fd = ::open(item.target.file.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        reason = reasonOf(errno);
+    const int fd = openDirect(item.target, reason);
+    if (fd < 0)
         return false;
-    }
     // Pipes and terminals cannot be synced; that is no failure.
     return fillSyncAndClose(fd, item.job->produce, true, reason);
 }
@@ -419,6 +545,11 @@ bool writeFiles(const std::vector<FileJob> &jobs, std::string &error)
             return fail(item, reasonOf(err));
         if (item.target.kind == TargetKind::Direct)
             continue;
+        // Renaming over a file needs only the folder's permission; a file the user may not write
+        // is refused as the shell's ">" refuses it.
+        if (item.target.kind == TargetKind::Replace &&
+            ::faccessat(AT_FDCWD, item.target.file.c_str(), W_OK, AT_EACCESS) != 0)
+            return fail(item, reasonOf(errno));
         // The second rename would replace the first file and a rollback could not tell them apart.
         struct stat folder
         {
@@ -454,6 +585,7 @@ bool writeFiles(const std::vector<FileJob> &jobs, std::string &error)
         Pending &item = *renames[i];
         if (::rename(item.temporary.c_str(), item.target.file.c_str()) == 0) {
             item.temporary.clear();
+            forgetTemporary(item.temporarySlot);
             continue;
         }
         const int err = errno;
@@ -494,6 +626,24 @@ bool writeFile(const std::string &path, const QByteArray &bytes, std::string &er
             return false;
         },
         error);
+}
+
+void removeTemporariesOnSignals()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = removeTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller's parent set to be ignored (nohup, a background shell) stays ignored.
+        struct sigaction current
+        {
+        };
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 bool writeStandardOutput(const std::string &text, std::string &error)

@@ -9,18 +9,25 @@
 //
 // What each kind of target gets:
 // - A regular file, or a name that does not exist yet: the contents go to a hidden temporary
-//   file beside the target (".<name>.<random>.tmp", created with O_EXCL), every write() is
+//   file beside the target (".<name>.<random>.tmp", created with O_EXCL, the name cut short when
+//   the path would not fit in PATH_MAX), every write() is
 //   checked, the file is fsync()ed and close()d, and only then renamed over the target. On any
 //   failure the temporary file is removed and the old file keeps its bytes and its inode. A
 //   replaced file keeps its permission bits (and its owner when the process may set it); a new
-//   file gets 0666 less the umask, like any other created file. Extended attributes and ACLs
+//   file gets 0666 less the umask, like any other created file. A file the user may not write
+//   (as access(2) tells for the effective user) is refused with "Permission denied", as the
+//   shell's ">" refuses it, although renaming over it would succeed. Extended attributes and ACLs
 //   of a replaced file are not carried over, and a replaced file loses its other hard links.
 // - A symbolic link: followed to the end. The file it names is replaced (or created when the
 //   link dangles); the link itself stays.
 // - A character or block device, a FIFO, or a link through /proc such as /dev/stdout or
 //   /dev/fd/63: written straight through (opened O_WRONLY, O_TRUNC only when it is a regular
-//   file), never renamed over and never removed. Opening a FIFO waits for its reader. Bytes
-//   written to such a target cannot be taken back when a later step fails.
+//   file), never renamed over and never removed. A FIFO with no process reading it fails at
+//   once with "no process is reading this pipe" instead of waiting for a reader. "-", and a
+//   /proc link to the program's own standard output or error, is written through the
+//   descriptor the program already has, never reopened: a file opened by ">>" stays in append
+//   mode and is not truncated. Bytes written to such a target cannot be taken back when a later
+//   step fails.
 // - A directory, a path ending in '/', or a socket: refused.
 //
 // writeFiles() is all or nothing for regular files: every temporary file is written and
@@ -75,6 +82,13 @@ struct FileJob
 
 /** Writes one file that holds exactly @p bytes; see writeFiles(). */
 [[nodiscard]] bool writeFile(const std::string &path, const QByteArray &bytes, std::string &error);
+
+/**
+ * Makes SIGINT, SIGTERM and SIGHUP remove the temporary files being written, then end the program
+ * as the signal ends it (the handler is async-signal-safe: the names sit in a fixed table). For a
+ * program with no handlers of its own for these signals; a signal that was ignored stays ignored.
+ */
+void removeTemporariesOnSignals();
 
 /**
  * Writes @p text to file descriptor 1 with checked write() calls (retrying after EINTR and

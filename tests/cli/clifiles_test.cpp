@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -129,12 +131,104 @@ TEST_F(CliFiles, DevicesAndFifosAreWrittenThroughAndStayWhatTheyAre)
 
     const fs::path fifo = folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const CliRun throughFifo =
-        runShell("cat '" + fifo.string() + "' > '" + (folder / "read").string() +
-                 "' & \"$CLI\" --format svg --output '" + fifo.string() + "'; status=$?; wait; exit $status");
+    // The shell holds the FIFO open for reading and writing first, so a reader is there whenever
+    // the program opens it; cat sees the end once both the program and the shell have closed it.
+    const CliRun throughFifo = runShell("exec 3<>'" + fifo.string() + "'; cat '" + fifo.string() + "' > '" +
+                                        (folder / "read").string() + "' 3>&- & \"$CLI\" --format svg --output '" +
+                                        fifo.string() + "'; status=$?; exec 3>&-; wait; exit $status");
     EXPECT_EQ(throughFifo.exitCode, 0) << throughFifo.out;
     EXPECT_NE(contents(folder / "read").find("<svg"), std::string::npos);
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(CliFiles, AFifoWithNoReaderFailsAtOnceAndStaysAFifo)
+{
+    const fs::path fifo = folder / "f";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Without a reader the open used to wait for ever; the timeout only keeps a fault from hanging the suite.
+    const CliRun run = runShell("cd '" + folder.string() + "' && timeout 60 \"$CLI\" --format png --output f");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "plotwright-cli: cannot write f: no process is reading this pipe\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"f"});
+}
+
+TEST_F(CliFiles, OurOwnStandardOutputByAnyNameKeepsTheShellsAppend)
+{
+    // ">>" opens the file for appending; reopening it by name would truncate what it held.
+    const fs::path notes = folder / "notes.md";
+    for (const char *name : {"/dev/stdout", "/proc/self/fd/1", "-"}) {
+        SCOPED_TRACE(name);
+        put(notes, "notes\n");
+        const CliRun run = runShell("\"$CLI\" --size tiny --format key --output " + std::string(name) + " >> '" +
+                                    notes.string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        const std::string kept = contents(notes);
+        EXPECT_EQ(kept.rfind("notes\n# Untitled\n", 0), 0U) << kept.substr(0, 40);
+        EXPECT_NE(kept.find("| 1 |"), std::string::npos);
+    }
+    // Standard error by name goes where the shell sent it, appended too.
+    put(notes, "notes\n");
+    const CliRun toError =
+        runShell("\"$CLI\" --size tiny --format key --output /dev/stderr 2>> '" + notes.string() + "'");
+    EXPECT_EQ(toError.exitCode, 0) << toError.out;
+    EXPECT_EQ(contents(notes).rfind("notes\n# Untitled\n", 0), 0U);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"notes.md"});
+}
+
+TEST_F(CliFiles, AFileTheUserMayNotWriteIsKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    // Root may write anything; the case is a normal user's, who may rename over a read-only file.
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (runShell(asNobody + "\"$CLI\" --help > /dev/null").exitCode != 0 &&
+        runShell("runuser -u nobody -- \"$CLI\" --help > /dev/null").exitCode != 0)
+        GTEST_SKIP() << "neither setpriv nor runuser can run the program as nobody here";
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const fs::path keep = folder / "keep.png";
+    put(keep, "PRECIOUS\n");
+    ASSERT_EQ(chmod(keep.c_str(), 0444), 0);
+    const CliRun run =
+        runShell("cd '" + folder.string() + "' && " + asNobody + "\"$CLI\" --format png --output keep.png");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "plotwright-cli: cannot write keep.png: Permission denied\n");
+    EXPECT_EQ(contents(keep), "PRECIOUS\n");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"keep.png"});
+}
+
+TEST_F(CliFiles, ASignalDuringAWriteRemovesTheHiddenTemporary)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path target = folder / "p.png";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A shell's background job would ignore SIGINT; this one takes every signal as a terminal would send it.
+            std::signal(signal, SIG_DFL);
+            execl(PLAN_CLI_PATH, PLAN_CLI_PATH, "--size", "huge", "--walls", "lots", "--shape", "irregular", "--count",
+                  "20", "--format", "png", "--ppg", "256", "--output", target.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        // Wait until a hidden temporary is being written, then send the signal into the write.
+        bool seen = false;
+        for (int wait = 0; wait < 3000 && !seen; ++wait) {
+            for (const std::string &name : namesIn(folder))
+                seen = seen || (name.front() == '.' && name.ends_with(".tmp"));
+            if (!seen)
+                usleep(10000);
+        }
+        EXPECT_TRUE(seen) << "no temporary appeared";
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        for (const std::string &name : namesIn(folder)) {
+            EXPECT_NE(name.front(), '.') << name;
+            fs::remove(folder / name);
+        }
+    }
 }
 
 TEST_F(CliFiles, StandardOutputByNameIsWrittenThrough)
