@@ -89,6 +89,7 @@ struct OptionSpec
 using Args = CliArguments;
 using Str = const std::string &;
 
+/** Every option of the command line; long because it is a table, one row an option. */
 const std::vector<OptionSpec> &optionTable()
 {
     static const std::vector<OptionSpec> table{
