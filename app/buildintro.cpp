@@ -10,7 +10,7 @@
 #include "display/buildscr.h"
 #include "display/errorbox.h"
 #include "display/layoutscale.h"
-#include "generator/seedtext.h"
+#include "generator/building.h"
 #include "printing/qtprinter.h"
 
 #include <QAction>
@@ -156,10 +156,10 @@ void fillList(QComboBox *list, int count)
 
 } // namespace
 
-TBuildIntro::TBuildIntro(Generator::BuildingGenerator &generator, QWidget *parent)
+TBuildIntro::TBuildIntro(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_generator(generator), m_helpFile(builtInHelpFile())
+      m_helpFile(builtInHelpFile())
 {
     setObjectName(QStringLiteral("TBuildIntro"));
     setWindowTitle(Display::applicationTitle());
@@ -283,7 +283,6 @@ void TBuildIntro::FormCreate()
 {
     fillList(lstEntrances, 6);
     fillList(lstFloors, 5);
-    m_generator.seed(Generator::seedFromText(edRandSeed->text().toStdString()));
 }
 
 void TBuildIntro::activateApplication()
@@ -379,20 +378,10 @@ void TBuildIntro::butGenerateClick()
 
 void TBuildIntro::generate()
 {
-    // Convert first: a refused seed text stops Generate before anything changes.
-    m_generator.seed(Generator::seedFromText(edRandSeed->text().toStdString()));
-    const Generator::GenerationOptions options = currentOptions();
-    Generator::validate(options);
-
-    auto plan = std::make_unique<Display::TBuildScr>(m_generator, options, this);
+    // A refused seed text or option stops Generate here, before any window opens.
+    auto plan = std::make_unique<Display::TBuildScr>(Generator::makeBuilding(currentOptions()), this);
     // Modal over this window only, so that the help stays usable while the plan is shown.
     plan->setWindowModality(Qt::WindowModal);
-    for (int level = 2; level <= 5; ++level) {
-        plan->floorItem(level)->setEnabled(true);
-    }
-    for (int level = options.FloorCount + 1; level <= 5; ++level) {
-        plan->floorItem(level)->setEnabled(false);
-    }
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
     wireExportCommand(*plan);
     connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
@@ -404,12 +393,6 @@ void TBuildIntro::generate()
         [this](std::unique_ptr<Printing::Printer> chosen) { setPrinter(std::move(chosen)); });
 
     plan->exec();
-
-    const QString failure = plan->generationError();
-    plan.reset();
-    if (!failure.isEmpty()) {
-        Display::showStandardError(this, failure);
-    }
 }
 
 void TBuildIntro::butReSeedClick()

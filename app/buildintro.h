@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
-#include "generator/buildinggenerator.h"
 #include "generator/generationoptions.h"
 
 #include <QMainWindow>
@@ -39,8 +38,8 @@ class TBuildIntro final : public QMainWindow
     Q_DISABLE_COPY_MOVE(TBuildIntro)
 
 public:
-    /** Makes the window over @p generator, which must outlive it, and loads the default seed into it. */
-    explicit TBuildIntro(Generator::BuildingGenerator &generator, QWidget *parent = nullptr);
+    /** Makes the window with the default choices. */
+    explicit TBuildIntro(QWidget *parent = nullptr);
     ~TBuildIntro() override;
 
     /** The About window that "About" shows; it is not owned. */
@@ -92,7 +91,6 @@ private:
     void FormShow();
     void generate();
 
-    Generator::BuildingGenerator &m_generator;
     TBuildSplash *m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;
     QString m_helpFile;

@@ -4,7 +4,6 @@
 #include "app/buildintro.h"
 #include "app/buildsplash.h"
 #include "app/singleinstance.h"
-#include "generator/buildinggenerator.h"
 
 #include <QApplication>
 
@@ -22,9 +21,7 @@ int main(int argc, char *argv[])
     }
     Plotwright::App::initialiseApplication(application);
 
-    // One generator for the whole run: every plan window draws on it, and it outlives them all.
-    Plotwright::Generator::BuildingGenerator generator;
-    Plotwright::App::TBuildIntro options(generator);
+    Plotwright::App::TBuildIntro options;
     // Over the options window, so that it opens above it; declared after it, so it goes first.
     Plotwright::App::TBuildSplash about(&options);
     options.setAboutWindow(&about);

@@ -35,28 +35,7 @@ std::unique_ptr<Printing::Printer> PrinterSetup::choose(QWidget *parent)
         return nullptr;
 
     // Every job makes its QPrinter afresh, as the default printer's jobs do, from the choice.
-    const QPageLayout layout = m_choice->pageLayout();
-    const QPrinter::ColorMode colour = m_choice->colorMode();
-    const QPrinter::DuplexMode duplex = m_choice->duplex();
-    auto maker = [name, layout, colour, duplex](QString *error) -> std::unique_ptr<QPrinter> {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-        if (info.isNull()) {
-            if (error)
-                *error = QStringLiteral("The printer %1 is no longer installed").arg(name);
-            return nullptr;
-        }
-        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        if (!printer->isValid()) {
-            if (error)
-                *error = QStringLiteral("The printer %1 cannot be used").arg(name);
-            return nullptr;
-        }
-        printer->setPageLayout(layout);
-        printer->setColorMode(colour);
-        printer->setDuplex(duplex);
-        return printer;
-    };
-    return std::make_unique<Printing::QtPrinter>(maker, Printing::QtPrinter::Delivery::CupsSpool);
+    return Printing::QtPrinter::chosen(name, {m_choice->pageLayout(), m_choice->colorMode(), m_choice->duplex()});
 }
 
 void wirePrinterSetup(Display::TBuildScr &plan, PrinterSetup &setup, PrinterSource current, PrinterReplacer replace)

@@ -12,25 +12,28 @@ namespace Plotwright::App {
 
 namespace {
 
-/** The print commands' view of one plan window. */
+/** What one plan window showed when a print was asked for, as values, and the window to print over. */
 class PlanPrintHost final : public Printing::PrintHost
 {
 public:
     PlanPrintHost(Display::TBuildScr &plan, Printing::Printer &printer)
-        : m_plan(plan), m_printer(printer), m_messages(&plan)
+        : m_picture(plan.shownPicture()), m_caption(plan.windowTitle()), m_options(plan.options()), m_window(&plan),
+          m_printer(printer), m_messages(m_window)
     {
     }
 
-    [[nodiscard]] QImage shownPicture() const override { return m_plan.shownPicture(); }
-    [[nodiscard]] QString caption() const override { return m_plan.windowTitle(); }
-    [[nodiscard]] const Generator::GenerationOptions &options() const override { return m_plan.options(); }
-    [[nodiscard]] QWidget *planWindow() const override { return &m_plan; }
-    [[nodiscard]] QImage &printBitmap() override { return m_plan.printBitmap(); }
+    [[nodiscard]] QImage shownPicture() const override { return m_picture; }
+    [[nodiscard]] QString caption() const override { return m_caption; }
+    [[nodiscard]] const Generator::GenerationOptions &options() const override { return m_options; }
+    [[nodiscard]] QWidget *planWindow() const override { return m_window; }
     [[nodiscard]] Printing::Printer &printer() override { return m_printer; }
     [[nodiscard]] Printing::MessageSink &messages() override { return m_messages; }
 
 private:
-    Display::TBuildScr &m_plan;
+    const QImage m_picture;
+    const QString m_caption;
+    const Generator::GenerationOptions m_options;
+    QWidget *m_window;
     Printing::Printer &m_printer;
     Printing::MessageBoxSink m_messages;
 };

@@ -12,7 +12,6 @@
 #include "app/buildintro.h"
 #include "app/buildsplash.h"
 #include "display/buildscr.h"
-#include "generator/buildinggenerator.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,8 +75,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     Plotwright::App::initialiseApplication(application);
-    Plotwright::Generator::BuildingGenerator generator;
-    Plotwright::App::TBuildIntro options(generator);
+    Plotwright::App::TBuildIntro options;
     Plotwright::App::TBuildSplash about;
     options.setAboutWindow(&about);
 

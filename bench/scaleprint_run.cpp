@@ -36,7 +36,6 @@ public:
     QString caption() const override { return m_plan.caption; }
     const Generator::GenerationOptions &options() const override { return m_options; }
     QWidget *planWindow() const override { return nullptr; }
-    QImage &printBitmap() override { return m_bitmap; }
     Printing::Printer &printer() override { return m_printer; }
     Printing::MessageSink &messages() override { return m_messages; }
 
@@ -44,7 +43,6 @@ private:
     Printing::Printer &m_printer;
     Display::PlanRender m_plan;
     Generator::GenerationOptions m_options;
-    QImage m_bitmap;
     PrintOut m_messages;
 };
 

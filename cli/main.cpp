@@ -50,8 +50,8 @@ int main(int argc, char **argv)
         fonts = std::make_unique<QGuiApplication>(argc, argv);
     }
 
-    // One generator for every building, as in the desktop program: what one building leaves
-    // behind must not change the next.
+    // One generator for every building of a batch, so none pays for setting one up; what one
+    // building leaves behind never changes the next.
     Generator::BuildingGenerator generator;
     const Export::FormatInfo &format = Export::formatInfo(arguments.format);
     auto seed = static_cast<std::uint32_t>(Generator::seedFromText(arguments.options.SeedText));

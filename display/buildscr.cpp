@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace Plotwright::Display {
 
@@ -45,11 +44,10 @@ constexpr int NoteMargin = 3;
 
 } // namespace
 
-TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
-                     QWidget *owner)
+TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint),
-      m_generator(generator), m_options(options), m_tiles(TileSet::fromResources())
+      m_building(std::move(building)), m_tiles(TileSet::fromResources())
 {
     setObjectName(QStringLiteral("TBuildScr"));
     setWindowTitle(QStringLiteral("Plotwright"));
@@ -81,13 +79,11 @@ TBuildScr::TBuildScr(Generator::BuildingGenerator &generator, const Generator::G
     // The level shown carries the tick.
     auto *levels = new QActionGroup(this);
     levels->setExclusive(true);
-    using Handler = void (TBuildScr::*)();
-    constexpr std::array<Handler, 5> handlers{&TBuildScr::N11Click, &TBuildScr::N21Click, &TBuildScr::N31Click,
-                                              &TBuildScr::N41Click, &TBuildScr::N51Click};
     for (int level = 1; level <= 5; ++level) {
-        QAction *item = Floor1->addAction(QString::number(level), this, handlers[static_cast<std::size_t>(level - 1)]);
+        QAction *item = Floor1->addAction(QString::number(level), this, [this, level] { showLevel(level); });
         item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
         item->setCheckable(true);
+        item->setEnabled(level <= m_building.floorCount());
         levels->addAction(item);
         m_floorItems[static_cast<std::size_t>(level - 1)] = item;
     }
@@ -159,27 +155,20 @@ QAction *TBuildScr::floorItem(int level) const
 
 void TBuildScr::setVisible(bool visible)
 {
-    // The generation and the first render belong before the window appears, once per window.
+    // The first render belongs before the window appears, once per window.
     if (visible && !m_shownOnce) {
         m_shownOnce = true;
         FormShow();
-        if (!m_generationError.isEmpty()) {
-            // Nothing to show: the window is shown off the screen only, so that hiding it ends
-            // the modal showing as soon as that has started.
-            setAttribute(Qt::WA_DontShowOnScreen, true);
-            QTimer::singleShot(0, this, &QDialog::reject);
-        }
     }
     QDialog::setVisible(visible);
 }
 
 void TBuildScr::done(int result)
 {
-    // Disabled means a print is running over this window and holds its print copy: it must not end under it.
+    // Disabled means a print is running over this window: it must not end under it.
     if (!isEnabled()) {
         return;
     }
-    FormClose();
     QDialog::done(result);
 }
 
@@ -197,17 +186,7 @@ void TBuildScr::closeEvent(QCloseEvent *event)
 void TBuildScr::FormShow()
 {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-    m_printBitmap = QImage();
-
-    try {
-        m_generator.GenerateBuilding(m_options);
-        m_building = Generator::takeBuilding(m_generator);
-        m_level = 1;
-    } catch (const std::exception &error) {
-        m_generationError = QString::fromUtf8(error.what());
-        return;
-    }
-
+    m_level = 1;
     DrawBuilding();
     m_floorItems[0]->setChecked(true);
     fitToPicture();
@@ -264,15 +243,6 @@ QMargins TBuildScr::expectedFrameMargins() const
             outer.bottom() - inner.bottom()};
 }
 
-void TBuildScr::FormClose()
-{
-    if (m_closed) {
-        return;
-    }
-    m_closed = true;
-    m_printBitmap = QImage();
-}
-
 void TBuildScr::DrawBuilding()
 {
     PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles);
@@ -294,41 +264,13 @@ void TBuildScr::showLevel(int level)
     if (level < 1 || level > m_building.floorCount()) {
         return;
     }
-    // The generator follows the level shown, as the building's only store of it always has.
-    m_generator.loadLevel(level);
     m_level = level;
     DrawBuilding();
     m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
 }
 
-void TBuildScr::N11Click()
-{
-    showLevel(1);
-}
-
-void TBuildScr::N21Click()
-{
-    showLevel(2);
-}
-
-void TBuildScr::N31Click()
-{
-    showLevel(3);
-}
-
-void TBuildScr::N41Click()
-{
-    showLevel(4);
-}
-
-void TBuildScr::N51Click()
-{
-    showLevel(5);
-}
-
 void TBuildScr::Exit1Click()
 {
-    m_generator.lstDoors.clear();
     close();
 }
 

@@ -4,7 +4,6 @@
 
 #include "display/tileset.h"
 #include "generator/building.h"
-#include "generator/buildinggenerator.h"
 #include "generator/generationoptions.h"
 
 #include <QDialog>
@@ -25,12 +24,12 @@ class QTimer;
 namespace Plotwright::Display {
 
 /**
- * The plan window: shows one generated building, switches between its levels and offers the
+ * The plan window: shows one finished building, switches between its levels and offers the
  * two print commands.
  *
- * Showing it (modally, by the options window) runs the generation, draws level 1 and sizes
- * the window to the picture, maximising it when the picture does not fit on the screen. The
- * building itself lives in the generator handed in, which outlives the window.
+ * It is handed the building as a value and never runs a generator. Showing it (modally, by
+ * the options window) draws level 1 and sizes the window to the picture, maximising it when
+ * the picture does not fit on the screen.
  *
  * The window never prints or writes files by itself: the print commands emit printRequested()
  * and printScaleRequested(), Export emits exportRequested(), Printer Setup emits
@@ -44,11 +43,10 @@ class TBuildScr final : public QDialog
 
 public:
     /**
-     * Makes the window for @p options over @p owner. @p generator must outlive the window;
-     * nothing is generated until the window is shown.
+     * Makes the window for @p building over @p owner, its Floor items enabled up to the
+     * building's floor count; nothing is drawn until the window is shown.
      */
-    TBuildScr(Generator::BuildingGenerator &generator, const Generator::GenerationOptions &options,
-              QWidget *owner = nullptr);
+    explicit TBuildScr(Generator::Building building, QWidget *owner = nullptr);
     ~TBuildScr() override;
 
     /**
@@ -67,26 +65,14 @@ public:
     /** The picture of the level shown, the copy that Image1 keeps; null before the first render. */
     [[nodiscard]] const QImage &shownPicture() const noexcept { return m_picture; }
 
-    /** The print copy of the shown picture: empty when shown, filled by the print preparation. */
-    [[nodiscard]] QImage &printBitmap() noexcept { return m_printBitmap; }
+    /** The options of the building shown. */
+    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_building.options; }
 
-    /** The options this window generates and draws. */
-    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_options; }
-
-    /** The generator whose building this window shows. */
-    [[nodiscard]] Generator::BuildingGenerator &generator() noexcept { return m_generator; }
-
-    /** The building shown, taken from the generator once it has generated; empty before that. */
+    /** The building shown. */
     [[nodiscard]] const Generator::Building &building() const noexcept { return m_building; }
 
     /** The level shown, 1 to the floor count. */
     [[nodiscard]] int shownLevel() const noexcept { return m_level; }
-
-    /**
-     * Why the generation failed, or empty when it did not. After a failure the window closes
-     * itself at once, so that its owner can report the message.
-     */
-    [[nodiscard]] const QString &generationError() const noexcept { return m_generationError; }
 
     /**
      * Shows @p note for a few seconds in a line over the bottom of the window, without changing
@@ -95,13 +81,9 @@ public:
     void showNote(const QString &note);
 
 public Q_SLOTS:
-    /** Show level 1 to 5. */
-    void N11Click();
-    void N21Click();
-    void N31Click();
-    void N41Click();
-    void N51Click();
-    /** Clear the door list and close the window. */
+    /** Show level @p level (1 to the floor count), as the Floor items N11 to N51 do; other levels do nothing. */
+    void showLevel(int level);
+    /** Close the window. */
     void Exit1Click();
     /** Ask for a fitted one-page print of the level shown. */
     void Print1Click();
@@ -138,17 +120,13 @@ protected:
 
 private:
     void FormShow();
-    void FormClose();
-    void showLevel(int level);
     void DrawBuilding();
     void fitToPicture();
     void placeNote();
     [[nodiscard]] QMargins expectedFrameMargins() const;
 
-    Generator::BuildingGenerator &m_generator;
-    const Generator::GenerationOptions m_options;
+    const Generator::Building m_building;
     const TileSet m_tiles;
-    Generator::Building m_building;
     int m_level = 1;
 
     QMenuBar *MainMenu1 = nullptr;
@@ -169,10 +147,7 @@ private:
     QTimer *m_noteTimer = nullptr;
 
     QImage m_picture;
-    QImage m_printBitmap;
-    QString m_generationError;
     bool m_shownOnce = false;
-    bool m_closed = false;
 };
 
 } // namespace Plotwright::Display

@@ -300,7 +300,7 @@ private:
         const double footerHeight = textHeight(m_canvas);
         const QRectF target = fitPictureRect(page.size(), picture.size(), captionHeight, 2 * footerHeight);
         m_canvas.drawImage(target, picture, picture.rect());
-        const QString footer = Display::optionsText(m_building.options) + QStringLiteral(" - Drawn with Plotwright");
+        const QString footer = footerText(m_building.options);
         const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - 2 * footerHeight + ascent), footer);
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - footerHeight + ascent), codeLine());

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printlayout.h"
 
+#include "display/planrenderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -120,15 +122,20 @@ QRectF fitPictureRect(QSizeF page, QSize picture, double captionHeight, double f
 {
     if (picture.isEmpty())
         return {};
-    const double top = 3 * captionHeight;
-    double width = page.width() * 0.8;
-    double height = picture.height() * width / picture.width();
-    const double room = page.height() - footerHeight - top;
-    if (height > room && room > 0) {
-        height = room;
-        width = picture.width() * height / picture.height();
-    }
-    return QRectF((page.width() - width) / 2, top, width, height);
+    const auto rect = fittedPictureRect<double>(page.width(), picture.width(), picture.height(), 3 * captionHeight,
+                                                page.height() - footerHeight);
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+QString creditText()
+{
+    return QStringLiteral(" - Drawn with Plotwright - ");
+}
+
+QString footerText(const Generator::GenerationOptions &options, const QString &when)
+{
+    const QString text = Display::optionsText(options) + creditText();
+    return when.isEmpty() ? text.chopped(3) : text + when;
 }
 
 } // namespace Plotwright::Export

@@ -2,14 +2,20 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "generator/generationoptions.h"
+
 #include <QLocale>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Plotwright::Export {
@@ -88,12 +94,81 @@ struct ScalePageGrid
  */
 [[nodiscard]] ScalePageGrid scalePageGrid(QSize picture, Paper paper, double marginMm, double overlapMm);
 
+/** A picture's place on a fitted page: left, top, width and height in the page's unit. */
+template <typename Length> struct FittedRect
+{
+    Length left{};
+    Length top{};
+    Length width{};
+    Length height{};
+};
+
+namespace LayoutArithmetic {
+
+/** @p percent of @p whole: rounded half away from zero for device units, exact for millimetres or points. */
+[[nodiscard]] constexpr std::int64_t percentOf(std::int64_t whole, std::int64_t percent) noexcept
+{
+    const std::int64_t product = whole * percent;
+    std::int64_t quotient = product / 100;
+    const std::int64_t remainder = product % 100;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= 100)
+        quotient += product < 0 ? -1 : 1;
+    return quotient;
+}
+[[nodiscard]] constexpr double percentOf(double whole, double percent) noexcept
+{
+    return whole * percent / 100.0;
+}
+
+/** @p a × @p b / @p c: the integer product divided once, the remainder dropped, for device units; exact otherwise. */
+[[nodiscard]] constexpr std::int64_t scaled(std::int64_t a, std::int64_t b, std::int64_t c) noexcept
+{
+    return a * b / c;
+}
+[[nodiscard]] constexpr double scaled(double a, double b, double c) noexcept
+{
+    return a * b / c;
+}
+
+} // namespace LayoutArithmetic
+
 /**
- * Where the fitted page puts a @p picture on a page @p page wide and high (in any unit): four
- * fifths of the width, a tenth from the left edge, its top three caption heights down. When it
- * would run past the footer it is shrunk, keeping its proportions, to fill the height between
- * that top and the footer, and centred across the page.
+ * The fitted page's one rule, for the printer (whole device units) and the PDF (points): the picture
+ * spans four fifths of @p pageWidth from a tenth of it, its top at @p top. When that would run below
+ * @p bottom it is shrunk, keeping its proportions, to the height between @p top and @p bottom, and
+ * centred across the page.
+ */
+template <typename Length>
+[[nodiscard]] constexpr FittedRect<Length> fittedPictureRect(Length pageWidth, Length pictureWidth,
+                                                             Length pictureHeight, Length top, Length bottom) noexcept
+{
+    static_assert(std::is_same_v<Length, std::int64_t> || std::is_same_v<Length, double>);
+    using namespace LayoutArithmetic;
+    const Length left = percentOf(pageWidth, Length(10));
+    const Length width = percentOf(pageWidth, Length(80));
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return {left, top, width, Length(0)};
+    const Length height = scaled(pictureHeight, width, pictureWidth);
+    if (top + height <= bottom)
+        return {left, top, width, height};
+    const Length shrunkHeight = std::max(bottom - top, Length(0));
+    const Length shrunkWidth = scaled(pictureWidth, shrunkHeight, pictureHeight);
+    return {(pageWidth - shrunkWidth) / 2, top, shrunkWidth, shrunkHeight};
+}
+
+/**
+ * Where the fitted PDF page puts a @p picture on a page @p page wide and high, in points: the
+ * fitted rule with its top three caption heights down and its foot at the footer.
  */
 [[nodiscard]] QRectF fitPictureRect(QSizeF page, QSize picture, double captionHeight, double footerHeight);
+
+/** The credit in the footer, with its separating blanks and dashes at both ends. */
+[[nodiscard]] QString creditText();
+
+/**
+ * The footer line of a fitted page: @p options as the footer words them, the credit, then @p when
+ * (the printed page's date and time). Without a date, as in a PDF, it ends at the credit's name.
+ */
+[[nodiscard]] QString footerText(const Generator::GenerationOptions &options, const QString &when = {});
 
 } // namespace Plotwright::Export

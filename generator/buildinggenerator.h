@@ -29,9 +29,9 @@ private:
 /**
  * The state of the building generator and its steps.
  *
- * One object describes one building at a time and keeps what earlier buildings left
- * (cells outside the rectangle, stores above the floor count), exactly as the desktop
- * program's single generator does. Every random choice comes from RandomBelow(), and the
+ * One object describes one building at a time. It may keep what earlier buildings left
+ * (cells outside the rectangle, stores above the floor count), but the Building that
+ * makeBuilding() takes from it never depends on that. Every random choice comes from RandomBelow(), and the
  * steps draw from it in a fixed order, so the same seed and options give the same building.
  *
  * The data members carry the names the generation steps use for them and are public, so

@@ -3,7 +3,7 @@
 #include "printing/pageprint.h"
 
 #include "display/busycursor.h"
-#include "display/planrenderer.h"
+#include "export/printlayout.h"
 #include "printing/dibblock.h"
 #include "printing/messagesink.h"
 #include "printing/printer.h"
@@ -16,21 +16,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <limits>
 
 namespace Plotwright::Printing {
 
 namespace {
 
 const QString NoPrinterMessage = QStringLiteral("Printer corrupt or not installed!");
-
-std::int64_t roundHalfAway(std::int64_t numerator, std::int64_t denominator)
-{
-    std::int64_t quotient = numerator / denominator;
-    const std::int64_t remainder = numerator % denominator;
-    if (2 * (remainder < 0 ? -remainder : remainder) >= denominator)
-        quotient += numerator < 0 ? -1 : 1;
-    return quotient;
-}
 
 /** The first punctuation in a locale's date or time format, else @p fallback. */
 QChar separatorIn(const QString &format, QChar fallback)
@@ -58,11 +50,10 @@ void drawTextAt(QPainter &canvas, int x, int y, const QString &text)
     canvas.drawText(x, y + canvas.fontMetrics().ascent(), text);
 }
 
-/** Prints the page; returns the error to report, empty on success. */
-QString printPage(PrintHost &host)
+/** Prints @p bitmap, the print copy, on one page; returns the error to report, empty on success. */
+QString printPage(PrintHost &host, const QImage &bitmap)
 {
     Printer &printer = host.printer();
-    const QImage &bitmap = host.printBitmap();
 
     // The print copy has the shown picture's size: 16 pixels per cell plus the same margin both ways, so comparing
     // its sides compares the building's width and height.
@@ -118,22 +109,17 @@ QString printPage(PrintHost &host)
 
 PageLayoutValues ComputePageLayout(int pageWidth, QSize pictureSize)
 {
-    PageLayoutValues values;
-    values.L = int(roundHalfAway(std::int64_t(pageWidth) * 10, 100));
-    values.W = int(roundHalfAway(std::int64_t(pageWidth) * 80, 100));
-    if (pictureSize.width() > 0)
-        values.P = int(std::int64_t(pictureSize.height()) * values.W / pictureSize.width());
-    return values;
+    // Unbounded below, so that the rule gives the picture's full height.
+    const auto rect = Export::fittedPictureRect<std::int64_t>(pageWidth, pictureSize.width(), pictureSize.height(), 0,
+                                                              std::numeric_limits<std::int32_t>::max());
+    return {int(rect.left), int(rect.width), int(rect.height)};
 }
 
 QRect FittedPictureRect(int pageWidth, QSize pictureSize, int top, int bottom)
 {
-    const PageLayoutValues values = ComputePageLayout(pageWidth, pictureSize);
-    if (top + values.P <= bottom || pictureSize.height() < 1)
-        return QRect(values.L, top, values.W, values.P);
-    const int height = std::max(bottom - top, 0);
-    const int width = int(std::int64_t(pictureSize.width()) * height / pictureSize.height());
-    return QRect((pageWidth - width) / 2, top, width, height);
+    const auto rect =
+        Export::fittedPictureRect<std::int64_t>(pageWidth, pictureSize.width(), pictureSize.height(), top, bottom);
+    return QRect(int(rect.left), int(rect.top), int(rect.width), int(rect.height));
 }
 
 int FooterY(const QPainter &canvas, int pageHeight)
@@ -143,7 +129,7 @@ int FooterY(const QPainter &canvas, int pageHeight)
 
 QString CreditText()
 {
-    return QStringLiteral(" - Drawn with Plotwright - ");
+    return Export::creditText();
 }
 
 QString FooterDateTime(const QDateTime &when, const QLocale &locale)
@@ -159,7 +145,7 @@ QString FooterDateTime(const QDateTime &when, const QLocale &locale)
 
 QString FooterText(const Generator::GenerationOptions &options, const QDateTime &when, const QLocale &locale)
 {
-    return Display::optionsText(options) + CreditText() + FooterDateTime(when, locale);
+    return Export::footerText(options, FooterDateTime(when, locale));
 }
 
 int CentreTextX(QPainter &canvas, int pageWidth, const QString &text)
@@ -198,14 +184,16 @@ void PrintFooter(QPainter &canvas, int x, int pageHeight, const QString &footer)
 
 void Print1Click(PrintHost &host)
 {
+    // The print copy belongs to this print alone: made from the picture shown, gone when it ends.
+    QImage printBitmap;
     QString error;
-    if (!ReJigPallete(host.shownPicture(), host.printBitmap(), &error)) {
+    if (!ReJigPallete(host.shownPicture(), printBitmap, &error)) {
         host.messages().showError(error);
         return;
     }
     {
         const Display::BusyCursor busy;
-        error = printPage(host);
+        error = printPage(host, printBitmap);
     }
     // The error box comes after the cursor is back, so the user is not left under an hourglass.
     if (!error.isEmpty())

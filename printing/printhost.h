@@ -16,15 +16,14 @@ class MessageSink;
 class Printer;
 
 /**
- * What the print commands need from the plan window. The plan window cannot call the printing layer itself (the
- * layers go app → printing → display), so the desktop program wires it: it implements PrintHost over one plan
- * window (TBuildScr) and connects the window's "Print" and "Print 25mm Scale" items to Print1Click(host) and
- * Print25mmScale1Click(host). The plan window is expected to give:
- *  - shownPicture(): the picture its image control shows now (the current level's plan picture);
- *  - caption(): its window caption, as the renderer set it;
+ * What the print commands need to print one level. The plan window cannot call the printing layer itself (the
+ * layers go app → printing → display), so the desktop program wires it: it implements PrintHost over what one plan
+ * window (TBuildScr) shows when a print is asked for and connects the window's "Print" and "Print 25mm Scale" items
+ * to Print1Click(host) and Print25mmScale1Click(host). The host gives values, never the window's own state:
+ *  - shownPicture(): the picture shown when the print was asked for (the level's plan picture);
+ *  - caption(): the window caption that went with it, as the renderer set it;
  *  - options(): the GenerationOptions of its building;
- *  - planWindow(): itself, to be disabled during a scale print and to parent message boxes;
- *  - printBitmap(): its PrintBitmap, created empty when the window is shown and released when it closes;
+ *  - planWindow(): the window, to be disabled during a scale print and to parent message boxes;
  *  - printer(): the program's one Printer, QtPrinter::systemDefault(), made once and kept for the whole run so
  *    that the orientation and the job-in-progress flag outlast each window;
  *  - messages(): a MessageBoxSink on the plan window.
@@ -43,8 +42,6 @@ public:
     [[nodiscard]] virtual const Generator::GenerationOptions &options() const = 0;
     /** The plan window; may be null in tests. */
     [[nodiscard]] virtual QWidget *planWindow() const = 0;
-    /** The print copy, remade by every print command. */
-    [[nodiscard]] virtual QImage &printBitmap() = 0;
     /** The program's printer. */
     [[nodiscard]] virtual Printer &printer() = 0;
     /** Where messages and errors go. */

@@ -20,6 +20,18 @@ void useDeviceMargins(QPrinter &printer)
     printer.setPageMargins(layout.minimumMargins(), QPageLayout::Point);
 }
 
+// The QPrinter of one job on the CUPS printer @p info, or null with the reason in @p error.
+std::unique_ptr<QPrinter> jobPrinter(const QPrinterInfo &info, QString *error)
+{
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (!printer->isValid()) {
+        if (error)
+            *error = QStringLiteral("The printer %1 cannot be used").arg(info.printerName());
+        return nullptr;
+    }
+    return printer;
+}
+
 } // namespace
 
 QtPrinter::QtPrinter(Maker maker, Delivery delivery) : m_maker(std::move(maker)), m_delivery(delivery) {}
@@ -39,11 +51,25 @@ std::unique_ptr<QtPrinter> QtPrinter::systemDefault()
                 *error = QStringLiteral("There is no default printer");
             return nullptr;
         }
-        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        if (!printer->isValid()) {
+        return jobPrinter(info, error);
+    };
+    return std::make_unique<QtPrinter>(maker, Delivery::CupsSpool);
+}
+
+std::unique_ptr<QtPrinter> QtPrinter::chosen(const QString &name, const JobSettings &settings)
+{
+    auto maker = [name, settings](QString *error) -> std::unique_ptr<QPrinter> {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+        if (info.isNull()) {
             if (error)
-                *error = QStringLiteral("The printer %1 cannot be used").arg(info.printerName());
+                *error = QStringLiteral("The printer %1 is no longer installed").arg(name);
             return nullptr;
+        }
+        auto printer = jobPrinter(info, error);
+        if (printer) {
+            printer->setPageLayout(settings.layout);
+            printer->setColorMode(settings.colour);
+            printer->setDuplex(settings.duplex);
         }
         return printer;
     };

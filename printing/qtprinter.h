@@ -48,6 +48,20 @@ public:
      */
     [[nodiscard]] static std::unique_ptr<QtPrinter> systemDefault();
 
+    /** What a job takes from the user's choice of printer: the paper and orientation, colour and duplex. */
+    struct JobSettings
+    {
+        QPageLayout layout;
+        QPrinter::ColorMode colour = QPrinter::Color;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    };
+
+    /**
+     * The CUPS printer @p name, every job with @p settings, delivered as systemDefault()'s are. A job fails with a
+     * message when the printer is no longer installed.
+     */
+    [[nodiscard]] static std::unique_ptr<QtPrinter> chosen(const QString &name, const JobSettings &settings);
+
     /** A printer that writes each job to the PDF file @p fileName, on @p pageSize at @p dotsPerInch. */
     [[nodiscard]] static std::unique_ptr<QtPrinter>
     pdfFile(const QString &fileName, const QPageSize &pageSize = QPageSize(QPageSize::A4), int dotsPerInch = 600);

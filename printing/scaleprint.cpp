@@ -87,13 +87,13 @@ private:
     bool m_disabled = false;
 };
 
-/** Runs the job from the blocks on; returns the closing message (empty for none). */
-QString runScalePrint(PrintHost &host, ScaleJob &job)
+/** Runs the job on @p printBitmap, the print copy, from the blocks on; returns the closing message (empty for none). */
+QString runScalePrint(PrintHost &host, ScaleJob &job, const QImage &printBitmap)
 {
     Printer &printer = host.printer();
     int pictureWidth = 0;
     int pictureHeight = 0;
-    if (!BitmapToDibBlocks(host.printBitmap(), job.info, job.bits, pictureWidth, pictureHeight))
+    if (!BitmapToDibBlocks(printBitmap, job.info, job.bits, pictureWidth, pictureHeight))
         return QStringLiteral("Bitmap load error");
 
     job.disableWindow();
@@ -127,7 +127,7 @@ QString runScalePrint(PrintHost &host, ScaleJob &job)
     const int clipRight = metrics.UsableWidth;
     const int clipBottom = metrics.UsableHeight;
 
-    const ScaleLayout layout = ComputeScaleLayout(host.printBitmap().size(), metrics.DpiX, metrics.DpiY,
+    const ScaleLayout layout = ComputeScaleLayout(printBitmap.size(), metrics.DpiX, metrics.DpiY,
                                                   QSize(metrics.UsableWidth, metrics.UsableHeight));
     const int sourceWidth = DibField32(job.info, 4);
     const int sourceHeight = DibField32(job.info, 8);
@@ -243,15 +243,17 @@ void Print25mmScale1Click(PrintHost &host)
         host.messages().showMessage(QStringLiteral("Already printing... Please try again later!"));
         return;
     }
+    // The print copy belongs to this print alone and outlives every page of it.
+    QImage printBitmap;
     QString error;
-    if (!ReJigPallete(host.shownPicture(), host.printBitmap(), &error)) {
+    if (!ReJigPallete(host.shownPicture(), printBitmap, &error)) {
         host.messages().showError(error);
         return;
     }
     QString message;
     try {
         ScaleJob job(host);
-        message = runScalePrint(host, job);
+        message = runScalePrint(host, job, printBitmap);
     } catch (const std::exception &failure) {
         message = QString::fromLocal8Bit(failure.what());
     }

@@ -63,7 +63,7 @@ void closeAllWindows()
 void DesktopTest::SetUp()
 {
     testApplication();
-    intro = std::make_unique<App::TBuildIntro>(generator);
+    intro = std::make_unique<App::TBuildIntro>();
     about = std::make_unique<App::TBuildSplash>();
     intro->setAboutWindow(about.get());
 }

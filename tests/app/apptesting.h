@@ -5,7 +5,6 @@
 #include "app/buildintro.h"
 #include "app/buildsplash.h"
 #include "display/buildscr.h"
-#include "generator/buildinggenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,7 +81,7 @@ template <typename T> std::shared_ptr<Watch> onceShown(std::function<void(T *)> 
 }
 
 /**
- * An options window over its own generator, with an About window, as the desktop program
+ * An options window with an About window, as the desktop program
  * makes them; everything is closed again after each test.
  */
 class DesktopTest : public ::testing::Test
@@ -111,7 +110,6 @@ protected:
     /** Presses Generate with the mouse; see withPlanWindow(). */
     bool generate(const std::function<void(Display::TBuildScr *)> &inspect);
 
-    Generator::BuildingGenerator generator;
     std::unique_ptr<App::TBuildIntro> intro;
     std::unique_ptr<App::TBuildSplash> about;
 };

@@ -4,8 +4,8 @@
 // The options window, the About window and the help window, driven as a user drives them.
 
 #include "app/helpwindow.h"
-#include "generator/seedtext.h"
 #include "apptesting.h"
+#include "generator/seedtext.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -152,12 +152,6 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
         items.push_back(item->objectName().toStdString() + "=" + item->text().toStdString());
     }
     EXPECT_EQ(items, (std::vector<std::string>{"Help2=Help", "About1=About"}));
-
-    // The default seed is in the generator from the start, before any Generate.
-    Generator::BuildingGenerator expected;
-    expected.seed(68026724);
-    EXPECT_EQ(generator.GeneratorSeed, expected.GeneratorSeed);
-    EXPECT_EQ(generator.drawCount(), 0U);
 }
 
 TEST_F(OptionsWindow, TabVisitsEveryControlInItsOrderStartingAtGenerate)
@@ -279,15 +273,11 @@ TEST_F(OptionsWindow, TypedSeedIsConvertedOnGenerateLikeAnyOther)
         QTest::keyClicks(box, QLatin1String(c.typed));
         EXPECT_EQ(box->text(), QLatin1String(c.inBox)) << c.typed;
 
-        Generator::BuildingGenerator expected;
-        expected.seed(c.seed);
-        expected.GenerateBuilding(intro->currentOptions());
-        std::string shown;
-        EXPECT_TRUE(generate([&shown](Display::TBuildScr *plan) {
-            shown =
-                Generator::toText(plan->generator().Grid, plan->generator().GridWidth, plan->generator().GridHeight);
-        })) << c.typed;
-        EXPECT_EQ(shown, Generator::toText(expected.Grid, expected.GridWidth, expected.GridHeight)) << c.typed;
+        const Generator::Building expected = Generator::makeBuilding(intro->currentOptions());
+        EXPECT_EQ(expected.seed, c.seed) << c.typed;
+        Generator::Building shown;
+        EXPECT_TRUE(generate([&shown](Display::TBuildScr *plan) { shown = plan->building(); })) << c.typed;
+        EXPECT_TRUE(shown == expected) << c.typed;
     }
 }
 
@@ -298,10 +288,6 @@ TEST_F(OptionsWindow, SeedThatIsNoIntegerShowsTheErrorBoxAndNothingElse)
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("abc"));
-    const std::uint32_t seedBefore = generator.GeneratorSeed;
-    // A draw moves the state on, so an unchanged state shows that nothing seeded it either.
-    generator.RandomBelow(10);
-    const std::uint32_t stateBefore = generator.GeneratorSeed;
 
     auto seen = recordMessageBox();
     QTest::mouseClick(control<QPushButton>("butGenerate"), Qt::LeftButton);
@@ -313,19 +299,15 @@ TEST_F(OptionsWindow, SeedThatIsNoIntegerShowsTheErrorBoxAndNothingElse)
     EXPECT_EQ(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(seen->planWindows, 0);
     EXPECT_EQ(planWindowCount(), 0);
-    EXPECT_EQ(generator.GeneratorSeed, stateBefore);
-    EXPECT_NE(stateBefore, seedBefore);
     EXPECT_EQ(control<QLineEdit>("edRandSeed")->text(), QStringLiteral("abc"));
     EXPECT_TRUE(intro->isEnabled());
 }
 
-TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPressWithoutTouchingTheGenerator)
+TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPress)
 {
     showOptionsWindow();
     auto *seed = control<QLineEdit>("edRandSeed");
     auto *reseed = control<QPushButton>("butReSeed");
-    const std::uint32_t state = generator.GeneratorSeed;
-    const std::uint64_t draws = generator.drawCount();
 
     std::set<QString> seen{seed->text()};
     QString previous = seed->text();
@@ -339,19 +321,14 @@ TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPressWithoutTouchingTheGenerat
         previous = text;
     }
     EXPECT_GT(seen.size(), 45U) << "seeds come from a source of entropy, not a short cycle";
-    EXPECT_EQ(generator.GeneratorSeed, state);
-    EXPECT_EQ(generator.drawCount(), draws);
 
     // The new seed is the one Generate loads.
     const std::int32_t value = Generator::seedFromText(seed->text().toStdString());
-    Generator::BuildingGenerator expected;
-    expected.seed(value);
-    expected.GenerateBuilding(intro->currentOptions());
-    std::string shown;
-    generate([&shown](Display::TBuildScr *plan) {
-        shown = Generator::toText(plan->generator().Grid, plan->generator().GridWidth, plan->generator().GridHeight);
-    });
-    EXPECT_EQ(shown, Generator::toText(expected.Grid, expected.GridWidth, expected.GridHeight));
+    const Generator::Building expected = Generator::makeBuilding(intro->currentOptions());
+    EXPECT_EQ(expected.seed, value);
+    Generator::Building shown;
+    generate([&shown](Display::TBuildScr *plan) { shown = plan->building(); });
+    EXPECT_TRUE(shown == expected);
 }
 
 TEST_F(OptionsWindow, ExitAndClosingTheWindowEndTheProgram)
@@ -447,7 +424,7 @@ TEST_F(OptionsWindow, HelpOpensTheHelpFileAtItsContentsOrSaysWhyNot)
                                   {"missing", folder.filePath(QStringLiteral("missing.HLP")), false},
                                   {"not help", notHelp, false}};
     for (const Case &c : cases) {
-        intro = std::make_unique<App::TBuildIntro>(generator);
+        intro = std::make_unique<App::TBuildIntro>();
         showOptionsWindow();
         intro->setHelpFile(c.path);
         auto seen = recordMessageBox();

@@ -9,6 +9,7 @@
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
+#include "generator/buildinggenerator.h"
 #include "printing/abortdialog.h"
 #include "printing/qtprinter.h"
 
@@ -189,32 +190,46 @@ TEST_F(PlanWindow, FloorItemsFollowTheFloorCountAndTheLevelsSwitchAndComeBack)
     }
 }
 
-TEST_F(PlanWindow, GenerateTwiceGivesTheSameBuilding)
+TEST_F(PlanWindow, GenerateShowsTheBuildingThatMakeBuildingMakesOfTheSameOptions)
 {
-    showOptionsWindow();
-    control<QRadioButton>("radIrregular")->setChecked(true);
-    control<QRadioButton>("radLots")->setChecked(true);
-    control<QComboBox>("lstFloors")->setCurrentIndex(2);
-    control<QComboBox>("lstEntrances")->setCurrentIndex(3);
-
-    struct Seen
+    struct Case
     {
-        QImage picture;
-        std::vector<std::string> floors;
+        const char *size;
+        const char *shape;
+        const char *walls;
+        int entrances;
+        int floors;
+        const char *seed;
     };
-    std::vector<Seen> runs(2);
-    for (Seen &run : runs) {
-        generate([&run](TBuildScr *plan) {
-            run.picture = plan->shownPicture();
-            const BuildingGenerator &state = plan->generator();
-            for (int level = 1; level <= 3; ++level) {
-                run.floors.push_back(Generator::toText(state.FloorGrids[level], state.GridWidth, state.GridHeight));
-            }
-        });
+    // The largest building there is comes last: Huge, Lots, every entrance and every floor.
+    const std::vector<Case> cases{{"radTiny", "radSquare", "radFew", 1, 1, "1"},
+                                  {"radMedium", "radIrregular", "radLots", 4, 3, "$2A"},
+                                  {"radLarge", "radRect", "radNormal", 2, 2, "-605"},
+                                  {"radHuge", "radIrregular", "radLots", 6, 5, "605"}};
+    showOptionsWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seed);
+        for (const char *radio : {c.size, c.shape, c.walls}) {
+            control<QRadioButton>(radio)->setChecked(true);
+        }
+        control<QComboBox>("lstEntrances")->setCurrentIndex(c.entrances - 1);
+        control<QComboBox>("lstFloors")->setCurrentIndex(c.floors - 1);
+        control<QLineEdit>("edRandSeed")->setText(QLatin1String(c.seed));
+        const Generator::Building expected = Generator::makeBuilding(intro->currentOptions());
+
+        // Twice: the second Generate must not be changed by what the first one left anywhere.
+        for (int run = 1; run <= 2; ++run) {
+            Generator::Building shown;
+            QImage picture;
+            ASSERT_TRUE(generate([&](TBuildScr *plan) {
+                shown = plan->building();
+                picture = plan->shownPicture();
+            }));
+            EXPECT_TRUE(shown == expected) << "run " << run;
+            EXPECT_EQ(picture, Display::DrawBuilding(expected, 1, Display::TileSet::fromResources()).picture)
+                << "run " << run;
+        }
     }
-    ASSERT_EQ(runs[0].floors.size(), 3U);
-    EXPECT_TRUE(runs[0].picture == runs[1].picture);
-    EXPECT_EQ(runs[0].floors, runs[1].floors);
 }
 
 TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
@@ -451,34 +466,27 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
     EXPECT_EQ(jobs[1].messages, QStringList{QStringLiteral("Printing Completed!")});
 }
 
-TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindowAndClearsTheDoorList)
+TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindow)
 {
     showOptionsWindow();
-    bool doorsBeforeExit = false;
     QPointer<TBuildScr> window;
     const auto watch = onceShown<TBuildScr>([&](TBuildScr *plan) {
         window = plan;
-        doorsBeforeExit = !plan->generator().lstDoors.empty();
-        plan->printBitmap() = QImage(8, 8, QImage::Format_Indexed8);
         auto *menuBar = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
         const QRect exit = menuBar->actionGeometry(plan->findChild<QAction *>(QStringLiteral("Exit1")));
         QTest::mouseClick(menuBar, Qt::LeftButton, {}, exit.center());
     });
     QTest::mouseClick(control<QPushButton>("butGenerate"), Qt::LeftButton);
     ASSERT_TRUE(watch->ran());
-    EXPECT_TRUE(doorsBeforeExit) << "the default building has doors";
-    EXPECT_TRUE(generator.lstDoors.empty());
     EXPECT_TRUE(window.isNull()) << "the options window freed it";
     EXPECT_TRUE(intro->isEnabled());
 }
 
-TEST_F(PlanWindow, CloseBoxAndEscapeReleaseThePrintCopyAndEndTheShowing)
+TEST_F(PlanWindow, CloseBoxAndEscapeEndTheShowing)
 {
     for (const char *way : {"close", "escape"}) {
-        TBuildScr plan(generator, GenerationOptions{});
-        generator.seed(68026724);
+        TBuildScr plan(Generator::makeBuilding(GenerationOptions{}));
         const auto watch = onceShown<TBuildScr>([way](TBuildScr *shown) {
-            shown->printBitmap() = QImage(8, 8, QImage::Format_Indexed8);
             if (std::string(way) == "close") {
                 shown->close();
             } else {
@@ -488,24 +496,7 @@ TEST_F(PlanWindow, CloseBoxAndEscapeReleaseThePrintCopyAndEndTheShowing)
         plan.exec();
         EXPECT_TRUE(watch->ran()) << way;
         EXPECT_FALSE(plan.isVisible()) << way;
-        EXPECT_TRUE(plan.printBitmap().isNull()) << way;
-        EXPECT_FALSE(generator.lstDoors.empty()) << "only Exit clears the door list, " << way;
     }
-}
-
-TEST_F(PlanWindow, OptionsTheGeneratorRefusesEndTheShowingWithTheirReason)
-{
-    GenerationOptions options;
-    options.FloorCount = 9;
-    TBuildScr plan(generator, options);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &plan, &QDialog::reject);
-    guard.start(10000);
-    plan.exec();
-    EXPECT_TRUE(guard.isActive()) << "the showing ended by itself";
-    EXPECT_FALSE(plan.isVisible());
-    EXPECT_FALSE(plan.generationError().isEmpty());
 }
 
 namespace {
@@ -592,7 +583,6 @@ TEST_F(PlanWindow, ClosingThePlanWindowDuringAScalePrintDoesNothing)
         bool optionsBlockedAfterClose = false;
         QStringList messages;
         bool openAtMessage = false;
-        bool copyKeptAtMessage = false;
         generate([&](TBuildScr *plan) {
             AbortDialogWatch watch([&](Printing::TAbortDialog *, const QString &caption) {
                 if (closeSent && !closeDelivered) {
@@ -626,7 +616,6 @@ TEST_F(PlanWindow, ClosingThePlanWindowDuringAScalePrintDoesNothing)
             const auto answer = onceShown<QMessageBox>([&](QMessageBox *box) {
                 messages << box->text();
                 openAtMessage = plan->isVisible();
-                copyKeptAtMessage = !plan->printBitmap().isNull();
                 box->accept();
             });
             plan->findChild<QAction *>(QStringLiteral("Print25mmScale1"))->trigger();
@@ -637,7 +626,6 @@ TEST_F(PlanWindow, ClosingThePlanWindowDuringAScalePrintDoesNothing)
         EXPECT_TRUE(optionsBlockedAfterClose) << "the options window stays blocked while the print runs";
         EXPECT_EQ(messages, QStringList{QStringLiteral("Printing Completed!")});
         EXPECT_TRUE(openAtMessage);
-        EXPECT_TRUE(copyKeptAtMessage) << "the print copy was not released under the print";
         EXPECT_EQ(pdfPageCount(pdf), undisturbedPages) << "every page printed, none blank";
     }
 }

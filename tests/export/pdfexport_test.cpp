@@ -193,6 +193,32 @@ TEST(PrintLayout, FittedPictureKeepsTheFittedPrintsPlaceOrShrinksBetweenCaptionA
     EXPECT_DOUBLE_EQ(tall.left() + tall.width() / 2, 500);
 }
 
+TEST(PrintLayout, ThePrintersWholeUnitsAndThePdfsPointsFollowOneFittedRule)
+{
+    struct Case
+    {
+        std::int64_t pageWidth, top, bottom;
+        int pictureWidth, pictureHeight;
+    };
+    // Kept in place, shrunk by a picture too tall, and the halves that the printer rounds away from zero.
+    const std::vector<Case> cases{{4961, 300, 6500, 992, 672}, {4961, 300, 6500, 480, 992}, {4725, 213, 6600, 512, 608},
+                                  {6814, 213, 4600, 992, 992}, {1005, 15, 700, 400, 200},   {995, 15, 90, 400, 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pageWidth);
+        const auto whole =
+            fittedPictureRect<std::int64_t>(c.pageWidth, c.pictureWidth, c.pictureHeight, c.top, c.bottom);
+        const auto exact = fittedPictureRect<double>(double(c.pageWidth), c.pictureWidth, c.pictureHeight,
+                                                     double(c.top), double(c.bottom));
+        // The printer rounds half away and drops remainders; the PDF keeps fractions: never more than a unit apart.
+        EXPECT_NEAR(double(whole.left), exact.left, 1.0);
+        EXPECT_NEAR(double(whole.width), exact.width, 1.0);
+        EXPECT_NEAR(double(whole.height), exact.height, 1.0);
+        EXPECT_EQ(whole.top, c.top);
+        EXPECT_LE(whole.top + whole.height, c.bottom);
+        EXPECT_LE(exact.top + exact.height, double(c.bottom) + 1e-9);
+    }
+}
+
 // ---- Real files ----
 
 TEST_F(PdfExport, PapersHaveTheirSizesAndTheFormulasPageCount)

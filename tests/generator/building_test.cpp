@@ -336,6 +336,36 @@ TEST(BuildingValue, SameSeedAndOptionsGiveEqualValuesWhateverCameBetween)
     EXPECT_THROW((void)fresh.floor(0), std::out_of_range);
 }
 
+TEST(BuildingValue, OneLongLivedGeneratorMakesTheBuildingsThatFreshOnesMake)
+{
+    // Options drawn at random, so every size follows every other: a small building after a huge
+    // one on the same generator must not see what the huge one left in the grid or the stores.
+    const BuildingSize sizes[] = {BuildingSize::Tiny, BuildingSize::Small, BuildingSize::Medium, BuildingSize::Large,
+                                  BuildingSize::Huge};
+    const BuildingShape shapes[] = {BuildingShape::Square, BuildingShape::Rectangular, BuildingShape::Irregular};
+    const WallAmount densities[] = {WallAmount::AFew, WallAmount::Normal, WallAmount::Lots};
+    constexpr int Buildings = 20000;
+
+    BuildingGenerator shared;
+    std::uint32_t state = 16122026u;
+    const auto next = [&state](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    std::map<int, int> sizesSeen;
+    for (int i = 0; i < Buildings; ++i) {
+        const int size = static_cast<int>(next(5));
+        GenerationOptions options = makeOptions(sizes[size], shapes[next(3)], densities[next(3)],
+                                                static_cast<int>(next(6)) + 1, static_cast<int>(next(5)) + 1);
+        options.SeedText = std::to_string(static_cast<std::int32_t>(state * 2654435761u));
+        ++sizesSeen[size];
+        const Building reused = makeBuilding(shared, options);
+        const Building fresh = makeBuilding(options);
+        ASSERT_TRUE(reused == fresh) << "building " << i << ", seed " << options.SeedText;
+    }
+    EXPECT_EQ(sizesSeen.size(), 5u);
+}
+
 TEST(BuildingValue, RefusesASeedTextThatIsNotANumberBeforeTheGeneratorChanges)
 {
     BuildingGenerator generator;

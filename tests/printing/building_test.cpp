@@ -84,7 +84,7 @@ TEST_F(BuildingPrint, HugeBuildingPrintsAtScaleOnTheRightNumberOfPages)
 
     const int dpi = 50;
     const double unitsPerPixel = 600.0 / dpi;
-    const QImage &copy = host.bitmap;
+    const QImage copy = host.printCopy();
     for (int number : {1, layout.PagesAcross + 2, layout.PagesAcross * layout.PagesDown}) {
         const int column = (number - 1) % layout.PagesAcross + 1;
         const int row = (number - 1) / layout.PagesAcross + 1;

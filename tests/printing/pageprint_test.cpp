@@ -311,7 +311,7 @@ TEST(PagePrint, TallPicturesPrintWholeAboveTheFooterEvenAfterALandscapePrint)
             Testing::TestHost host(printer, Testing::planPicture(cells));
             Print1Click(host);
             ASSERT_TRUE(host.seen.empty());
-            picture = host.bitmap.size();
+            picture = host.printCopy().size();
         }
         EXPECT_TRUE(printer.isLandscape());
         ASSERT_EQ(printer.images.size(), c.buildings.size());

@@ -62,8 +62,9 @@ TEST_F(PdfPrint, FittedPageCarriesCaptionFooterAndPicture)
     EXPECT_FALSE(images.contains(QStringLiteral("jpeg"))) << images.toStdString();
     (void)run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, path("extracted")});
     const QImage extracted(path("extracted-000.png"));
-    ASSERT_EQ(extracted.size(), host.bitmap.size());
-    EXPECT_EQ(extracted.convertToFormat(QImage::Format_RGB32), host.bitmap.convertToFormat(QImage::Format_RGB32));
+    const QImage copy = host.printCopy();
+    ASSERT_EQ(extracted.size(), copy.size());
+    EXPECT_EQ(extracted.convertToFormat(QImage::Format_RGB32), copy.convertToFormat(QImage::Format_RGB32));
 
     // On the page it spans a tenth to nine tenths of the width, three caption heights down.
     QImage probe(1, 1, QImage::Format_RGB32);
@@ -72,14 +73,14 @@ TEST_F(PdfPrint, FittedPageCarriesCaptionFooterAndPicture)
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
     const int h = QFontMetrics(font, &probe).height();
-    const PageLayoutValues values = ComputePageLayout(4961, host.bitmap.size()); // a PDF page is all printable
+    const PageLayoutValues values = ComputePageLayout(4961, host.printCopy().size()); // a PDF page is all printable
     const QImage page = render(pdf, 1, 100, path("page"));
     ASSERT_FALSE(page.isNull());
-    const double scale = double(values.W) / host.bitmap.width();
+    const double scale = double(values.W) / copy.width();
     for (const QPoint cell : {QPoint(0, 0), QPoint(10, 10), QPoint(27, 37)}) {
         const QPoint pixel(32 + 16 * cell.x() + 8, 32 + 16 * cell.y() + 8);
         const QPoint onPage(int((values.L + pixel.x() * scale) / 6.0), int((3 * h + pixel.y() * scale) / 6.0));
-        EXPECT_TRUE(similar(page.pixel(onPage), host.bitmap.pixel(pixel), 24)) << cell.x() << "," << cell.y();
+        EXPECT_TRUE(similar(page.pixel(onPage), copy.pixel(pixel), 24)) << cell.x() << "," << cell.y();
     }
     EXPECT_TRUE(similar(page.pixel(int(values.L / 6.0) - 3, int((3 * h + 100 * scale) / 6.0)), qRgb(255, 255, 255), 8))
         << "nothing left of the picture";
@@ -102,7 +103,7 @@ TEST_F(PdfPrint, HugeBuildingAtScaleFillsEveryPageEdgeToEdge)
     const QString images = QString::fromLatin1(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
     EXPECT_FALSE(images.contains(QStringLiteral("jpeg"))) << "bands are stored losslessly";
 
-    const QImage &copy = host.bitmap;
+    const QImage copy = host.printCopy();
     const int dpi = 50;
     const double unitsPerPixel = 600.0 / dpi;
     struct PageCase
@@ -243,7 +244,7 @@ TEST_F(PdfPrint, TallPicturesOnALandscapePageArePrintedWholeAboveTheFooter)
             Testing::TestHost host(*printer, Testing::planPicture(cells));
             Print1Click(host);
             ASSERT_TRUE(host.seen.empty()) << host.seen[0].text.toStdString();
-            bitmap = host.bitmap;
+            bitmap = host.printCopy();
             shown = host.picture;
         }
         ASSERT_EQ(pageCount(pdf), 1);

@@ -357,7 +357,7 @@ TEST(ScalePrint, AlreadyPrintingTouchesNothing)
     printer.alreadyPrinting = true;
     Testing::TestHost host(printer, Testing::planPicture({3, 3}));
     Print25mmScale1Click(host);
-    EXPECT_TRUE(host.bitmap.isNull()) << "the print copy is not remade";
+    EXPECT_EQ(host.pictureReads, 0) << "the print copy is not remade";
     EXPECT_EQ(host.dialogsOpened, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "testhost.h"
 
 #include "printing/dibblock.h"
+#include "printing/rejigpallete.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,6 +41,14 @@ private:
 TestHost::TestHost(Printer &printer, QImage shown) : picture(std::move(shown)), m_printer(&printer) {}
 
 TestHost::~TestHost() = default;
+
+QImage TestHost::printCopy() const
+{
+    QImage copy;
+    if (!ReJigPallete(picture, copy))
+        return {};
+    return copy;
+}
 
 TAbortDialog *TestHost::openAbortDialog()
 {

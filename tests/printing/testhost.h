@@ -33,15 +33,21 @@ public:
     TestHost(Printer &printer, QImage picture);
     ~TestHost() override;
 
-    QImage shownPicture() const override { return picture; }
+    QImage shownPicture() const override
+    {
+        ++pictureReads;
+        return picture;
+    }
     QString caption() const override { return captionText; }
     const Generator::GenerationOptions &options() const override { return generationOptions; }
     QWidget *planWindow() const override { return window.get(); }
-    QImage &printBitmap() override { return bitmap; }
     Printer &printer() override { return *m_printer; }
     MessageSink &messages() override { return *this; }
     TAbortDialog *openAbortDialog() override;
     QDateTime now() const override { return clock; }
+
+    /** The print copy a print command makes of the picture: the same picture gives the same copy. */
+    [[nodiscard]] QImage printCopy() const;
 
     void showMessage(const QString &text) override { record(false, text); }
     void showError(const QString &text) override { record(true, text); }
@@ -50,7 +56,8 @@ public:
     QString captionText = QStringLiteral("Plotwright - Level 1 - Untitled");
     Generator::GenerationOptions generationOptions;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QImage bitmap;
+    /** How often a print command read the picture shown. */
+    mutable int pictureReads = 0;
     QDateTime clock = QDateTime(QDate(2024, 3, 5), QTime(9, 7));
     bool failDialog = false;
     int dialogsOpened = 0;

@@ -4,7 +4,6 @@
 // program started as a second copy brings it forward.
 #include "app/buildintro.h"
 #include "app/singleinstance.h"
-#include "generator/buildinggenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,8 +66,7 @@ protected:
 
     QTemporaryDir m_runtime;
     SingleInstance m_instance{QStringLiteral("Plotwright")};
-    Plotwright::Generator::BuildingGenerator m_generator;
-    TBuildIntro m_options{m_generator};
+    TBuildIntro m_options;
 };
 
 } // namespace
