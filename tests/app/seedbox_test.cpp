@@ -29,7 +29,6 @@ using AppTesting::onceShown;
 
 namespace {
 
-
 /** What pressing Generate gave: the building shown, or the text of the error box. */
 struct Outcome
 {
