@@ -69,10 +69,10 @@ struct ExportChoices
 /**
  * The Export dialog of the plan window: Qt's own save dialog (the same on every desktop), one
  * filter per format (two for PDF: at 25 mm scale and on one page), a name made from the title,
- * the seed and the level, and rows for the picture scale of Universal VTT files, the style of
- * the drawn formats and the PDF's paper (the locale's by default), overlap, marks and floors.
- * It opens in the folder and on the filter and choices of the last export, and remembers them
- * again when accepted.
+ * the seed and the level, and rows for the picture scale, the room numbers, the style and the
+ * PDF's paper (the locale's by default), overlap, marks and floors, each enabled where the
+ * format's row of the format table says the format takes it. It opens in the folder and on the
+ * filter and choices of the last export (an ExportChoices), and remembers them again when accepted.
  */
 class ExportDialog final : public QFileDialog
 {
