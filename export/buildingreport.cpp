@@ -5,12 +5,14 @@
 #include "display/plantiles.h"
 #include "generator/doorentry.h"
 #include "generator/rooms.h"
+#include "generator/seedtext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 
 namespace Plotwright::Export {
@@ -141,6 +143,21 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
         return std::nullopt;
     options.EntranceCount = given.value(QStringLiteral("entrances")).toInt();
     options.FloorCount = given.value(QStringLiteral("floors")).toInt();
+    // The code keeps the seed as it was written ("$2A" rather than 42); it must name the same building.
+    if (const QJsonValue code = object.value(QStringLiteral("code")); code.isString()) {
+        try {
+            GenerationOptions named = parseBuildingCode(code.toString().toStdString());
+            named.Title = options.Title;
+            if (parseSeedText(named.SeedText) != parseSeedText(options.SeedText) ||
+                named.SizeClass != options.SizeClass || named.Shape != options.Shape ||
+                named.WallDensity != options.WallDensity || named.EntranceCount != options.EntranceCount ||
+                named.FloorCount != options.FloorCount)
+                return std::nullopt;
+            return named;
+        } catch (const std::invalid_argument &) {
+            return std::nullopt;
+        }
+    }
     return options;
 }
 

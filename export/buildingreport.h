@@ -26,8 +26,9 @@ namespace Plotwright::Export {
 [[nodiscard]] std::string buildingText(const Generator::Building &building);
 
 /**
- * The options (seed included, as decimal SeedText) that a line of buildingJson() was made with,
- * so that makeBuilding() makes the same building again. Nothing for a line that is not such JSON.
+ * The options (seed included, as its code writes it) that a line of buildingJson() was made with,
+ * so that makeBuilding() makes the same building again. Nothing for a line that is not such JSON
+ * or whose code names another building than its fields.
  */
 [[nodiscard]] std::optional<Generator::GenerationOptions> optionsFromJson(const std::string &line);
 
