@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 
 namespace Plotwright::Display {
 
@@ -40,6 +42,29 @@ private:
     const TileSet &m_tiles;
     std::array<QImage, TileSet::Count> m_converted;
 };
+
+/**
+ * A picture of @p size to draw the plan into. A large one asks for huge pages: the first touch of
+ * each fresh page costs a fault, and at 4 KB a page a Huge plan of about 4 MB took a thousand of
+ * them, more time than drawing it.
+ */
+QImage newPicture(QSize size)
+{
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0));
+    if (bytes < HugePage)
+        return QImage(size, QImage::Format_RGB32);
+    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    void *memory = nullptr;
+    if (posix_memalign(&memory, HugePage, rounded) != 0)
+        return QImage(size, QImage::Format_RGB32);
+    // Only advice: where the system has no huge pages the memory works as any other.
+    (void)madvise(memory, rounded, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+        [](void *block) { std::free(block); }, memory);
+}
 
 /** Copies @p tile into @p plan with its top-left corner at (@p px, @p py), cut to the picture. */
 void drawTile(QImage &plan, uchar *bits, qsizetype bytesPerLine, const QImage &tile, int px, int py)
@@ -114,7 +139,7 @@ PlanRender DrawBuilding(const Building &building, int level, const TileSet &tile
     const PlanTiles cells = PlanTiles::of(building, level);
 
     TrueColourTiles pictures(tiles);
-    QImage plan(planPictureSize(cells.width(), cells.height()), QImage::Format_RGB32);
+    QImage plan = newPicture(planPictureSize(cells.width(), cells.height()));
     uchar *bits = plan.bits();
     const qsizetype bytesPerLine = plan.bytesPerLine();
 
