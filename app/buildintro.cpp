@@ -42,7 +42,6 @@ using Display::scaled;
 namespace {
 
 constexpr auto DefaultSeed = "68026724";
-constexpr int SeedLength = 8;
 // Reseed draws from 0 to 99999999, so every new seed fits the seed box.
 constexpr quint32 SeedRange = 100000000;
 
@@ -145,13 +144,41 @@ QComboBox *makeList(QWidget *parent, const char *name, const QRect &layoutRect)
     return list;
 }
 
-void fillList(QComboBox *list, int count)
+void fillList(QComboBox *list, int first, int last)
 {
     list->clear();
-    for (int item = 1; item <= count; ++item) {
+    for (int item = first; item <= last; ++item) {
         list->addItem(QString::number(item));
     }
     list->setCurrentIndex(0);
+}
+
+/** What the options window's buttons call @p value. */
+template <typename Enum> QString windowName(Enum value)
+{
+    const std::string_view name = Generator::optionName(value, Generator::Vocabulary::Window);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+/** The value of the checked button of @p buttons, the first value when none is checked. */
+template <typename Enum, std::size_t N> Enum checkedValue(const std::array<std::pair<Enum, QRadioButton *>, N> &buttons)
+{
+    for (const auto &[value, button] : buttons) {
+        if (button->isChecked()) {
+            return value;
+        }
+    }
+    return buttons.front().first;
+}
+
+template <typename Enum, std::size_t N>
+void checkValue(const std::array<std::pair<Enum, QRadioButton *>, N> &buttons, Enum chosen)
+{
+    for (const auto &[value, button] : buttons) {
+        if (value == chosen) {
+            button->setChecked(true);
+        }
+    }
 }
 
 } // namespace
@@ -180,35 +207,36 @@ TBuildIntro::TBuildIntro(QWidget *parent)
 
     auto *groupFocus = new EnterGroupAtSelection(this);
     GroupBox1 = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
-    radTiny = makeRadio(GroupBox1, "radTiny", QStringLiteral("Tiny"), 16, groupFocus);
-    radSmall = makeRadio(GroupBox1, "radSmall", QStringLiteral("Small"), 34, groupFocus);
-    radMedium = makeRadio(GroupBox1, "radMedium", QStringLiteral("Medium"), 52, groupFocus);
+    radTiny = makeRadio(GroupBox1, "radTiny", windowName(Generator::BuildingSize::Tiny), 16, groupFocus);
+    radSmall = makeRadio(GroupBox1, "radSmall", windowName(Generator::BuildingSize::Small), 34, groupFocus);
+    radMedium = makeRadio(GroupBox1, "radMedium", windowName(Generator::BuildingSize::Medium), 52, groupFocus);
     // 18 apart like the other buttons (the original layout had Large and Huge 2 higher), so that
     // no button is squeezed below its text's height.
-    radLarge = makeRadio(GroupBox1, "radLarge", QStringLiteral("Large"), 70, groupFocus);
-    radHuge = makeRadio(GroupBox1, "radHuge", QStringLiteral("Huge"), 88, groupFocus);
+    radLarge = makeRadio(GroupBox1, "radLarge", windowName(Generator::BuildingSize::Large), 70, groupFocus);
+    radHuge = makeRadio(GroupBox1, "radHuge", windowName(Generator::BuildingSize::Huge), 88, groupFocus);
     radMedium->setChecked(true);
     fitRadioHeights(GroupBox1);
 
     GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
-    radFew = makeRadio(GroupBox3, "radFew", QStringLiteral("A Few"), 16, groupFocus);
-    radNormal = makeRadio(GroupBox3, "radNormal", QStringLiteral("Normal"), 34, groupFocus);
-    radLots = makeRadio(GroupBox3, "radLots", QStringLiteral("Lots"), 52, groupFocus);
+    radFew = makeRadio(GroupBox3, "radFew", windowName(Generator::WallAmount::AFew), 16, groupFocus);
+    radNormal = makeRadio(GroupBox3, "radNormal", windowName(Generator::WallAmount::Normal), 34, groupFocus);
+    radLots = makeRadio(GroupBox3, "radLots", windowName(Generator::WallAmount::Lots), 52, groupFocus);
     radNormal->setChecked(true);
     fitRadioHeights(GroupBox3);
 
     GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
-    radRect = makeRadio(GroupBox2, "radRect", QStringLiteral("Rectangular"), 16, groupFocus);
-    radSquare = makeRadio(GroupBox2, "radSquare", QStringLiteral("Square"), 34, groupFocus);
-    radIrregular = makeRadio(GroupBox2, "radIrregular", QStringLiteral("Irregular"), 52, groupFocus);
+    radRect = makeRadio(GroupBox2, "radRect", windowName(Generator::BuildingShape::Rectangular), 16, groupFocus);
+    radSquare = makeRadio(GroupBox2, "radSquare", windowName(Generator::BuildingShape::Square), 34, groupFocus);
+    radIrregular =
+        makeRadio(GroupBox2, "radIrregular", windowName(Generator::BuildingShape::Irregular), 52, groupFocus);
     radRect->setChecked(true);
     fitRadioHeights(GroupBox2);
 
     edRandSeed = new QLineEdit(client);
     edRandSeed->setObjectName(QStringLiteral("edRandSeed"));
     edRandSeed->setGeometry(scaled(130, 95, 88, 24));
-    // Typing is allowed: Generate converts whatever the box holds and refuses what is no integer.
-    edRandSeed->setMaxLength(SeedLength);
+    // Typing is allowed, of any seed text the command line takes or a whole building code:
+    // Generate converts whatever the box holds and refuses what is neither.
     edRandSeed->setText(QLatin1String(DefaultSeed));
 
     lstEntrances = makeList(client, "lstEntrances", scaled(240, 96, 60, 24));
@@ -281,8 +309,19 @@ QString TBuildIntro::builtInHelpFile()
 
 void TBuildIntro::FormCreate()
 {
-    fillList(lstEntrances, 6);
-    fillList(lstFloors, 5);
+    fillList(lstEntrances, Generator::MinEntrances, Generator::MaxEntrances);
+    fillList(lstFloors, Generator::MinFloors, Generator::MaxFloors);
+    m_sizeButtons = {{{Generator::BuildingSize::Tiny, radTiny},
+                      {Generator::BuildingSize::Small, radSmall},
+                      {Generator::BuildingSize::Medium, radMedium},
+                      {Generator::BuildingSize::Large, radLarge},
+                      {Generator::BuildingSize::Huge, radHuge}}};
+    m_shapeButtons = {{{Generator::BuildingShape::Square, radSquare},
+                       {Generator::BuildingShape::Rectangular, radRect},
+                       {Generator::BuildingShape::Irregular, radIrregular}}};
+    m_wallButtons = {{{Generator::WallAmount::AFew, radFew},
+                      {Generator::WallAmount::Normal, radNormal},
+                      {Generator::WallAmount::Lots, radLots}}};
 }
 
 void TBuildIntro::activateApplication()
@@ -333,38 +372,25 @@ void TBuildIntro::keyPressEvent(QKeyEvent *event)
 
 Generator::GenerationOptions TBuildIntro::currentOptions() const
 {
-    using namespace Generator;
-    GenerationOptions options;
-    if (radTiny->isChecked()) {
-        options.SizeClass = BuildingSize::Tiny;
-    } else if (radSmall->isChecked()) {
-        options.SizeClass = BuildingSize::Small;
-    } else if (radMedium->isChecked()) {
-        options.SizeClass = BuildingSize::Medium;
-    } else if (radLarge->isChecked()) {
-        options.SizeClass = BuildingSize::Large;
-    } else {
-        options.SizeClass = BuildingSize::Huge;
-    }
-    if (radSquare->isChecked()) {
-        options.Shape = BuildingShape::Square;
-    } else if (radIrregular->isChecked()) {
-        options.Shape = BuildingShape::Irregular;
-    } else {
-        options.Shape = BuildingShape::Rectangular;
-    }
-    if (radFew->isChecked()) {
-        options.WallDensity = WallAmount::AFew;
-    } else if (radLots->isChecked()) {
-        options.WallDensity = WallAmount::Lots;
-    } else {
-        options.WallDensity = WallAmount::Normal;
-    }
+    Generator::GenerationOptions options;
+    options.SizeClass = checkedValue(m_sizeButtons);
+    options.Shape = checkedValue(m_shapeButtons);
+    options.WallDensity = checkedValue(m_wallButtons);
     options.EntranceCount = lstEntrances->currentText().toInt();
     options.FloorCount = lstFloors->currentText().toInt();
     options.SeedText = edRandSeed->text().toStdString();
     options.Title = edTitle->text().toStdString();
     return options;
+}
+
+void TBuildIntro::showOptions(const Generator::GenerationOptions &options)
+{
+    checkValue(m_sizeButtons, options.SizeClass);
+    checkValue(m_shapeButtons, options.Shape);
+    checkValue(m_wallButtons, options.WallDensity);
+    lstEntrances->setCurrentIndex(lstEntrances->findText(QString::number(options.EntranceCount)));
+    lstFloors->setCurrentIndex(lstFloors->findText(QString::number(options.FloorCount)));
+    edRandSeed->setText(QString::fromStdString(options.SeedText));
 }
 
 void TBuildIntro::butGenerateClick()
@@ -378,6 +404,10 @@ void TBuildIntro::butGenerateClick()
 
 void TBuildIntro::generate()
 {
+    // A building code in the seed box chooses everything but the title; a bad one changes nothing.
+    if (const std::string text = edRandSeed->text().toStdString(); Generator::looksLikeBuildingCode(text)) {
+        showOptions(Generator::parseBuildingCode(text));
+    }
     // A refused seed text or option stops Generate here, before any window opens.
     auto plan = std::make_unique<Display::TBuildScr>(Generator::makeBuilding(currentOptions()), this);
     // Modal over this window only, so that the help stays usable while the plan is shown.

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -61,6 +63,9 @@ public:
 
     /** The choices shown, as the options of a building. */
     [[nodiscard]] Generator::GenerationOptions currentOptions() const;
+
+    /** Shows @p options in the controls, all but the title. */
+    void showOptions(const Generator::GenerationOptions &options);
 
     /** The help file built into the program. */
     [[nodiscard]] static QString builtInHelpFile();
@@ -121,6 +126,10 @@ private:
     QPushButton *butExit = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
+    /** Each group's buttons with the value they choose. */
+    std::array<std::pair<Generator::BuildingSize, QRadioButton *>, 5> m_sizeButtons{};
+    std::array<std::pair<Generator::BuildingShape, QRadioButton *>, 3> m_shapeButtons{};
+    std::array<std::pair<Generator::WallAmount, QRadioButton *>, 3> m_wallButtons{};
 };
 
 } // namespace Plotwright::App

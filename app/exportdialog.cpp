@@ -28,16 +28,6 @@ using Export::Format;
 
 namespace {
 
-/** One filter of the dialog, in the order shown. */
-struct FilterRow
-{
-    Format format;
-    const char *label;
-    /** The name the settings keep for the filter; the format's own name where one filter has the format. */
-    const char *key;
-    Export::PdfLayout layout = Export::PdfLayout::Scale;
-};
-
 constexpr std::array<FilterRow, 7> Filters{{
     {Format::Png, "PNG picture of this level", "png"},
     {Format::Svg, "SVG drawing of this level", "svg"},
@@ -50,7 +40,8 @@ constexpr std::array<FilterRow, 7> Filters{{
 
 const QString FolderKey = QStringLiteral("export/folder");
 const QString FormatKey = QStringLiteral("export/format");
-const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid");
+/** Followed by the format's name: each format that takes a scale keeps its own. */
+const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid/");
 const QString RoomNumbersKey = QStringLiteral("export/roomNumbers");
 const QString PaperKey = QStringLiteral("export/paper");
 const QString OverlapKey = QStringLiteral("export/overlap");
@@ -58,11 +49,16 @@ const QString MarksKey = QStringLiteral("export/marks");
 const QString StyleKey = QStringLiteral("export/style");
 const QString EveryFloorKey = QStringLiteral("export/everyFloor");
 
-/** The largest overlap offered: under half the usable width of the narrowest paper with the default margin. */
-constexpr double MaxOverlapMm = 50.0;
+/** The largest overlap the box takes; checkSettings() refuses what does not fit the paper chosen. */
+constexpr double MaxOverlapMm = 500.0;
 
 // Leaves room in a file name of 255 bytes for the seed, the level and the extension.
 constexpr int MaxTitleLength = 100;
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString extensionText(Format format)
 {
@@ -86,28 +82,6 @@ const FilterRow &rowOf(const QString &text)
     return Filters.front();
 }
 
-/**
- * The picture scale is offered for Universal VTT only: a PNG keeps the plan's own 16 pixels per
- * cell, so that it is the picture the window shows.
- */
-bool takesScale(Format format)
-{
-    return format == Format::Uvtt;
-}
-
-/** Whether @p format writes the file it is given, rather than files named from it as a prefix. */
-bool writesTheNameGiven(const Generator::Building &building, Format format)
-{
-    const std::string probe = "x";
-    return Export::exportPaths(building, format, probe) == std::vector<std::string>{probe};
-}
-
-/** Whether @p format is drawn, and so takes the style. */
-bool takesStyle(Format format)
-{
-    return Export::formatInfo(format).styled;
-}
-
 QString paperLabel(Export::Paper paper)
 {
     switch (paper) {
@@ -123,11 +97,6 @@ QString paperLabel(Export::Paper paper)
         return QStringLiteral("Tabloid");
     }
     return {};
-}
-
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 /** @p name without the extension of any format it ends with. */
@@ -215,11 +184,99 @@ void exportShown(Display::TBuildScr &plan)
 
 } // namespace
 
+std::span<const FilterRow> exportFilters()
+{
+    return Filters;
+}
+
+ExportChoices ExportChoices::load()
+{
+    const QSettings settings;
+    ExportChoices choices;
+    choices.folder = settings.value(FolderKey).toString();
+    choices.filterKey = settings.value(FormatKey).toString();
+    for (const Export::FormatInfo &info : Export::formats()) {
+        const QVariant scale = settings.value(PixelsPerGridKey + latin1(info.name));
+        if (info.scalable() && scale.isValid()) {
+            choices.pixelsPerGrid[info.format] =
+                std::clamp(scale.toInt(), Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
+        }
+    }
+    choices.roomNumbers = settings.value(RoomNumbersKey, false).toBool();
+    choices.style = settings.value(StyleKey, 0).toInt() == static_cast<int>(Display::PlanStyle::Ink)
+                        ? Display::PlanStyle::Ink
+                        : Display::PlanStyle::Plan;
+    const Export::Paper local = Export::paperFor(QLocale::system().territory());
+    choices.paper = Export::paperNamed(settings.value(PaperKey).toString().toStdString()).value_or(local);
+    choices.overlapMm = std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm);
+    choices.marks = settings.value(MarksKey, true).toBool();
+    choices.everyFloor = settings.value(EveryFloorKey, false).toBool();
+    return choices;
+}
+
+void ExportChoices::save() const
+{
+    QSettings settings;
+    // A folder that does not exist (the export then failed) would only send the next dialog home.
+    if (QFileInfo(folder).isDir()) {
+        settings.setValue(FolderKey, folder);
+    }
+    settings.setValue(FormatKey, QLatin1String(filter().key));
+    for (const auto &[format, scale] : pixelsPerGrid) {
+        settings.setValue(PixelsPerGridKey + latin1(Export::formatInfo(format).name), scale);
+    }
+    settings.setValue(RoomNumbersKey, roomNumbers);
+    settings.setValue(StyleKey, static_cast<int>(style));
+    settings.setValue(PaperKey, latin1(Export::paperInfo(paper).name));
+    settings.setValue(OverlapKey, overlapMm);
+    settings.setValue(MarksKey, marks);
+    settings.setValue(EveryFloorKey, everyFloor);
+}
+
+const FilterRow &ExportChoices::filter() const
+{
+    for (const FilterRow &row : Filters) {
+        if (QLatin1String(row.key) == filterKey) {
+            return row;
+        }
+    }
+    return Filters.front();
+}
+
+int ExportChoices::scaleOf(Format format) const
+{
+    const auto found = pixelsPerGrid.find(format);
+    return found != pixelsPerGrid.end() ? found->second : Export::formatInfo(format).defaultPixelsPerGrid;
+}
+
+Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) const
+{
+    const Export::FormatInfo &info = Export::formatInfo(row.format);
+    Export::ExportSettings chosen;
+    chosen.level = level;
+    if (info.scalable()) {
+        chosen.pixelsPerGrid = scaleOf(row.format);
+    }
+    if (info.styled) {
+        chosen.style = style;
+    }
+    if (info.paper) {
+        chosen.layout = row.layout;
+        chosen.paper = paper;
+        chosen.overlapMm = overlapMm;
+        chosen.marks = marks;
+    }
+    chosen.everyLevel = info.levels == Export::Levels::OneOrEvery && everyFloor;
+    chosen.roomNumbers = info.roomNumbers && roomNumbers;
+    return chosen;
+}
+
 ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent)
-    : QFileDialog(parent, QStringLiteral("Export")), m_building(building), m_level(level)
+    : QFileDialog(parent, QStringLiteral("Export")), m_building(building), m_level(level),
+      m_choices(ExportChoices::load())
 {
     setObjectName(QStringLiteral("ExportDialog"));
-    // Qt's own dialog looks and behaves the same on every desktop and takes the scale row.
+    // Qt's own dialog looks and behaves the same on every desktop and takes the rows below it.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
@@ -230,36 +287,31 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
         filters.append(filterText(row));
     }
     setNameFilters(filters);
+    setDirectory(!m_choices.folder.isEmpty() && QFileInfo(m_choices.folder).isDir() ? m_choices.folder
+                                                                                    : QDir::homePath());
+    addRows();
 
-    const QSettings settings;
-    const QString folder = settings.value(FolderKey).toString();
-    setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
+    selectNameFilter(filterText(m_choices.filter()));
+    filterChanged();
+    selectFile(m_suggested);
 
-    const FilterRow *remembered = &Filters.front();
-    const QString rememberedKey = settings.value(FormatKey).toString();
-    for (const FilterRow &row : Filters) {
-        if (QLatin1String(row.key) == rememberedKey) {
-            remembered = &row;
-        }
+    if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo")); types != nullptr) {
+        // Both a click and selectNameFilter() change the index; the filter's signal follows clicks only.
+        connect(types, &QComboBox::currentIndexChanged, this, &ExportDialog::filterChanged);
+        // A combined filter list would hide the PDF layouts' own names: keep the box wide enough.
+        types->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
-    const Format format = remembered->format;
+    connect(this, &QFileDialog::fileSelected, this, [this](const QString &file) { m_chosen = file; });
+}
 
-    m_pixelsPerGrid = new QSpinBox(this);
-    m_pixelsPerGrid->setObjectName(QStringLiteral("pixelsPerGrid"));
-    m_pixelsPerGrid->setRange(Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
-    m_pixelsPerGrid->setValue(std::clamp(settings.value(PixelsPerGridKey, DefaultVttPixelsPerGrid).toInt(),
-                                         Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid));
-    m_pixelsPerGrid->setToolTip(QStringLiteral("The picture scale of Universal VTT files: pixels per grid cell"));
-    auto *label = new QLabel(QStringLiteral("Pixels per grid:"), this);
-    label->setObjectName(QStringLiteral("pixelsPerGridLabel"));
-    label->setBuddy(m_pixelsPerGrid);
-    m_roomNumbers = new QCheckBox(QStringLiteral("Number the rooms"), this);
-    m_roomNumbers->setObjectName(QStringLiteral("roomNumbers"));
-    m_roomNumbers->setChecked(settings.value(RoomNumbersKey, false).toBool());
-    m_roomNumbers->setToolTip(
-        QStringLiteral("Draw each room's number on the plan of PNG pictures, SVG drawings and PDF pages"));
+ExportDialog::~ExportDialog() = default;
+
+/** The rows under the file list, each showing and changing its part of m_choices. */
+void ExportDialog::addRows()
+{
     auto *grid = qobject_cast<QGridLayout *>(layout());
     auto addRow = [this, grid](const QString &name, const QString &text, QWidget *field) {
+        field->setObjectName(name);
         auto *caption = new QLabel(text, this);
         caption->setObjectName(name + QStringLiteral("Label"));
         caption->setBuddy(field);
@@ -270,110 +322,90 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
         }
         m_labels[field] = caption;
     };
-    if (grid != nullptr) {
-        const int row = grid->rowCount();
-        grid->addWidget(label, row, 0);
-        grid->addWidget(m_pixelsPerGrid, row, 1, Qt::AlignLeft);
-    }
+
+    m_pixelsPerGrid = new QSpinBox(this);
+    m_pixelsPerGrid->setRange(Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
+    m_pixelsPerGrid->setToolTip(QStringLiteral("The picture scale: pixels per grid cell"));
+    m_pixelsPerGrid->setValue(m_choices.scaleOf(m_scaleFormat));
+    addRow(QStringLiteral("pixelsPerGrid"), QStringLiteral("Pixels per grid:"), m_pixelsPerGrid);
+    connect(m_pixelsPerGrid, &QSpinBox::valueChanged, this,
+            [this](int value) { m_choices.pixelsPerGrid[m_scaleFormat] = value; });
+
+    m_roomNumbers = new QCheckBox(QStringLiteral("Number the rooms"), this);
+    m_roomNumbers->setChecked(m_choices.roomNumbers);
+    m_roomNumbers->setToolTip(
+        QStringLiteral("Draw each room's number on the plan of PNG pictures, SVG drawings and PDF pages"));
     addRow(QStringLiteral("roomNumbers"), QStringLiteral("Rooms:"), m_roomNumbers);
+    connect(m_roomNumbers, &QCheckBox::toggled, this, [this](bool on) { m_choices.roomNumbers = on; });
 
     m_style = new QComboBox(this);
-    m_style->setObjectName(QStringLiteral("planStyle"));
     m_style->addItem(QStringLiteral("Plan colours"), static_cast<int>(Display::PlanStyle::Plan));
     m_style->addItem(QStringLiteral("Ink saving, black on white"), static_cast<int>(Display::PlanStyle::Ink));
-    m_style->setCurrentIndex(m_style->findData(settings.value(StyleKey, 0).toInt()) < 0
-                                 ? 0
-                                 : m_style->findData(settings.value(StyleKey, 0).toInt()));
+    m_style->setCurrentIndex(m_style->findData(static_cast<int>(m_choices.style)));
     addRow(QStringLiteral("planStyle"), QStringLiteral("Style:"), m_style);
+    connect(m_style, &QComboBox::currentIndexChanged, this,
+            [this] { m_choices.style = static_cast<Display::PlanStyle>(m_style->currentData().toInt()); });
 
     m_paper = new QComboBox(this);
-    m_paper->setObjectName(QStringLiteral("pdfPaper"));
     for (const Export::PaperInfo &paper : Export::papers()) {
         m_paper->addItem(paperLabel(paper.paper), latin1(paper.name));
     }
-    const QString localPaper = latin1(Export::paperInfo(Export::paperFor(QLocale::system().territory())).name);
-    const int paperIndex = m_paper->findData(settings.value(PaperKey, localPaper).toString());
-    m_paper->setCurrentIndex(paperIndex < 0 ? m_paper->findData(localPaper) : paperIndex);
+    m_paper->setCurrentIndex(m_paper->findData(latin1(Export::paperInfo(m_choices.paper).name)));
     addRow(QStringLiteral("pdfPaper"), QStringLiteral("Paper:"), m_paper);
+    connect(m_paper, &QComboBox::currentIndexChanged, this, [this] {
+        m_choices.paper = Export::paperNamed(m_paper->currentData().toString().toStdString()).value_or(m_choices.paper);
+    });
 
     m_overlap = new QDoubleSpinBox(this);
-    m_overlap->setObjectName(QStringLiteral("pdfOverlap"));
     m_overlap->setRange(0.0, MaxOverlapMm);
     m_overlap->setDecimals(1);
     m_overlap->setSuffix(QStringLiteral(" mm"));
-    m_overlap->setValue(std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm));
+    m_overlap->setValue(m_choices.overlapMm);
     m_overlap->setToolTip(QStringLiteral("How much of its left and upper neighbours each page repeats"));
     addRow(QStringLiteral("pdfOverlap"), QStringLiteral("Overlap:"), m_overlap);
+    connect(m_overlap, &QDoubleSpinBox::valueChanged, this, [this](double value) { m_choices.overlapMm = value; });
 
     m_marks = new QCheckBox(QStringLiteral("Cut lines and registration marks"), this);
-    m_marks->setObjectName(QStringLiteral("pdfMarks"));
-    m_marks->setChecked(settings.value(MarksKey, true).toBool());
+    m_marks->setChecked(m_choices.marks);
     addRow(QStringLiteral("pdfMarks"), QStringLiteral("Marks:"), m_marks);
+    connect(m_marks, &QCheckBox::toggled, this, [this](bool on) { m_choices.marks = on; });
 
     m_floors = new QComboBox(this);
-    m_floors->setObjectName(QStringLiteral("pdfFloors"));
     m_floors->addItem(QStringLiteral("This level"), false);
     m_floors->addItem(QStringLiteral("Every floor"), true);
-    m_floors->setCurrentIndex(settings.value(EveryFloorKey, false).toBool() ? 1 : 0);
+    m_floors->setCurrentIndex(m_choices.everyFloor ? 1 : 0);
     addRow(QStringLiteral("pdfFloors"), QStringLiteral("Floors:"), m_floors);
-
-    selectNameFilter(filterText(*remembered));
-    m_pixelsPerGrid->setEnabled(takesScale(format));
-    label->setEnabled(takesScale(format));
-    enableOptions();
-    m_suggested = suggestedName(format);
-    selectFile(m_suggested);
-
-    if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo")); types != nullptr) {
-        // Both a click and selectNameFilter() change the index; the filter's signal follows clicks only.
-        connect(types, &QComboBox::currentIndexChanged, this, [this, label] {
-            label->setEnabled(takesScale(this->format()));
-            filterChanged();
-        });
-        // A combined filter list would hide the PDF layouts' own names: keep the box wide enough.
-        types->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    }
-    connect(this, &QFileDialog::fileSelected, this, [this](const QString &file) { m_chosen = file; });
+    connect(m_floors, &QComboBox::currentIndexChanged, this,
+            [this] { m_choices.everyFloor = m_floors->currentData().toBool(); });
 }
 
-ExportDialog::~ExportDialog() = default;
+const FilterRow &ExportDialog::selectedRow() const
+{
+    return rowOf(selectedNameFilter());
+}
 
 Format ExportDialog::format() const
 {
-    return rowOf(selectedNameFilter()).format;
+    return selectedRow().format;
 }
 
 Export::ExportSettings ExportDialog::settings() const
 {
-    const FilterRow &row = rowOf(selectedNameFilter());
-    Export::ExportSettings chosen;
-    chosen.level = m_level;
-    chosen.pixelsPerGrid = takesScale(row.format) ? m_pixelsPerGrid->value() : Export::DefaultPixelsPerGrid;
-    if (takesStyle(row.format)) {
-        chosen.style = static_cast<Display::PlanStyle>(m_style->currentData().toInt());
-    }
-    if (row.format == Format::Pdf) {
-        chosen.layout = row.layout;
-        chosen.paper = Export::paperNamed(m_paper->currentData().toString().toStdString()).value_or(Export::Paper::A4);
-        chosen.overlapMm = m_overlap->value();
-        chosen.marks = m_marks->isChecked();
-        chosen.everyLevel = m_floors->currentData().toBool();
-    }
-    chosen.roomNumbers = Export::drawsRoomNumbers(row.format) && m_roomNumbers->isChecked();
-    return chosen;
+    return m_choices.settings(selectedRow(), m_level);
 }
 
 void ExportDialog::enableOptions()
 {
-    const FilterRow &row = rowOf(selectedNameFilter());
-    const bool pdf = row.format == Format::Pdf;
-    const bool scale = pdf && row.layout == Export::PdfLayout::Scale;
-    const std::pair<QWidget *, bool> fields[] = {{m_style, takesStyle(row.format)},
-                                                 {m_roomNumbers, Export::drawsRoomNumbers(row.format)},
-                                                 {m_paper, pdf},
-                                                 {m_overlap, scale},
-                                                 {m_marks, scale},
-                                                 {m_floors, pdf}};
+    const FilterRow &row = selectedRow();
+    const Export::FormatInfo &info = Export::formatInfo(row.format);
+    const bool scalePages = info.paper && row.layout == Export::PdfLayout::Scale;
+    const std::pair<QWidget *, bool> fields[] = {{m_pixelsPerGrid, info.scalable()},
+                                                 {m_style, info.styled},
+                                                 {m_roomNumbers, info.roomNumbers},
+                                                 {m_paper, info.paper},
+                                                 {m_overlap, scalePages},
+                                                 {m_marks, scalePages},
+                                                 {m_floors, info.levels == Export::Levels::OneOrEvery}};
     for (const auto &[field, enabled] : fields) {
         field->setEnabled(enabled);
         m_labels.at(field)->setEnabled(enabled);
@@ -384,7 +416,7 @@ QString ExportDialog::exportPath() const
 {
     const QString file = m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen;
     const Format chosen = format();
-    if (writesTheNameGiven(m_building, chosen)) {
+    if (Export::formatInfo(chosen).destination != Export::Destination::Prefix) {
         return file;
     }
     const QString extension = QLatin1Char('.') + extensionText(chosen);
@@ -394,7 +426,7 @@ QString ExportDialog::exportPath() const
 QString ExportDialog::suggestedName(Format format) const
 {
     QString name = safeTitle(m_building.title()) + QLatin1Char('-') + QString::number(m_building.seed);
-    if (!Export::formatInfo(format).everyFloor) {
+    if (Export::formatInfo(format).takesLevel()) {
         name += QStringLiteral("-L") + QString::number(m_level);
     }
     return name + QLatin1Char('.') + extensionText(format);
@@ -402,21 +434,11 @@ QString ExportDialog::suggestedName(Format format) const
 
 void ExportDialog::remember() const
 {
-    QSettings settings;
+    ExportChoices kept = m_choices;
     const QString file = m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen;
-    const QString folder = file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath();
-    // A folder that does not exist (the export then failed) would only send the next dialog home.
-    if (QFileInfo(folder).isDir()) {
-        settings.setValue(FolderKey, folder);
-    }
-    settings.setValue(FormatKey, QLatin1String(rowOf(selectedNameFilter()).key));
-    settings.setValue(PixelsPerGridKey, m_pixelsPerGrid->value());
-    settings.setValue(RoomNumbersKey, m_roomNumbers->isChecked());
-    settings.setValue(StyleKey, m_style->currentData().toInt());
-    settings.setValue(PaperKey, m_paper->currentData().toString());
-    settings.setValue(OverlapKey, m_overlap->value());
-    settings.setValue(MarksKey, m_marks->isChecked());
-    settings.setValue(EveryFloorKey, m_floors->currentData().toBool());
+    kept.folder = file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath();
+    kept.filterKey = QLatin1String(selectedRow().key);
+    kept.save();
 }
 
 void ExportDialog::accept()
@@ -430,6 +452,12 @@ void ExportDialog::accept()
             !typed.endsWith(extension, Qt::CaseInsensitive)) {
             edit->setText(typed + extension);
         }
+        if (!folder) {
+            if (const std::string reason = Export::checkSettings(m_building, format(), settings()); !reason.empty()) {
+                Display::showStandardError(this, errorText(reason));
+                return;
+            }
+        }
     }
     QFileDialog::accept();
 }
@@ -437,7 +465,11 @@ void ExportDialog::accept()
 void ExportDialog::filterChanged()
 {
     const Format chosen = format();
-    m_pixelsPerGrid->setEnabled(takesScale(chosen));
+    // The scale row shows the scale of the format chosen; a format without one leaves it as it was.
+    if (Export::formatInfo(chosen).scalable()) {
+        m_scaleFormat = chosen;
+        m_pixelsPerGrid->setValue(m_choices.scaleOf(chosen));
+    }
     enableOptions();
     const QString next = suggestedName(chosen);
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); edit != nullptr) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -22,16 +23,56 @@ class TBuildScr;
 
 namespace Plotwright::App {
 
-/** The pixels per grid cell that Universal VTT files get until the user picks another scale. */
-inline constexpr int DefaultVttPixelsPerGrid = 70;
+/** One filter of the dialog, in the order shown. */
+struct FilterRow
+{
+    Export::Format format;
+    const char *label;
+    /** The name the settings keep for the filter; the format's own name where one filter has the format. */
+    const char *key;
+    Export::PdfLayout layout = Export::PdfLayout::Scale;
+};
+
+/**
+ * What the Export dialog's rows say: loaded from the user's settings when the dialog opens, saved
+ * again when an export is accepted, and turned into the settings of an export.
+ */
+struct ExportChoices
+{
+    QString folder;
+    QString filterKey;
+    /** The scale of each format that takes one; a format not in it gets its row's default. */
+    std::map<Export::Format, int> pixelsPerGrid;
+    bool roomNumbers = false;
+    Display::PlanStyle style = Display::PlanStyle::Plan;
+    Export::Paper paper = Export::Paper::A4;
+    double overlapMm = Export::DefaultOverlapMm;
+    bool marks = true;
+    bool everyFloor = false;
+
+    /** The choices the user's settings keep, with the locale's paper and the table's defaults for the rest. */
+    [[nodiscard]] static ExportChoices load();
+    void save() const;
+
+    /** The filter the choices name; the first filter for a name no filter has. */
+    [[nodiscard]] const FilterRow &filter() const;
+    /** The scale chosen for @p format, or its row's default. */
+    [[nodiscard]] int scaleOf(Export::Format format) const;
+    /** The settings of an export through @p row of the level @p level, each taken where the format's row says it
+     * applies. */
+    [[nodiscard]] Export::ExportSettings settings(const FilterRow &row, int level) const;
+};
+
+/** The filters of the Export dialog, in the order shown. */
+[[nodiscard]] std::span<const FilterRow> exportFilters();
 
 /**
  * The Export dialog of the plan window: Qt's own save dialog (the same on every desktop), one
  * filter per format (two for PDF: at 25 mm scale and on one page), a name made from the title,
- * the seed and the level, and rows for the picture scale of Universal VTT files, the style of
- * the drawn formats and the PDF's paper (the locale's by default), overlap, marks and floors.
- * It opens in the folder and on the filter and choices of the last export, and remembers them
- * again when accepted.
+ * the seed and the level, and rows for the picture scale, the room numbers, the style and the
+ * PDF's paper (the locale's by default), overlap, marks and floors, each enabled where the
+ * format's row of the format table says the format takes it. It opens in the folder and on the
+ * filter and choices of the last export (an ExportChoices), and remembers them again when accepted.
  */
 class ExportDialog final : public QFileDialog
 {
@@ -61,16 +102,25 @@ public:
     /** Keeps the folder, the filter and every row's choice for the next Export. */
     void remember() const;
 
-    /** Gives a name typed without the format's extension that extension, then accepts as usual. */
+    /**
+     * Gives a name typed without the format's extension that extension, then accepts as usual;
+     * settings that cannot be exported (an overlap too large for the paper) are refused in the
+     * standard error box and the dialog stays.
+     */
     void accept() override;
 
 private:
+    void addRows();
     void filterChanged();
-    /** Enables the rows that the selected filter uses. */
+    /** Enables the rows that the selected filter's format takes, as its row of the format table says. */
     void enableOptions();
+    [[nodiscard]] const FilterRow &selectedRow() const;
 
     Generator::Building m_building;
     int m_level;
+    ExportChoices m_choices;
+    /** The format whose scale the scale row shows. */
+    Export::Format m_scaleFormat = Export::Format::Png;
     QSpinBox *m_pixelsPerGrid = nullptr;
     QCheckBox *m_roomNumbers = nullptr;
     QComboBox *m_style = nullptr;

@@ -4,11 +4,13 @@
 
 #include "generator/seedtext.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <set>
+#include <stdexcept>
 
 namespace Plotwright::Cli {
 
@@ -16,15 +18,26 @@ using namespace Generator;
 
 namespace {
 
-template <typename Enum>
-Enum choose(const std::string &name, const std::string &value, const std::map<std::string, Enum> &choices)
+using Export::FormatInfo;
+
+template <typename Enum> Enum choose(const std::string &name, const std::string &value)
 {
-    const auto found = choices.find(value);
-    if (found != choices.end())
-        return found->second;
+    if (const auto chosen = parseOption<Enum>(value, Vocabulary::Word))
+        return *chosen;
+    throw CliError{"--" + name + " takes one of " + optionNames<Enum>(Vocabulary::Word, ", ") + ", not '" + value +
+                   "'"};
+}
+
+template <typename Enum>
+Enum chooseFrom(const std::string &name, const std::string &value,
+                std::initializer_list<std::pair<const char *, Enum>> choices)
+{
     std::string names;
-    for (const auto &[key, unused] : choices)
-        names += (names.empty() ? "" : ", ") + key;
+    for (const auto &[word, chosen] : choices) {
+        if (value == word)
+            return chosen;
+        names += (names.empty() ? "" : ", ") + std::string(word);
+    }
     throw CliError{"--" + name + " takes one of " + names + ", not '" + value + "'"};
 }
 
@@ -54,7 +67,7 @@ double millimetres(const std::string &name, const std::string &value)
 template <typename Test> std::string formatsWhere(Test test)
 {
     std::vector<std::string_view> names;
-    for (const Export::FormatInfo &format : Export::formats())
+    for (const FormatInfo &format : Export::formats())
         if (test(format))
             names.push_back(format.name);
     std::string text;
@@ -63,13 +76,194 @@ template <typename Test> std::string formatsWhere(Test test)
     return text;
 }
 
+/** One option of the command line: its name, whether it takes a value, and what it does to the result. */
+struct OptionSpec
+{
+    std::string_view name;
+    bool takesValue;
+    /** Whether it chooses the building, which --code names whole. */
+    bool building;
+    void (*apply)(CliArguments &result, const std::string &name, const std::string &value);
+};
+
+using Args = CliArguments;
+using Str = const std::string &;
+
+/** Every option of the command line; long because it is a table, one row an option. */
+const std::vector<OptionSpec> &optionTable()
+{
+    static const std::vector<OptionSpec> table{
+        {"seed", true, true,
+         [](Args &r, Str n, Str v) { r.options.SeedText = std::to_string(wholeNumber(n, v, INT32_MIN, INT32_MAX)); }},
+        {"seed-text", true, true,
+         [](Args &r, Str, Str v) {
+             if (!parseSeedText(v))
+                 throw CliError{invalidSeedMessage(v) + ".", false};
+             r.options.SeedText = v;
+         }},
+        {"size", true, true, [](Args &r, Str n, Str v) { r.options.SizeClass = choose<BuildingSize>(n, v); }},
+        {"shape", true, true, [](Args &r, Str n, Str v) { r.options.Shape = choose<BuildingShape>(n, v); }},
+        {"walls", true, true, [](Args &r, Str n, Str v) { r.options.WallDensity = choose<WallAmount>(n, v); }},
+        {"entrances", true, true,
+         [](Args &r, Str n, Str v) {
+             r.options.EntranceCount = static_cast<int>(wholeNumber(n, v, MinEntrances, MaxEntrances));
+         }},
+        {"floors", true, true,
+         [](Args &r, Str n, Str v) {
+             r.options.FloorCount = static_cast<int>(wholeNumber(n, v, MinFloors, MaxFloors));
+         }},
+        {"code", true, false,
+         [](Args &r, Str, Str v) {
+             // The title is no part of a code: one given with it stays.
+             const std::string title = r.options.Title;
+             try {
+                 r.options = parseBuildingCode(v);
+             } catch (const std::invalid_argument &error) {
+                 throw CliError{error.what(), false};
+             }
+             r.options.Title = title;
+         }},
+        {"title", true, false,
+         [](Args &r, Str, Str v) {
+             // The title goes into JSON, SVG and file captions, which must stay valid text.
+             if (!isValidUtf8(v))
+                 throw CliError{"--title is not valid UTF-8 text", false};
+             r.options.Title = v;
+         }},
+        {"count", true, false,
+         [](Args &r, Str n, Str v) { r.count = static_cast<int>(wholeNumber(n, v, 1, 1000000)); }},
+        {"format", true, false,
+         [](Args &r, Str, Str v) {
+             const auto format = Export::formatNamed(v);
+             if (!format)
+                 throw CliError{"--format takes " + Export::formatNames() + ", not '" + v + "'"};
+             r.format = *format;
+         }},
+        {"output", true, false,
+         [](Args &r, Str, Str v) {
+             if (v.empty())
+                 throw CliError{"--output needs a file name"};
+             r.output = v;
+         }},
+        {"level", true, false,
+         [](Args &r, Str n, Str v) {
+             if (v == "all")
+                 r.settings.everyLevel = true;
+             else
+                 r.settings.level = static_cast<int>(wholeNumber(n, v, 1, MaxFloors));
+         }},
+        {"ppg", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.pixelsPerGrid =
+                 static_cast<int>(wholeNumber(n, v, Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid));
+         }},
+        {"style", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.style = chooseFrom<Display::PlanStyle>(
+                 n, v, {{"plan", Display::PlanStyle::Plan}, {"ink", Display::PlanStyle::Ink}});
+         }},
+        {"rooms", false, false, [](Args &r, Str, Str) { r.settings.roomNumbers = true; }},
+        {"layout", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.layout = chooseFrom<Export::PdfLayout>(
+                 n, v, {{"scale", Export::PdfLayout::Scale}, {"fit", Export::PdfLayout::Fit}});
+         }},
+        {"paper", true, false,
+         [](Args &r, Str, Str v) {
+             const auto paper = Export::paperNamed(v);
+             if (!paper)
+                 throw CliError{"--paper takes " + Export::paperNames() + ", not '" + v + "'"};
+             r.settings.paper = *paper;
+         }},
+        {"margin", true, false, [](Args &r, Str n, Str v) { r.settings.marginMm = millimetres(n, v); }},
+        {"overlap", true, false, [](Args &r, Str n, Str v) { r.settings.overlapMm = millimetres(n, v); }},
+        {"no-marks", false, false, [](Args &r, Str, Str) { r.settings.marks = false; }},
+    };
+    return table;
+}
+
+const OptionSpec *findOption(std::string_view name)
+{
+    for (const OptionSpec &option : optionTable())
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+/** The options that only a format laid out on paper takes. */
+constexpr std::array<std::string_view, 5> PaperOptions{"layout", "paper", "margin", "overlap", "no-marks"};
+
+/** Checks what the options say together, against the format's row of the table. */
+void checkCombination(CliArguments &result, const std::set<std::string, std::less<>> &given)
+{
+    if (given.contains("code")) {
+        for (const OptionSpec &option : optionTable())
+            if (option.building && given.contains(option.name))
+                throw CliError{"--code names the whole building; give it without --" + std::string(option.name), false};
+    }
+
+    const FormatInfo &info = Export::formatInfo(result.format);
+    const std::string format = "--format " + std::string(info.name);
+    using Export::Destination;
+    if (info.destination == Destination::StandardOutput && given.contains("output"))
+        throw CliError{"--output goes with --format " +
+                       formatsWhere([](const FormatInfo &f) { return f.destination != Destination::StandardOutput; }) +
+                       "; " + format + " writes to standard output"};
+    const bool needsOutput = info.destination == Destination::File || info.destination == Destination::Prefix;
+    if (needsOutput && result.output.empty())
+        throw CliError{format + " needs --output " + (info.destination == Destination::Prefix ? "PREFIX" : "FILE")};
+    if (info.destination == Destination::Prefix && result.output.back() == '/')
+        throw CliError{"--output " + result.output + " names a folder; give a prefix for the file names, such as " +
+                       result.output + "keep"};
+
+    if (given.contains("level") && !info.takesLevel())
+        throw CliError{"--level goes with --format " +
+                       formatsWhere([](const FormatInfo &f) { return f.takesLevel(); }) + "; " + format +
+                       " writes every floor"};
+    if (result.settings.everyLevel && info.levels != Export::Levels::OneOrEvery)
+        throw CliError{"--level all goes with --format " +
+                       formatsWhere([](const FormatInfo &f) { return f.levels == Export::Levels::OneOrEvery; }) +
+                       "; give a level from 1 to " + std::to_string(MaxFloors)};
+    if (info.takesLevel() && !result.settings.everyLevel && result.settings.level > result.options.FloorCount)
+        throw CliError{"--level " + std::to_string(result.settings.level) + " is above the building's floor count (" +
+                           std::to_string(result.options.FloorCount) + ")",
+                       false};
+
+    if (given.contains("ppg") && !info.scalable())
+        throw CliError{"--ppg goes with --format " + formatsWhere([](const FormatInfo &f) { return f.scalable(); })};
+    if (!given.contains("ppg") && info.scalable())
+        result.settings.pixelsPerGrid = info.defaultPixelsPerGrid;
+    if (given.contains("style") && !info.styled)
+        throw CliError{"--style goes with --format " + formatsWhere([](const FormatInfo &f) { return f.styled; })};
+    if (given.contains("rooms") && !info.roomNumbers)
+        throw CliError{"--rooms goes with --format " + formatsWhere([](const FormatInfo &f) { return f.roomNumbers; }) +
+                       (result.format == Export::Format::Key ? "; --format key writes the rooms as a table" : "")};
+    for (std::string_view option : PaperOptions)
+        if (given.contains(option) && !info.paper)
+            throw CliError{"--" + std::string(option) + " goes with --format " +
+                           formatsWhere([](const FormatInfo &f) { return f.paper; })};
+
+    if (const std::string reason = Export::checkSettings(result.options.FloorCount, result.format, result.settings);
+        !reason.empty())
+        throw CliError{reason, false};
+}
+
 } // namespace
 
 std::string usageText()
 {
-    return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size tiny|small|medium|large|huge]\n"
-           "                      [--shape square|rectangular|irregular] [--walls few|normal|lots]\n"
-           "                      [--entrances 1-6] [--floors 1-5] [--title TEXT] [--count K]\n"
+    const auto words = [](auto first) { return optionNames<decltype(first)>(Vocabulary::Word, "|"); };
+    const auto scale = [](Export::Format format) {
+        return "N pixels per cell (" + std::to_string(Export::MinPixelsPerGrid) + " to " +
+               std::to_string(Export::MaxPixelsPerGrid) + ", default " +
+               std::to_string(Export::formatInfo(format).defaultPixelsPerGrid) + ")";
+    };
+    const std::string counts = "[--entrances " + std::to_string(MinEntrances) + "-" + std::to_string(MaxEntrances) +
+                               "] [--floors " + std::to_string(MinFloors) + "-" + std::to_string(MaxFloors) + "]";
+    return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size " + words(BuildingSize{}) + "]\n" +
+           "                      [--shape " + words(BuildingShape{}) + "] [--walls " + words(WallAmount{}) + "]\n" +
+           "                      " + counts + " [--title TEXT] [--count K]\n" +
+           "       plotwright-cli --code CODE [--title TEXT] [--count K]\n"
            "                      [--format json|text]\n"
            "                      [--format key [--output FILE]]\n"
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
@@ -79,12 +273,16 @@ std::string usageText()
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]]\n"
            "                      [--style plan|ink] (png, svg and pdf)\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
-           "  json   one line per building: cells, doors, seed, title and options (the default)\n"
+           "--code builds the building a building code names, such as PW1-605-huge-irregular-lots-6e-5f;\n"
+           "every output shows the code of its building.\n"
+           "  json   one line per building: cells, doors, seed, title, options and code (the default)\n"
            "  text   the floors as the plan shows them, with their doors and a legend\n"
-           "  png    the plan picture of level L (1 unless given), N pixels per cell (16 to 256, default 16)\n"
+           "  png    the plan picture of level L (1 unless given), " +
+           scale(Export::Format::Png) + "\n" +
            "  svg    the same plan as vector shapes, in the picture's pixels\n"
            "  uvtt   one Universal VTT file per floor, PREFIX-L1.dd2vtt, PREFIX-L2.dd2vtt, ...: walls,\n"
-           "         doors and the picture at N pixels per cell (16 to 256, default 16)\n"
+           "         doors and the picture at " +
+           scale(Export::Format::Uvtt) + "\n" +
            "  key    the game master's key in Markdown: per floor a table of the numbered rooms, their size,\n"
            "         area and exits; on standard output, or into FILE with --output\n"
            "  pdf    level L (or all) ready to print: --layout scale (the default) at 25.6 mm per grid cell\n"
@@ -98,45 +296,6 @@ std::string usageText()
            "Each option may be given once; --help anywhere shows this text.\n";
 }
 
-bool isValidUtf8(const std::string &text) noexcept
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        std::uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(length) > text.size())
-            return false;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0u) != 0x80u)
-                return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-        const std::uint32_t smallest = length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u;
-        if (code < smallest || (code >= 0xD800u && code <= 0xDFFFu) || code > 0x10FFFFu)
-            return false;
-        i += static_cast<std::size_t>(length);
-    }
-    return true;
-}
-
 CliArguments parseArguments(const std::vector<std::string> &args)
 {
     CliArguments result;
@@ -148,28 +307,21 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         }
     }
 
-    static const std::set<std::string> known{
-        "seed",   "seed-text", "size", "shape",  "walls", "entrances", "floors",  "title",    "count", "format",
-        "output", "level",     "ppg",  "layout", "paper", "margin",    "overlap", "no-marks", "style", "rooms"};
-    // Switches take no value.
-    static const std::set<std::string> flags{"no-marks", "rooms"};
-    std::set<std::string> given;
+    std::set<std::string, std::less<>> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        if (!name.starts_with("--"))
-            throw CliError{"unexpected argument '" + name + "'"};
-        name.erase(0, 2);
-        const auto equals = name.find('=');
-        const std::string bare = equals == std::string::npos ? name : name.substr(0, equals);
-        if (!known.contains(bare))
+        if (!args[i].starts_with("--"))
+            throw CliError{"unexpected argument '" + args[i] + "'"};
+        const std::string name = args[i].substr(2, args[i].find('=') - 2);
+        const OptionSpec *option = findOption(name);
+        if (option == nullptr)
             throw CliError{"unknown option '" + args[i] + "'"};
-        if (flags.contains(bare)) {
-            if (equals != std::string::npos)
-                throw CliError{"--" + bare + " takes no value"};
-        } else if (equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = bare;
+        const bool hasInlineValue = args[i].find('=') != std::string::npos;
+        std::string value;
+        if (!option->takesValue) {
+            if (hasInlineValue)
+                throw CliError{"--" + name + " takes no value"};
+        } else if (hasInlineValue) {
+            value = args[i].substr(args[i].find('=') + 1);
         } else {
             if (i + 1 >= args.size())
                 throw CliError{"--" + name + " needs a value"};
@@ -179,126 +331,10 @@ CliArguments parseArguments(const std::vector<std::string> &args)
         const std::string key = name == "seed-text" ? "seed" : name;
         if (!given.insert(key).second)
             throw CliError{key == "seed" ? "give either --seed or --seed-text, once" : "--" + name + " is given twice"};
-
-        if (name == "seed") {
-            result.options.SeedText = std::to_string(wholeNumber(name, value, INT32_MIN, INT32_MAX));
-        } else if (name == "seed-text") {
-            if (!parseSeedText(value))
-                throw CliError{invalidSeedMessage(value) + ".", false};
-            result.options.SeedText = value;
-        } else if (name == "size") {
-            result.options.SizeClass = choose<BuildingSize>(name, value,
-                                                            {{"tiny", BuildingSize::Tiny},
-                                                             {"small", BuildingSize::Small},
-                                                             {"medium", BuildingSize::Medium},
-                                                             {"large", BuildingSize::Large},
-                                                             {"huge", BuildingSize::Huge}});
-        } else if (name == "shape") {
-            result.options.Shape = choose<BuildingShape>(name, value,
-                                                         {{"square", BuildingShape::Square},
-                                                          {"rectangular", BuildingShape::Rectangular},
-                                                          {"irregular", BuildingShape::Irregular}});
-        } else if (name == "walls") {
-            result.options.WallDensity = choose<WallAmount>(
-                name, value, {{"few", WallAmount::AFew}, {"normal", WallAmount::Normal}, {"lots", WallAmount::Lots}});
-        } else if (name == "entrances") {
-            result.options.EntranceCount = static_cast<int>(wholeNumber(name, value, 1, 6));
-        } else if (name == "floors") {
-            result.options.FloorCount = static_cast<int>(wholeNumber(name, value, 1, 5));
-        } else if (name == "title") {
-            // The title goes into JSON, SVG and file captions, which must stay valid text.
-            if (!isValidUtf8(value))
-                throw CliError{"--title is not valid UTF-8 text", false};
-            result.options.Title = value;
-        } else if (name == "count") {
-            result.count = static_cast<int>(wholeNumber(name, value, 1, 1000000));
-        } else if (name == "format") {
-            const auto format = Export::formatNamed(value);
-            if (!format)
-                throw CliError{"--format takes " + Export::formatNames() + ", not '" + value + "'"};
-            result.format = *format;
-        } else if (name == "output") {
-            if (value.empty())
-                throw CliError{"--output needs a file name"};
-            result.output = value;
-        } else if (name == "level") {
-            if (value == "all")
-                result.settings.everyLevel = true;
-            else
-                result.settings.level = static_cast<int>(wholeNumber(name, value, 1, 5));
-        } else if (name == "layout") {
-            result.settings.layout = choose<Export::PdfLayout>(
-                name, value, {{"scale", Export::PdfLayout::Scale}, {"fit", Export::PdfLayout::Fit}});
-        } else if (name == "paper") {
-            const auto paper = Export::paperNamed(value);
-            if (!paper)
-                throw CliError{"--paper takes " + Export::paperNames() + ", not '" + value + "'"};
-            result.settings.paper = *paper;
-        } else if (name == "margin") {
-            result.settings.marginMm = millimetres(name, value);
-        } else if (name == "overlap") {
-            result.settings.overlapMm = millimetres(name, value);
-        } else if (name == "no-marks") {
-            result.settings.marks = false;
-        } else if (name == "style") {
-            result.settings.style = choose<Display::PlanStyle>(
-                name, value, {{"plan", Display::PlanStyle::Plan}, {"ink", Display::PlanStyle::Ink}});
-        } else if (name == "rooms") {
-            result.settings.roomNumbers = true;
-        } else if (name == "ppg") {
-            result.settings.pixelsPerGrid =
-                static_cast<int>(wholeNumber(name, value, Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid));
-        }
+        option->apply(result, name, value);
     }
-
-    const Export::FormatInfo &info = Export::formatInfo(result.format);
-    const std::string formatName(info.name);
-    // json and text always go to standard output, the key unless --output names a file.
-    const bool key = result.format == Export::Format::Key;
-    const bool toFiles = result.format != Export::Format::Json && result.format != Export::Format::Text &&
-                         !(key && result.output.empty());
-    if (key && given.contains("level"))
-        throw CliError{"--level goes with --format " + formatsWhere([](const auto &f) { return !f.everyFloor; }) +
-                       "; --format key lists every floor"};
-    if (toFiles) {
-        if (result.output.empty())
-            throw CliError{"--format " + formatName + " needs --output " + (info.everyFloor ? "PREFIX" : "FILE")};
-        if (info.everyFloor && !key && result.output.back() == '/')
-            throw CliError{"--output " + result.output + " names a folder; give a prefix for the file names, such as " +
-                           result.output + "keep"};
-        if (given.contains("level") && info.everyFloor)
-            throw CliError{"--level goes with --format " + formatsWhere([](const auto &f) { return !f.everyFloor; }) +
-                           "; --format " + formatName + " writes every floor"};
-        if (!result.settings.everyLevel && result.settings.level > result.options.FloorCount)
-            throw CliError{"--level " + std::to_string(result.settings.level) +
-                               " is above the building's floor count (" + std::to_string(result.options.FloorCount) +
-                               ")",
-                           false};
-    } else if (given.contains("output") || given.contains("level")) {
-        throw CliError{"--output and --level go with --format " + formatsWhere([](const auto &f) {
-                           return f.format != Export::Format::Json && f.format != Export::Format::Text;
-                       })};
-    }
-    if (given.contains("rooms") && !Export::drawsRoomNumbers(result.format))
-        throw CliError{"--rooms goes with --format " +
-                       formatsWhere([](const auto &f) { return Export::drawsRoomNumbers(f.format); }) +
-                       "; --format key writes the rooms as a table"};
-    if (given.contains("ppg") && !info.scalable)
-        throw CliError{"--ppg goes with --format " + formatsWhere([](const auto &f) { return f.scalable; })};
-    if (given.contains("style") && !info.styled)
-        throw CliError{"--style goes with --format " + formatsWhere([](const auto &f) { return f.styled; })};
-    const bool pdf = result.format == Export::Format::Pdf;
-    for (const char *option : {"layout", "paper", "margin", "overlap", "no-marks"})
-        if (given.contains(option) && !pdf)
-            throw CliError{"--" + std::string(option) + " goes with --format pdf"};
-    if (result.settings.everyLevel && !pdf)
-        throw CliError{"--level all goes with --format pdf; give a level from 1 to 5"};
-    if (pdf) {
-        if (const std::string reason =
-                Export::checkPaperSettings(result.settings.paper, result.settings.marginMm, result.settings.overlapMm);
-            !reason.empty())
-            throw CliError{reason, false};
-    }
+    checkCombination(result, given);
+    Generator::validate(result.options);
     return result;
 }
 

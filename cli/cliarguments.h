@@ -35,7 +35,4 @@ struct CliError
 /** The usage text, ending in a newline. */
 [[nodiscard]] std::string usageText();
 
-/** Whether @p text is well-formed UTF-8. */
-[[nodiscard]] bool isValidUtf8(const std::string &text) noexcept;
-
 } // namespace Plotwright::Cli

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -68,6 +69,10 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
     Export1 = File1->addAction(QStringLiteral("Export\u2026"), this, &TBuildScr::Export1Click);
     Export1->setObjectName(QStringLiteral("Export1"));
     Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    CopyBuildingCode1 =
+        File1->addAction(QStringLiteral("Copy Building Code"), this, &TBuildScr::CopyBuildingCode1Click);
+    CopyBuildingCode1->setObjectName(QStringLiteral("CopyBuildingCode1"));
+    CopyBuildingCode1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     PrinterSetup1 = File1->addAction(QStringLiteral("Printer Setup\u2026"), this, &TBuildScr::PrinterSetup1Click);
     PrinterSetup1->setObjectName(QStringLiteral("PrinterSetup1"));
     Save1 = File1->addAction(QStringLiteral("Save As"));
@@ -79,7 +84,7 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
     // The level shown carries the tick.
     auto *levels = new QActionGroup(this);
     levels->setExclusive(true);
-    for (int level = 1; level <= 5; ++level) {
+    for (int level = 1; level <= Generator::MaxFloors; ++level) {
         QAction *item = Floor1->addAction(QString::number(level), this, [this, level] { showLevel(level); });
         item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
         item->setCheckable(true);
@@ -147,7 +152,7 @@ TBuildScr::~TBuildScr() = default;
 
 QAction *TBuildScr::floorItem(int level) const
 {
-    if (level < 1 || level > 5) {
+    if (level < 1 || level > Generator::MaxFloors) {
         return nullptr;
     }
     return m_floorItems[static_cast<std::size_t>(level - 1)];
@@ -287,6 +292,13 @@ void TBuildScr::Print25mmScale1Click()
 void TBuildScr::Export1Click()
 {
     Q_EMIT exportRequested();
+}
+
+void TBuildScr::CopyBuildingCode1Click()
+{
+    const QString code = QString::fromStdString(Generator::formatBuildingCode(m_building.options));
+    QGuiApplication::clipboard()->setText(code);
+    showNote(QStringLiteral("Copied ") + code);
 }
 
 void TBuildScr::RoomNumbers1Click(bool checked)

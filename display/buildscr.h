@@ -59,7 +59,7 @@ public:
         return scrollBox.width() < screen.width() && scrollBox.height() < screen.height();
     }
 
-    /** The Floor menu item of @p level (1 to 5): N11 to N51. */
+    /** The Floor menu item of @p level (1 to Generator::MaxFloors): N11 to N51. */
     [[nodiscard]] QAction *floorItem(int level) const;
 
     /** The picture of the level shown, the copy that Image1 keeps; null before the first render. */
@@ -91,6 +91,8 @@ public Q_SLOTS:
     void Print25mmScale1Click();
     /** Ask to export the building shown to a file. */
     void Export1Click();
+    /** Put the building code of the building shown on the clipboard. */
+    void CopyBuildingCode1Click();
     /** Show or hide the room numbers over the level shown, and remember the choice. */
     void RoomNumbers1Click(bool checked);
     /** Ask to choose the printer and its paper for the print commands. */
@@ -137,7 +139,8 @@ private:
     QAction *Export1 = nullptr;
     QAction *PrinterSetup1 = nullptr;
     QAction *Save1 = nullptr;
-    std::array<QAction *, 5> m_floorItems{};
+    QAction *CopyBuildingCode1 = nullptr;
+    std::array<QAction *, Generator::MaxFloors> m_floorItems{};
     QMenu *View1 = nullptr;
     QAction *RoomNumbers1 = nullptr;
     QAction *Exit1 = nullptr;

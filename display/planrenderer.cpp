@@ -95,52 +95,7 @@ QString planCaption(int level, const std::string &title)
 
 QString optionsText(const GenerationOptions &options)
 {
-    // The spacing is the footer's own, so a printed page and a PDF read alike.
-    QString shape;
-    switch (options.Shape) {
-    case BuildingShape::Square:
-        shape = QStringLiteral("  Square ");
-        break;
-    case BuildingShape::Rectangular:
-        shape = QStringLiteral("  Rectangular ");
-        break;
-    case BuildingShape::Irregular:
-        shape = QStringLiteral(" Irregular");
-        break;
-    }
-    QString size;
-    switch (options.SizeClass) {
-    case BuildingSize::Tiny:
-        size = QStringLiteral("Tiny Building - ");
-        break;
-    case BuildingSize::Small:
-        size = QStringLiteral("Small Building - ");
-        break;
-    case BuildingSize::Medium:
-        size = QStringLiteral("Medium Building - ");
-        break;
-    case BuildingSize::Large:
-        size = QStringLiteral("Large Building - ");
-        break;
-    case BuildingSize::Huge:
-        size = QStringLiteral("Huge Building - ");
-        break;
-    }
-    QString walls;
-    switch (options.WallDensity) {
-    case WallAmount::AFew:
-        walls = QStringLiteral("A Few Internal Walls");
-        break;
-    case WallAmount::Normal:
-        walls = QStringLiteral("Normal Internal Walls");
-        break;
-    case WallAmount::Lots:
-        walls = QStringLiteral("Lots of Internal Walls");
-        break;
-    }
-    return QStringLiteral("Random Seed - ") + QString::fromStdString(options.SeedText) +
-           QStringLiteral(" Entrances - ") + QString::number(options.EntranceCount) + QStringLiteral(" Floors - ") +
-           QString::number(options.FloorCount) + shape + size + walls;
+    return QString::fromStdString(Generator::footerOptionsText(options));
 }
 
 Tile groundTile(int level)

@@ -5,12 +5,14 @@
 #include "display/plantiles.h"
 #include "generator/doorentry.h"
 #include "generator/rooms.h"
+#include "generator/seedtext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 
 namespace Plotwright::Export {
@@ -36,49 +38,6 @@ std::string pair(int a, int b)
 }
 
 } // namespace
-
-std::string sizeName(BuildingSize size)
-{
-    switch (size) {
-    case BuildingSize::Tiny:
-        return "tiny";
-    case BuildingSize::Small:
-        return "small";
-    case BuildingSize::Medium:
-        return "medium";
-    case BuildingSize::Large:
-        return "large";
-    case BuildingSize::Huge:
-        return "huge";
-    }
-    return {};
-}
-
-std::string shapeName(BuildingShape shape)
-{
-    switch (shape) {
-    case BuildingShape::Square:
-        return "square";
-    case BuildingShape::Rectangular:
-        return "rectangular";
-    case BuildingShape::Irregular:
-        return "irregular";
-    }
-    return {};
-}
-
-std::string wallsName(WallAmount walls)
-{
-    switch (walls) {
-    case WallAmount::AFew:
-        return "few";
-    case WallAmount::Normal:
-        return "normal";
-    case WallAmount::Lots:
-        return "lots";
-    }
-    return {};
-}
 
 std::string jsonString(const std::string &text)
 {
@@ -146,14 +105,17 @@ std::string buildingJson(const Building &building)
         out << "]}";
     }
     // The title and the options last, the options with the values of the command line's flags,
-    // so that the line alone is enough to make the building again. The seed is there already as a
-    // number; the text it was read from is left out, so equal seeds written differently give equal lines.
+    // so that the line alone is enough to make the building again; then the building code, which
+    // names the building with the seed as it was written.
     const GenerationOptions &options = building.options;
-    out << "], \"title\": " << jsonString(options.Title)
-        << ", \"options\": {\"size\": " << jsonString(sizeName(options.SizeClass))
-        << ", \"shape\": " << jsonString(shapeName(options.Shape))
-        << ", \"walls\": " << jsonString(wallsName(options.WallDensity)) << ", \"entrances\": " << options.EntranceCount
-        << ", \"floors\": " << options.FloorCount << "}}";
+    out << "], \"title\": " << jsonString(options.Title) << ", \"options\": {\"" << optionField<BuildingSize>()
+        << "\": " << jsonString(std::string(optionName(options.SizeClass, Vocabulary::Word))) << ", \""
+        << optionField<BuildingShape>()
+        << "\": " << jsonString(std::string(optionName(options.Shape, Vocabulary::Word))) << ", \""
+        << optionField<WallAmount>()
+        << "\": " << jsonString(std::string(optionName(options.WallDensity, Vocabulary::Word)))
+        << ", \"entrances\": " << options.EntranceCount << ", \"floors\": " << options.FloorCount
+        << "}, \"code\": " << jsonString(formatBuildingCode(options)) << "}";
     return out.str();
 }
 
@@ -167,23 +129,35 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
     GenerationOptions options;
     options.SeedText = std::to_string(seed.toInteger());
     options.Title = object.value(QStringLiteral("title")).toString().toStdString();
-    const auto pick = [&given](const char *key, auto &field, auto nameOf, auto first, auto last) {
-        const std::string name = given.value(QString::fromLatin1(key)).toString().toStdString();
-        for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
-            const auto candidate = static_cast<std::remove_cvref_t<decltype(field)>>(i);
-            if (nameOf(candidate) == name) {
-                field = candidate;
-                return true;
-            }
-        }
-        return false;
+    const auto pick = [&given](auto &field) {
+        using Enum = std::remove_cvref_t<decltype(field)>;
+        const std::string_view key = optionField<Enum>();
+        const std::string name =
+            given.value(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()))).toString().toStdString();
+        const auto value = parseOption<Enum>(name, Vocabulary::Word);
+        if (value)
+            field = *value;
+        return value.has_value();
     };
-    if (!pick("size", options.SizeClass, sizeName, BuildingSize::Tiny, BuildingSize::Huge) ||
-        !pick("shape", options.Shape, shapeName, BuildingShape::Square, BuildingShape::Irregular) ||
-        !pick("walls", options.WallDensity, wallsName, WallAmount::AFew, WallAmount::Lots))
+    if (!pick(options.SizeClass) || !pick(options.Shape) || !pick(options.WallDensity))
         return std::nullopt;
     options.EntranceCount = given.value(QStringLiteral("entrances")).toInt();
     options.FloorCount = given.value(QStringLiteral("floors")).toInt();
+    // The code keeps the seed as it was written ("$2A" rather than 42); it must name the same building.
+    if (const QJsonValue code = object.value(QStringLiteral("code")); code.isString()) {
+        try {
+            GenerationOptions named = parseBuildingCode(code.toString().toStdString());
+            named.Title = options.Title;
+            if (parseSeedText(named.SeedText) != parseSeedText(options.SeedText) ||
+                named.SizeClass != options.SizeClass || named.Shape != options.Shape ||
+                named.WallDensity != options.WallDensity || named.EntranceCount != options.EntranceCount ||
+                named.FloorCount != options.FloorCount)
+                return std::nullopt;
+            return named;
+        } catch (const std::invalid_argument &) {
+            return std::nullopt;
+        }
+    }
     return options;
 }
 
@@ -241,9 +215,7 @@ std::string buildingText(const Building &building)
     std::ostringstream out;
     const GenerationOptions &options = building.options;
     out << "Seed " << building.seed << ": " << building.GridWidth << " x " << building.GridHeight << " cells, "
-        << sizeName(options.SizeClass) << ", " << shapeName(options.Shape) << ", " << wallsName(options.WallDensity)
-        << " walls, " << options.EntranceCount << (options.EntranceCount == 1 ? " entrance, " : " entrances, ")
-        << options.FloorCount << (options.FloorCount == 1 ? " floor\n" : " floors\n");
+        << keyOptionsText(options) << "\nBuilding code " << formatBuildingCode(options) << "\n";
     if (!options.Title.empty())
         out << "Title: " << printableText(options.Title) << "\n";
     if (building.entry)

@@ -13,30 +13,27 @@ namespace Plotwright::Export {
 /**
  * @p building as one line of JSON (no newline): its seed, extents, values, entry and stair cells,
  * draw count, fallback levels and every stored floor exactly as stored (level, doors, rows) with
- * its numbered "rooms" (cells, box, area, corridor, doors, entrances, stair), then its "title" and its
- * "options" (size, shape, walls, entrances, floors) with the values that the command line's flags take.
+ * its numbered "rooms" (cells, box, area, corridor, doors, entrances, stair), then its "title", its
+ * "options" (size, shape, walls, entrances, floors) with the values that the command line's flags take,
+ * and its building "code".
  */
 [[nodiscard]] std::string buildingJson(const Generator::Building &building);
 
 /**
- * @p building as text for people: each level as the plan shows it (stairs marked, entrances of
- * upper floors as wall), its doors by cell and direction, and a legend.
+ * @p building as text for people: its options and building code, each level as the plan shows it (stairs marked,
+ * entrances of upper floors as wall), its doors by cell and direction, and a legend.
  */
 [[nodiscard]] std::string buildingText(const Generator::Building &building);
 
 /**
- * The options (seed included, as decimal SeedText) that a line of buildingJson() was made with,
- * so that makeBuilding() makes the same building again. Nothing for a line that is not such JSON.
+ * The options (seed included, as its code writes it) that a line of buildingJson() was made with,
+ * so that makeBuilding() makes the same building again. Nothing for a line that is not such JSON
+ * or whose code names another building than its fields.
  */
 [[nodiscard]] std::optional<Generator::GenerationOptions> optionsFromJson(const std::string &line);
 
 /** @p text with control characters written as \xNN (and backslashes doubled), for a terminal. */
 [[nodiscard]] std::string printableText(const std::string &text);
-
-/** The value of --size, --shape and --walls that chooses @p size, @p shape or @p walls. */
-[[nodiscard]] std::string sizeName(Generator::BuildingSize size);
-[[nodiscard]] std::string shapeName(Generator::BuildingShape shape);
-[[nodiscard]] std::string wallsName(Generator::WallAmount walls);
 
 /** @p text as a JSON string literal, quotes included. */
 [[nodiscard]] std::string jsonString(const std::string &text);

@@ -116,14 +116,18 @@ std::vector<FileJob> pdfFiles(const Building &building, const ExportSettings &se
 
 const std::vector<FormatInfo> &formats()
 {
+    using enum Destination;
+    using enum Levels;
+    // format, name, extension, destination, levels, default scale, styled, room numbers, paper, files
     static const std::vector<FormatInfo> table{
-        {Format::Json, "json", "json", true, false, false, &jsonFiles},
-        {Format::Text, "text", "txt", true, false, false, &textFiles},
-        {Format::Png, "png", "png", false, true, true, &pngFiles},
-        {Format::Svg, "svg", "svg", false, false, true, &svgFiles},
-        {Format::Uvtt, "uvtt", "dd2vtt", true, true, false, &uvttFiles},
-        {Format::Key, "key", "md", true, false, false, &keyFiles},
-        {Format::Pdf, "pdf", "pdf", false, false, true, &pdfFiles},
+        {Format::Json, "json", "json", StandardOutput, Every, 0, false, false, false, &jsonFiles},
+        {Format::Text, "text", "txt", StandardOutput, Every, 0, false, false, false, &textFiles},
+        {Format::Png, "png", "png", File, One, DefaultPixelsPerGrid, true, true, false, &pngFiles},
+        {Format::Svg, "svg", "svg", File, One, 0, true, true, false, &svgFiles},
+        {Format::Uvtt, "uvtt", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid, false, false, false,
+         &uvttFiles},
+        {Format::Key, "key", "md", FileOrStandardOutput, Every, 0, false, false, false, &keyFiles},
+        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, &pdfFiles},
     };
     return table;
 }
@@ -134,11 +138,6 @@ const FormatInfo &formatInfo(Format format)
         if (info.format == format)
             return info;
     throw std::out_of_range("unknown export format");
-}
-
-bool drawsRoomNumbers(Format format)
-{
-    return format == Format::Png || format == Format::Svg || format == Format::Pdf;
 }
 
 std::optional<Format> formatNamed(std::string_view name)
@@ -161,17 +160,24 @@ std::string formatNames()
     return names;
 }
 
-std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
+std::string checkSettings(int floorCount, Format format, const ExportSettings &settings)
 {
     const FormatInfo &info = formatInfo(format);
-    const bool oneLevel = !info.everyFloor && !(format == Format::Pdf && settings.everyLevel);
-    if (oneLevel && (settings.level < 1 || settings.level > building.floorCount()))
+    const bool oneLevel = info.levels == Levels::One || (info.levels == Levels::OneOrEvery && !settings.everyLevel);
+    if (oneLevel && (settings.level < 1 || settings.level > floorCount))
         return "level " + std::to_string(settings.level) + " is not a floor of this building, which has " +
-               std::to_string(building.floorCount()) + (building.floorCount() == 1 ? " floor" : " floors");
-    if (info.scalable && (settings.pixelsPerGrid < MinPixelsPerGrid || settings.pixelsPerGrid > MaxPixelsPerGrid))
+               std::to_string(floorCount) + (floorCount == 1 ? " floor" : " floors");
+    if (info.scalable() && (settings.pixelsPerGrid < MinPixelsPerGrid || settings.pixelsPerGrid > MaxPixelsPerGrid))
         return "the pixels per grid cell must be from " + std::to_string(MinPixelsPerGrid) + " to " +
                std::to_string(MaxPixelsPerGrid) + ", not " + std::to_string(settings.pixelsPerGrid);
+    if (info.paper)
+        return checkPaperSettings(settings.paper, settings.marginMm, settings.overlapMm);
     return {};
+}
+
+std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
+{
+    return checkSettings(building.floorCount(), format, settings);
 }
 
 bool exportBuilding(const Building &building, Format format, const ExportSettings &settings, const std::string &path,

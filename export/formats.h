@@ -38,8 +38,12 @@ enum class PdfLayout
 inline constexpr double DefaultMarginMm = 10.0;
 inline constexpr double DefaultOverlapMm = 6.0;
 
-/** Pixels per grid cell of a scaled picture: the plan's own 16 unless asked otherwise, up to 256. */
+/**
+ * Pixels per grid cell of a scaled picture: a PNG keeps the plan's own 16 unless asked otherwise;
+ * Universal VTT files get 100, what the common virtual tabletops expect, up to 256.
+ */
 inline constexpr int DefaultPixelsPerGrid = 16;
+inline constexpr int DefaultVttPixelsPerGrid = 100;
 inline constexpr int MinPixelsPerGrid = 16;
 inline constexpr int MaxPixelsPerGrid = 256;
 
@@ -55,10 +59,28 @@ struct ExportSettings
     double marginMm = DefaultMarginMm;   ///< nothing is drawn nearer the paper's edge
     double overlapMm = DefaultOverlapMm; ///< how much of its left and upper neighbours a scale page repeats
     bool marks = true;                   ///< cut lines and registration marks on scale pages
-    bool roomNumbers = false;                 ///< draw each room's number (formats where drawsRoomNumbers())
+    bool roomNumbers = false;            ///< draw each room's number (formats whose row says roomNumbers)
 };
 
-/** One row of the format table. */
+/** Where a format writes, as the command line sees it. */
+enum class Destination
+{
+    StandardOutput,       ///< the command line prints it (the Export dialog writes it to the file chosen)
+    File,                 ///< the file named by --output
+    FileOrStandardOutput, ///< the file named by --output, standard output without it
+    Prefix,               ///< several files, their names made from the prefix --output gives
+};
+
+/** Which levels of a building a format writes. */
+enum class Levels
+{
+    One,          ///< the level chosen
+    OneOrEvery,   ///< the level chosen, or every floor in the one file
+    FilePerFloor, ///< every floor, one file each
+    Every,        ///< every floor in the one file
+};
+
+/** One row of the format table: everything the command line and the Export dialog need to know of a format. */
 struct FormatInfo
 {
     Format format;
@@ -66,18 +88,30 @@ struct FormatInfo
     std::string_view name;
     /** The file name extension, without the dot. */
     std::string_view extension;
-    /** Whether it writes every floor (one file per floor) rather than one level. */
-    bool everyFloor;
-    /** Whether it takes a picture scale (ExportSettings::pixelsPerGrid). */
-    bool scalable;
+    Destination destination;
+    Levels levels;
+    /** The picture scale it gets unless asked otherwise (ExportSettings::pixelsPerGrid); 0 when it takes none. */
+    int defaultPixelsPerGrid;
     /** Whether it draws the plan, and so takes a style (ExportSettings::style). */
     bool styled;
+    /** Whether it can draw the room numbers on its plan (ExportSettings::roomNumbers). */
+    bool roomNumbers;
+    /** Whether it is laid out on paper (ExportSettings::layout, paper, marginMm, overlapMm, marks). */
+    bool paper;
     /**
      * The files that make up the export of @p building to @p path (a file name, or for formats
      * that write every floor, the prefix of their names), each with the producer of its contents.
      */
     std::vector<FileJob> (*files)(const Generator::Building &building, const ExportSettings &settings,
                                   const std::string &path);
+
+    /** Whether it takes a picture scale. */
+    [[nodiscard]] constexpr bool scalable() const noexcept { return defaultPixelsPerGrid > 0; }
+    /** Whether a level can be chosen for it. */
+    [[nodiscard]] constexpr bool takesLevel() const noexcept
+    {
+        return levels == Levels::One || levels == Levels::OneOrEvery;
+    }
 };
 
 /** The format table, in the order of the enum. */
@@ -86,9 +120,6 @@ struct FormatInfo
 /** The row of @p format. */
 [[nodiscard]] const FormatInfo &formatInfo(Format format);
 
-/** Whether @p format can draw the room numbers on its plan (ExportSettings::roomNumbers): png, svg and pdf, which also adds the key. */
-[[nodiscard]] bool drawsRoomNumbers(Format format);
-
 /** The format the command line calls @p name, if any. */
 [[nodiscard]] std::optional<Format> formatNamed(std::string_view name);
 
@@ -96,9 +127,13 @@ struct FormatInfo
 [[nodiscard]] std::string formatNames();
 
 /**
- * Checks @p settings for @p building in @p format: the level is one of its floors, the scale in
- * range, for a PDF the margin and overlap fit the paper. Returns an empty string or the reason it cannot be exported.
+ * Checks @p settings for a building of @p floorCount floors in @p format: the level is one of its
+ * floors, the scale in range, on paper the margin and overlap fit it. Returns an empty string or
+ * the reason it cannot be exported.
  */
+[[nodiscard]] std::string checkSettings(int floorCount, Format format, const ExportSettings &settings);
+
+/** checkSettings() for @p building. */
 [[nodiscard]] std::string checkSettings(const Generator::Building &building, Format format,
                                         const ExportSettings &settings);
 

@@ -94,7 +94,8 @@ QByteArray pdfString(const QString &text)
  * the standard incremental kind (a new information object, a cross-reference section for it and
  * a trailer pointing back at Qt's), so the bytes Qt wrote stay as they are.
  */
-bool appendInformation(TrailerWatch &file, const QString &title, const QString &subject, QString &error)
+bool appendInformation(TrailerWatch &file, const QString &title, const QString &subject, const QString &keywords,
+                       QString &error)
 {
     const QString tail = QString::fromLatin1(file.tail());
     const auto last = [&tail](const QString &pattern) {
@@ -114,11 +115,12 @@ bool appendInformation(TrailerWatch &file, const QString &title, const QString &
     const qint64 object = size;
     const qint64 offset = file.written();
     const QString creator = QStringLiteral("Plotwright " PLOTWRIGHT_VERSION);
-    QByteArray update = QByteArray::number(object) + " 0 obj\n<<\n/Title " + pdfString(title) + "\n/Subject " +
-                        pdfString(subject) + "\n/Creator " + pdfString(creator) + "\n/Producer " +
-                        pdfString(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())) + "\n/CreationDate (D:" +
-                        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() +
-                        "Z)\n>>\nendobj\n";
+    QByteArray update =
+        QByteArray::number(object) + " 0 obj\n<<\n/Title " + pdfString(title) + "\n/Subject " + pdfString(subject) +
+        "\n/Keywords " + pdfString(keywords) + "\n/Creator " + pdfString(creator) + "\n/Producer " +
+        pdfString(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())) +
+        "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() +
+        "Z)\n>>\nendobj\n";
     const qint64 xref = offset + update.size();
     update += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') +
               " 00000 n \ntrailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " +
@@ -217,7 +219,7 @@ public:
                 m_file.errorString().isEmpty() ? QStringLiteral("the PDF could not be finished") : m_file.errorString();
             return false;
         }
-        return appendInformation(m_file, title, subject, error);
+        return appendInformation(m_file, title, subject, QString::fromStdString(buildingCode()), error);
     }
 
 private:
@@ -257,6 +259,10 @@ private:
         return QPageSize(QPageSize::A4);
     }
 
+    std::string buildingCode() const { return Generator::formatBuildingCode(m_building.options); }
+
+    QString codeLine() const { return QStringLiteral("Building code ") + QString::fromStdString(buildingCode()); }
+
     /** Starts the next page; the first page is open from the start. */
     void startPage()
     {
@@ -290,13 +296,14 @@ private:
                                   captionHeight + QFontMetricsF(m_canvas.font(), &m_writer).ascent()),
                           caption);
         m_canvas.setFont(font(8));
+        // The footer and, under it, the building code.
         const double footerHeight = textHeight(m_canvas);
-        const QRectF target = fitPictureRect(page.size(), picture.size(), captionHeight, footerHeight);
+        const QRectF target = fitPictureRect(page.size(), picture.size(), captionHeight, 2 * footerHeight);
         m_canvas.drawImage(target, picture, picture.rect());
         const QString footer = footerText(m_building.options);
-        m_canvas.drawText(QPointF(page.width() * 0.1,
-                                  page.height() - footerHeight + QFontMetricsF(m_canvas.font(), &m_writer).ascent()),
-                          footer);
+        const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
+        m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - 2 * footerHeight + ascent), footer);
+        m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - footerHeight + ascent), codeLine());
         m_canvas.restore();
     }
 
@@ -320,6 +327,7 @@ private:
         const QSizeF printed = m_grid.printed;
         line(Display::planCaption(level, m_building.title()), 12, true);
         line(Display::optionsText(m_building.options), 8);
+        line(codeLine(), 8);
         line(QStringLiteral("Finished plan %1 × %2 cm (%3 × %4 in) at 25.6 mm a square, on %5 × %6 pages of %7 %8")
                  .arg(printed.width() / 10, 0, 'f', 1)
                  .arg(printed.height() / 10, 0, 'f', 1)

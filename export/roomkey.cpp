@@ -115,12 +115,9 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
     RoomKey key;
     const GenerationOptions &options = building.options;
     key.heading = options.Title.empty() ? "Untitled" : options.Title;
+    key.code = formatBuildingCode(options);
     key.options = "Seed " + std::to_string(building.seed) + ": " + std::to_string(building.GridWidth) + " x " +
-                  std::to_string(building.GridHeight) + " cells, " + sizeName(options.SizeClass) + ", " +
-                  shapeName(options.Shape) + ", " + wallsName(options.WallDensity) + " walls, " +
-                  std::to_string(options.EntranceCount) +
-                  (options.EntranceCount == 1 ? " entrance, " : " entrances, ") + std::to_string(options.FloorCount) +
-                  (options.FloorCount == 1 ? " floor" : " floors");
+                  std::to_string(building.GridHeight) + " cells, " + keyOptionsText(options);
     key.scale = "1 square = " + std::to_string(FeetPerCell) + " ft = " + decimal(MetresPerCell, 1) + " m";
     for (const FloorRooms &floor : rooms.floors) {
         RoomKeyFloor keyFloor;
@@ -147,7 +144,9 @@ const std::vector<std::string> &roomKeyColumns()
 std::string roomKeyMarkdown(const RoomKey &key)
 {
     std::ostringstream out;
-    out << "# " << markdownEscaped(key.heading) << "\n\n" << key.options << ". " << key.scale << ".\n";
+    // The code in backticks: Markdown shows it as it is, blanks' underscores included.
+    out << "# " << markdownEscaped(key.heading) << "\n\nBuilding code `" << key.code << "`\n\n"
+        << key.options << ". " << key.scale << ".\n";
     for (const RoomKeyFloor &floor : key.floors) {
         out << "\n## Level " << floor.level << "\n\n";
         const auto &columns = roomKeyColumns();

@@ -33,6 +33,7 @@ struct RoomKeyFloor
 struct RoomKey
 {
     std::string heading; ///< the title as given, "Untitled" when it is empty
+    std::string code;    ///< the building code, "PW1-68026724-tiny-rectangular-few-1e-1f"
     std::string options; ///< "Seed 68026724: 13 x 12 cells, tiny, rectangular, few walls, 1 entrance, 1 floor"
     std::string scale;   ///< "1 square = 5 ft = 1.5 m"
     std::vector<RoomKeyFloor> floors;
@@ -47,7 +48,8 @@ struct RoomKey
 /** The table header of the key's columns: "No.", "Size", "Area", "Exits". */
 [[nodiscard]] const std::vector<std::string> &roomKeyColumns();
 
-/** @p key as Markdown: "# heading", the options line, then "## Level L" and a table per floor; ends in a newline. */
+/** @p key as Markdown: "# heading", the building code, the options line, then "## Level L" and a table per floor; ends
+ * in a newline. */
 [[nodiscard]] std::string roomKeyMarkdown(const RoomKey &key);
 
 /** The Markdown key of @p building. */

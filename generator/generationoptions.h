@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Plotwright::Generator {
 
@@ -29,14 +32,20 @@ enum class WallAmount
     Lots
 };
 
+/** The limits of the counts; the lists of the options window and the Floor menu run from Min to Max. */
+inline constexpr int MinEntrances = 1;
+inline constexpr int MaxEntrances = 6;
+inline constexpr int MinFloors = 1;
+inline constexpr int MaxFloors = 5;
+
 /** The user's choices for one building. */
 struct GenerationOptions
 {
     BuildingSize SizeClass = BuildingSize::Medium;
     BuildingShape Shape = BuildingShape::Rectangular;
     WallAmount WallDensity = WallAmount::Normal;
-    int EntranceCount = 1; ///< 1 to 6
-    int FloorCount = 1;    ///< 1 to 5
+    int EntranceCount = 1; ///< MinEntrances to MaxEntrances
+    int FloorCount = 1;    ///< MinFloors to MaxFloors
     /** The seed as the user wrote it (decimal, or hexadecimal after "$", "x" or "0x"): the one source of the seed. */
     std::string SeedText = "68026724";
     std::string Title;
@@ -44,7 +53,123 @@ struct GenerationOptions
     friend bool operator==(const GenerationOptions &, const GenerationOptions &) = default;
 };
 
-/** Throws std::invalid_argument naming the first field of @p options that is out of range. */
+/** The places an option's value is named in, each with its own words. */
+enum class Vocabulary
+{
+    Word,   ///< the command line's values, the JSON "options" and the building code: "huge", "few"
+    Window, ///< the options window's buttons: "Huge", "A Few"
+    Footer, ///< the printed page's footer pieces, blanks included: "Huge Building - ", " Irregular"
+    Key,    ///< the key's and the text format's option line: "huge", "lots of walls"
+};
+
+/** One value of a chosen option with its name in every vocabulary. */
+template <typename Enum> struct OptionValue
+{
+    Enum value;
+    std::string_view word;
+    std::string_view window;
+    std::string_view footer;
+    std::string_view key;
+
+    [[nodiscard]] constexpr std::string_view name(Vocabulary vocabulary) const noexcept
+    {
+        switch (vocabulary) {
+        case Vocabulary::Word:
+            return word;
+        case Vocabulary::Window:
+            return window;
+        case Vocabulary::Footer:
+            return footer;
+        case Vocabulary::Key:
+            return key;
+        }
+        return word;
+    }
+};
+
+/** Every value of @p Enum in the order of the enum, with its names. */
+template <typename Enum> [[nodiscard]] std::span<const OptionValue<Enum>> optionValues() noexcept;
+template <> [[nodiscard]] std::span<const OptionValue<BuildingSize>> optionValues<BuildingSize>() noexcept;
+template <> [[nodiscard]] std::span<const OptionValue<BuildingShape>> optionValues<BuildingShape>() noexcept;
+template <> [[nodiscard]] std::span<const OptionValue<WallAmount>> optionValues<WallAmount>() noexcept;
+
+/** What the command line's flag, the JSON key and the building code's field call the option: "size", "shape", "walls".
+ */
+template <typename Enum> [[nodiscard]] std::string_view optionField() noexcept;
+template <> [[nodiscard]] std::string_view optionField<BuildingSize>() noexcept;
+template <> [[nodiscard]] std::string_view optionField<BuildingShape>() noexcept;
+template <> [[nodiscard]] std::string_view optionField<WallAmount>() noexcept;
+
+/** The name of @p value in @p vocabulary; empty for a value outside the enum. */
+template <typename Enum> [[nodiscard]] std::string_view optionName(Enum value, Vocabulary vocabulary) noexcept
+{
+    for (const OptionValue<Enum> &known : optionValues<Enum>())
+        if (known.value == value)
+            return known.name(vocabulary);
+    return {};
+}
+
+/** The value that @p vocabulary calls @p name, matched exactly. */
+template <typename Enum> [[nodiscard]] std::optional<Enum> parseOption(std::string_view name, Vocabulary vocabulary)
+{
+    for (const OptionValue<Enum> &known : optionValues<Enum>())
+        if (known.name(vocabulary) == name)
+            return known.value;
+    return std::nullopt;
+}
+
+/** The names of every value in @p vocabulary joined by @p separator: "tiny|small|medium|large|huge". */
+template <typename Enum> [[nodiscard]] std::string optionNames(Vocabulary vocabulary, std::string_view separator)
+{
+    std::string names;
+    for (const OptionValue<Enum> &known : optionValues<Enum>()) {
+        if (!names.empty())
+            names += separator;
+        names += known.name(vocabulary);
+    }
+    return names;
+}
+
+/**
+ * The options as the printed page's footer words them, up to and without the credit and the date:
+ * "Random Seed - 605 Entrances - 6 Floors - 5 Irregular" + "Huge Building - Lots of Internal Walls".
+ */
+[[nodiscard]] std::string footerOptionsText(const GenerationOptions &options);
+
+/** The options as the key and the text format word them: "huge, irregular, lots of walls, 6 entrances, 5 floors". */
+[[nodiscard]] std::string keyOptionsText(const GenerationOptions &options);
+
+/** Whether @p text is well-formed UTF-8. */
+[[nodiscard]] bool isValidUtf8(std::string_view text) noexcept;
+
+/**
+ * Throws std::invalid_argument naming the first field of @p options that cannot make a building:
+ * a value out of range, a seed text that is no integer, a title that is not UTF-8.
+ */
 void validate(const GenerationOptions &options);
+
+/** The version tag that begins every building code this program writes. */
+inline constexpr std::string_view BuildingCodeTag = "PW1";
+
+/**
+ * The building code of @p options: one line that names the building exactly and is safe in chat,
+ * file names and addresses, "PW1-<seed>-<size>-<shape>-<walls>-<entrances>e-<floors>f", such as
+ * "PW1-605-huge-irregular-lots-6e-5f". The seed field is the seed text as written, its blanks as
+ * "_", "+" as "p", "-" as "m" and "$" as "h" ("-42" gives "m42", "$2A" gives "h2A"). The title is
+ * not part of it. Throws std::invalid_argument for options that validate() refuses.
+ */
+[[nodiscard]] std::string formatBuildingCode(const GenerationOptions &options);
+
+/**
+ * The options that @p code names, with an empty title; blanks around the code are ignored.
+ * Throws std::invalid_argument naming the field that is wrong (an unknown version tag included).
+ */
+[[nodiscard]] GenerationOptions parseBuildingCode(std::string_view code);
+
+/**
+ * Whether @p text is meant as a building code rather than a seed text: after leading blanks it
+ * begins with "PW" in either case, which no seed text does.
+ */
+[[nodiscard]] bool looksLikeBuildingCode(std::string_view text) noexcept;
 
 } // namespace Plotwright::Generator

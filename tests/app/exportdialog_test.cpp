@@ -5,6 +5,7 @@
 // what each filter writes for the level shown, the suggested names, what the dialog remembers,
 // and how a file that cannot be written is reported.
 
+#include "app/exportdialog.h"
 #include "apptesting.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
@@ -109,7 +110,8 @@ struct ExportRun
     QString initialFilter;
     QString initialFolder;
     int initialPixelsPerGrid = -1;
-    QString suggested; ///< the file name once the filter was chosen
+    int shownPixelsPerGrid = -1; ///< the scale shown once the filter was chosen
+    QString suggested;           ///< the file name once the filter was chosen
     bool scaleOffered = false;
     bool roomsOffered = false; ///< whether "Number the rooms" could be checked for the filter
     QStringList errors;        ///< the texts of the message boxes that followed
@@ -148,6 +150,7 @@ ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QStr
         shown->selectNameFilter(filter);
         run.suggested = edit->text();
         run.scaleOffered = scale->isEnabled();
+        run.shownPixelsPerGrid = scale->value();
         if (auto *rooms = shown->findChild<QCheckBox *>(QStringLiteral("roomNumbers")); rooms != nullptr) {
             run.roomsOffered = rooms->isEnabled();
             rooms->setChecked(numberTheRooms);
@@ -232,18 +235,18 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
         stillOpen = plan->isVisible();
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(file,
-              (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale", "Export1=Export\u2026",
-                                        "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
+    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
+                                              "Export1=Export\u2026", "CopyBuildingCode1=Copy Building Code",
+                                              "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));
     EXPECT_EQ(run.filters,
               (QStringList{PngFilter, SvgFilter, VttFilter, PdfScaleFilter, PdfFitFilter, JsonFilter, TextFilter}));
     EXPECT_EQ(run.initialFilter, PngFilter) << "PNG the first time";
-    EXPECT_EQ(run.initialPixelsPerGrid, 70);
+    EXPECT_EQ(run.initialPixelsPerGrid, Export::DefaultPixelsPerGrid) << "a PNG at the plan's own scale";
     EXPECT_EQ(run.suggested, QStringLiteral("Keep-68026724-L1.png"));
-    EXPECT_FALSE(run.scaleOffered) << "a PNG keeps the plan's own scale";
+    EXPECT_TRUE(run.scaleOffered) << "a PNG takes a scale, as its row of the format table says";
     EXPECT_TRUE(run.errors.isEmpty());
     EXPECT_TRUE(run.note.isEmpty()) << "Cancel exports nothing";
     EXPECT_TRUE(stillOpen);
@@ -383,21 +386,24 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
 
     QString lastFilter = PngFilter;
     QString lastFolder = QDir::homePath();
-    int lastScale = 70;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row &row = rows[i];
         const ExportRun &run = runs[i];
         EXPECT_TRUE(run.dialogShown) << row.typed;
         EXPECT_EQ(run.initialFilter, lastFilter) << row.typed;
         EXPECT_EQ(run.initialFolder, lastFolder) << row.typed;
-        EXPECT_EQ(run.initialPixelsPerGrid, lastScale) << row.typed;
         EXPECT_EQ(run.suggested, QLatin1String(row.suggested)) << row.typed;
-        EXPECT_EQ(run.scaleOffered, row.filter == VttFilter) << row.typed;
+        EXPECT_EQ(run.scaleOffered, row.filter == VttFilter || row.filter == PngFilter) << row.typed;
+        // Each scalable format starts at its own default: the plan's 16 for PNG, 100 for Universal VTT.
+        if (row.filter == VttFilter) {
+            EXPECT_EQ(run.shownPixelsPerGrid, 100);
+        } else if (row.filter == PngFilter) {
+            EXPECT_EQ(run.shownPixelsPerGrid, 16);
+        }
         EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'|').toStdString();
         EXPECT_EQ(run.note, QLatin1String(row.note));
         lastFilter = row.filter;
         lastFolder = QDir(folder.filePath(row.filter.section(QLatin1Char(' '), 0, 0))).absolutePath();
-        lastScale = row.pixelsPerGrid != 0 ? row.pixelsPerGrid : lastScale;
     }
     EXPECT_EQ(runs.back().initialFilter, TextFilter);
     EXPECT_EQ(runs.back().initialFolder, lastFolder);
@@ -405,10 +411,10 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
 
     // Remembered beyond the window: the next plan window's Export starts there too.
     ExportRun next;
-    ASSERT_TRUE(generate([&next](TBuildScr *plan) { next = exportThroughDialog(plan, TextFilter, QString()); }));
+    ASSERT_TRUE(generate([&next](TBuildScr *plan) { next = exportThroughDialog(plan, VttFilter, QString()); }));
     EXPECT_EQ(next.initialFilter, TextFilter);
     EXPECT_EQ(next.initialFolder, lastFolder);
-    EXPECT_EQ(next.initialPixelsPerGrid, 32);
+    EXPECT_EQ(next.shownPixelsPerGrid, 32) << "the Universal VTT scale chosen before";
 }
 
 TEST_F(ExportDialogTest, NumberTheRoomsDrawsTheNumbersOnPicturesAndDrawingsOnly)
@@ -618,3 +624,89 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
 }
 
 } // namespace
+
+TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTheNameSuggested)
+{
+    chooseBuilding(2, QStringLiteral("Keep"));
+    struct Seen
+    {
+        QString filter;
+        std::vector<bool> enabled; ///< scale, rooms, style, paper, overlap, marks, floors
+        QString suggested;
+        QString exportPath;
+    };
+    std::vector<Seen> seen;
+    const bool opened = generate([&seen](TBuildScr *plan) {
+        const auto dialog = onceShown<QFileDialog>([&seen](QFileDialog *shown) {
+            auto *edit = shown->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            for (const QString &filter : shown->nameFilters()) {
+                shown->selectNameFilter(filter);
+                Seen row{filter, {}, edit->text(), {}};
+                for (const char *name :
+                     {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfOverlap", "pdfMarks", "pdfFloors"}) {
+                    auto *field = shown->findChild<QWidget *>(QLatin1String(name));
+                    row.enabled.push_back(field != nullptr && field->isEnabled());
+                }
+                row.exportPath = static_cast<App::ExportDialog *>(shown)->exportPath();
+                seen.push_back(row);
+            }
+            shown->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+    });
+    ASSERT_TRUE(opened);
+
+    const auto filters = App::exportFilters();
+    ASSERT_EQ(seen.size(), filters.size());
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const App::FilterRow &filter = filters[i];
+        const Export::FormatInfo &row = Export::formatInfo(filter.format);
+        const QString extension = QString::fromLatin1(row.extension.data(), qsizetype(row.extension.size()));
+        SCOPED_TRACE(seen[i].filter.toStdString());
+        EXPECT_TRUE(seen[i].filter.startsWith(QLatin1String(filter.label)));
+        const bool scalePages = row.paper && filter.layout == Export::PdfLayout::Scale;
+        EXPECT_EQ(seen[i].enabled,
+                  (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, scalePages, scalePages,
+                                     row.levels == Export::Levels::OneOrEvery}));
+        const QString stem = QStringLiteral("Keep-68026724") + (row.takesLevel() ? QStringLiteral("-L1") : QString());
+        EXPECT_EQ(seen[i].suggested, stem + QLatin1Char('.') + extension);
+        // A format that writes several files is given the prefix of their names.
+        EXPECT_EQ(seen[i].exportPath.endsWith(QLatin1Char('.') + extension),
+                  row.destination != Export::Destination::Prefix)
+            << seen[i].exportPath.toStdString();
+    }
+}
+
+TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(1, QStringLiteral("Keep"));
+    const QString file = folder.filePath(QStringLiteral("kit.pdf"));
+    QStringList errors;
+    bool stillShown = false;
+    const bool opened = generate([&](TBuildScr *plan) {
+        const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
+            const auto boxes = onceShown<QMessageBox>([&errors](QMessageBox *box) {
+                errors.append(box->text());
+                box->accept();
+            });
+            shown->selectNameFilter(PdfScaleFilter);
+            auto *paper = shown->findChild<QComboBox *>(QStringLiteral("pdfPaper"));
+            paper->setCurrentIndex(paper->findData(QStringLiteral("a4")));
+            shown->findChild<QDoubleSpinBox *>(QStringLiteral("pdfOverlap"))->setValue(100);
+            save(shown, file);
+            stillShown = shown->isVisible();
+            shown->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(stillShown) << "refused, the dialog stays for another choice";
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("An overlap of 100 mm is half the usable page")))
+        << errors.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+}

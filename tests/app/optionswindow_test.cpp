@@ -122,7 +122,7 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
     auto *seed = control<QLineEdit>("edRandSeed");
     EXPECT_EQ(seed->text(), QStringLiteral("68026724"));
     EXPECT_FALSE(seed->isReadOnly()) << "the user may type a seed";
-    EXPECT_EQ(seed->maxLength(), 8);
+    EXPECT_GE(seed->maxLength(), 64) << "every seed text and building code fits";
     EXPECT_TRUE(control<QLineEdit>("edTitle")->text().isEmpty());
 
     for (const auto &[name, count] : std::vector<std::pair<const char *, int>>{{"lstEntrances", 6}, {"lstFloors", 5}}) {
@@ -260,11 +260,15 @@ TEST_F(OptionsWindow, TypedSeedIsConvertedOnGenerateLikeAnyOther)
     struct Case
     {
         const char *typed;
-        const char *inBox; ///< what the box holds: at most eight characters
+        const char *inBox; ///< what the box holds: the whole text, as the command line takes it
         std::int32_t seed;
     };
-    const std::vector<Case> cases{
-        {"$2A", "$2A", 42}, {" 0x2a", " 0x2a", 42}, {"-42", "-42", -42}, {"123456789", "12345678", 12345678}};
+    const std::vector<Case> cases{{"$2A", "$2A", 42},
+                                  {" 0x2a", " 0x2a", 42},
+                                  {"-42", "-42", -42},
+                                  {"123456789", "123456789", 123456789},
+                                  {"$FFFFFFFF", "$FFFFFFFF", -1},
+                                  {"-2147483648", "-2147483648", INT32_MIN}};
     for (const Case &c : cases) {
         showOptionsWindow();
         auto *box = control<QLineEdit>("edRandSeed");

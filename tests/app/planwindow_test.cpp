@@ -353,8 +353,9 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "&Floor/", "&View/", "E&xit"}));
     EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print Ctrl+P", "Print25mmScale1=Print 25mm Scale",
-                                              "Export1=Export\u2026 Ctrl+E", "PrinterSetup1=Printer Setup\u2026",
-                                              "Save1=Save As"}));
+                                              "Export1=Export\u2026 Ctrl+E",
+                                              "CopyBuildingCode1=Copy Building Code Ctrl+Shift+C",
+                                              "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=1 [x]", "N21=2 [ ]", "N31=3 [ ]", "N41=4 [ ]", "N51=5 [ ]"}));
     EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=Room Numbers [ ]"}));
     EXPECT_FALSE(saveEnabled);

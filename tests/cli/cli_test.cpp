@@ -27,7 +27,8 @@ TEST(Cli, DefaultTinyBuildingAsJson)
           "\"doors\": [{\"at\": [8, 11], \"to\": 2, \"side\": \"N\"}, {\"at\": [4, 15], \"to\": 3, \"side\": \"W\"}], "
           "\"entrances\": [{\"at\": [10, 17], \"main\": true, \"side\": \"S\"}], \"stair\": false}",
           "]}], \"title\": \"\", \"options\": {\"size\": \"tiny\", "
-          "\"shape\": \"rectangular\", \"walls\": \"few\", \"entrances\": 1, \"floors\": 1}}\n"}) {
+          "\"shape\": \"rectangular\", \"walls\": \"few\", \"entrances\": 1, \"floors\": 1}, "
+          "\"code\": \"PW1-68026724-tiny-rectangular-few-1e-1f\"}\n"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
     }
 }
@@ -43,8 +44,17 @@ TEST(Cli, CountWrapsTheSeedAsSigned32Bits)
 
 TEST(Cli, SeedTextIsConvertedLikeTheSeedBox)
 {
-    EXPECT_EQ(runCli("--seed-text '$2A' --size tiny").out, runCli("--seed 42 --size tiny").out);
-    EXPECT_EQ(runCli("--seed-text 0x40E0164 --size tiny").out, runCli("--size tiny").out);
+    // The same building; only the code keeps the seed as it was written.
+    const auto withoutCode = [](std::string json) {
+        const std::size_t code = json.find(", \"code\": ");
+        return code == std::string::npos ? json : json.substr(0, code);
+    };
+    const CliRun hex = runCli("--seed-text '$2A' --size tiny");
+    const CliRun decimal = runCli("--seed 42 --size tiny");
+    EXPECT_EQ(withoutCode(hex.out), withoutCode(decimal.out));
+    EXPECT_NE(hex.out.find("\"code\": \"PW1-h2A-tiny-"), std::string::npos) << hex.out;
+    EXPECT_NE(decimal.out.find("\"code\": \"PW1-42-tiny-"), std::string::npos) << decimal.out;
+    EXPECT_EQ(withoutCode(runCli("--seed-text 0x40E0164 --size tiny").out), withoutCode(runCli("--size tiny").out));
 }
 
 TEST(Cli, BadArgumentsEndWithExitCodeTwo)

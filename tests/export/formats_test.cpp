@@ -98,7 +98,8 @@ TEST(FormatRoundTrip, JsonMakesTheSameBuildingAgain)
     for (const Building &original :
          {building("68026724", Generator::BuildingSize::Tiny, 1), building("-17", Generator::BuildingSize::Huge, 5),
           building("2147483647", Generator::BuildingSize::Medium, 2, Generator::BuildingShape::Square,
-                   Generator::WallAmount::AFew)}) {
+                   Generator::WallAmount::AFew),
+          building("$2A", Generator::BuildingSize::Small, 2)}) {
         SCOPED_TRACE(original.seed);
         const std::string line = Export::buildingJson(original);
         const auto options = Export::optionsFromJson(line);
@@ -108,6 +109,13 @@ TEST(FormatRoundTrip, JsonMakesTheSameBuildingAgain)
         EXPECT_EQ(Export::buildingJson(again), line);
     }
     EXPECT_EQ(Export::optionsFromJson("{\"seed\": 1}"), std::nullopt);
+    // A code that names another building than the line's fields, or none at all.
+    std::string line = Export::buildingJson(building("$2A", Generator::BuildingSize::Small, 2));
+    ASSERT_NE(line.find("PW1-h2A-small-"), std::string::npos);
+    EXPECT_EQ(Export::optionsFromJson(std::string(line).replace(line.find("PW1-h2A-small-"), 14, "PW1-h2B-small-")),
+              std::nullopt);
+    EXPECT_EQ(Export::optionsFromJson(std::string(line).replace(line.find("PW1-h2A-small-"), 14, "PW9-h2A-small-")),
+              std::nullopt);
     EXPECT_EQ(Export::optionsFromJson("not json"), std::nullopt);
 }
 

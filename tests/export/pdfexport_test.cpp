@@ -264,6 +264,7 @@ TEST_F(PdfExport, MetadataNamesTheBuildingItsOptionsAndTheProgram)
     EXPECT_EQ(infoField(file, QStringLiteral("Subject")),
               QStringLiteral("Random Seed - 68026724 Entrances - 1 Floors - 1  Rectangular Tiny Building - A Few "
                              "Internal Walls"));
+    EXPECT_EQ(infoField(file, QStringLiteral("Keywords")), QStringLiteral("PW1-68026724-tiny-rectangular-few-1e-1f"));
 }
 
 TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssemblyPageNamesThemAll)
@@ -282,6 +283,8 @@ TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssem
             EXPECT_TRUE(assembly.contains(QStringLiteral("%1:%2").arg(column).arg(row))) << column << ":" << row;
     EXPECT_TRUE(assembly.contains(QStringLiteral("Plotwright - Level 1 - Keep")));
     EXPECT_TRUE(assembly.contains(QStringLiteral("Random Seed - 68026724")));
+    EXPECT_TRUE(assembly.contains(QStringLiteral("Building code PW1-68026724-tiny-rectangular-few-1e-1f")))
+        << assembly.toStdString();
     EXPECT_TRUE(assembly.contains(QStringLiteral(" cm ("))) << assembly.toStdString();
 
     // Pages in rows from the top, left to right; each names the neighbours it has and no others.
@@ -447,6 +450,11 @@ TEST_F(PdfExport, FitLayoutIsOnePagePerLevelTurnedToThePicture)
         const QString text = Poppler::text(file, level);
         EXPECT_TRUE(text.contains(QStringLiteral("Plotwright - Level %1 - Untitled").arg(level))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Random Seed - 68026724")));
+        // The code in a line of its own under the footer.
+        const qsizetype footer = text.indexOf(QStringLiteral("Drawn with Plotwright"));
+        const qsizetype code = text.indexOf(QStringLiteral("Building code PW1-68026724-tiny-rectangular-few-1e-3f"));
+        EXPECT_GE(footer, 0) << text.toStdString();
+        EXPECT_GT(code, footer) << text.toStdString();
     }
 }
 

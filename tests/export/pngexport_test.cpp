@@ -223,7 +223,8 @@ TEST(PngCommandLine, RefusesWhatItCannotDo)
     EXPECT_NE(noOutput.errors.find("--format png needs --output FILE"), std::string::npos) << noOutput.errors;
     const CliRun outputWithoutPng = runCli({QStringLiteral("--output"), plan});
     EXPECT_EQ(outputWithoutPng.exitCode, 2);
-    EXPECT_NE(outputWithoutPng.errors.find("go with --format png"), std::string::npos) << outputWithoutPng.errors;
+    EXPECT_NE(outputWithoutPng.errors.find("--output goes with --format png"), std::string::npos)
+        << outputWithoutPng.errors;
 }
 
 } // namespace

@@ -224,8 +224,20 @@ TEST(JsonLine, HoldsEverythingNeededToMakeTheBuildingAgain)
               << QString::number(options.value(QString::fromLatin1(key)).toInt(-1));
     const CliRun remade = runCli(again);
     ASSERT_EQ(remade.exitCode, 0) << remade.errors.toStdString();
-    EXPECT_EQ(remade.out, original.out);
+    // The same building; its code keeps the seed as it was first written, "$2A".
+    QJsonObject remadeLine = QJsonDocument::fromJson(remade.out).object();
+    EXPECT_EQ(remadeLine.take(QStringLiteral("code")).toString(), QStringLiteral("PW1-42-large-irregular-lots-4e-3f"));
+    QJsonObject withoutCode = line;
+    EXPECT_EQ(withoutCode.take(QStringLiteral("code")).toString(),
+              QStringLiteral("PW1-h2A-large-irregular-lots-4e-3f"));
+    EXPECT_EQ(remadeLine, withoutCode);
     EXPECT_EQ(line.value(QStringLiteral("floors")).toArray().size(), 3);
+
+    // The code and the title alone make the same line again, byte for byte.
+    const CliRun fromCode = runCli({QStringLiteral("--code"), line.value(QStringLiteral("code")).toString(),
+                                    QStringLiteral("--title"), line.value(QStringLiteral("title")).toString()});
+    ASSERT_EQ(fromCode.exitCode, 0) << fromCode.errors.toStdString();
+    EXPECT_EQ(fromCode.out, original.out);
 }
 
 } // namespace

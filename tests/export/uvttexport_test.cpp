@@ -232,7 +232,9 @@ TEST(UvttExport, TinyBuildingReadsBackWithItsWallsDoorsAndPicture)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const GenerationOptions options = tinyOptions();
-    ASSERT_EQ(exportWithCli(folder, 68026724, options), QStringList{QStringLiteral("plan-L1.dd2vtt")});
+    // At the plan's own scale, so that the picture is the plan picture itself (the default is 100).
+    ASSERT_EQ(exportWithCli(folder, 68026724, options, {QStringLiteral("--ppg"), QStringLiteral("16")}),
+              QStringList{QStringLiteral("plan-L1.dd2vtt")});
     const QJsonObject document = readJsonFile(folder.filePath(QStringLiteral("plan-L1.dd2vtt")));
     ASSERT_FALSE(document.isEmpty());
     expectFixedFields(document);
@@ -270,7 +272,7 @@ TEST(UvttExport, FloorsOfOneBuildingStackOnEachOther)
     options.EntranceCount = 3;
     options.FloorCount = 2;
     const std::int32_t seed = 4321;
-    ASSERT_EQ(exportWithCli(folder, seed, options),
+    ASSERT_EQ(exportWithCli(folder, seed, options, {QStringLiteral("--ppg"), QStringLiteral("16")}),
               (QStringList{QStringLiteral("plan-L1.dd2vtt"), QStringLiteral("plan-L2.dd2vtt")}));
     const QJsonObject first = readJsonFile(folder.filePath(QStringLiteral("plan-L1.dd2vtt")));
     const QJsonObject second = readJsonFile(folder.filePath(QStringLiteral("plan-L2.dd2vtt")));
