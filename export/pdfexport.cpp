@@ -5,14 +5,15 @@
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "generator/rooms.h"
+#include "pdfinformation.h"
+#include "pdfkeypages.h"
+#include "pdfpage.h"
 #include "plotwright/version.h"
 #include "roomkey.h"
 
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -23,135 +24,10 @@ using Generator::Building;
 
 namespace {
 
-/** Device units per inch: fine enough that rounding to them is far below what a printer can show. */
-constexpr int Resolution = 1200;
+using namespace Pdf;
+
 constexpr double CutLineWidthMm = 0.1;
 constexpr double CalibrationMm = 50.0;
-
-double units(double mm)
-{
-    return mm * Resolution / 25.4;
-}
-
-QRectF units(const QRectF &mm)
-{
-    return {units(mm.x()), units(mm.y()), units(mm.width()), units(mm.height())};
-}
-
-QFont font(double points, bool bold = false)
-{
-    QFont face(QStringLiteral("Arial"));
-    face.setPointSizeF(points);
-    face.setBold(bold);
-    return face;
-}
-
-/**
- * Passes everything through to the file and keeps the count of bytes and the last few of them,
- * so that the document's cross-reference can be extended after Qt has finished it.
- */
-class TrailerWatch final : public QIODevice
-{
-public:
-    explicit TrailerWatch(QIODevice &target) : m_target(target) { open(QIODevice::WriteOnly); }
-
-    [[nodiscard]] qint64 written() const { return m_written; }
-    [[nodiscard]] const QByteArray &tail() const { return m_tail; }
-    [[nodiscard]] bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 done = m_target.write(data, length);
-        if (done <= 0)
-            return done;
-        m_written += done;
-        m_tail.append(data, done);
-        if (m_tail.size() > TailBytes)
-            m_tail.remove(0, m_tail.size() - TailBytes);
-        return done;
-    }
-
-private:
-    static constexpr qsizetype TailBytes = 4096;
-    QIODevice &m_target;
-    qint64 m_written = 0;
-    QByteArray m_tail;
-};
-
-/** @p text as a PDF text string: UTF-16 big-endian with its byte-order mark, in hexadecimal. */
-QByteArray pdfString(const QString &text)
-{
-    QByteArray bytes("<FEFF");
-    for (const QChar c : text)
-        bytes += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    return bytes + '>';
-}
-
-/**
- * Appends an update of the document information: Qt's PDF writer sets no subject. The update is
- * the standard incremental kind (a new information object, a cross-reference section for it and
- * a trailer pointing back at Qt's), so the bytes Qt wrote stay as they are.
- */
-bool appendInformation(TrailerWatch &file, const QString &title, const QString &subject, const QString &keywords,
-                       QString &error)
-{
-    const QString tail = QString::fromLatin1(file.tail());
-    const auto last = [&tail](const QString &pattern) {
-        QRegularExpressionMatch found;
-        auto matches = QRegularExpression(pattern).globalMatch(tail);
-        while (matches.hasNext())
-            found = matches.next();
-        return found.hasMatch() ? found.captured(1).toLongLong() : -1;
-    };
-    const qint64 previous = last(QStringLiteral("startxref\\s+(\\d+)"));
-    const qint64 size = last(QStringLiteral("/Size\\s+(\\d+)"));
-    const qint64 root = last(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R"));
-    if (previous < 0 || size < 1 || root < 0) {
-        error = QStringLiteral("the PDF writer left no trailer to extend");
-        return false;
-    }
-    const qint64 object = size;
-    const qint64 offset = file.written();
-    const QString creator = QStringLiteral("Plotwright " PLOTWRIGHT_VERSION);
-    QByteArray update =
-        QByteArray::number(object) + " 0 obj\n<<\n/Title " + pdfString(title) + "\n/Subject " + pdfString(subject) +
-        "\n/Keywords " + pdfString(keywords) + "\n/Creator " + pdfString(creator) + "\n/Producer " +
-        pdfString(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())) +
-        "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() +
-        "Z)\n>>\nendobj\n";
-    const qint64 xref = offset + update.size();
-    update += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') +
-              " 00000 n \ntrailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " +
-              QByteArray::number(root) + " 0 R\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " +
-              QByteArray::number(previous) + "\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    if (file.write(update) != update.size()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-/** Draws @p text with its top-left at @p topLeft (device units) on a white box, so it reads over any plan. */
-void boxedText(QPainter &canvas, QPointF topLeft, const QString &text)
-{
-    const QFontMetricsF metrics(canvas.font(), canvas.device());
-    const QRectF box(topLeft, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
-    canvas.fillRect(box.adjusted(-units(0.4), 0, units(0.4), 0), Qt::white);
-    canvas.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
-}
-
-/** The width of @p text in the canvas's font, in device units. */
-double textWidth(QPainter &canvas, const QString &text)
-{
-    return QFontMetricsF(canvas.font(), canvas.device()).horizontalAdvance(text);
-}
-
-double textHeight(QPainter &canvas)
-{
-    return QFontMetricsF(canvas.font(), canvas.device()).height();
-}
 
 /** One PDF being written: the writer, its canvas and the page drawing, one small function per kind of page. */
 class PlanDocument
@@ -203,13 +79,15 @@ public:
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, picture);
                 if (m_settings.roomNumbers)
-                    keyPages(key, level);
+                    drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
+                                 [this] { startPage(); });
                 continue;
             }
             assemblyPage(level, picture);
             // The key goes with the overview, before the pages that are cut and glued.
             if (m_settings.roomNumbers)
-                keyPages(key, level);
+                drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
+                             [this] { startPage(); });
             for (int row = 1; row <= m_grid.down; ++row)
                 for (int column = 1; column <= m_grid.across; ++column)
                     scalePage(level, picture, column, row);
@@ -365,85 +243,6 @@ private:
                 const QString name = QStringLiteral("%1:%2").arg(column).arg(row);
                 const QPointF centre = mapped(own).center();
                 boxedText(m_canvas, centre - QPointF(textWidth(m_canvas, name) / 2, textHeight(m_canvas) / 2), name);
-            }
-        }
-        m_canvas.restore();
-    }
-
-    /**
-     * The game master's key of @p level: the caption, the options and the scale, then one line per
-     * room (number, size, area, exits) in a table that goes on over as many pages as it needs.
-     */
-    void keyPages(const RoomKey &key, int level)
-    {
-        const auto floor = std::find_if(key.floors.begin(), key.floors.end(),
-                                        [level](const RoomKeyFloor &f) { return f.level == level; });
-        const QRectF area = units(usable());
-        // Column widths as parts of the usable width: No., Size, Area, Exits.
-        const std::array<double, 4> parts{0.06, 0.34, 0.26, 0.34};
-        const double gap = units(1.5);
-        double y = 0;
-
-        auto text = [this](const QRectF &room, const QString &line, QRectF *used = nullptr) {
-            QRectF drawn;
-            m_canvas.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line, &drawn);
-            if (used != nullptr)
-                *used = drawn;
-            return drawn.height();
-        };
-        auto row = [&](const std::array<QString, 4> &cells, bool measureOnly) {
-            double height = 0;
-            double x = area.left();
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                const double width = area.width() * parts[i] - gap;
-                const QRectF bound = m_canvas.boundingRect(QRectF(x, y, width, area.bottom() - y),
-                                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cells[i]);
-                height = std::max(height, bound.height());
-                if (!measureOnly)
-                    text(QRectF(x, y, width, area.bottom() - y), cells[i]);
-                x += area.width() * parts[i];
-            }
-            return height;
-        };
-        auto header = [&](bool continued) {
-            startPage();
-            m_canvas.setClipRect(area);
-            y = area.top();
-            m_canvas.setFont(font(12, true));
-            y += text(QRectF(area.left(), y, area.width(), area.height()),
-                      QStringLiteral("Key to ") + Display::planCaption(level, m_building.title()) +
-                          (continued ? QStringLiteral(" (continued)") : QString()));
-            m_canvas.setFont(font(8));
-            y += text(QRectF(area.left(), y, area.width(), area.height()),
-                      QString::fromStdString(key.options) + QStringLiteral(". ") + QString::fromStdString(key.scale) +
-                          QLatin1Char('.'));
-            y += units(2);
-            m_canvas.setFont(font(9, true));
-            std::array<QString, 4> titles;
-            for (std::size_t i = 0; i < titles.size(); ++i)
-                titles[i] = QString::fromStdString(roomKeyColumns()[i]);
-            y += row(titles, false) + units(1);
-            m_canvas.setPen(QPen(Qt::black, units(0.2)));
-            m_canvas.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-            y += units(1);
-            m_canvas.setFont(font(9));
-        };
-
-        m_canvas.save();
-        header(false);
-        if (floor == key.floors.end() || floor->rows.empty()) {
-            text(QRectF(area.left(), y, area.width(), area.bottom() - y), QStringLiteral("No rooms on this level."));
-        } else {
-            for (const RoomKeyRow &room : floor->rows) {
-                const std::array<QString, 4> cells{QString::number(room.number), QString::fromStdString(room.size),
-                                                   QString::fromStdString(room.area),
-                                                   QString::fromStdString(room.exits)};
-                if (y + row(cells, true) > area.bottom()) {
-                    m_canvas.restore();
-                    m_canvas.save();
-                    header(true);
-                }
-                y += row(cells, false) + units(1.2);
             }
         }
         m_canvas.restore();

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "pdfkeypages.h"
+
+#include "pdfpage.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Plotwright::Export::Pdf {
+
+void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString &caption, const QRectF &area,
+                  const std::function<void()> &startPage)
+{
+    const auto floor =
+        std::find_if(key.floors.begin(), key.floors.end(), [level](const RoomKeyFloor &f) { return f.level == level; });
+    // Column widths as parts of the usable width: No., Size, Area, Exits.
+    const std::array<double, 4> parts{0.06, 0.34, 0.26, 0.34};
+    const double gap = units(1.5);
+    double y = 0;
+
+    auto text = [&canvas](const QRectF &room, const QString &line, QRectF *used = nullptr) {
+        QRectF drawn;
+        canvas.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line, &drawn);
+        if (used != nullptr)
+            *used = drawn;
+        return drawn.height();
+    };
+    auto row = [&](const std::array<QString, 4> &cells, bool measureOnly) {
+        double height = 0;
+        double x = area.left();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const double width = area.width() * parts[i] - gap;
+            const QRectF bound = canvas.boundingRect(QRectF(x, y, width, area.bottom() - y),
+                                                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cells[i]);
+            height = std::max(height, bound.height());
+            if (!measureOnly)
+                text(QRectF(x, y, width, area.bottom() - y), cells[i]);
+            x += area.width() * parts[i];
+        }
+        return height;
+    };
+    auto header = [&](bool continued) {
+        startPage();
+        canvas.setClipRect(area);
+        y = area.top();
+        canvas.setFont(font(12, true));
+        y += text(QRectF(area.left(), y, area.width(), area.height()),
+                  QStringLiteral("Key to ") + caption + (continued ? QStringLiteral(" (continued)") : QString()));
+        canvas.setFont(font(8));
+        y += text(QRectF(area.left(), y, area.width(), area.height()),
+                  QString::fromStdString(key.options) + QStringLiteral(". ") + QString::fromStdString(key.scale) +
+                      QLatin1Char('.'));
+        y += units(2);
+        canvas.setFont(font(9, true));
+        std::array<QString, 4> titles;
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            titles[i] = QString::fromStdString(roomKeyColumns()[i]);
+        y += row(titles, false) + units(1);
+        canvas.setPen(QPen(Qt::black, units(0.2)));
+        canvas.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        y += units(1);
+        canvas.setFont(font(9));
+    };
+
+    canvas.save();
+    header(false);
+    if (floor == key.floors.end() || floor->rows.empty()) {
+        text(QRectF(area.left(), y, area.width(), area.bottom() - y), QStringLiteral("No rooms on this level."));
+    } else {
+        for (const RoomKeyRow &room : floor->rows) {
+            const std::array<QString, 4> cells{QString::number(room.number), QString::fromStdString(room.size),
+                                               QString::fromStdString(room.area), QString::fromStdString(room.exits)};
+            if (y + row(cells, true) > area.bottom()) {
+                canvas.restore();
+                canvas.save();
+                header(true);
+            }
+            y += row(cells, false) + units(1.2);
+        }
+    }
+    canvas.restore();
+}
+
+} // namespace Plotwright::Export::Pdf
