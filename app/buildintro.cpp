@@ -205,32 +205,7 @@ TBuildIntro::TBuildIntro(QWidget *parent)
     butReSeed->setAutoDefault(true);
     butExit->setAutoDefault(true);
 
-    auto *groupFocus = new EnterGroupAtSelection(this);
-    GroupBox1 = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
-    radTiny = makeRadio(GroupBox1, "radTiny", windowName(Generator::BuildingSize::Tiny), 16, groupFocus);
-    radSmall = makeRadio(GroupBox1, "radSmall", windowName(Generator::BuildingSize::Small), 34, groupFocus);
-    radMedium = makeRadio(GroupBox1, "radMedium", windowName(Generator::BuildingSize::Medium), 52, groupFocus);
-    // 18 apart like the other buttons (the original layout had Large and Huge 2 higher), so that
-    // no button is squeezed below its text's height.
-    radLarge = makeRadio(GroupBox1, "radLarge", windowName(Generator::BuildingSize::Large), 70, groupFocus);
-    radHuge = makeRadio(GroupBox1, "radHuge", windowName(Generator::BuildingSize::Huge), 88, groupFocus);
-    radMedium->setChecked(true);
-    fitRadioHeights(GroupBox1);
-
-    GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
-    radFew = makeRadio(GroupBox3, "radFew", windowName(Generator::WallAmount::AFew), 16, groupFocus);
-    radNormal = makeRadio(GroupBox3, "radNormal", windowName(Generator::WallAmount::Normal), 34, groupFocus);
-    radLots = makeRadio(GroupBox3, "radLots", windowName(Generator::WallAmount::Lots), 52, groupFocus);
-    radNormal->setChecked(true);
-    fitRadioHeights(GroupBox3);
-
-    GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
-    radRect = makeRadio(GroupBox2, "radRect", windowName(Generator::BuildingShape::Rectangular), 16, groupFocus);
-    radSquare = makeRadio(GroupBox2, "radSquare", windowName(Generator::BuildingShape::Square), 34, groupFocus);
-    radIrregular =
-        makeRadio(GroupBox2, "radIrregular", windowName(Generator::BuildingShape::Irregular), 52, groupFocus);
-    radRect->setChecked(true);
-    fitRadioHeights(GroupBox2);
+    createChoiceGroups(client);
 
     edRandSeed = new QLineEdit(client);
     edRandSeed->setObjectName(QStringLiteral("edRandSeed"));
@@ -277,6 +252,36 @@ TBuildIntro::TBuildIntro(QWidget *parent)
     move(scaled(50), scaled(100));
 
     FormCreate();
+}
+
+void TBuildIntro::createChoiceGroups(QWidget *client)
+{
+    auto *groupFocus = new EnterGroupAtSelection(this);
+    GroupBox1 = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
+    radTiny = makeRadio(GroupBox1, "radTiny", windowName(Generator::BuildingSize::Tiny), 16, groupFocus);
+    radSmall = makeRadio(GroupBox1, "radSmall", windowName(Generator::BuildingSize::Small), 34, groupFocus);
+    radMedium = makeRadio(GroupBox1, "radMedium", windowName(Generator::BuildingSize::Medium), 52, groupFocus);
+    // 18 apart like the other buttons (the original layout had Large and Huge 2 higher), so that
+    // no button is squeezed below its text's height.
+    radLarge = makeRadio(GroupBox1, "radLarge", windowName(Generator::BuildingSize::Large), 70, groupFocus);
+    radHuge = makeRadio(GroupBox1, "radHuge", windowName(Generator::BuildingSize::Huge), 88, groupFocus);
+    radMedium->setChecked(true);
+    fitRadioHeights(GroupBox1);
+
+    GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
+    radFew = makeRadio(GroupBox3, "radFew", windowName(Generator::WallAmount::AFew), 16, groupFocus);
+    radNormal = makeRadio(GroupBox3, "radNormal", windowName(Generator::WallAmount::Normal), 34, groupFocus);
+    radLots = makeRadio(GroupBox3, "radLots", windowName(Generator::WallAmount::Lots), 52, groupFocus);
+    radNormal->setChecked(true);
+    fitRadioHeights(GroupBox3);
+
+    GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
+    radRect = makeRadio(GroupBox2, "radRect", windowName(Generator::BuildingShape::Rectangular), 16, groupFocus);
+    radSquare = makeRadio(GroupBox2, "radSquare", windowName(Generator::BuildingShape::Square), 34, groupFocus);
+    radIrregular =
+        makeRadio(GroupBox2, "radIrregular", windowName(Generator::BuildingShape::Irregular), 52, groupFocus);
+    radRect->setChecked(true);
+    fitRadioHeights(GroupBox2);
 }
 
 TBuildIntro::~TBuildIntro()

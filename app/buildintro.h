@@ -92,6 +92,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    /** The Building, Interior Walls and Shape groups of choices on @p client. */
+    void createChoiceGroups(QWidget *client);
     void FormCreate();
     void FormShow();
     void generate();

@@ -52,7 +52,13 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
 {
     setObjectName(QStringLiteral("TBuildScr"));
     setWindowTitle(QStringLiteral("Plotwright"));
+    createMenus();
+    createPictureArea();
+    move(WindowPosition);
+}
 
+void TBuildScr::createMenus()
+{
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     // The Exit command must stay on the bar itself, never folded into an extension menu.
@@ -109,7 +115,10 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
     help->setShortcut(QKeySequence::HelpContents);
     connect(help, &QAction::triggered, this, &TBuildScr::helpRequested);
     addAction(help);
+}
 
+void TBuildScr::createPictureArea()
+{
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -144,8 +153,6 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
     m_noteTimer->setSingleShot(true);
     m_noteTimer->setInterval(NoteMilliseconds);
     connect(m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
-
-    move(WindowPosition);
 }
 
 TBuildScr::~TBuildScr() = default;

@@ -121,6 +121,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /** The menu bar with File, Floor, View and Exit, and F1 for help. */
+    void createMenus();
+    /** The scroll box with the picture, and the note over its foot. */
+    void createPictureArea();
     void FormShow();
     void DrawBuilding();
     void fitToPicture();

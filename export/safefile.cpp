@@ -528,6 +528,8 @@ void syncFolder(const std::string &folder)
 
 } // namespace
 
+// The phases (check, write, rename, roll back) share one list of pending files and its cleanup,
+// so they stay in one function.
 bool writeFiles(const std::vector<FileJob> &jobs, std::string &error)
 {
     std::vector<Pending> pending(jobs.size());

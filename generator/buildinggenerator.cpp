@@ -92,6 +92,8 @@ void BuildingGenerator::noteFallback() noexcept
     m_fallbackActed = true;
 }
 
+// One function for the whole generation: its steps and their draws must stay in this one order,
+// which reads best from top to bottom.
 void BuildingGenerator::GenerateBuilding(const GenerationOptions &options)
 {
     validate(options);

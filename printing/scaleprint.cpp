@@ -87,7 +87,10 @@ private:
     bool m_disabled = false;
 };
 
-/** Runs the job on @p printBitmap, the print copy, from the blocks on; returns the closing message (empty for none). */
+/**
+ * Runs the job on @p printBitmap, the print copy, from the blocks on; returns the closing message (empty for none).
+ * Long because a job's steps, each ending it its own way, read best in their order.
+ */
 QString runScalePrint(PrintHost &host, ScaleJob &job, const QImage &printBitmap)
 {
     Printer &printer = host.printer();
