@@ -73,6 +73,13 @@ int main(int argc, char **argv)
         } else if (arguments.format == Export::Format::Key && arguments.output.empty()) {
             written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::roomKeyMarkdown(building), error);
         } else {
+            // Settings that no building of these options could take were refused with the arguments;
+            // what depends on the building's own size (a level's pages) is known only now.
+            if (const std::string reason = Export::checkSettings(building, format.format, arguments.settings);
+                !reason.empty()) {
+                std::cerr << "plotwright-cli: " << reason << "\n";
+                return 2;
+            }
             const std::string path =
                 arguments.count > 1 ? Export::seriesOutputPath(arguments.output, value) : arguments.output;
             written = Export::exportBuilding(building, format.format, arguments.settings, path, error);

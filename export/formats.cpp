@@ -177,7 +177,13 @@ std::string checkSettings(int floorCount, Format format, const ExportSettings &s
 
 std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
 {
-    return checkSettings(building.floorCount(), format, settings);
+    if (std::string reason = checkSettings(building.floorCount(), format, settings); !reason.empty())
+        return reason;
+    // How many pages a level takes at scale depends on the building's own size.
+    if (format == Format::Pdf && settings.layout == PdfLayout::Scale)
+        return checkScalePages(Display::planPictureSize(building.GridWidth, building.GridHeight), settings.paper,
+                               settings.marginMm, settings.overlapMm);
+    return {};
 }
 
 bool exportBuilding(const Building &building, Format format, const ExportSettings &settings, const std::string &path,

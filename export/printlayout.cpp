@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -75,21 +76,45 @@ std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm)
     if (!std::isfinite(overlapMm) || overlapMm < 0)
         return "the overlap cannot be negative";
     const double shorter = std::min(info.widthMm, info.heightMm) - 2 * marginMm;
-    if (shorter <= 0)
-        return "a margin of " + millimetres(marginMm) + " leaves no room on " + std::string(info.name) + " paper";
+    if (!(shorter >= MinUsableMm))
+        return "a margin of " + millimetres(marginMm) + " leaves less than " + millimetres(MinUsableMm) +
+               " of usable paper on " + std::string(info.name) + " paper";
     if (overlapMm >= shorter / 2)
         return "an overlap of " + millimetres(overlapMm) + " is half the usable page (" + millimetres(shorter) +
                " across) or more";
     return {};
 }
 
-int pagesAlong(double printed, double usable, double overlap)
+std::string checkScalePages(QSize picture, Paper paper, double marginMm, double overlapMm)
 {
-    if (printed <= usable)
+    const std::int64_t pages = scalePageGrid(picture, paper, marginMm, overlapMm).pageCount();
+    if (pages <= MaxPagesPerLevel)
+        return {};
+    return "a margin of " + millimetres(marginMm) + " and an overlap of " + millimetres(overlapMm) + " would print " +
+           std::to_string(pages) + " pages of one level on " + std::string(paperInfo(paper).name) + " paper; at most " +
+           std::to_string(MaxPagesPerLevel) + " are printed";
+}
+
+std::int64_t pagesAlong(double printed, double usable, double overlap)
+{
+    constexpr std::int64_t Most = std::numeric_limits<std::int32_t>::max();
+    // Whole micrometres: far finer than paper, and whole numbers add no page by rounding.
+    const auto micrometres = [](double mm) {
+        return std::isfinite(mm) ? std::llround(std::clamp(mm, -1e9, 1e9) * 1000.0) : std::int64_t(1e12);
+    };
+    const std::int64_t plan = micrometres(printed);
+    const std::int64_t page = micrometres(usable);
+    const std::int64_t step = page - micrometres(overlap);
+    if (plan <= page)
         return 1;
-    // A hair of rounding must not add a page when the plan fits the last page exactly.
-    const double more = (printed - usable) / (usable - overlap);
-    return 1 + static_cast<int>(std::ceil(more - 1e-9));
+    if (page <= 0 || step <= 0)
+        return Most;
+    return std::min(Most, 1 + (plan - page + step - 1) / step);
+}
+
+std::int64_t ScalePageGrid::pageCount() const
+{
+    return across * down;
 }
 
 QRectF ScalePageGrid::window(int column, int row) const

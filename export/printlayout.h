@@ -57,19 +57,33 @@ struct PaperInfo
 /** The paper people use in @p territory: Letter in the United States and Canada, A4 elsewhere. */
 [[nodiscard]] Paper paperFor(QLocale::Territory territory);
 
+/** The least usable paper, each way, that a margin may leave: less is no page to print on. */
+inline constexpr double MinUsableMm = 20.0;
+
+/** The most pages one level may take at scale: more is a mistake in the margin or the overlap, not a plan. */
+inline constexpr std::int64_t MaxPagesPerLevel = 2000;
+
 /**
- * Checks a margin and an overlap (millimetres) on @p paper: neither negative, the margin leaving
- * a usable area, the overlap less than half of the usable page's shorter side. Returns an empty
- * string or the reason.
+ * Checks a margin and an overlap (millimetres) on @p paper: both finite and not negative, the
+ * margin leaving at least MinUsableMm of paper each way, the overlap less than half of the usable
+ * page's shorter side. Returns an empty string or the reason.
  */
 [[nodiscard]] std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm);
+
+/**
+ * Checks that a @p picture of 16 pixels a cell, at scale on @p paper with settings that
+ * checkPaperSettings() takes, needs at most MaxPagesPerLevel pages. Returns an empty string or the reason.
+ */
+[[nodiscard]] std::string checkScalePages(QSize picture, Paper paper, double marginMm, double overlapMm);
 
 /**
  * The number of pages along one side that cover @p printed millimetres of plan with @p usable
  * millimetres a page, each page repeating the last @p overlap of the one before:
  * 1 + ceil((printed − usable) / (usable − overlap)) when the plan is longer than one page, else 1.
+ * Counted in whole micrometres, so no rounding adds a page; a page with no room past its overlap
+ * gives the largest count there is.
  */
-[[nodiscard]] int pagesAlong(double printed, double usable, double overlap);
+[[nodiscard]] std::int64_t pagesAlong(double printed, double usable, double overlap);
 
 /** How a plan picture is cut into pages at 25.6 mm per grid cell. Lengths in millimetres. */
 struct ScalePageGrid
@@ -79,13 +93,13 @@ struct ScalePageGrid
     QRectF usable;  ///< the paper less the margin on every side
     QSizeF printed; ///< the plan picture at scale
     double overlap = 0;
-    int across = 1;
-    int down = 1;
+    std::int64_t across = 1;
+    std::int64_t down = 1;
 
     /** The part of the printed plan that page (@p column, @p row), from (1, 1), shows in its usable area. */
     [[nodiscard]] QRectF window(int column, int row) const;
-    /** The total number of pages. */
-    [[nodiscard]] int pageCount() const { return across * down; }
+    /** The total number of pages; checked settings keep it at most MaxPagesPerLevel. */
+    [[nodiscard]] std::int64_t pageCount() const;
 };
 
 /**

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 using namespace Plotwright;
@@ -126,13 +127,18 @@ struct PagesCase
 TEST(PrintLayout, PagesAlongCoverThePlanWithTheFewestPages)
 {
     const PagesCase cases[] = {
-        {100, 190, 6, 1},                              // smaller than one page
-        {190, 190, 6, 1},                              // an exact fit
-        {190.5, 190, 6, 2},                            // a little more
-        {190 + 184, 190, 6, 2},                        // exactly one more page's worth, net of the overlap
-        {190 + 184.1, 190, 6, 3},                      // one unit more
-        {380, 190, 0, 2},                              // no overlap: pages butt
-        {380.1, 190, 0, 3},       {1587.2, 190, 6, 9}, // the largest building across A4
+        {100, 190, 6, 1},         // smaller than one page
+        {190, 190, 6, 1},         // an exact fit
+        {190.5, 190, 6, 2},       // a little more
+        {190 + 184, 190, 6, 2},   // exactly one more page's worth, net of the overlap
+        {190 + 184.1, 190, 6, 3}, // one unit more
+        {380, 190, 0, 2},         // no overlap: pages butt
+        {380.1, 190, 0, 3},
+        {1587.2, 190, 6, 9},           // the largest building across A4
+        {1587.2, 20, 19.999, 1567200}, // a page with a micrometre past its overlap
+        {1587.2, 20, 20, 2147483647},  // no room past the overlap: no count that fits
+        {1587.2, 0, 0, 2147483647},    // no page at all
+        {std::numeric_limits<double>::infinity(), 190, 6, 2147483647},
     };
     for (const PagesCase &c : cases)
         EXPECT_EQ(pagesAlong(c.printed, c.usable, c.overlap), c.pages)
@@ -154,6 +160,29 @@ TEST(PrintLayout, ScaleGridTakesTheOrientationWithFewerPagesAndPortraitOnATie)
     // Each page starts where its left neighbour's last overlap begins.
     EXPECT_DOUBLE_EQ(square.window(3, 2).left(), 2 * (190 - 6));
     EXPECT_DOUBLE_EQ(square.window(3, 2).top(), 277 - 6);
+}
+
+TEST(PrintLayout, MarginsLeaveTwentyMillimetresAndALevelTakesAtMostTwoThousandPages)
+{
+    // A4 is 210 mm across: a margin of 95 mm leaves exactly 20.
+    EXPECT_EQ(checkPaperSettings(Paper::A4, 95, 0), "");
+    EXPECT_EQ(checkPaperSettings(Paper::A4, 95.001, 0),
+              "a margin of 95.001 mm leaves less than 20 mm of usable paper on a4 paper");
+    EXPECT_NE(checkPaperSettings(Paper::A4, 104.99, 0), "");
+    EXPECT_NE(checkPaperSettings(Paper::A4, 104.9999999, 0), "");
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_NE(checkPaperSettings(Paper::A4, bad, 6), "");
+        EXPECT_NE(checkPaperSettings(Paper::A4, 10, bad), "");
+    }
+    // The largest building, 58 × 58 cells, on the 20 × 107 mm left by that margin: with an overlap of
+    // 7 mm, 122 × 16 = 1952 pages; with 8 mm, 132 × 16 = 2112, too many.
+    const QSize largest(58 * 16 + 64, 58 * 16 + 64);
+    EXPECT_EQ(scalePageGrid(largest, Paper::A4, 95, 7).pageCount(), 1952);
+    EXPECT_EQ(checkScalePages(largest, Paper::A4, 95, 7), "");
+    EXPECT_EQ(scalePageGrid(largest, Paper::A4, 95, 8).pageCount(), 2112);
+    EXPECT_EQ(checkScalePages(largest, Paper::A4, 95, 8),
+              "a margin of 95 mm and an overlap of 8 mm would print 2112 pages of one level on a4 paper; at most 2000 "
+              "are printed");
 }
 
 TEST(PrintLayout, PaperSettingsAreCheckedWithAReason)
@@ -246,7 +275,7 @@ TEST_F(PdfExport, PapersHaveTheirSizesAndTheFormulasPageCount)
         const PaperInfo &paper = paperInfo(c.paper);
         const QSizeF expected =
             grid.landscape ? QSizeF(paper.heightMm, paper.widthMm) : QSizeF(paper.widthMm, paper.heightMm);
-        for (int page : {1, 1 + grid.pageCount()}) {
+        for (const int page : {1, int(1 + grid.pageCount())}) {
             // Qt writes the media box in whole points: within half a point of the exact size.
             const QSizeF size = pageSizePoints(file, page);
             EXPECT_NEAR(size.width(), expected.width() / 25.4 * 72, 0.5) << "page " << page;
@@ -509,9 +538,20 @@ TEST_F(PdfExport, BadPaperSettingsEndWithExitCodeTwoAndOneLine)
 {
     const QString file = path(QStringLiteral("bad.pdf"));
     const QStringList bad[] = {
-        {QStringLiteral("--paper"), QStringLiteral("a5")},    {QStringLiteral("--margin"), QStringLiteral("-1")},
-        {QStringLiteral("--margin"), QStringLiteral("105")},  {QStringLiteral("--overlap"), QStringLiteral("95")},
-        {QStringLiteral("--overlap"), QStringLiteral("six")}, {QStringLiteral("--no-marks=yes")},
+        {QStringLiteral("--paper"), QStringLiteral("a5")},
+        {QStringLiteral("--margin"), QStringLiteral("-1")},
+        {QStringLiteral("--margin"), QStringLiteral("105")},
+        {QStringLiteral("--overlap"), QStringLiteral("95")},
+        {QStringLiteral("--overlap"), QStringLiteral("six")},
+        {QStringLiteral("--no-marks=yes")},
+        // Margins that leave less than 20 mm of A4's 210, up to the ones that once ran for ever or printed nothing.
+        {QStringLiteral("--margin"), QStringLiteral("95.001")},
+        {QStringLiteral("--margin"), QStringLiteral("104.99")},
+        {QStringLiteral("--margin"), QStringLiteral("104.9999999")},
+        {QStringLiteral("--margin"), QStringLiteral("nan")},
+        {QStringLiteral("--margin"), QStringLiteral("inf")},
+        {QStringLiteral("--overlap"), QStringLiteral("-inf")},
+        {QStringLiteral("--overlap"), QStringLiteral("NaN")},
     };
     for (const QStringList &arguments : bad) {
         const CliRun run = runCli(tinyPdf(file, arguments));
@@ -522,6 +562,18 @@ TEST_F(PdfExport, BadPaperSettingsEndWithExitCodeTwoAndOneLine)
     const CliRun png = runCli({QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--output"),
                                path(QStringLiteral("x.png")), QStringLiteral("--paper"), QStringLiteral("a4")});
     EXPECT_EQ(png.exitCode, 2) << "--paper goes with pdf only";
+
+    // Seed 31 is a Huge square of 57 × 57 cells: on the 20 mm strips of a 95 mm margin with 9.9 mm
+    // of overlap it would take 154 × 16 pages.
+    const CliRun tooMany =
+        runCli({QStringLiteral("--seed"), QStringLiteral("31"), QStringLiteral("--size"), QStringLiteral("huge"),
+                QStringLiteral("--shape"), QStringLiteral("square"), QStringLiteral("--format"), QStringLiteral("pdf"),
+                QStringLiteral("--output"), file, QStringLiteral("--margin"), QStringLiteral("95"),
+                QStringLiteral("--overlap"), QStringLiteral("9.9")});
+    EXPECT_EQ(tooMany.exitCode, 2);
+    EXPECT_EQ(tooMany.errors, QStringLiteral("plotwright-cli: a margin of 95 mm and an overlap of 9.9 mm would print "
+                                             "2464 pages of one level on a4 paper; at most 2000 are printed\n"));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // ---- The ink style ----
