@@ -14,9 +14,9 @@ namespace {
 constexpr std::uint32_t Multiplier = 134775813u;
 constexpr int WallTryLimit = 1000;
 
-// The four straight neighbours, in the order the door searches look at them.
-constexpr int StepX[4] = {0, 0, -1, 1};
-constexpr int StepY[4] = {-1, 1, 0, 0};
+// The four straight steps (of tilecodes.h) in the order the fills and the wall-run search look at
+// them; the order decides which run of wall the search opens.
+constexpr int SearchSteps[4] = {StepUp, StepDown, StepLeft, StepRight};
 
 /** An entrance attempt's cells: the outline cell that opens and the floor cell inside it. */
 struct EntranceCells
@@ -434,7 +434,7 @@ void BuildingGenerator::FloodFill()
         const int x = queue[head] / GridSize;
         const int y = queue[head] % GridSize;
         ++head;
-        for (int step = 0; step < 4; ++step) {
+        for (const int step : SearchSteps) {
             const int nx = x + StepX[step];
             const int ny = y + StepY[step];
             if (nx < 1 || nx > GridWidth - 1 || ny < 1 || ny > GridHeight - 1)
@@ -458,7 +458,7 @@ bool BuildingGenerator::UnFilledLeft() const
 
 bool BuildingGenerator::isOpen(int x, int y) const noexcept
 {
-    return Grid[x][y] == tcFloor || Grid[x][y] == tcReached;
+    return isFloor(Grid[x][y]);
 }
 
 bool BuildingGenerator::markDoorAccepts(int x, int y) const noexcept
@@ -480,7 +480,7 @@ bool BuildingGenerator::markDoorAccepts(int x, int y) const noexcept
 
 bool BuildingGenerator::passesDoorTests(int x, int y) const noexcept
 {
-    if (Grid[x][y] != tcExtWall && Grid[x][y] != tcIntWall)
+    if (!isWall(Grid[x][y]))
         return false;
     // Only one pair is ever tried: up and down when both are open, else left and right.
     if (isOpen(x, y - 1) && isOpen(x, y + 1))
@@ -510,8 +510,7 @@ bool BuildingGenerator::FindDoor()
     while (m_doorSearch) {
         DoorX = RandomBelow(GridWidth - 2) + 1;
         DoorY = RandomBelow(GridHeight - 2) + 1;
-        const TileCode cell = Grid[DoorX][DoorY];
-        if (cell != tcExtWall && cell != tcIntWall)
+        if (!isWall(Grid[DoorX][DoorY]))
             continue;
         if (isOpen(DoorX, DoorY - 1) && isOpen(DoorX, DoorY + 1))
             MarkDoor(DoorKindAcross);
@@ -539,7 +538,7 @@ bool BuildingGenerator::openWallRun()
         for (int x = 1; x <= GridWidth - 1; ++x) {
             if (Grid[x][y] != tcReached)
                 continue;
-            for (int step = 0; step < 4; ++step) {
+            for (const int step : SearchSteps) {
                 const int nx = x + StepX[step];
                 const int ny = y + StepY[step];
                 if (inRange(nx, ny) && Grid[nx][ny] == tcIntWall && previous[index(nx, ny)] == Unvisited) {
@@ -555,10 +554,10 @@ bool BuildingGenerator::openWallRun()
         const int y = queue[head] % GridSize;
         ++head;
         bool touchesUnreached = false;
-        for (int step = 0; step < 4 && !touchesUnreached; ++step) {
+        for (const int step : SearchSteps) {
             const int nx = x + StepX[step];
             const int ny = y + StepY[step];
-            touchesUnreached = inRange(nx, ny) && Grid[nx][ny] == tcFloor;
+            touchesUnreached = touchesUnreached || (inRange(nx, ny) && Grid[nx][ny] == tcFloor);
         }
         if (touchesUnreached) {
             // Walk back to the reached floor, then open the run from that end outward.
@@ -572,19 +571,19 @@ bool BuildingGenerator::openWallRun()
                 }
                 const std::size_t before = static_cast<std::size_t>(from);
                 const int dx = static_cast<int>(cell / GridSize) - static_cast<int>(before / GridSize);
-                run.emplace_back(static_cast<int>(cell), dx == 0 ? 0 : 2);
+                run.emplace_back(static_cast<int>(cell), dx == 0 ? StepUp : StepLeft);
                 cell = before;
             }
             for (auto it = run.rbegin(); it != run.rend(); ++it) {
                 const int cx = it->first / GridSize;
                 const int cy = it->first % GridSize;
-                const bool vertical = it->second < 2; // a step up or down the plan
+                const bool vertical = isUpOrDown(it->second);
                 Grid[cx][cy] = tcFloor;
                 lstDoors.push_back(makeDoorEntry(cx, cy, vertical ? DoorKindAcross : DoorKindUpDown));
             }
             return true;
         }
-        for (int step = 0; step < 4; ++step) {
+        for (const int step : SearchSteps) {
             const int nx = x + StepX[step];
             const int ny = y + StepY[step];
             if (inRange(nx, ny) && Grid[nx][ny] == tcIntWall && previous[index(nx, ny)] == Unvisited) {
