@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
 using namespace Plotwright::Generator;
 using Plotwright::Generator::Testing::buildingFromRows;
@@ -280,4 +282,64 @@ TEST(RoomsSweep, EveryBuildingSplitsIntoNumberedJoinedRooms)
                     ++buildings;
                 }
     EXPECT_EQ(buildings, 450);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Found once per building
+
+TEST(BuildingRooms, FoundOnFirstUseAndSharedByCopies)
+{
+    GenerationOptions options;
+    options.SeedText = "605";
+    options.FloorCount = 3;
+    const std::uint64_t before = roomSearchCount();
+    const Building building = makeBuilding(options);
+    EXPECT_EQ(roomSearchCount(), before) << "generating a building finds no rooms";
+
+    const Building copy = building;
+    const BuildingRooms &rooms = copy.rooms();
+    EXPECT_EQ(roomSearchCount(), before + 1);
+    EXPECT_EQ(&building.rooms(), &rooms) << "the copy's rooms are the original's";
+    const Building copyOfCopy = copy;
+    EXPECT_EQ(&copyOfCopy.rooms(), &rooms);
+    EXPECT_EQ(roomSearchCount(), before + 1);
+    EXPECT_EQ(rooms, findRooms(building));
+    EXPECT_EQ(rooms.floors.size(), 3u);
+}
+
+TEST(BuildingRooms, NewFloorsAreSearchedAgainAndChangedCellsAreRefused)
+{
+    const Building split = handBuilt({{"#######", "#..w..#", "#..w..#", "#######"}}, std::nullopt, {4, 2});
+    ASSERT_EQ(split.rooms().count(), 2);
+
+    Building opened = split;
+    opened.setFloors({{buildingFromRows({"#######", "#.....#", "#.....#", "#######"}).Grid, {}}});
+    EXPECT_EQ(opened.rooms().count(), 1) << "setFloors() must not keep the rooms of the old floors";
+    EXPECT_EQ(split.rooms().count(), 2) << "nor change the rooms of the building it was copied from";
+
+    Building moved = split;
+    moved.stair = {1, 1};
+    EXPECT_THROW((void)moved.rooms(), std::logic_error) << "the shared rooms were numbered from the old stair cell";
+    EXPECT_EQ(Building{}.rooms().count(), 0) << "a building without floors has no rooms";
+}
+
+TEST(BuildingRooms, TwoThreadsAskingAtOnceFindThemOnce)
+{
+    GenerationOptions options;
+    options.SeedText = "605";
+    options.SizeClass = BuildingSize::Huge;
+    options.WallDensity = WallAmount::Lots;
+    options.FloorCount = 5;
+    for (int round = 0; round < 8; ++round) {
+        const Building building = makeBuilding(options);
+        const std::uint64_t before = roomSearchCount();
+        const BuildingRooms *seen[2] = {};
+        std::thread first([&seen, copy = building] { seen[0] = &copy.rooms(); });
+        std::thread second([&seen, copy = building] { seen[1] = &copy.rooms(); });
+        first.join();
+        second.join();
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(seen[0], &building.rooms());
+        EXPECT_EQ(roomSearchCount(), before + 1);
+    }
 }
