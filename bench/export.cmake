@@ -4,3 +4,7 @@ target_link_libraries(pngstream_bench PRIVATE plotwright_export plotwright_qt_de
 
 add_executable(roomkey_bench ${CMAKE_CURRENT_LIST_DIR}/roomkey_bench.cpp)
 target_link_libraries(roomkey_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
+
+# The JSON batch of the command line, split into generation, rooms and writing.
+add_executable(batch_bench ${CMAKE_CURRENT_LIST_DIR}/batch_bench.cpp)
+target_link_libraries(batch_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
