@@ -416,19 +416,31 @@ void BuildingGenerator::FirstStair()
 
 void BuildingGenerator::FloodFill()
 {
-    // Breadth first from every reached cell; the result is the same fixed point as scanning the
-    // range again and again until nothing changes, at a fraction of the cost.
+    // Breadth first from the floor beside reached cells; the result is the same fixed point as
+    // scanning the range again and again until nothing changes, at a fraction of the cost.
     static_assert(GridSize * GridSize <= 65536);
-    std::array<std::uint16_t, 2 * GridSize * GridSize> queue;
+    std::array<std::uint16_t, GridSize * GridSize> queue;
     std::size_t head = 0;
     std::size_t tail = 0;
-    auto push = [&](int x, int y) { queue[tail++] = static_cast<std::uint16_t>(x * GridSize + y); };
+    const auto inRange = [&](int x, int y) { return x >= 1 && x <= GridWidth - 1 && y >= 1 && y <= GridHeight - 1; };
+    const auto reach = [&](int x, int y) {
+        Grid[x][y] = tcReached;
+        queue[tail++] = static_cast<std::uint16_t>(x * GridSize + y);
+    };
 
-    // Sources are reached cells in the range and on its border, which the range's cells see as neighbours.
-    for (int x = 0; x <= GridWidth; ++x)
-        for (int y = 0; y <= GridHeight; ++y)
-            if (Grid[x][y] == tcReached)
-                push(x, y);
+    // The seeds are the floor cells of the range beside a reached cell, in the range or on its
+    // border. Between the doors of a floor most reached cells are closed in by walls already, so
+    // looking around the floor not yet reached is the shorter way to find them.
+    for (int x = 1; x <= GridWidth - 1; ++x)
+        for (int y = 1; y <= GridHeight - 1; ++y) {
+            if (Grid[x][y] != tcFloor)
+                continue;
+            for (const int step : SearchSteps)
+                if (Grid[x + StepX[step]][y + StepY[step]] == tcReached) {
+                    reach(x, y);
+                    break;
+                }
+        }
 
     while (head < tail) {
         const int x = queue[head] / GridSize;
@@ -437,12 +449,8 @@ void BuildingGenerator::FloodFill()
         for (const int step : SearchSteps) {
             const int nx = x + StepX[step];
             const int ny = y + StepY[step];
-            if (nx < 1 || nx > GridWidth - 1 || ny < 1 || ny > GridHeight - 1)
-                continue;
-            if (Grid[nx][ny] == tcFloor) {
-                Grid[nx][ny] = tcReached;
-                push(nx, ny);
-            }
+            if (inRange(nx, ny) && Grid[nx][ny] == tcFloor)
+                reach(nx, ny);
         }
     }
 }
