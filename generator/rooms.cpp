@@ -42,30 +42,72 @@ struct Level
 
     [[nodiscard]] bool inside(int x, int y) const noexcept { return x >= 0 && y >= 0 && x < width && y < height; }
     [[nodiscard]] bool floorAt(int x, int y) const noexcept { return inside(x, y) && isFloor(cells[x][y]); }
-    [[nodiscard]] bool doorAt(int x, int y) const noexcept { return inside(x, y) && isDoor(cells[x][y]); }
 };
 
 /**
- * Marks with @p value in @p marks every cell joined to @p start up, down, left or right through
- * cells that @p belongs to and that are still unmarked (0), and appends them to @p found.
+ * The regions of the cells of @p level that @p belongs to, each a maximal set joined up, down, left
+ * or right: cells[region] lists a region's cells in reading order, regions numbered from 1 in
+ * reading order of their first cells; marks[x][y] is the region of a cell, 0 outside them all.
+ *
+ * A flood fill by rows: one pass joins each cell to its neighbours above and to the left, keeping
+ * the lowest label of each joined set; a second gives every cell its region. A region's first cell
+ * opens its lowest label, so the labels' order is the reading order of the first cells.
  */
-template <typename Belongs>
-void floodFill(Cell start, int value, TileGrid &marks, std::vector<Cell> &found, Belongs belongs)
+struct Regions
 {
-    std::size_t next = found.size();
-    marks[start.x][start.y] = value;
-    found.push_back(start);
-    for (; next < found.size(); ++next) {
-        const Cell at = found[next];
-        for (int step = 0; step < 4; ++step) {
-            const int nx = at.x + StepX[step];
-            const int ny = at.y + StepY[step];
-            if (belongs(nx, ny) && marks[nx][ny] == 0) {
-                marks[nx][ny] = value;
-                found.push_back({nx, ny});
+    TileGrid marks;
+    std::vector<std::vector<Cell>> cells{{}}; ///< region 0 unused
+
+    [[nodiscard]] int count() const noexcept { return static_cast<int>(cells.size()) - 1; }
+};
+
+template <typename Belongs> Regions findRegions(const Level &level, Belongs belongs)
+{
+    Regions regions;
+    TileGrid &marks = regions.marks;
+    std::vector<int> lowest{0}; // per label: a lower label of its set, or itself
+    const auto root = [&lowest](int label) {
+        while (lowest[static_cast<std::size_t>(label)] != label)
+            label = lowest[static_cast<std::size_t>(label)] =
+                lowest[static_cast<std::size_t>(lowest[static_cast<std::size_t>(label)])];
+        return label;
+    };
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x) {
+            if (!belongs(level.cells[x][y]))
+                continue;
+            const int up = y > 0 ? marks[x][y - 1] : 0;
+            const int left = x > 0 ? marks[x - 1][y] : 0;
+            if (up == 0 && left == 0) {
+                marks[x][y] = static_cast<int>(lowest.size());
+                lowest.push_back(marks[x][y]);
+            } else if (up == 0 || left == 0 || up == left) {
+                marks[x][y] = up != 0 ? up : left;
+            } else {
+                const int a = root(up);
+                const int b = root(left);
+                lowest[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+                marks[x][y] = std::min(a, b);
             }
         }
+    std::vector<int> region(lowest.size(), 0);
+    for (std::size_t label = 1; label < lowest.size(); ++label) {
+        const auto first = static_cast<std::size_t>(root(static_cast<int>(label)));
+        if (first == label) {
+            region[label] = static_cast<int>(regions.cells.size());
+            regions.cells.emplace_back();
+        } else {
+            region[label] = region[first];
+        }
     }
+    // Gathered by a scan, the cells come out in reading order without a sort.
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x)
+            if (const int label = marks[x][y]; label != 0) {
+                marks[x][y] = region[static_cast<std::size_t>(label)];
+                regions.cells[static_cast<std::size_t>(marks[x][y])].push_back({x, y});
+            }
+    return regions;
 }
 
 /** The rooms of a level before they are numbered: ids from 1 in reading order of their first cells. */
@@ -79,22 +121,8 @@ struct RoomCells
 
 RoomCells labelRooms(const Level &level)
 {
-    RoomCells rooms;
-    std::vector<Cell> scratch;
-    const auto floorAt = [&level](int x, int y) { return level.floorAt(x, y); };
-    for (int y = 0; y < level.height; ++y)
-        for (int x = 0; x < level.width; ++x)
-            if (isFloor(level.cells[x][y]) && rooms.id[x][y] == 0) {
-                scratch.clear();
-                floodFill({x, y}, static_cast<int>(rooms.members.size()), rooms.id, scratch, floorAt);
-                rooms.members.emplace_back().reserve(scratch.size());
-            }
-    // Gathered by a scan, the cells come out in reading order without a sort.
-    for (int y = 0; y < level.height; ++y)
-        for (int x = 0; x < level.width; ++x)
-            if (const int room = rooms.id[x][y]; room != 0)
-                rooms.members[static_cast<std::size_t>(room)].push_back({x, y});
-    return rooms;
+    Regions floor = findRegions(level, [](TileCode code) { return isFloor(code); });
+    return {floor.marks, std::move(floor.cells)};
 }
 
 /**
@@ -110,46 +138,40 @@ std::vector<std::vector<RoomDoor>> joinThroughDoors(const Level &level, const Ro
         RoomSide side;
     };
     std::vector<std::vector<RoomDoor>> doorsOf(static_cast<std::size_t>(rooms.count() + 1));
-    TileGrid seen;
-    std::vector<Cell> run;
     std::vector<Contact> contacts;
     std::vector<int> joined;
-    const auto doorAt = [&level](int x, int y) { return level.doorAt(x, y); };
-    for (int y = 0; y < level.height; ++y)
-        for (int x = 0; x < level.width; ++x) {
-            if (!isDoor(level.cells[x][y]) || seen[x][y] != 0)
-                continue;
-            run.clear();
-            floodFill({x, y}, 1, seen, run, doorAt);
-            contacts.clear();
-            joined.clear();
-            for (const Cell &door : run)
-                for (const int step : openSteps(level.cells[door.x][door.y])) {
-                    const int nx = door.x + StepX[step];
-                    const int ny = door.y + StepY[step];
-                    if (!level.floorAt(nx, ny))
-                        continue;
-                    // The door lies one step back from the room's cell: on the opposite side.
-                    contacts.push_back({door, rooms.id[nx][ny], sideOfStep(oppositeStep(step))});
-                    joined.push_back(rooms.id[nx][ny]);
-                }
-            std::sort(joined.begin(), joined.end());
-            joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
-            for (const Contact &contact : contacts) {
-                auto &list = doorsOf[static_cast<std::size_t>(contact.room)];
-                const auto add = [&](int to) {
-                    const bool known = std::any_of(list.begin(), list.end(),
-                                                   [&](const RoomDoor &d) { return d.at == contact.at && d.to == to; });
-                    if (!known)
-                        list.push_back({contact.at, to, contact.side});
-                };
-                if (joined.size() == 1)
-                    add(0);
-                for (const int other : joined)
-                    if (other != contact.room)
-                        add(other);
+    const Regions runs = findRegions(level, [](TileCode code) { return isDoor(code); });
+    for (int r = 1; r <= runs.count(); ++r) {
+        const std::vector<Cell> &run = runs.cells[static_cast<std::size_t>(r)];
+        contacts.clear();
+        joined.clear();
+        for (const Cell &door : run)
+            for (const int step : openSteps(level.cells[door.x][door.y])) {
+                const int nx = door.x + StepX[step];
+                const int ny = door.y + StepY[step];
+                if (!level.floorAt(nx, ny))
+                    continue;
+                // The door lies one step back from the room's cell: on the opposite side.
+                contacts.push_back({door, rooms.id[nx][ny], sideOfStep(oppositeStep(step))});
+                joined.push_back(rooms.id[nx][ny]);
             }
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        for (const Contact &contact : contacts) {
+            auto &list = doorsOf[static_cast<std::size_t>(contact.room)];
+            const auto add = [&](int to) {
+                const bool known = std::any_of(list.begin(), list.end(),
+                                               [&](const RoomDoor &d) { return d.at == contact.at && d.to == to; });
+                if (!known)
+                    list.push_back({contact.at, to, contact.side});
+            };
+            if (joined.size() == 1)
+                add(0);
+            for (const int other : joined)
+                if (other != contact.room)
+                    add(other);
         }
+    }
     return doorsOf;
 }
 
@@ -189,7 +211,8 @@ std::vector<std::vector<RoomEntrance>> findEntrances(const Level &level, const R
     return entrancesOf;
 }
 
-/** The id of the room of the stair cell, or where a wall of this level covers it, of the room beside it; 0 for none. */
+/** The id of the room of the stair cell, or where a wall of this level covers it, of the room beside it; 0 for
+ * none. */
 int stairRoomOf(const Level &level, const RoomCells &rooms, Cell stair)
 {
     if (level.floorAt(stair.x, stair.y))
