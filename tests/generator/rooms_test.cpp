@@ -66,6 +66,21 @@ TEST(Rooms, AWallSplitsAndADoorJoins)
     EXPECT_FALSE(rooms.rooms[0].stair) << "a building of one floor shows no stairs";
 }
 
+TEST(Rooms, AUShapedRoomJoinedOnlyAtItsFootIsOneRoom)
+{
+    // Its two arms start apart on the top row and meet only on the bottom one; the room beside them holds the stairs.
+    const Building building =
+        handBuilt({{"#######", "#.w.w.#", "#.w.w.#", "#...w.#", "#######"}}, std::nullopt, {5, 2});
+    const FloorRooms rooms = findFloorRooms(building, 1);
+    ASSERT_EQ(rooms.rooms.size(), 2u);
+    EXPECT_EQ(rooms.rooms[0].cells, cellsOf({{5, 1}, {5, 2}, {5, 3}}));
+    EXPECT_EQ(rooms.rooms[1].cells, cellsOf({{1, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(rooms.rooms[1].box, (RoomBox{1, 1, 3, 3}));
+    EXPECT_FALSE(rooms.rooms[1].fillsBox);
+    EXPECT_EQ(rooms.roomAt(3, 1), 2);
+    EXPECT_EQ(rooms.roomAt(2, 1), 0);
+}
+
 TEST(Rooms, NumbersFollowTheDoorsFromTheMainEntrance)
 {
     // The corridor along the bottom holds the main entrance; the room to the right is reached from it
