@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 
 namespace Plotwright::Display {
 
@@ -56,6 +58,32 @@ void drawTile(QImage &plan, uchar *bits, qsizetype bytesPerLine, const QImage &t
         auto *target = reinterpret_cast<QRgb *>(bits + y * bytesPerLine) + left;
         std::memcpy(target, source, static_cast<std::size_t>(right - left) * sizeof(QRgb));
     }
+}
+
+/**
+ * A new true-colour picture of @p size. A plan picture is megabytes written once; on fresh memory
+ * every 4 KB page costs a fault at its first write, and on a virtual machine each fault is dear
+ * (the largest plan's 4 MB took 11 ms, more than all the drawing). Pictures of 2 MB and more are
+ * therefore laid in memory aligned for huge pages, which the kernel may then fault in 2 MB at a time.
+ */
+QImage newPicture(QSize size)
+{
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const qsizetype bytesPerLine = qsizetype{size.width()} * 4;
+    const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+    if (bytes < HugePage)
+        return QImage(size, QImage::Format_RGB32);
+    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    void *memory = std::aligned_alloc(HugePage, rounded);
+    if (memory == nullptr)
+        return QImage(size, QImage::Format_RGB32);
+#ifdef MADV_HUGEPAGE
+    // Only a hint: without huge pages the picture works just the same.
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return QImage(
+        static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+        [](void *data) { std::free(data); }, memory);
 }
 
 } // namespace
@@ -159,7 +187,7 @@ PlanRender DrawBuilding(const Building &building, int level, const TileSet &tile
     const PlanTiles cells = PlanTiles::of(building, level);
 
     TrueColourTiles pictures(tiles);
-    QImage plan(planPictureSize(cells.width(), cells.height()), QImage::Format_RGB32);
+    QImage plan = newPicture(planPictureSize(cells.width(), cells.height()));
     uchar *bits = plan.bits();
     const qsizetype bytesPerLine = plan.bytesPerLine();
 
