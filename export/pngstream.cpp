@@ -6,11 +6,14 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <png.h>
+#include <ranges>
 #include <vector>
 #include <zlib.h>
 
@@ -190,6 +193,7 @@ struct Plan
     const std::vector<QRgb> *palette = nullptr; // empty for RGB
     const std::vector<uchar> *indices = nullptr;
     uchar *rowBuffer = nullptr;
+    bool sameColumns = false; // every output column is the source column of its own index
     int dotsPerMeterX = 0;
     int dotsPerMeterY = 0;
 };
@@ -202,6 +206,10 @@ void scaleRow(const Plan &plan, int y, uchar *row)
     if (!plan.palette->empty()) {
         const uchar *source =
             plan.indices->data() + static_cast<size_t>(y) * static_cast<size_t>(plan.picture->width());
+        if (plan.sameColumns) {
+            std::memcpy(row, source, width);
+            return;
+        }
         for (size_t x = 0; x < width; ++x)
             row[x] = source[columns[x]];
         return;
@@ -321,6 +329,8 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
     plan.palette = &palette;
     plan.indices = &indices;
     plan.rowBuffer = rowBuffer.data();
+    plan.sameColumns = columns.size() == static_cast<size_t>(source.width()) &&
+                       std::equal(columns.begin(), columns.end(), std::views::iota(0).begin());
     plan.dotsPerMeterX = source.dotsPerMeterX();
     plan.dotsPerMeterY = source.dotsPerMeterY();
     Session session;
