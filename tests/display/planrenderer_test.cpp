@@ -444,4 +444,16 @@ TEST(PlanBuilding, LargePicturesAreOrdinaryPicturesThatOutliveTheRenderAndCopyOn
         EXPECT_EQ(picture.pixel(40, 40), qRgb(1, 2, 3));
         EXPECT_EQ(untouched, draw(generator, floors(1)).picture);
     }
+
+    // The memory of a picture given back serves the next one, never one still held.
+    const QImage first = draw(plainBuilding(58, 58), floors(1)).picture;
+    const QImage kept = first.copy();
+    BuildingGenerator walled = plainBuilding(58, 58);
+    for (int y = 1; y < 57; ++y)
+        walled.Grid[20][y] = Generator::tcIntWall;
+    for (int round = 0; round < 3; ++round) {
+        const QImage other = draw(walled, floors(1)).picture;
+        EXPECT_NE(other, kept);
+        EXPECT_EQ(first, kept) << "round " << round;
+    }
 }
