@@ -5,8 +5,11 @@
 // picture (992 × 992); every level switch of the plan window draws one.
 
 #include "display/planrenderer.h"
+#include "display/roomlabels.h"
 #include "display/tileset.h"
+#include "generator/building.h"
 #include "generator/buildinggenerator.h"
+#include "generator/rooms.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +73,59 @@ void BM_TileSetFromResources(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TileSetFromResources)->Unit(benchmark::kMicrosecond);
+
+// The desktop program's largest Generate, step by step (desktop_bench generate times it whole):
+// Huge, Lots of walls, 5 floors, 6 entrances, seed 605, which draws 58 × 58 cells.
+Generator::GenerationOptions largestOptions()
+{
+    Generator::GenerationOptions options;
+    options.SeedText = "605";
+    options.SizeClass = Generator::BuildingSize::Huge;
+    options.WallDensity = Generator::WallAmount::Lots;
+    options.FloorCount = 5;
+    options.EntranceCount = 6;
+    return options;
+}
+
+void BM_LargestGenerate(benchmark::State &state)
+{
+    Generator::BuildingGenerator generator;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Generator::makeBuilding(generator, largestOptions()).draws);
+}
+BENCHMARK(BM_LargestGenerate)->Unit(benchmark::kMicrosecond);
+
+void BM_LargestRooms(benchmark::State &state)
+{
+    const Generator::Building building = Generator::makeBuilding(largestOptions());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Generator::findRooms(building).floors.data());
+}
+BENCHMARK(BM_LargestRooms)->Unit(benchmark::kMicrosecond);
+
+void BM_LargestDraw(benchmark::State &state)
+{
+    const Display::TileSet tiles = Display::TileSet::fromResources();
+    const Generator::Building building = Generator::makeBuilding(largestOptions());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Display::DrawBuilding(building, 1, tiles).picture.constBits());
+}
+BENCHMARK(BM_LargestDraw)->Unit(benchmark::kMicrosecond);
+
+// The numbers onto a drawn picture, the rooms already found: what showing them adds to a level switch.
+void BM_LargestRoomLabels(benchmark::State &state)
+{
+    const Display::TileSet tiles = Display::TileSet::fromResources();
+    const Generator::Building building = Generator::makeBuilding(largestOptions());
+    const QImage drawn = Display::DrawBuilding(building, 1, tiles).picture;
+    benchmark::DoNotOptimize(&building.rooms());
+    for (auto _ : state) {
+        QImage picture = drawn.copy();
+        Display::drawRoomLabels(picture, building, 1);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_LargestRoomLabels)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

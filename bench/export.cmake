@@ -4,3 +4,11 @@ target_link_libraries(pngstream_bench PRIVATE plotwright_export plotwright_qt_de
 
 add_executable(roomkey_bench ${CMAKE_CURRENT_LIST_DIR}/roomkey_bench.cpp)
 target_link_libraries(roomkey_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
+
+# The JSON batch of the command line, split into generation, rooms and writing.
+add_executable(batch_bench ${CMAKE_CURRENT_LIST_DIR}/batch_bench.cpp)
+target_link_libraries(batch_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
+
+# One picture of the PNG batch of Huge buildings, split into generation, drawing and encoding.
+add_executable(pngbatch_bench ${CMAKE_CURRENT_LIST_DIR}/pngbatch_bench.cpp)
+target_link_libraries(pngbatch_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)

@@ -13,12 +13,61 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Plotwright;
+
+namespace {
+
+/**
+ * A runtime folder for Qt where the environment gives none that is the user's own (cron, ssh, su):
+ * without one Qt warns on standard error and leaves /tmp/runtime-<user> behind. This one is
+ * private and removed again when the program ends.
+ */
+class RuntimeFolder
+{
+public:
+    RuntimeFolder()
+    {
+        if (usable(qgetenv("XDG_RUNTIME_DIR").toStdString()))
+            return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "plotwright-cli-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        m_made = pattern;
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_made));
+    }
+    ~RuntimeFolder()
+    {
+        std::error_code ignored;
+        if (!m_made.empty())
+            std::filesystem::remove_all(m_made, ignored);
+    }
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+
+private:
+    /** Whether @p folder is a folder of the user's own that only they may enter, as Qt asks. */
+    static bool usable(const std::string &folder)
+    {
+        struct stat status
+        {
+        };
+        return !folder.empty() && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+               status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
+    }
+
+    std::string m_made;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,6 +95,7 @@ int main(int argc, char **argv)
 
     // A PDF lays out text, and Qt finds fonts only inside a GUI application. The command line
     // never shows a window, so it takes the offscreen platform and runs without a display.
+    const RuntimeFolder runtime;
     std::unique_ptr<QGuiApplication> fonts;
     if (arguments.format == Export::Format::Pdf) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

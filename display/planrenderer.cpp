@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
+#include <utility>
 
 namespace Plotwright::Display {
 
@@ -43,29 +45,6 @@ private:
     std::array<QImage, TileSet::Count> m_converted;
 };
 
-/**
- * A picture of @p size to draw the plan into. A large one asks for huge pages: the first touch of
- * each fresh page costs a fault, and at 4 KB a page a Huge plan of about 4 MB took a thousand of
- * them, more time than drawing it.
- */
-QImage newPicture(QSize size)
-{
-    constexpr std::size_t HugePage = std::size_t(2) << 20;
-    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0));
-    if (bytes < HugePage)
-        return QImage(size, QImage::Format_RGB32);
-    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-    void *memory = nullptr;
-    if (posix_memalign(&memory, HugePage, rounded) != 0)
-        return QImage(size, QImage::Format_RGB32);
-    // Only advice: where the system has no huge pages the memory works as any other.
-    (void)madvise(memory, rounded, MADV_HUGEPAGE);
-    return QImage(
-        static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
-        [](void *block) { std::free(block); }, memory);
-}
-
 /** Copies @p tile into @p plan with its top-left corner at (@p px, @p py), cut to the picture. */
 void drawTile(QImage &plan, uchar *bits, qsizetype bytesPerLine, const QImage &tile, int px, int py)
 {
@@ -81,6 +60,93 @@ void drawTile(QImage &plan, uchar *bits, qsizetype bytesPerLine, const QImage &t
         auto *target = reinterpret_cast<QRgb *>(bits + y * bytesPerLine) + left;
         std::memcpy(target, source, static_cast<std::size_t>(right - left) * sizeof(QRgb));
     }
+}
+
+/**
+ * Memory for pictures of 2 MB and more. A plan picture is megabytes written once; on fresh memory
+ * every 4 KB page costs a fault at its first write, and on a virtual machine each fault is dear
+ * (the largest plan's 4 MB took 11 ms, more than all the drawing). The blocks are therefore
+ * aligned for huge pages, which the kernel may fault in 2 MB at a time, and the last block given
+ * back is kept for the next picture, as the heap would have kept it, so a batch writes into
+ * memory it has touched before.
+ */
+class PictureMemory
+{
+public:
+    static constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+    struct Block
+    {
+        void *memory = nullptr;
+        std::size_t size = 0;
+    };
+
+    /** A block of at least @p size bytes, a multiple of HugePage; no memory when none could be had. */
+    static Block take(std::size_t size)
+    {
+        {
+            const std::lock_guard lock(state().mutex);
+            Block &spare = state().spare;
+            if (spare.memory != nullptr && spare.size >= size)
+                return std::exchange(spare, Block{});
+        }
+        Block block{std::aligned_alloc(HugePage, size), size};
+#ifdef MADV_HUGEPAGE
+        // Only a hint: without huge pages the picture works just the same.
+        if (block.memory != nullptr)
+            ::madvise(block.memory, size, MADV_HUGEPAGE);
+#endif
+        return block;
+    }
+
+    /** Gives @p block back: kept when it is the larger, else freed. */
+    static void give(Block block)
+    {
+        {
+            const std::lock_guard lock(state().mutex);
+            Block &spare = state().spare;
+            if (block.size > spare.size)
+                std::swap(block, spare);
+        }
+        std::free(block.memory);
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        Block spare;
+    };
+    // Never destroyed: a picture may outlive every other static object.
+    static State &state()
+    {
+        static State *const shared = new State;
+        return *shared;
+    }
+};
+
+/** A new true-colour picture of @p size, of PictureMemory when it is 2 MB or more. */
+QImage newPicture(QSize size)
+{
+    const qsizetype bytesPerLine = qsizetype{size.width()} * 4;
+    const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+    if (bytes < PictureMemory::HugePage)
+        return QImage(size, QImage::Format_RGB32);
+    const std::size_t rounded =
+        (bytes + PictureMemory::HugePage - 1) / PictureMemory::HugePage * PictureMemory::HugePage;
+    auto *block = new PictureMemory::Block(PictureMemory::take(rounded));
+    if (block->memory == nullptr) {
+        delete block;
+        return QImage(size, QImage::Format_RGB32);
+    }
+    return QImage(
+        static_cast<uchar *>(block->memory), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+        [](void *info) {
+            auto *given = static_cast<PictureMemory::Block *>(info);
+            PictureMemory::give(*given);
+            delete given;
+        },
+        block);
 }
 
 } // namespace

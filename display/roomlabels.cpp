@@ -129,7 +129,7 @@ void drawRoomLabels(QImage &planPicture, const Generator::Building &building, co
 
 void drawRoomLabels(QImage &planPicture, const Generator::Building &building, int level)
 {
-    drawRoomLabels(planPicture, building, Generator::findRooms(building).floor(level));
+    drawRoomLabels(planPicture, building, building.rooms().floor(level));
 }
 
 } // namespace Plotwright::Display

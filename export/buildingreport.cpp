@@ -10,7 +10,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
@@ -21,20 +25,148 @@ using namespace Generator;
 
 namespace {
 
-std::string row(const TileGrid &grid, int y, int width)
-{
-    std::string text;
-    for (int x = 0; x < width; ++x)
-        text += tileChar(grid[x][static_cast<std::size_t>(y)]);
-    return text;
-}
-
 std::string pair(int a, int b)
 {
     // Appended in place: GCC 12 at -O3 takes "[" + std::string(...) for an overlapping copy (-Wrestrict).
     std::string text(1, '[');
     text.append(std::to_string(a)).append(", ").append(std::to_string(b)).append("]");
     return text;
+}
+
+/** tileChar() of @p code, from a table for the codes a floor holds. */
+char charOf(TileCode code)
+{
+    static const std::array<char, tcOutside + 2> known = [] {
+        std::array<char, tcOutside + 2> chars{};
+        for (TileCode c = tcReached; c <= tcOutside; ++c)
+            chars[static_cast<std::size_t>(c - tcReached)] = tileChar(c);
+        return chars;
+    }();
+    return code >= tcReached && code <= tcOutside ? known[static_cast<std::size_t>(code - tcReached)] : tileChar(code);
+}
+
+/** Appends @p value in decimal. */
+void appendNumber(std::string &out, int value)
+{
+    char digits[12];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+void appendPair(std::string &out, Cell cell)
+{
+    out += '[';
+    appendNumber(out, cell.x);
+    out += ", ";
+    appendNumber(out, cell.y);
+    out += ']';
+}
+
+void appendSide(std::string &out, RoomSide side)
+{
+    out += ", \"side\": \"";
+    out += sideLetter(side);
+    out += "\"}";
+}
+
+/**
+ * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
+ * [x, y, length] with x rising: a cell list alone made up more than half of every line.
+ */
+void appendRooms(std::string &out, const std::vector<Room> &rooms)
+{
+    out += '[';
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        const Room &room = rooms[r];
+        out += r ? ", {\"number\": " : "{\"number\": ";
+        appendNumber(out, room.number);
+        out += ", \"cells\": [";
+        // The cells are in reading order, so a run is a stretch of one row with no gap.
+        for (std::size_t i = 0; i < room.cells.size();) {
+            const Cell first = room.cells[i];
+            std::size_t end = i + 1;
+            while (end < room.cells.size() && room.cells[end].y == first.y &&
+                   room.cells[end].x == first.x + static_cast<int>(end - i))
+                ++end;
+            out += i ? ", [" : "[";
+            appendNumber(out, first.x);
+            out += ", ";
+            appendNumber(out, first.y);
+            out += ", ";
+            appendNumber(out, static_cast<int>(end - i));
+            out += ']';
+            i = end;
+        }
+        out += "], \"box\": {\"x\": ";
+        appendNumber(out, room.box.left);
+        out += ", \"y\": ";
+        appendNumber(out, room.box.top);
+        out += ", \"width\": ";
+        appendNumber(out, room.box.width);
+        out += ", \"height\": ";
+        appendNumber(out, room.box.height);
+        out += "}, \"area\": ";
+        appendNumber(out, room.area());
+        out += room.corridor ? ", \"corridor\": true, \"doors\": [" : ", \"corridor\": false, \"doors\": [";
+        for (std::size_t i = 0; i < room.doors.size(); ++i) {
+            out += i ? ", {\"at\": " : "{\"at\": ";
+            appendPair(out, room.doors[i].at);
+            out += ", \"to\": ";
+            appendNumber(out, room.doors[i].to);
+            appendSide(out, room.doors[i].side);
+        }
+        out += "], \"entrances\": [";
+        for (std::size_t i = 0; i < room.entrances.size(); ++i) {
+            out += i ? ", {\"at\": " : "{\"at\": ";
+            appendPair(out, room.entrances[i].at);
+            out += room.entrances[i].main ? ", \"main\": true" : ", \"main\": false";
+            appendSide(out, room.entrances[i].side);
+        }
+        out += room.stair ? "], \"stair\": true}" : "], \"stair\": false}";
+    }
+    out += ']';
+}
+
+/** Every floor as the items of a JSON array, without the brackets: level, doors, rows of tileChar() characters, rooms.
+ */
+std::string floorsJson(const Building &building)
+{
+    const BuildingRooms &rooms = building.rooms();
+    const int width = std::clamp(building.GridWidth, 0, GridSize);
+    const int height = std::clamp(building.GridHeight, 0, GridSize);
+    std::string out;
+    // Rows and cell runs make up most of a line: one allocation for all of it as a rule.
+    out.reserve(static_cast<std::size_t>(building.floorCount() * (height * (width + 4) * 2 + 256)));
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        const BuildingFloor &floor = building.floor(level);
+        out += level > 1 ? ", {\"level\": " : "{\"level\": ";
+        appendNumber(out, level);
+        out += ", \"doors\": [";
+        for (std::size_t i = 0; i < floor.doors.size(); ++i) {
+            if (i)
+                out += ", ";
+            out += jsonString(floor.doors[i]);
+        }
+        out += "], \"rows\": [";
+        for (int y = 0; y < height; ++y) {
+            // A row at a time: tileChar() gives nothing that JSON escapes.
+            std::array<char, GridSize + 4> line;
+            auto *end = line.data();
+            if (y) {
+                *end++ = ',';
+                *end++ = ' ';
+            }
+            *end++ = '"';
+            for (int x = 0; x < width; ++x)
+                *end++ = charOf(floor.cells[x][y]);
+            *end++ = '"';
+            out.append(line.data(), end);
+        }
+        out += "], \"rooms\": ";
+        appendRooms(out, rooms.floor(level).rooms);
+        out += '}';
+    }
+    return out;
 }
 
 } // namespace
@@ -70,40 +202,7 @@ std::string buildingJson(const Building &building)
     const auto &fallback = building.fallbackLevels;
     for (std::size_t i = 0; i < fallback.size(); ++i)
         out << (i ? ", " : "") << fallback[i];
-    out << "], \"floors\": [";
-
-    const BuildingRooms rooms = findRooms(building);
-    for (int level = 1; level <= building.floorCount(); ++level) {
-        const BuildingFloor &floor = building.floor(level);
-        out << (level > 1 ? ", " : "") << "{\"level\": " << level << ", \"doors\": [";
-        for (std::size_t i = 0; i < floor.doors.size(); ++i)
-            out << (i ? ", " : "") << jsonString(floor.doors[i]);
-        out << "], \"rows\": [";
-        for (int y = 0; y < building.GridHeight; ++y)
-            out << (y ? ", " : "") << jsonString(row(floor.cells, y, building.GridWidth));
-        out << "], \"rooms\": [";
-        const auto &levelRooms = rooms.floor(level).rooms;
-        for (std::size_t r = 0; r < levelRooms.size(); ++r) {
-            const Room &room = levelRooms[r];
-            out << (r ? ", " : "") << "{\"number\": " << room.number << ", \"cells\": [";
-            for (std::size_t i = 0; i < room.cells.size(); ++i)
-                out << (i ? ", " : "") << pair(room.cells[i].x, room.cells[i].y);
-            out << "], \"box\": {\"x\": " << room.box.left << ", \"y\": " << room.box.top
-                << ", \"width\": " << room.box.width << ", \"height\": " << room.box.height
-                << "}, \"area\": " << room.area() << ", \"corridor\": " << (room.corridor ? "true" : "false")
-                << ", \"doors\": [";
-            for (std::size_t i = 0; i < room.doors.size(); ++i)
-                out << (i ? ", " : "") << "{\"at\": " << pair(room.doors[i].at.x, room.doors[i].at.y)
-                    << ", \"to\": " << room.doors[i].to << ", \"side\": \"" << sideLetter(room.doors[i].side) << "\"}";
-            out << "], \"entrances\": [";
-            for (std::size_t i = 0; i < room.entrances.size(); ++i)
-                out << (i ? ", " : "") << "{\"at\": " << pair(room.entrances[i].at.x, room.entrances[i].at.y)
-                    << ", \"main\": " << (room.entrances[i].main ? "true" : "false") << ", \"side\": \""
-                    << sideLetter(room.entrances[i].side) << "\"}";
-            out << "], \"stair\": " << (room.stair ? "true" : "false") << "}";
-        }
-        out << "]}";
-    }
+    out << "], \"floors\": [" << floorsJson(building);
     // The title and the options last, the options with the values of the command line's flags,
     // so that the line alone is enough to make the building again; then the building code, which
     // names the building with the seed as it was written.

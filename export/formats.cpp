@@ -77,7 +77,7 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
     return {{path, bytesProducer([&building, settings] {
                  std::vector<Display::RoomLabel> labels;
                  if (settings.roomNumbers)
-                     labels = Display::roomLabels(building, Generator::findRooms(building).floor(settings.level),
+                     labels = Display::roomLabels(building, building.rooms().floor(settings.level),
                                                   QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
                  return planSvg(Display::PlanTiles::of(building, settings.level),
                                 Display::planCaption(settings.level, building.title()), settings.style, labels);

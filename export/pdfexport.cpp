@@ -68,14 +68,12 @@ public:
         m_canvas.setRenderHint(QPainter::Antialiasing, true);
 
         const Display::TileSet tiles = Display::TileSet::forStyle(m_settings.style);
-        const Generator::BuildingRooms rooms =
-            m_settings.roomNumbers ? Generator::findRooms(m_building) : Generator::BuildingRooms{};
-        const RoomKey key = m_settings.roomNumbers ? roomKey(m_building, rooms) : RoomKey{};
+        const RoomKey key = m_settings.roomNumbers ? roomKey(m_building) : RoomKey{};
         for (int level : levels) {
             // One level's picture at a time, at its own 16 pixels a cell; pages cut their part from it.
             QImage picture = Display::DrawBuilding(m_building, level, tiles).picture;
             if (m_settings.roomNumbers)
-                Display::drawRoomLabels(picture, m_building, rooms.floor(level));
+                Display::drawRoomLabels(picture, m_building, level);
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, picture);
                 if (m_settings.roomNumbers)

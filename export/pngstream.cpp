@@ -4,12 +4,16 @@
 
 #include <QCoreApplication>
 #include <QFileDevice>
-#include <QHash>
 #include <QIODevice>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <png.h>
+#include <ranges>
 #include <vector>
 #include <zlib.h>
 
@@ -23,6 +27,9 @@ namespace {
 // about a third faster, makes them two and a half times larger at 70.
 constexpr int RowFilter = PNG_FILTER_UP;
 constexpr int ZlibLevel = 6;
+// A picture at its own size repeats no row, and there level 6 took most of a batch's time: level 3 takes under half
+// of it for files about twice as large (some 20 KB for a Huge building at 16 pixels per grid, 11 KB at level 6).
+constexpr int UnscaledZlibLevel = 3;
 constexpr int ZlibStrategy = Z_DEFAULT_STRATEGY;
 // Fewer, larger writes to the device.
 constexpr size_t ZlibBufferSize = 64 * 1024;
@@ -65,36 +72,66 @@ bool probeSourceMap(int source, int target, bool columns, SourceMap &map)
 }
 
 /**
+ * The indices of at most 256 colours: open addressing in a fixed table a quarter full at most. A plan's tiles change
+ * colour every few pixels, and on the largest pictures a general hash table spent more time than the compression.
+ */
+class PaletteIndex
+{
+public:
+    /** The index of @p colour (opaque, so never 0), or -1 when it is not known yet; @p slot is where it goes. */
+    int find(QRgb colour, std::size_t &slot) const noexcept
+    {
+        slot = (colour * 0x9E3779B1u) >> (32 - SlotBits);
+        while (m_keys[slot] != 0) {
+            if (m_keys[slot] == colour)
+                return m_values[slot];
+            slot = (slot + 1) & (Slots - 1);
+        }
+        return -1;
+    }
+    void insert(std::size_t slot, QRgb colour, uchar index) noexcept
+    {
+        m_keys[slot] = colour;
+        m_values[slot] = index;
+    }
+
+private:
+    static constexpr int SlotBits = 10;
+    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
+    std::array<QRgb, Slots> m_keys{};
+    std::array<uchar, Slots> m_values{};
+};
+
+/**
  * The picture's colours in the order they first appear row by row and each pixel's index among them, or false when
  * it has more than 256 colours.
  */
 bool buildPalette(const QImage &picture, std::vector<QRgb> &colours, std::vector<uchar> &indices)
 {
-    QHash<QRgb, uchar> known;
+    PaletteIndex known;
     const auto width = static_cast<size_t>(picture.width());
     indices.resize(width * static_cast<size_t>(picture.height()));
     QRgb last = 0;
     uchar lastIndex = 0;
-    bool haveLast = false;
     for (int y = 0; y < picture.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         uchar *row = indices.data() + static_cast<size_t>(y) * width;
         for (size_t x = 0; x < width; ++x) {
             const QRgb colour = line[x] | 0xff000000u;
-            // Tiles make long runs of one colour; most pixels need no look-up.
-            if (!haveLast || colour != last) {
-                const auto found = known.constFind(colour);
-                if (found != known.cend()) {
-                    lastIndex = *found;
+            // Runs of one colour need no look-up; last is 0, no colour, until the first pixel.
+            if (colour != last) {
+                std::size_t slot = 0;
+                const int found = known.find(colour, slot);
+                if (found >= 0) {
+                    lastIndex = static_cast<uchar>(found);
                 } else {
                     if (colours.size() == 256)
                         return false;
                     lastIndex = static_cast<uchar>(colours.size());
-                    known.insert(colour, lastIndex);
+                    known.insert(slot, colour, lastIndex);
                     colours.push_back(colour);
                 }
                 last = colour;
-                haveLast = true;
             }
             row[x] = lastIndex;
         }
@@ -156,6 +193,7 @@ struct Plan
     const std::vector<QRgb> *palette = nullptr; // empty for RGB
     const std::vector<uchar> *indices = nullptr;
     uchar *rowBuffer = nullptr;
+    bool sameColumns = false; // every output column is the source column of its own index
     int dotsPerMeterX = 0;
     int dotsPerMeterY = 0;
 };
@@ -168,6 +206,10 @@ void scaleRow(const Plan &plan, int y, uchar *row)
     if (!plan.palette->empty()) {
         const uchar *source =
             plan.indices->data() + static_cast<size_t>(y) * static_cast<size_t>(plan.picture->width());
+        if (plan.sameColumns) {
+            std::memcpy(row, source, width);
+            return;
+        }
         for (size_t x = 0; x < width; ++x)
             row[x] = source[columns[x]];
         return;
@@ -205,7 +247,8 @@ bool encode(const Plan &plan, Session &session)
 
     png_set_write_fn(png, &session, writeToDevice, flushDevice);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilter);
-    png_set_compression_level(png, ZlibLevel);
+    png_set_compression_level(png, plan.rows->size() > static_cast<size_t>(plan.picture->height()) ? ZlibLevel
+                                                                                                   : UnscaledZlibLevel);
     png_set_compression_strategy(png, ZlibStrategy);
     png_set_compression_buffer_size(png, ZlibBufferSize);
 
@@ -286,6 +329,8 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
     plan.palette = &palette;
     plan.indices = &indices;
     plan.rowBuffer = rowBuffer.data();
+    plan.sameColumns = columns.size() == static_cast<size_t>(source.width()) &&
+                       std::equal(columns.begin(), columns.end(), std::views::iota(0).begin());
     plan.dotsPerMeterX = source.dotsPerMeterX();
     plan.dotsPerMeterY = source.dotsPerMeterY();
     Session session;

@@ -98,10 +98,10 @@ std::string checkScalePages(QSize picture, Paper paper, double marginMm, double 
 std::int64_t pagesAlong(double printed, double usable, double overlap)
 {
     constexpr std::int64_t Most = std::numeric_limits<std::int32_t>::max();
+    if (!std::isfinite(printed) || !std::isfinite(usable) || !std::isfinite(overlap))
+        return Most;
     // Whole micrometres: far finer than paper, and whole numbers add no page by rounding.
-    const auto micrometres = [](double mm) {
-        return std::isfinite(mm) ? std::llround(std::clamp(mm, -1e9, 1e9) * 1000.0) : std::int64_t(1e12);
-    };
+    const auto micrometres = [](double mm) { return std::llround(std::clamp(mm, -1e9, 1e9) * 1000.0); };
     const std::int64_t plan = micrometres(printed);
     const std::int64_t page = micrometres(usable);
     const std::int64_t step = page - micrometres(overlap);

@@ -132,7 +132,7 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
 
 RoomKey roomKey(const Building &building)
 {
-    return roomKey(building, findRooms(building));
+    return roomKey(building, building.rooms());
 }
 
 const std::vector<std::string> &roomKeyColumns()

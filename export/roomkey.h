@@ -39,10 +39,10 @@ struct RoomKey
     std::vector<RoomKeyFloor> floors;
 };
 
-/** The key of @p building with its rooms @p rooms (findRooms()). */
+/** The key of @p building with its rooms @p rooms (those of Building::rooms(), or found for a test). */
 [[nodiscard]] RoomKey roomKey(const Generator::Building &building, const Generator::BuildingRooms &rooms);
 
-/** The key of @p building, its rooms found here. */
+/** The key of @p building with its own rooms. */
 [[nodiscard]] RoomKey roomKey(const Generator::Building &building);
 
 /** The table header of the key's columns: "No.", "Size", "Area", "Exits". */

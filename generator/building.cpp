@@ -3,9 +3,11 @@
 #include "building.h"
 
 #include "buildinggenerator.h"
+#include "rooms.h"
 #include "seedtext.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace Plotwright::Generator {
@@ -18,7 +20,29 @@ const std::vector<BuildingFloor> &noFloors()
     return empty;
 }
 
+/** What findRooms() reads of a building besides its floors. */
+struct RoomInputs
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::optional<Cell> entry;
+    Cell stair;
+    friend bool operator==(const RoomInputs &, const RoomInputs &) = default;
+};
+
+RoomInputs roomInputs(const Building &building)
+{
+    return {building.GridWidth, building.GridHeight, building.entry, building.stair};
+}
+
 } // namespace
+
+struct Building::RoomsCache
+{
+    std::once_flag found;
+    RoomInputs inputs;
+    BuildingRooms rooms;
+};
 
 const std::vector<BuildingFloor> &Building::floors() const noexcept
 {
@@ -28,6 +52,24 @@ const std::vector<BuildingFloor> &Building::floors() const noexcept
 void Building::setFloors(std::vector<BuildingFloor> floors)
 {
     m_floors = std::make_shared<const std::vector<BuildingFloor>>(std::move(floors));
+    m_rooms = std::make_shared<RoomsCache>();
+}
+
+const BuildingRooms &Building::rooms() const
+{
+    if (!m_rooms) {
+        static const BuildingRooms none;
+        return none;
+    }
+    RoomsCache &cache = *m_rooms;
+    // The first caller finds them; any other waits for it and then reads the same rooms.
+    std::call_once(cache.found, [&] {
+        cache.inputs = roomInputs(*this);
+        cache.rooms = findRooms(*this);
+    });
+    if (cache.inputs != roomInputs(*this))
+        throw std::logic_error("the rooms of this building were found before its extents, entry or stair changed");
+    return cache.rooms;
 }
 
 const BuildingFloor &Building::floor(int level) const

@@ -14,6 +14,7 @@
 namespace Plotwright::Generator {
 
 class BuildingGenerator;
+struct BuildingRooms;
 
 /** A cell of the building: column @p x, row @p y. */
 struct Cell
@@ -36,7 +37,8 @@ struct BuildingFloor
 
 /**
  * One generated building, as a value: everything a view or an exporter needs, and nothing that
- * changes when another building is generated. Copies share the floors, which never change.
+ * changes when another building is generated. Copies share the floors, which never change, and
+ * the rooms, which are found from them once, on first use.
  */
 class Building
 {
@@ -66,12 +68,23 @@ public:
 
     /** Every floor, level 1 first. */
     [[nodiscard]] const std::vector<BuildingFloor> &floors() const noexcept;
+    /** Sets the floors; the rooms are found again from them when next asked for. */
     void setFloors(std::vector<BuildingFloor> floors);
+
+    /**
+     * The rooms of every floor (findRooms()), found on the first call and shared by every copy
+     * made from this building since setFloors(), so a plan that shows no numbers never pays for
+     * them. Safe to call from several threads at once. The extents, entry and stair cells are read
+     * at that first call: throws std::logic_error when a copy asks after changing one of them.
+     */
+    [[nodiscard]] const BuildingRooms &rooms() const;
 
     friend bool operator==(const Building &a, const Building &b);
 
 private:
+    struct RoomsCache;
     std::shared_ptr<const std::vector<BuildingFloor>> m_floors;
+    std::shared_ptr<RoomsCache> m_rooms;
 };
 
 /**

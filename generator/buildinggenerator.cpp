@@ -14,9 +14,9 @@ namespace {
 constexpr std::uint32_t Multiplier = 134775813u;
 constexpr int WallTryLimit = 1000;
 
-// The four straight neighbours, in the order the door searches look at them.
-constexpr int StepX[4] = {0, 0, -1, 1};
-constexpr int StepY[4] = {-1, 1, 0, 0};
+// The four straight steps (of tilecodes.h) in the order the fills and the wall-run search look at
+// them; the order decides which run of wall the search opens.
+constexpr int SearchSteps[4] = {StepUp, StepDown, StepLeft, StepRight};
 
 /** An entrance attempt's cells: the outline cell that opens and the floor cell inside it. */
 struct EntranceCells
@@ -418,33 +418,41 @@ void BuildingGenerator::FirstStair()
 
 void BuildingGenerator::FloodFill()
 {
-    // Breadth first from every reached cell; the result is the same fixed point as scanning the
-    // range again and again until nothing changes, at a fraction of the cost.
+    // Breadth first from the floor beside reached cells; the result is the same fixed point as
+    // scanning the range again and again until nothing changes, at a fraction of the cost.
     static_assert(GridSize * GridSize <= 65536);
-    std::array<std::uint16_t, 2 * GridSize * GridSize> queue;
+    std::array<std::uint16_t, GridSize * GridSize> queue;
     std::size_t head = 0;
     std::size_t tail = 0;
-    auto push = [&](int x, int y) { queue[tail++] = static_cast<std::uint16_t>(x * GridSize + y); };
+    const auto inRange = [&](int x, int y) { return x >= 1 && x <= GridWidth - 1 && y >= 1 && y <= GridHeight - 1; };
+    const auto reach = [&](int x, int y) {
+        Grid[x][y] = tcReached;
+        queue[tail++] = static_cast<std::uint16_t>(x * GridSize + y);
+    };
 
-    // Sources are reached cells in the range and on its border, which the range's cells see as neighbours.
-    for (int x = 0; x <= GridWidth; ++x)
-        for (int y = 0; y <= GridHeight; ++y)
-            if (Grid[x][y] == tcReached)
-                push(x, y);
+    // The seeds are the floor cells of the range beside a reached cell, in the range or on its
+    // border. Between the doors of a floor most reached cells are closed in by walls already, so
+    // looking around the floor not yet reached is the shorter way to find them.
+    for (int x = 1; x <= GridWidth - 1; ++x)
+        for (int y = 1; y <= GridHeight - 1; ++y) {
+            if (Grid[x][y] != tcFloor)
+                continue;
+            for (const int step : SearchSteps)
+                if (Grid[x + StepX[step]][y + StepY[step]] == tcReached) {
+                    reach(x, y);
+                    break;
+                }
+        }
 
     while (head < tail) {
         const int x = queue[head] / GridSize;
         const int y = queue[head] % GridSize;
         ++head;
-        for (int step = 0; step < 4; ++step) {
+        for (const int step : SearchSteps) {
             const int nx = x + StepX[step];
             const int ny = y + StepY[step];
-            if (nx < 1 || nx > GridWidth - 1 || ny < 1 || ny > GridHeight - 1)
-                continue;
-            if (Grid[nx][ny] == tcFloor) {
-                Grid[nx][ny] = tcReached;
-                push(nx, ny);
-            }
+            if (inRange(nx, ny) && Grid[nx][ny] == tcFloor)
+                reach(nx, ny);
         }
     }
 }
@@ -460,7 +468,7 @@ bool BuildingGenerator::UnFilledLeft() const
 
 bool BuildingGenerator::isOpen(int x, int y) const noexcept
 {
-    return Grid[x][y] == tcFloor || Grid[x][y] == tcReached;
+    return isFloor(Grid[x][y]);
 }
 
 bool BuildingGenerator::markDoorAccepts(int x, int y) const noexcept
@@ -482,7 +490,7 @@ bool BuildingGenerator::markDoorAccepts(int x, int y) const noexcept
 
 bool BuildingGenerator::passesDoorTests(int x, int y) const noexcept
 {
-    if (Grid[x][y] != tcExtWall && Grid[x][y] != tcIntWall)
+    if (!isWall(Grid[x][y]))
         return false;
     // Only one pair is ever tried: up and down when both are open, else left and right.
     if (isOpen(x, y - 1) && isOpen(x, y + 1))
@@ -512,8 +520,7 @@ bool BuildingGenerator::FindDoor()
     while (m_doorSearch) {
         DoorX = RandomBelow(GridWidth - 2) + 1;
         DoorY = RandomBelow(GridHeight - 2) + 1;
-        const TileCode cell = Grid[DoorX][DoorY];
-        if (cell != tcExtWall && cell != tcIntWall)
+        if (!isWall(Grid[DoorX][DoorY]))
             continue;
         if (isOpen(DoorX, DoorY - 1) && isOpen(DoorX, DoorY + 1))
             MarkDoor(DoorKindAcross);
@@ -541,7 +548,7 @@ bool BuildingGenerator::openWallRun()
         for (int x = 1; x <= GridWidth - 1; ++x) {
             if (Grid[x][y] != tcReached)
                 continue;
-            for (int step = 0; step < 4; ++step) {
+            for (const int step : SearchSteps) {
                 const int nx = x + StepX[step];
                 const int ny = y + StepY[step];
                 if (inRange(nx, ny) && Grid[nx][ny] == tcIntWall && previous[index(nx, ny)] == Unvisited) {
@@ -557,10 +564,10 @@ bool BuildingGenerator::openWallRun()
         const int y = queue[head] % GridSize;
         ++head;
         bool touchesUnreached = false;
-        for (int step = 0; step < 4 && !touchesUnreached; ++step) {
+        for (const int step : SearchSteps) {
             const int nx = x + StepX[step];
             const int ny = y + StepY[step];
-            touchesUnreached = inRange(nx, ny) && Grid[nx][ny] == tcFloor;
+            touchesUnreached = touchesUnreached || (inRange(nx, ny) && Grid[nx][ny] == tcFloor);
         }
         if (touchesUnreached) {
             // Walk back to the reached floor, then open the run from that end outward.
@@ -574,19 +581,19 @@ bool BuildingGenerator::openWallRun()
                 }
                 const std::size_t before = static_cast<std::size_t>(from);
                 const int dx = static_cast<int>(cell / GridSize) - static_cast<int>(before / GridSize);
-                run.emplace_back(static_cast<int>(cell), dx == 0 ? 0 : 2);
+                run.emplace_back(static_cast<int>(cell), dx == 0 ? StepUp : StepLeft);
                 cell = before;
             }
             for (auto it = run.rbegin(); it != run.rend(); ++it) {
                 const int cx = it->first / GridSize;
                 const int cy = it->first % GridSize;
-                const bool vertical = it->second < 2; // a step up or down the plan
+                const bool vertical = isUpOrDown(it->second);
                 Grid[cx][cy] = tcFloor;
                 lstDoors.push_back(makeDoorEntry(cx, cy, vertical ? DoorKindAcross : DoorKindUpDown));
             }
             return true;
         }
-        for (int step = 0; step < 4; ++step) {
+        for (const int step : SearchSteps) {
             const int nx = x + StepX[step];
             const int ny = y + StepY[step];
             if (inRange(nx, ny) && Grid[nx][ny] == tcIntWall && previous[index(nx, ny)] == Unvisited) {

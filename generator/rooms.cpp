@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
-#include <map>
-#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -14,25 +13,7 @@ namespace Plotwright::Generator {
 
 namespace {
 
-// Up, right, down, left: the four straight steps, in the order of RoomSide.
-constexpr std::array<int, 4> StepX{0, 1, 0, -1};
-constexpr std::array<int, 4> StepY{-1, 0, 1, 0};
-
-/** The side of a room on which a cell one step @p step away from the room's cell lies. */
-RoomSide sideOfStep(int step)
-{
-    return static_cast<RoomSide>(step);
-}
-
-bool isFloor(TileCode code) noexcept
-{
-    return code == tcFloor || code == tcReached;
-}
-
-bool isDoor(TileCode code) noexcept
-{
-    return code == tcDoorV || code == tcDoorH;
-}
+std::atomic<std::uint64_t> roomSearches{0};
 
 /** Reading order: top to bottom, then left to right. */
 bool readsBefore(const Cell &a, const Cell &b) noexcept
@@ -40,25 +21,287 @@ bool readsBefore(const Cell &a, const Cell &b) noexcept
     return a.y != b.y ? a.y < b.y : a.x < b.x;
 }
 
-/** The steps towards the open sides of a door: left and right for tcDoorV, up and down for tcDoorH. */
-std::array<int, 2> openSteps(TileCode door)
+/** The side of a room on which a cell one step @p step away from the room's cell lies. */
+RoomSide sideOfStep(int step) noexcept
 {
-    return door == tcDoorV ? std::array<int, 2>{3, 1} : std::array<int, 2>{0, 2};
+    return static_cast<RoomSide>(step);
+}
+
+/** The steps towards the open sides of a door: left and right for tcDoorV, up and down for tcDoorH. */
+std::array<int, 2> openSteps(TileCode door) noexcept
+{
+    return door == tcDoorV ? std::array<int, 2>{StepLeft, StepRight} : std::array<int, 2>{StepUp, StepDown};
+}
+
+/** One level as the room search reads it: its cells inside the building rectangle. */
+struct Level
+{
+    const TileGrid &cells;
+    int width;
+    int height;
+
+    [[nodiscard]] bool inside(int x, int y) const noexcept { return x >= 0 && y >= 0 && x < width && y < height; }
+    [[nodiscard]] bool floorAt(int x, int y) const noexcept { return inside(x, y) && isFloor(cells[x][y]); }
+};
+
+/**
+ * The regions of the cells of @p level that @p belongs to, each a maximal set joined up, down, left
+ * or right: cells[region] lists a region's cells in reading order, regions numbered from 1 in
+ * reading order of their first cells; marks[x][y] is the region of a cell, 0 outside them all.
+ *
+ * A flood fill by rows: one pass joins each cell to its neighbours above and to the left, keeping
+ * the lowest label of each joined set; a second gives every cell its region. A region's first cell
+ * opens its lowest label, so the labels' order is the reading order of the first cells.
+ */
+struct Regions
+{
+    TileGrid marks;
+    std::vector<std::vector<Cell>> cells{{}}; ///< region 0 unused
+
+    [[nodiscard]] int count() const noexcept { return static_cast<int>(cells.size()) - 1; }
+};
+
+template <typename Belongs> Regions findRegions(const Level &level, Belongs belongs)
+{
+    Regions regions;
+    TileGrid &marks = regions.marks;
+    std::vector<int> lowest{0}; // per label: a lower label of its set, or itself
+    const auto root = [&lowest](int label) {
+        while (lowest[static_cast<std::size_t>(label)] != label)
+            label = lowest[static_cast<std::size_t>(label)] =
+                lowest[static_cast<std::size_t>(lowest[static_cast<std::size_t>(label)])];
+        return label;
+    };
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x) {
+            if (!belongs(level.cells[x][y]))
+                continue;
+            const int up = y > 0 ? marks[x][y - 1] : 0;
+            const int left = x > 0 ? marks[x - 1][y] : 0;
+            if (up == 0 && left == 0) {
+                marks[x][y] = static_cast<int>(lowest.size());
+                lowest.push_back(marks[x][y]);
+            } else if (up == 0 || left == 0 || up == left) {
+                marks[x][y] = up != 0 ? up : left;
+            } else {
+                const int a = root(up);
+                const int b = root(left);
+                lowest[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+                marks[x][y] = std::min(a, b);
+            }
+        }
+    std::vector<int> region(lowest.size(), 0);
+    for (std::size_t label = 1; label < lowest.size(); ++label) {
+        const auto first = static_cast<std::size_t>(root(static_cast<int>(label)));
+        if (first == label) {
+            region[label] = static_cast<int>(regions.cells.size());
+            regions.cells.emplace_back();
+        } else {
+            region[label] = region[first];
+        }
+    }
+    // Gathered by a scan, the cells come out in reading order without a sort.
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x)
+            if (const int label = marks[x][y]; label != 0) {
+                marks[x][y] = region[static_cast<std::size_t>(label)];
+                regions.cells[static_cast<std::size_t>(marks[x][y])].push_back({x, y});
+            }
+    return regions;
+}
+
+/** The rooms of a level before they are numbered: ids from 1 in reading order of their first cells. */
+struct RoomCells
+{
+    TileGrid id;                                ///< 0: no room
+    std::vector<std::vector<Cell>> members{{}}; ///< by id, each in reading order; id 0 unused
+
+    [[nodiscard]] int count() const noexcept { return static_cast<int>(members.size()) - 1; }
+};
+
+RoomCells labelRooms(const Level &level)
+{
+    Regions floor = findRegions(level, [](TileCode code) { return isFloor(code); });
+    return {floor.marks, std::move(floor.cells)};
+}
+
+/**
+ * Each room's doors, by id, the room behind each door given by id too (0 for none). A run of door
+ * cells side by side joins every room on the open sides of its cells.
+ */
+std::vector<std::vector<RoomDoor>> joinThroughDoors(const Level &level, const RoomCells &rooms)
+{
+    struct Contact
+    {
+        Cell at;
+        int room;
+        RoomSide side;
+    };
+    std::vector<std::vector<RoomDoor>> doorsOf(static_cast<std::size_t>(rooms.count() + 1));
+    std::vector<Contact> contacts;
+    std::vector<int> joined;
+    const Regions runs = findRegions(level, [](TileCode code) { return isDoor(code); });
+    for (int r = 1; r <= runs.count(); ++r) {
+        const std::vector<Cell> &run = runs.cells[static_cast<std::size_t>(r)];
+        contacts.clear();
+        joined.clear();
+        for (const Cell &door : run)
+            for (const int step : openSteps(level.cells[door.x][door.y])) {
+                const int nx = door.x + StepX[step];
+                const int ny = door.y + StepY[step];
+                if (!level.floorAt(nx, ny))
+                    continue;
+                // The door lies one step back from the room's cell: on the opposite side.
+                contacts.push_back({door, rooms.id[nx][ny], sideOfStep(oppositeStep(step))});
+                joined.push_back(rooms.id[nx][ny]);
+            }
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        for (const Contact &contact : contacts) {
+            auto &list = doorsOf[static_cast<std::size_t>(contact.room)];
+            const auto add = [&](int to) {
+                const bool known = std::any_of(list.begin(), list.end(),
+                                               [&](const RoomDoor &d) { return d.at == contact.at && d.to == to; });
+                if (!known)
+                    list.push_back({contact.at, to, contact.side});
+            };
+            if (joined.size() == 1)
+                add(0);
+            for (const int other : joined)
+                if (other != contact.room)
+                    add(other);
+        }
+    }
+    return doorsOf;
 }
 
 /** The main entrance cell beside the cell @p inside, looked for in the order of the side draws. */
-std::optional<Cell> mainEntranceCell(const TileGrid &cells, int width, int height, Cell inside)
+std::optional<Cell> mainEntranceCell(const Level &level, Cell inside)
 {
     const std::array<std::pair<bool, Cell>, 4> candidates{{
         {inside.y == 1, {inside.x, 0}},
-        {inside.y == height - 2, {inside.x, height - 1}},
+        {inside.y == level.height - 2, {inside.x, level.height - 1}},
         {inside.x == 1, {0, inside.y}},
-        {inside.x == width - 2, {width - 1, inside.y}},
+        {inside.x == level.width - 2, {level.width - 1, inside.y}},
     }};
     for (const auto &[possible, cell] : candidates)
-        if (possible && cells[cell.x][cell.y] == tcEntrance)
+        if (possible && level.cells[cell.x][cell.y] == tcEntrance)
             return cell;
     return std::nullopt;
+}
+
+/** Each room's entrances, by id, in reading order. Only the ground floor has entrances; above it they are wall. */
+std::vector<std::vector<RoomEntrance>> findEntrances(const Level &level, const RoomCells &rooms,
+                                                     std::optional<Cell> entry)
+{
+    std::vector<std::vector<RoomEntrance>> entrancesOf(static_cast<std::size_t>(rooms.count() + 1));
+    const std::optional<Cell> mainCell = entry ? mainEntranceCell(level, *entry) : std::nullopt;
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x) {
+            if (level.cells[x][y] != tcEntrance)
+                continue;
+            for (int step = 0; step < 4; ++step) {
+                const int nx = x + StepX[step];
+                const int ny = y + StepY[step];
+                if (level.floorAt(nx, ny))
+                    entrancesOf[static_cast<std::size_t>(rooms.id[nx][ny])].push_back(
+                        {{x, y}, mainCell && *mainCell == Cell{x, y}, sideOfStep(oppositeStep(step))});
+            }
+        }
+    return entrancesOf;
+}
+
+/** The id of the room of the stair cell, or where a wall of this level covers it, of the room beside it; 0 for
+ * none. */
+int stairRoomOf(const Level &level, const RoomCells &rooms, Cell stair)
+{
+    if (level.floorAt(stair.x, stair.y))
+        return rooms.id[stair.x][stair.y];
+    if (!level.inside(stair.x, stair.y))
+        return 0;
+    for (int step = 0; step < 4; ++step)
+        if (level.floorAt(stair.x + StepX[step], stair.y + StepY[step]))
+            return rooms.id[stair.x + StepX[step]][stair.y + StepY[step]];
+    return 0;
+}
+
+/**
+ * The ids in number order: breadth first through doors from @p start, each room's new neighbours
+ * in reading order of the first door that leads to them; then, the same way, from each room left
+ * over in id order.
+ */
+std::vector<int> numberingOrder(const std::vector<std::vector<RoomDoor>> &doorsOf, int start)
+{
+    const std::size_t count = doorsOf.size();
+    std::vector<bool> numbered(count, false);
+    std::vector<int> order;
+    order.reserve(count);
+    std::vector<std::pair<Cell, int>> found; // (door cell, room behind it)
+    const auto visitFrom = [&](int first) {
+        numbered[static_cast<std::size_t>(first)] = true;
+        order.push_back(first);
+        for (std::size_t next = order.size() - 1; next < order.size(); ++next) {
+            found.clear();
+            for (const RoomDoor &door : doorsOf[static_cast<std::size_t>(order[next])])
+                if (door.to != 0 && !numbered[static_cast<std::size_t>(door.to)])
+                    found.emplace_back(door.at, door.to);
+            std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+                return readsBefore(a.first, b.first) || (a.first == b.first && a.second < b.second);
+            });
+            // In that order the first door to a room is the first in reading order that leads to it.
+            for (const auto &[at, room] : found)
+                if (!numbered[static_cast<std::size_t>(room)]) {
+                    numbered[static_cast<std::size_t>(room)] = true;
+                    order.push_back(room);
+                }
+        }
+    };
+    if (start != 0)
+        visitFrom(start);
+    for (std::size_t room = 1; room < count; ++room)
+        if (!numbered[room])
+            visitFrom(static_cast<int>(room));
+    return order;
+}
+
+/** The cell to write the number in: nearest the centre, first in reading order among equals, never @p avoid. */
+std::optional<Cell> labelCell(const std::vector<Cell> &cells, Cell avoid)
+{
+    double sumX = 0, sumY = 0;
+    for (const Cell &cell : cells) {
+        sumX += cell.x;
+        sumY += cell.y;
+    }
+    const double centreX = sumX / static_cast<double>(cells.size());
+    const double centreY = sumY / static_cast<double>(cells.size());
+    double best = std::numeric_limits<double>::max();
+    std::optional<Cell> label;
+    for (const Cell &cell : cells) {
+        if (cell == avoid)
+            continue;
+        const double distance = (cell.x - centreX) * (cell.x - centreX) + (cell.y - centreY) * (cell.y - centreY);
+        if (distance < best - 1e-9) {
+            best = distance;
+            label = cell;
+        }
+    }
+    return label;
+}
+
+/** The box, shape and label of a room whose cells are set; the label is never on @p stairShown. */
+void measureRoom(Room &room, Cell stairShown)
+{
+    int left = GridSize, top = GridSize, right = -1, bottom = -1;
+    for (const Cell &cell : room.cells) {
+        left = std::min(left, cell.x);
+        right = std::max(right, cell.x);
+        top = std::min(top, cell.y);
+        bottom = std::max(bottom, cell.y);
+    }
+    room.box = {left, top, right - left + 1, bottom - top + 1};
+    room.fillsBox = room.box.width * room.box.height == room.area();
+    room.corridor = (room.box.width == 1 && room.box.height >= 4) || (room.box.height == 1 && room.box.width >= 4);
+    room.label = labelCell(room.cells, stairShown);
 }
 
 } // namespace
@@ -95,218 +338,59 @@ int BuildingRooms::count() const noexcept
 
 FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
 {
-    const TileGrid &cells = building.floor(level).cells;
-    const int width = std::clamp(building.GridWidth, 0, GridSize);
-    const int height = std::clamp(building.GridHeight, 0, GridSize);
-    const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
-    const auto floorAt = [&](int x, int y) { return inside(x, y) && isFloor(cells[x][y]); };
-
-    // 1. Rooms by the first cell in reading order; ids from 1, numbered later.
-    TileGrid id; // 0: no room
-    std::vector<std::vector<Cell>> members{{}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (!isFloor(cells[x][y]) || id[x][y] != 0)
-                continue;
-            const int room = static_cast<int>(members.size());
-            std::vector<Cell> found{{x, y}};
-            id[x][y] = room;
-            for (std::size_t next = 0; next < found.size(); ++next)
-                for (int step = 0; step < 4; ++step) {
-                    const int nx = found[next].x + StepX[step];
-                    const int ny = found[next].y + StepY[step];
-                    if (floorAt(nx, ny) && id[nx][ny] == 0) {
-                        id[nx][ny] = room;
-                        found.push_back({nx, ny});
-                    }
-                }
-            std::sort(found.begin(), found.end(), readsBefore);
-            members.push_back(std::move(found));
-        }
-    const int roomCount = static_cast<int>(members.size()) - 1;
-
-    // 2. Doors: each run of door cells side by side joins the rooms on the open sides of its cells.
-    struct Contact
-    {
-        Cell at;
-        int room;
-        RoomSide side;
-    };
-    std::vector<std::vector<RoomDoor>> doorsOf(static_cast<std::size_t>(roomCount + 1));
-    TileGrid seenDoor;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (!isDoor(cells[x][y]) || seenDoor[x][y] != 0)
-                continue;
-            std::vector<Cell> run{{x, y}};
-            seenDoor[x][y] = 1;
-            for (std::size_t next = 0; next < run.size(); ++next)
-                for (int step = 0; step < 4; ++step) {
-                    const int nx = run[next].x + StepX[step];
-                    const int ny = run[next].y + StepY[step];
-                    if (inside(nx, ny) && isDoor(cells[nx][ny]) && seenDoor[nx][ny] == 0) {
-                        seenDoor[nx][ny] = 1;
-                        run.push_back({nx, ny});
-                    }
-                }
-            std::vector<Contact> contacts;
-            std::set<int> joined;
-            for (const Cell &door : run)
-                for (const int step : openSteps(cells[door.x][door.y])) {
-                    const int nx = door.x + StepX[step];
-                    const int ny = door.y + StepY[step];
-                    if (!floorAt(nx, ny))
-                        continue;
-                    // The door lies one step back from the room's cell: on the opposite side.
-                    contacts.push_back({door, id[nx][ny], sideOfStep((step + 2) % 4)});
-                    joined.insert(id[nx][ny]);
-                }
-            for (const Contact &contact : contacts) {
-                auto &list = doorsOf[static_cast<std::size_t>(contact.room)];
-                const auto add = [&](int to) {
-                    const RoomDoor door{contact.at, to, contact.side};
-                    const bool known = std::any_of(list.begin(), list.end(), [&](const RoomDoor &d) {
-                        return d.at == door.at && d.to == door.to;
-                    });
-                    if (!known)
-                        list.push_back(door);
-                };
-                if (joined.size() == 1)
-                    add(0);
-                for (const int other : joined)
-                    if (other != contact.room)
-                        add(other); // an id for now; numbers replace it below
-            }
-        }
-
-    // 3. Entrances, on the ground floor only: above it they are wall.
-    std::vector<std::vector<RoomEntrance>> entrancesOf(static_cast<std::size_t>(roomCount + 1));
-    const Cell entry = building.entry.value_or(Cell{-1, -1});
-    const bool entryInside = building.entry && floorAt(entry.x, entry.y);
-    if (level == 1) {
-        const std::optional<Cell> mainCell =
-            building.entry ? mainEntranceCell(cells, width, height, entry) : std::nullopt;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                if (cells[x][y] != tcEntrance)
-                    continue;
-                for (int step = 0; step < 4; ++step) {
-                    const int nx = x + StepX[step];
-                    const int ny = y + StepY[step];
-                    if (floorAt(nx, ny))
-                        entrancesOf[static_cast<std::size_t>(id[nx][ny])].push_back(
-                            {{x, y}, mainCell && *mainCell == Cell{x, y}, sideOfStep((step + 2) % 4)});
-                }
-            }
-    }
-
-    // 4. The stairs: the room of the stair cell, or where a wall of this level covers it, the room beside it.
-    const Cell stair = building.stair;
-    int stairRoom = 0;
-    if (floorAt(stair.x, stair.y)) {
-        stairRoom = id[stair.x][stair.y];
-    } else if (inside(stair.x, stair.y)) {
-        for (int step = 0; step < 4 && stairRoom == 0; ++step)
-            if (floorAt(stair.x + StepX[step], stair.y + StepY[step]))
-                stairRoom = id[stair.x + StepX[step]][stair.y + StepY[step]];
-    }
+    const Level plan{building.floor(level).cells, std::clamp(building.GridWidth, 0, GridSize),
+                     std::clamp(building.GridHeight, 0, GridSize)};
+    RoomCells cells = labelRooms(plan);
+    const std::vector<std::vector<RoomDoor>> doorsOf = joinThroughDoors(plan, cells);
+    std::vector<std::vector<RoomEntrance>> entrancesOf =
+        level == 1 ? findEntrances(plan, cells, building.entry)
+                   : std::vector<std::vector<RoomEntrance>>(static_cast<std::size_t>(cells.count() + 1));
+    const int stairRoom = stairRoomOf(plan, cells, building.stair);
     const bool hasStairs = building.floorCount() >= 2;
 
-    // 5. Numbers: breadth first through doors from the starting room, then the rooms left over.
-    const int entryRoom = entryInside ? id[entry.x][entry.y] : 0;
+    // Level 1 starts at the room of the main entrance, upper levels at the stairs'; either falls back on the other.
+    const Cell entry = building.entry.value_or(Cell{-1, -1});
+    const int entryRoom = building.entry && plan.floorAt(entry.x, entry.y) ? cells.id[entry.x][entry.y] : 0;
     const int start = level == 1 ? (entryRoom != 0 ? entryRoom : stairRoom) : (stairRoom != 0 ? stairRoom : entryRoom);
-    std::vector<int> numberOf(static_cast<std::size_t>(roomCount + 1), 0);
-    std::vector<int> order; // ids in number order
-    const auto visitFrom = [&](int first) {
-        numberOf[static_cast<std::size_t>(first)] = firstNumber + static_cast<int>(order.size());
-        order.push_back(first);
-        for (std::size_t next = order.size() - 1; next < order.size(); ++next) {
-            // The unnumbered neighbours, each by the first door in reading order that leads to it.
-            std::map<int, Cell> firstDoor;
-            for (const RoomDoor &door : doorsOf[static_cast<std::size_t>(order[next])]) {
-                if (door.to == 0 || numberOf[static_cast<std::size_t>(door.to)] != 0)
-                    continue;
-                const auto known = firstDoor.find(door.to);
-                if (known == firstDoor.end() || readsBefore(door.at, known->second))
-                    firstDoor[door.to] = door.at;
-            }
-            std::vector<std::pair<Cell, int>> found;
-            for (const auto &[room, at] : firstDoor)
-                found.emplace_back(at, room);
-            std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-                return readsBefore(a.first, b.first) || (a.first == b.first && a.second < b.second);
-            });
-            for (const auto &[at, room] : found) {
-                numberOf[static_cast<std::size_t>(room)] = firstNumber + static_cast<int>(order.size());
-                order.push_back(room);
-            }
-        }
-    };
-    if (start != 0)
-        visitFrom(start);
-    for (int room = 1; room <= roomCount; ++room) // ids run in reading order of the rooms' first cells
-        if (numberOf[static_cast<std::size_t>(room)] == 0)
-            visitFrom(room);
+    const std::vector<int> order = numberingOrder(doorsOf, start);
+    std::vector<int> numberOf(doorsOf.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        numberOf[static_cast<std::size_t>(order[i])] = firstNumber + static_cast<int>(i);
 
-    // 6. The rooms, by number.
     FloorRooms result;
     result.level = level;
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            if (id[x][y] != 0)
-                result.numbers[x][y] = numberOf[static_cast<std::size_t>(id[x][y])];
-    const bool stairShown = hasStairs && inside(stair.x, stair.y);
-    for (const int roomId : order) {
-        const auto index = static_cast<std::size_t>(roomId);
-        Room room;
+    for (int x = 0; x < plan.width; ++x)
+        for (int y = 0; y < plan.height; ++y)
+            if (const int id = cells.id[x][y]; id != 0)
+                result.numbers[x][y] = numberOf[static_cast<std::size_t>(id)];
+    // Off the grid when no stairs are drawn, so that no cell is kept clear for them.
+    const Cell stairShown =
+        hasStairs && plan.inside(building.stair.x, building.stair.y) ? building.stair : Cell{-1, -1};
+    result.rooms.reserve(order.size());
+    for (const int id : order) {
+        const auto index = static_cast<std::size_t>(id);
+        Room &room = result.rooms.emplace_back();
         room.number = numberOf[index];
         room.level = level;
-        room.cells = std::move(members[index]);
-        int left = GridSize, top = GridSize, right = -1, bottom = -1;
-        double sumX = 0, sumY = 0;
-        for (const Cell &cell : room.cells) {
-            left = std::min(left, cell.x);
-            right = std::max(right, cell.x);
-            top = std::min(top, cell.y);
-            bottom = std::max(bottom, cell.y);
-            sumX += cell.x;
-            sumY += cell.y;
-        }
-        room.box = {left, top, right - left + 1, bottom - top + 1};
-        room.fillsBox = room.box.width * room.box.height == room.area();
-        room.corridor = (room.box.width == 1 && room.box.height >= 4) || (room.box.height == 1 && room.box.width >= 4);
-        for (RoomDoor door : doorsOf[index]) {
+        room.cells = std::move(cells.members[index]);
+        room.doors = doorsOf[index];
+        for (RoomDoor &door : room.doors)
             door.to = door.to == 0 ? 0 : numberOf[static_cast<std::size_t>(door.to)];
-            room.doors.push_back(door);
-        }
         std::sort(room.doors.begin(), room.doors.end(), [](const RoomDoor &a, const RoomDoor &b) {
             return readsBefore(a.at, b.at) || (a.at == b.at && a.to < b.to);
         });
         room.entrances = std::move(entrancesOf[index]);
         std::sort(room.entrances.begin(), room.entrances.end(),
                   [](const RoomEntrance &a, const RoomEntrance &b) { return readsBefore(a.at, b.at); });
-        room.stair = hasStairs && roomId == stairRoom;
-
-        // The label: the cell nearest the centre, first in reading order among equals, never the stairs.
-        const double centreX = sumX / room.area();
-        const double centreY = sumY / room.area();
-        double best = std::numeric_limits<double>::max();
-        for (const Cell &cell : room.cells) {
-            if (stairShown && cell == stair)
-                continue;
-            const double distance = (cell.x - centreX) * (cell.x - centreX) + (cell.y - centreY) * (cell.y - centreY);
-            if (distance < best - 1e-9) {
-                best = distance;
-                room.label = cell;
-            }
-        }
-        result.rooms.push_back(std::move(room));
+        room.stair = hasStairs && id == stairRoom;
+        measureRoom(room, stairShown);
     }
     return result;
 }
 
 BuildingRooms findRooms(const Building &building)
 {
+    roomSearches.fetch_add(1, std::memory_order_relaxed);
     BuildingRooms rooms;
     int next = 1;
     for (int level = 1; level <= building.floorCount(); ++level) {
@@ -314,6 +398,11 @@ BuildingRooms findRooms(const Building &building)
         next += static_cast<int>(rooms.floors.back().rooms.size());
     }
     return rooms;
+}
+
+std::uint64_t roomSearchCount() noexcept
+{
+    return roomSearches.load(std::memory_order_relaxed);
 }
 
 } // namespace Plotwright::Generator

@@ -4,6 +4,7 @@
 
 #include "building.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -109,10 +110,14 @@ struct BuildingRooms
  * (else the room inside the main entrance); rooms are then numbered breadth first through doors,
  * each room's new neighbours in reading order of the door that leads to them; rooms no door
  * reaches follow in reading order of their first cell. Numbers run on from floor to floor.
+ * Building::rooms() keeps what this finds with the building; read the rooms from there.
  */
 [[nodiscard]] BuildingRooms findRooms(const Building &building);
 
 /** The rooms of @p level alone, numbered from @p firstNumber, as findRooms() numbers them. */
 [[nodiscard]] FloorRooms findFloorRooms(const Building &building, int level, int firstNumber = 1);
+
+/** How many times findRooms() has run in this process, so tests can see that rooms are found only once. */
+[[nodiscard]] std::uint64_t roomSearchCount() noexcept;
 
 } // namespace Plotwright::Generator

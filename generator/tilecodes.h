@@ -23,4 +23,42 @@ inline constexpr TileCode tcOutside = 99; ///< ground cut away by a notch
 inline constexpr int DirX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 inline constexpr int DirY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
+/** The four straight steps, clockwise from up: 0 up, 1 right, 2 down, 3 left (DirX and DirY at 0, 2, 4, 6). */
+inline constexpr int StepUp = 0;
+inline constexpr int StepRight = 1;
+inline constexpr int StepDown = 2;
+inline constexpr int StepLeft = 3;
+inline constexpr int StepX[4] = {0, 1, 0, -1};
+inline constexpr int StepY[4] = {-1, 0, 1, 0};
+
+/** The straight step back the way @p step went. */
+[[nodiscard]] constexpr int oppositeStep(int step) noexcept
+{
+    return (step + 2) % 4;
+}
+
+/** Whether @p step runs up or down the plan. */
+[[nodiscard]] constexpr bool isUpOrDown(int step) noexcept
+{
+    return step % 2 == 0;
+}
+
+/** Open floor: plain, or marked by the reach fill. Everything else is wall, door, outline or ground. */
+[[nodiscard]] constexpr bool isFloor(TileCode code) noexcept
+{
+    return code == tcFloor || code == tcReached;
+}
+
+/** A door cell of either kind. */
+[[nodiscard]] constexpr bool isDoor(TileCode code) noexcept
+{
+    return code == tcDoorV || code == tcDoorH;
+}
+
+/** A wall a door can be opened in: the outline or an interior wall. */
+[[nodiscard]] constexpr bool isWall(TileCode code) noexcept
+{
+    return code == tcExtWall || code == tcIntWall;
+}
+
 } // namespace Plotwright::Generator

@@ -22,8 +22,10 @@ TEST(Cli, DefaultTinyBuildingAsJson)
           "\"entry\": [10, 16], \"stair\": [7, 2], \"draws\": 164, \"fallback\": [], \"floors\": [{\"level\": 1, "
           "\"doors\": [\"000800110\", \"000900061\", \"000400151\", \"000100110\", \"000400011\"], \"rows\": "
           "[\"##############\", \"#...|....w...#\"",
-          "\"##########E###\"], \"rooms\": [{\"number\": 1, \"cells\": [[5, 12], ",
-          "\"box\": {\"x\": 5, \"y\": 12, \"width\": 8, \"height\": 5}, \"area\": 40, \"corridor\": false, "
+          // A room's cells are runs along its rows: [x, y, length].
+          "\"##########E###\"], \"rooms\": [{\"number\": 1, \"cells\": [[5, 12, 8], [5, 13, 8], [5, 14, 8], "
+          "[5, 15, 8], [5, 16, 8]], \"box\": {\"x\": 5, \"y\": 12, \"width\": 8, \"height\": 5}, \"area\": 40, "
+          "\"corridor\": false, "
           "\"doors\": [{\"at\": [8, 11], \"to\": 2, \"side\": \"N\"}, {\"at\": [4, 15], \"to\": 3, \"side\": \"W\"}], "
           "\"entrances\": [{\"at\": [10, 17], \"main\": true, \"side\": \"S\"}], \"stair\": false}",
           "]}], \"title\": \"\", \"options\": {\"size\": \"tiny\", "

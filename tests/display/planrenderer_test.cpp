@@ -423,3 +423,37 @@ TEST(PlanBuilding, TinyBuildingMatchesItsGoldenPicture)
 }
 
 } // namespace
+
+TEST(PlanBuilding, LargePicturesAreOrdinaryPicturesThatOutliveTheRenderAndCopyOnWrite)
+{
+    // Pictures of 2 MB and more get memory of their own; they must behave as any QImage does.
+    for (const int side : {20, 58}) {
+        SCOPED_TRACE(side);
+        const BuildingGenerator generator = plainBuilding(side, side);
+        QImage picture;
+        {
+            const Display::PlanRender render = draw(generator, floors(1));
+            picture = render.picture;
+        }
+        ASSERT_EQ(picture.format(), QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), Display::planPictureSize(side, side));
+        const QImage untouched = picture;
+        const QRgb before = picture.pixel(40, 40);
+        picture.setPixel(40, 40, qRgb(1, 2, 3));
+        EXPECT_EQ(untouched.pixel(40, 40), before) << "a copy keeps its pixels when the original is drawn on";
+        EXPECT_EQ(picture.pixel(40, 40), qRgb(1, 2, 3));
+        EXPECT_EQ(untouched, draw(generator, floors(1)).picture);
+    }
+
+    // The memory of a picture given back serves the next one, never one still held.
+    const QImage first = draw(plainBuilding(58, 58), floors(1)).picture;
+    const QImage kept = first.copy();
+    BuildingGenerator walled = plainBuilding(58, 58);
+    for (int y = 1; y < 57; ++y)
+        walled.Grid[20][y] = Generator::tcIntWall;
+    for (int round = 0; round < 3; ++round) {
+        const QImage other = draw(walled, floors(1)).picture;
+        EXPECT_NE(other, kept);
+        EXPECT_EQ(first, kept) << "round " << round;
+    }
+}

@@ -135,7 +135,7 @@ TEST(PrintLayout, PagesAlongCoverThePlanWithTheFewestPages)
         {380, 190, 0, 2},         // no overlap: pages butt
         {380.1, 190, 0, 3},
         {1587.2, 190, 6, 9},           // the largest building across A4
-        {1587.2, 20, 19.999, 1567200}, // a page with a micrometre past its overlap
+        {1587.2, 20, 19.999, 1567201}, // a page with a micrometre past its overlap
         {1587.2, 20, 20, 2147483647},  // no room past the overlap: no count that fits
         {1587.2, 0, 0, 2147483647},    // no page at all
         {std::numeric_limits<double>::infinity(), 190, 6, 2147483647},

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
 using namespace Plotwright::Generator;
 using Plotwright::Generator::Testing::buildingFromRows;
@@ -62,6 +64,21 @@ TEST(Rooms, AWallSplitsAndADoorJoins)
     EXPECT_TRUE(rooms.rooms[0].fillsBox);
     EXPECT_FALSE(rooms.rooms[0].corridor);
     EXPECT_FALSE(rooms.rooms[0].stair) << "a building of one floor shows no stairs";
+}
+
+TEST(Rooms, AUShapedRoomJoinedOnlyAtItsFootIsOneRoom)
+{
+    // Its two arms start apart on the top row and meet only on the bottom one; the room beside them holds the stairs.
+    const Building building =
+        handBuilt({{"#######", "#.w.w.#", "#.w.w.#", "#...w.#", "#######"}}, std::nullopt, {5, 2});
+    const FloorRooms rooms = findFloorRooms(building, 1);
+    ASSERT_EQ(rooms.rooms.size(), 2u);
+    EXPECT_EQ(rooms.rooms[0].cells, cellsOf({{5, 1}, {5, 2}, {5, 3}}));
+    EXPECT_EQ(rooms.rooms[1].cells, cellsOf({{1, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(rooms.rooms[1].box, (RoomBox{1, 1, 3, 3}));
+    EXPECT_FALSE(rooms.rooms[1].fillsBox);
+    EXPECT_EQ(rooms.roomAt(3, 1), 2);
+    EXPECT_EQ(rooms.roomAt(2, 1), 0);
 }
 
 TEST(Rooms, NumbersFollowTheDoorsFromTheMainEntrance)
@@ -280,4 +297,64 @@ TEST(RoomsSweep, EveryBuildingSplitsIntoNumberedJoinedRooms)
                     ++buildings;
                 }
     EXPECT_EQ(buildings, 450);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Found once per building
+
+TEST(BuildingRooms, FoundOnFirstUseAndSharedByCopies)
+{
+    GenerationOptions options;
+    options.SeedText = "605";
+    options.FloorCount = 3;
+    const std::uint64_t before = roomSearchCount();
+    const Building building = makeBuilding(options);
+    EXPECT_EQ(roomSearchCount(), before) << "generating a building finds no rooms";
+
+    const Building copy = building;
+    const BuildingRooms &rooms = copy.rooms();
+    EXPECT_EQ(roomSearchCount(), before + 1);
+    EXPECT_EQ(&building.rooms(), &rooms) << "the copy's rooms are the original's";
+    const Building copyOfCopy = copy;
+    EXPECT_EQ(&copyOfCopy.rooms(), &rooms);
+    EXPECT_EQ(roomSearchCount(), before + 1);
+    EXPECT_EQ(rooms, findRooms(building));
+    EXPECT_EQ(rooms.floors.size(), 3u);
+}
+
+TEST(BuildingRooms, NewFloorsAreSearchedAgainAndChangedCellsAreRefused)
+{
+    const Building split = handBuilt({{"#######", "#..w..#", "#..w..#", "#######"}}, std::nullopt, {4, 2});
+    ASSERT_EQ(split.rooms().count(), 2);
+
+    Building opened = split;
+    opened.setFloors({{buildingFromRows({"#######", "#.....#", "#.....#", "#######"}).Grid, {}}});
+    EXPECT_EQ(opened.rooms().count(), 1) << "setFloors() must not keep the rooms of the old floors";
+    EXPECT_EQ(split.rooms().count(), 2) << "nor change the rooms of the building it was copied from";
+
+    Building moved = split;
+    moved.stair = {1, 1};
+    EXPECT_THROW((void)moved.rooms(), std::logic_error) << "the shared rooms were numbered from the old stair cell";
+    EXPECT_EQ(Building{}.rooms().count(), 0) << "a building without floors has no rooms";
+}
+
+TEST(BuildingRooms, TwoThreadsAskingAtOnceFindThemOnce)
+{
+    GenerationOptions options;
+    options.SeedText = "605";
+    options.SizeClass = BuildingSize::Huge;
+    options.WallDensity = WallAmount::Lots;
+    options.FloorCount = 5;
+    for (int round = 0; round < 8; ++round) {
+        const Building building = makeBuilding(options);
+        const std::uint64_t before = roomSearchCount();
+        const BuildingRooms *seen[2] = {};
+        std::thread first([&seen, copy = building] { seen[0] = &copy.rooms(); });
+        std::thread second([&seen, copy = building] { seen[1] = &copy.rooms(); });
+        first.join();
+        second.join();
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(seen[0], &building.rooms());
+        EXPECT_EQ(roomSearchCount(), before + 1);
+    }
 }
