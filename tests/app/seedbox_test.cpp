@@ -121,6 +121,9 @@ TEST_F(SeedBoxTest, APastedCodeSetsTheControlsAndMakesItsBuildingAndCopyGivesItB
         copy->trigger();
         copied = QGuiApplication::clipboard()->text();
         QGuiApplication::clipboard()->clear();
+        // A shortcut reaches only the active window; the plan may be shown before it is activated.
+        plan->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(plan));
         QTest::keyClick(plan, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         copiedByKey = QGuiApplication::clipboard()->text();
     }));
