@@ -52,8 +52,9 @@ const QString EveryFloorKey = QStringLiteral("export/everyFloor");
 /** The largest overlap the box takes; checkSettings() refuses what does not fit the paper chosen. */
 constexpr double MaxOverlapMm = 500.0;
 
-// Leaves room in a file name of 255 bytes for the seed, the level and the extension.
-constexpr int MaxTitleLength = 100;
+// Leaves room in a file name of 255 bytes for the seed, the level and the extension; counted in
+// the bytes of the file name, where a character of CJK takes three.
+constexpr qsizetype MaxTitleBytes = 150;
 
 QString latin1(std::string_view text)
 {
@@ -123,11 +124,17 @@ QString safeTitle(const std::string &title)
     if (safe.startsWith(QLatin1Char('.'))) {
         safe[0] = QLatin1Char('_');
     }
-    if (safe.size() > MaxTitleLength) {
-        safe.truncate(MaxTitleLength);
+    // Cut at whole characters (never inside a surrogate pair) until the name's bytes fit; no more
+    // characters than bytes can fit, so a long title is cut to that first.
+    if (safe.size() > MaxTitleBytes) {
+        safe.truncate(MaxTitleBytes);
         if (safe.back().isHighSurrogate()) {
             safe.chop(1);
         }
+    }
+    while (QFile::encodeName(safe).size() > MaxTitleBytes) {
+        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() && safe.at(safe.size() - 2).isHighSurrogate() ? 2
+                                                                                                                 : 1);
     }
     return safe.isEmpty() ? QStringLiteral("building") : safe;
 }

@@ -67,6 +67,15 @@ private:
     std::string m_made;
 };
 
+/**
+ * A message as the terminal should show it: paths and seed texts in it are the user's bytes, and a
+ * newline or an escape sequence among them must not forge a line or reach the terminal.
+ */
+std::string shown(const std::string &message)
+{
+    return Export::printableText(message);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,7 +84,7 @@ int main(int argc, char **argv)
     try {
         arguments = Cli::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const Cli::CliError &error) {
-        std::cerr << "plotwright-cli: " << error.message << "\n";
+        std::cerr << "plotwright-cli: " << shown(error.message) << "\n";
         if (error.showUsage)
             std::cerr << Cli::usageText();
         return 2;
@@ -87,7 +96,7 @@ int main(int argc, char **argv)
     if (arguments.help) {
         std::string error;
         if (!Export::writeStandardOutput(Cli::usageText(), error)) {
-            std::cerr << "plotwright-cli: " << error << "\n";
+            std::cerr << "plotwright-cli: " << shown(error) << "\n";
             return 1;
         }
         return 0;
@@ -127,7 +136,7 @@ int main(int argc, char **argv)
             // what depends on the building's own size (a level's pages) is known only now.
             if (const std::string reason = Export::checkSettings(building, format.format, arguments.settings);
                 !reason.empty()) {
-                std::cerr << "plotwright-cli: " << reason << "\n";
+                std::cerr << "plotwright-cli: " << shown(reason) << "\n";
                 return 2;
             }
             const std::string path =
@@ -135,7 +144,7 @@ int main(int argc, char **argv)
             written = Export::exportBuilding(building, format.format, arguments.settings, path, error);
         }
         if (!written) {
-            std::cerr << "plotwright-cli: " << error << "\n";
+            std::cerr << "plotwright-cli: " << shown(error) << "\n";
             return 1;
         }
     }

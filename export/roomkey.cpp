@@ -100,10 +100,11 @@ std::string cell(const std::string &text)
 
 std::string markdownEscaped(const std::string &text)
 {
-    // Control characters as \xNN and backslashes doubled (which Markdown shows as one), then the markup.
+    // Control characters as \xNN and backslashes doubled (which Markdown shows as one), then the markup:
+    // "~~" strikes text through and "&lt;" is an entity in common Markdown, so "~" and "&" count too.
     std::string out;
     for (const char c : printableText(text)) {
-        if (std::string_view("`*_[]<>#|").find(c) != std::string_view::npos)
+        if (std::string_view("`*_[]<>#|~&").find(c) != std::string_view::npos)
             out += '\\';
         out += c;
     }

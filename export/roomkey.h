@@ -55,7 +55,8 @@ struct RoomKey
 /** The Markdown key of @p building. */
 [[nodiscard]] std::string roomKeyMarkdown(const Generator::Building &building);
 
-/** @p text (control characters as \\xNN) with the characters Markdown reads as markup (\\ ` * _ [ ] < > # |) escaped.
+/** @p text (control characters as \\xNN) with the characters Markdown reads as markup (\\ ` * _ [ ] < > # | ~ &)
+ * escaped.
  */
 [[nodiscard]] std::string markdownEscaped(const std::string &text);
 

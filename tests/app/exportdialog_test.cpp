@@ -260,21 +260,28 @@ TEST_F(ExportDialogTest, TheSuggestedNameIsTheTitleMadeSafeForAFileNameTheSeedAn
     struct Row
     {
         QString title;
-        const char *suggested;
+        QString suggested;
     };
+    // Long titles are cut at whole characters to 150 bytes of file name: 50 of CJK's three-byte
+    // characters, 37 castles of four bytes (never half a surrogate pair), 150 letters.
+    const QString castle = QString::fromUtf8("\U0001F3F0");
+    const QString ending = QStringLiteral("-68026724-L1.png");
     const std::vector<Row> rows{
-        {QStringLiteral("Keep"), "Keep-68026724-L1.png"},
-        {QString(), "building-68026724-L1.png"},
-        {QStringLiteral("  "), "building-68026724-L1.png"},
-        {QStringLiteral("North/South\u0001Tower"), "North_South_Tower-68026724-L1.png"},
-        {QStringLiteral(".hidden"), "_hidden-68026724-L1.png"},
-        {QStringLiteral("Caf\u00e9 \u2116 5"), "Caf\u00e9 \u2116 5-68026724-L1.png"},
+        {QStringLiteral("Keep"), QStringLiteral("Keep-68026724-L1.png")},
+        {QString(), QStringLiteral("building-68026724-L1.png")},
+        {QStringLiteral("  "), QStringLiteral("building-68026724-L1.png")},
+        {QStringLiteral("North/South\u0001Tower"), QStringLiteral("North_South_Tower-68026724-L1.png")},
+        {QStringLiteral(".hidden"), QStringLiteral("_hidden-68026724-L1.png")},
+        {QStringLiteral("Caf\u00e9 \u2116 5"), QStringLiteral("Caf\u00e9 \u2116 5-68026724-L1.png")},
+        {QString(120, QChar(0x57CE)), QString(50, QChar(0x57CE)) + ending},
+        {castle.repeated(60), castle.repeated(37) + ending},
+        {QString(400, QLatin1Char('k')), QString(150, QLatin1Char('k')) + ending},
     };
     for (const Row &row : rows) {
         chooseBuilding(1, row.title);
         ExportRun run;
         ASSERT_TRUE(generate([&run](TBuildScr *plan) { run = exportThroughDialog(plan, PngFilter, QString()); }));
-        EXPECT_EQ(run.suggested, QString::fromUtf8(row.suggested)) << row.title.toStdString();
+        EXPECT_EQ(run.suggested, row.suggested) << row.title.toStdString();
     }
 }
 

@@ -114,6 +114,22 @@ TEST(Cli, TextFormatShowsTheLevelsAsThePlanDoes)
     EXPECT_NE(escaped.out.find("Title: a\\x1b[2Jb"), std::string::npos) << escaped.out;
 }
 
+TEST(Cli, MessagesAndTheKeyShowTheUsersTextWithoutItsControlsOrMarkup)
+{
+    // An escape sequence in a seed text, a newline in a path: shown, never acted on.
+    const CliRun seed = runCli("--seed-text \"$(printf '1\033[2J')\"");
+    EXPECT_EQ(seed.exitCode, 2);
+    EXPECT_EQ(seed.out, "plotwright-cli: '1\\x1b[2J' is not a valid integer value.\n");
+    const CliRun path = runCli("--format svg --output \"$(printf 'no/such\nplotwright-cli: forged')\"");
+    EXPECT_EQ(path.exitCode, 1);
+    EXPECT_EQ(path.out, "plotwright-cli: cannot write no/such\\x0aplotwright-cli: forged: No such file or directory\n");
+
+    // Strikethrough and entities are markup in common Markdown: the key writes them as text.
+    const CliRun key = runCli("--size tiny --title '~~gone~~ &lt;b&gt;' --format key");
+    EXPECT_EQ(key.exitCode, 0);
+    EXPECT_EQ(key.out.rfind("# \\~\\~gone\\~\\~ \\&lt;b\\&gt;\n", 0), 0U) << key.out.substr(0, 60);
+}
+
 TEST(Cli, HelpAnywhereShowsTheHelp)
 {
     for (const char *arguments : {"--help", "--size enormous --help", "--bogus -h", "--seed 1 --help --seed 2"}) {
