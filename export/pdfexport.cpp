@@ -196,7 +196,8 @@ private:
             m_canvas.setFont(font(points, bold));
             const QRectF room(units(area.left()), y, units(area.width()), units(area.bottom()) - y);
             QRectF used;
-            m_canvas.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
+            m_canvas.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                              atMostTwoLines(m_canvas, text, room.width()), &used);
             y += used.height();
         };
         const PaperInfo &paper = paperInfo(m_settings.paper);
@@ -339,8 +340,10 @@ private:
 
         m_canvas.setFont(font(7));
         const double labelTop = units(area.top() + band / 2) - textHeight(m_canvas) / 2;
+        // Half the top band at most, so the neighbour's name above stays clear of it.
         boxedText(m_canvas, QPointF(units(area.left() + band + 1), labelTop),
-                  scalePageLabel(m_building.title(), level, column, row, m_grid.across, m_grid.down));
+                  oneLine(m_canvas, scalePageLabel(m_building.title(), level, column, row, m_grid.across, m_grid.down),
+                          units(area.width() / 2 - band - 4)));
 
         m_canvas.setFont(font(6));
         const double nameTop = units(area.top() + band / 2) - textHeight(m_canvas) / 2;

@@ -46,11 +46,16 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
         y = area.top();
         canvas.setFont(font(12, true));
         y += text(QRectF(area.left(), y, area.width(), area.height()),
-                  QStringLiteral("Key to ") + caption + (continued ? QStringLiteral(" (continued)") : QString()));
+                  atMostTwoLines(canvas,
+                                 QStringLiteral("Key to ") + caption +
+                                     (continued ? QStringLiteral(" (continued)") : QString()),
+                                 area.width()));
         canvas.setFont(font(8));
         y += text(QRectF(area.left(), y, area.width(), area.height()),
-                  QString::fromStdString(key.options) + QStringLiteral(". ") + QString::fromStdString(key.scale) +
-                      QLatin1Char('.'));
+                  atMostTwoLines(canvas,
+                                 QString::fromStdString(key.options) + QStringLiteral(". ") +
+                                     QString::fromStdString(key.scale) + QLatin1Char('.'),
+                                 area.width()));
         y += units(2);
         canvas.setFont(font(9, true));
         std::array<QString, 4> titles;

@@ -3,6 +3,7 @@
 #include "pdfpage.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 namespace Plotwright::Export::Pdf {
 
@@ -22,6 +23,37 @@ double textWidth(QPainter &canvas, const QString &text)
 double textHeight(QPainter &canvas)
 {
     return QFontMetricsF(canvas.font(), canvas.device()).height();
+}
+
+QString atMostTwoLines(QPainter &canvas, const QString &text, double width)
+{
+    QTextLayout layout(text, canvas.font(), canvas.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    QTextLine second;
+    bool more = false;
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        second = layout.createLine();
+        if (second.isValid()) {
+            second.setLineWidth(width);
+            more = layout.createLine().isValid();
+        }
+    }
+    layout.endLayout();
+    if (!more)
+        return text;
+    const QFontMetricsF metrics(canvas.font(), canvas.device());
+    const int cut = second.textStart();
+    return text.left(cut).trimmed() + QLatin1Char('\n') + metrics.elidedText(text.mid(cut), Qt::ElideRight, width);
+}
+
+QString oneLine(QPainter &canvas, const QString &text, double width)
+{
+    return QFontMetricsF(canvas.font(), canvas.device()).elidedText(text, Qt::ElideRight, width);
 }
 
 void boxedText(QPainter &canvas, QPointF topLeft, const QString &text)

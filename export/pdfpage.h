@@ -34,6 +34,16 @@ inline constexpr int Resolution = 1200;
 /** The height of a line in the canvas's font, in device units. */
 [[nodiscard]] double textHeight(QPainter &canvas);
 
+/**
+ * @p text as it may stand on a page, wrapped at @p width (device units) in the canvas's font: at
+ * most two lines, the second cut with an ellipsis when more would follow, the break a newline.
+ * A title of any length then never pushes the rest of a page off it.
+ */
+[[nodiscard]] QString atMostTwoLines(QPainter &canvas, const QString &text, double width);
+
+/** @p text in the canvas's font on one line of at most @p width (device units), cut with an ellipsis. */
+[[nodiscard]] QString oneLine(QPainter &canvas, const QString &text, double width);
+
 /** Draws @p text with its top-left at @p topLeft (device units) on a white box, so it reads over any plan. */
 void boxedText(QPainter &canvas, QPointF topLeft, const QString &text);
 

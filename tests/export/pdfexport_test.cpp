@@ -296,6 +296,32 @@ TEST_F(PdfExport, MetadataNamesTheBuildingItsOptionsAndTheProgram)
     EXPECT_EQ(infoField(file, QStringLiteral("Keywords")), QStringLiteral("PW1-68026724-tiny-rectangular-few-1e-1f"));
 }
 
+TEST_F(PdfExport, ATitleOfAnyLengthTakesAtMostTwoLinesOnAPageAndStaysWholeInTheMetadata)
+{
+    // Medium, three floors, numbered: assembly pages, key pages and scale pages all carry the title.
+    const auto pages = [this](const QString &file, const QString &title) {
+        write({QStringLiteral("--size"), QStringLiteral("medium"), QStringLiteral("--floors"), QStringLiteral("3"),
+               QStringLiteral("--rooms"), QStringLiteral("--level"), QStringLiteral("all"), QStringLiteral("--title"),
+               title, QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"), file});
+        return Poppler::pageCount(file);
+    };
+    QString huge;
+    for (int word = 0; huge.size() < 20000; ++word)
+        huge += QStringLiteral("Keep%1 ").arg(word);
+    huge = huge.trimmed();
+    const QString shortFile = path(QStringLiteral("short.pdf"));
+    const QString longFile = path(QStringLiteral("long.pdf"));
+    const int expected = pages(shortFile, QStringLiteral("Keep"));
+    ASSERT_GT(expected, 3);
+    EXPECT_EQ(pages(longFile, huge), expected) << "the title pushed nothing onto pages of its own";
+    EXPECT_EQ(infoField(longFile, QStringLiteral("Title")), QStringLiteral("Plotwright - Levels 1-3 - ") + huge);
+    // The assembly page shows the title's start and the ellipsis, never the end of it.
+    const QString first = Poppler::text(longFile, 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("Keep0 Keep1"))) << first.left(200).toStdString();
+    EXPECT_TRUE(first.contains(QChar(0x2026)));
+    EXPECT_FALSE(first.contains(huge.right(12)));
+}
+
 TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssemblyPageNamesThemAll)
 {
     const QString file = path(QStringLiteral("labels.pdf"));
