@@ -9,6 +9,8 @@
 #include "generator/buildinggenerator.h"
 #include "generator/seedtext.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <csignal>
@@ -109,6 +111,12 @@ int main(int argc, char **argv)
     if (arguments.format == Export::Format::Pdf) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         fonts = std::make_unique<QGuiApplication>(argc, argv);
+        // Without a single font Qt writes every word of the PDF as a black bar, and says nothing;
+        // fontconfig's aliases are still listed then, but no face stands behind "Arial".
+        if (QFontInfo(QFont(QStringLiteral("Arial"))).family().isEmpty()) {
+            std::cerr << "plotwright-cli: no font can be used for the PDF's text; install fonts-liberation\n";
+            return 1;
+        }
     }
 
     // One generator for every building of a batch, so none pays for setting one up; what one

@@ -322,6 +322,34 @@ TEST_F(PdfExport, ATitleOfAnyLengthTakesAtMostTwoLinesOnAPageAndStaysWholeInTheM
     EXPECT_FALSE(first.contains(huge.right(12)));
 }
 
+TEST_F(PdfExport, WithoutFontsNoPdfIsWrittenAndASuccessSaysNothingEvenWithoutARuntimeFolder)
+{
+    // A fontconfig that knows no font at all, as a minimal system has.
+    QFile config(path(QStringLiteral("fonts.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig><dir>" + path(QStringLiteral("none")).toUtf8() +
+                 "</dir><cachedir>" + path(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
+    config.close();
+    const QString file = path(QStringLiteral("bars.pdf"));
+    qputenv("FONTCONFIG_FILE", config.fileName().toUtf8());
+    const CliRun noFonts = runCli(tinyPdf(file));
+    qunsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(noFonts.exitCode, 1);
+    EXPECT_EQ(noFonts.errors, QStringLiteral("plotwright-cli: no font can be used for the PDF's text; install "
+                                             "fonts-liberation\n"));
+    EXPECT_FALSE(QFile::exists(file));
+
+    // Run from cron or ssh: no runtime folder, and still not a word on standard error.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const CliRun quiet = runCli(tinyPdf(file));
+    if (!runtime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.errors, QString());
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssemblyPageNamesThemAll)
 {
     const QString file = path(QStringLiteral("labels.pdf"));
