@@ -90,21 +90,25 @@ template <typename Belongs> Regions findRegions(const Level &level, Belongs belo
                 marks[x][y] = std::min(a, b);
             }
         }
-    std::vector<int> region(lowest.size(), 0);
+    // Each label's root is lower than the label, so one rising pass can turn the labels into region
+    // numbers in place: a root's number is given before any label that reads it. (A second vector
+    // for the numbers draws a false -Wfree-nonheap-object from GCC 12 at -O3.)
+    for (std::size_t label = 1; label < lowest.size(); ++label)
+        lowest[label] = root(static_cast<int>(label));
     for (std::size_t label = 1; label < lowest.size(); ++label) {
-        const auto first = static_cast<std::size_t>(root(static_cast<int>(label)));
+        const auto first = static_cast<std::size_t>(lowest[label]);
         if (first == label) {
-            region[label] = static_cast<int>(regions.cells.size());
+            lowest[label] = static_cast<int>(regions.cells.size());
             regions.cells.emplace_back();
         } else {
-            region[label] = region[first];
+            lowest[label] = lowest[first];
         }
     }
     // Gathered by a scan, the cells come out in reading order without a sort.
     for (int y = 0; y < level.height; ++y)
         for (int x = 0; x < level.width; ++x)
             if (const int label = marks[x][y]; label != 0) {
-                marks[x][y] = region[static_cast<std::size_t>(label)];
+                marks[x][y] = lowest[static_cast<std::size_t>(label)];
                 regions.cells[static_cast<std::size_t>(marks[x][y])].push_back({x, y});
             }
     return regions;
