@@ -401,14 +401,15 @@ FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
         level == 1 ? findEntrances(plan, cells, building.entry)
                    : std::vector<std::vector<RoomEntrance>>(static_cast<std::size_t>(cells.count() + 1));
     const bool hasStairs = building.floorCount() >= 2;
-    const StairAccess stairs = hasStairs ? stairAccessOf(plan, cells, runs, doorsOf, building.stair) : StairAccess{};
-    const int stairRoom = stairs.first();
+    // Found even where no stairs are drawn: the numbers of a floor without an entrance start at that cell all the same.
+    const StairAccess stairs = stairAccessOf(plan, cells, runs, doorsOf, building.stair);
+    const int stairRoom = hasStairs ? stairs.first() : stairs.touching.empty() ? 0 : stairs.touching.front();
 
     // Level 1 starts at the room of the main entrance, upper levels at the stairs'; either falls back on the other.
     const Cell entry = building.entry.value_or(Cell{-1, -1});
     const int entryRoom = building.entry && plan.floorAt(entry.x, entry.y) ? cells.id[entry.x][entry.y] : 0;
     const int start = level == 1 ? (entryRoom != 0 ? entryRoom : stairRoom) : (stairRoom != 0 ? stairRoom : entryRoom);
-    const std::vector<int> order = numberingOrder(doorsOf, start, stairs.touching);
+    const std::vector<int> order = numberingOrder(doorsOf, start, hasStairs ? stairs.touching : std::vector<int>{});
     std::vector<int> numberOf(doorsOf.size(), 0);
     for (std::size_t i = 0; i < order.size(); ++i)
         numberOf[static_cast<std::size_t>(order[i])] = firstNumber + static_cast<int>(i);
@@ -439,7 +440,7 @@ FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
         room.entrances = std::move(entrancesOf[index]);
         std::sort(room.entrances.begin(), room.entrances.end(),
                   [](const RoomEntrance &a, const RoomEntrance &b) { return readsBefore(a.at, b.at); });
-        if (std::find(stairs.touching.begin(), stairs.touching.end(), id) != stairs.touching.end()) {
+        if (hasStairs && std::find(stairs.touching.begin(), stairs.touching.end(), id) != stairs.touching.end()) {
             room.stair = true;
             for (const int other : stairs.touching)
                 if (other != id)
@@ -447,7 +448,7 @@ FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
             std::sort(room.stairOpenTo.begin(), room.stairOpenTo.end());
         }
         for (const auto &[through, door] : stairs.throughDoor)
-            if (through == id) {
+            if (hasStairs && through == id) {
                 room.stair = true;
                 room.stairDoor = door;
             }
