@@ -54,6 +54,28 @@ bool readsBefore(const Cell &a, const Cell &b)
     return a.y != b.y ? a.y < b.y : a.x < b.x;
 }
 
+/** "stairs down to level 1 and up to level 3", as far as @p level has floors below and above. */
+std::string stairsText(int level, int floorCount)
+{
+    std::string stairs = "stairs";
+    if (level > 1)
+        stairs += " down to level " + std::to_string(level - 1);
+    if (level > 1 && level < floorCount)
+        stairs += " and";
+    if (level < floorCount)
+        stairs += " up to level " + std::to_string(level + 1);
+    return stairs;
+}
+
+/** "room 4", "rooms 4 and 7", "rooms 4, 7 and 9". */
+std::string roomsText(const std::vector<int> &numbers)
+{
+    std::string text = numbers.size() == 1 ? "room " : "rooms ";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    return text;
+}
+
 std::string exitsText(const Room &room, int floorCount)
 {
     struct Exit
@@ -78,13 +100,12 @@ std::string exitsText(const Room &room, int floorCount)
     for (const Exit &exit : exits)
         text += (text.empty() ? "" : ", ") + exit.text;
     if (room.stair) {
-        std::string stairs = "stairs";
-        if (room.level > 1)
-            stairs += " down to level " + std::to_string(room.level - 1);
-        if (room.level > 1 && room.level < floorCount)
-            stairs += " and";
-        if (room.level < floorCount)
-            stairs += " up to level " + std::to_string(room.level + 1);
+        std::string stairs = stairsText(room.level, floorCount);
+        if (room.stairDoor)
+            stairs += " (through the door " + std::string(sideLetter(room.stairDoor->side)) + ")";
+        // A stair cell in a wall is open on every side a room touches: the rooms are joined through it.
+        if (!room.stairOpenTo.empty())
+            stairs += ", also open to " + roomsText(room.stairOpenTo);
         text += (text.empty() ? "" : ", ") + stairs;
     }
     return text.empty() ? "none" : text;
@@ -123,6 +144,10 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
     for (const FloorRooms &floor : rooms.floors) {
         RoomKeyFloor keyFloor;
         keyFloor.level = floor.level;
+        if (floor.stairsWalledIn)
+            keyFloor.stairs = "S" + stairsText(floor.level, building.floorCount()).substr(1) + " at square [" +
+                              std::to_string(building.stair.x) + ", " + std::to_string(building.stair.y) +
+                              "]: walled in, no room or door of this level reaches them";
         for (const Room &room : floor.rooms)
             keyFloor.rows.push_back(
                 {room.number, sizeText(room), areaText(room), exitsText(room, building.floorCount())});
@@ -158,6 +183,8 @@ std::string roomKeyMarkdown(const RoomKey &key)
                 << " |\n";
         if (floor.rows.empty())
             out << "| | no rooms | | |\n";
+        if (!floor.stairs.empty())
+            out << "\n" << markdownEscaped(floor.stairs) << ".\n";
     }
     return out.str();
 }

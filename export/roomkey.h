@@ -14,9 +14,11 @@ namespace Plotwright::Export {
 struct RoomKeyRow
 {
     int number = 0;
-    std::string size;  ///< "4 × 6 squares (20 × 30 ft, 6 × 9 m)", with "corridor, " or "irregular, " before it
-    std::string area;  ///< "24 squares (600 sq ft, 54 m²)"
-    std::string exits; ///< "door N to 4, door E to 7, main entrance S, stairs up to level 2", or "none"
+    std::string size; ///< "4 × 6 squares (20 × 30 ft, 6 × 9 m)", with "corridor, " or "irregular, " before it
+    std::string area; ///< "24 squares (600 sq ft, 54 m²)"
+    /** "door N to 4, door E to 7, main entrance S, stairs up to level 2", or "none"; the stairs may add
+     * " (through the door N)" or ", also open to room 20". */
+    std::string exits;
 };
 
 /** The key of one level. */
@@ -24,6 +26,9 @@ struct RoomKeyFloor
 {
     int level = 1;
     std::vector<RoomKeyRow> rows;
+    /** Where the stairs are when no room of the level reaches them ("Stairs up to level 2 at square [11, 20]: walled
+     * in, …"), else empty. */
+    std::string stairs;
 };
 
 /**
@@ -48,8 +53,8 @@ struct RoomKey
 /** The table header of the key's columns: "No.", "Size", "Area", "Exits". */
 [[nodiscard]] const std::vector<std::string> &roomKeyColumns();
 
-/** @p key as Markdown: "# heading", the building code, the options line, then "## Level L" and a table per floor; ends
- * in a newline. */
+/** @p key as Markdown: "# heading", the building code, the options line, then "## Level L", a table and any line on
+ * walled-in stairs per floor; ends in a newline. */
 [[nodiscard]] std::string roomKeyMarkdown(const RoomKey &key);
 
 /** The Markdown key of @p building. */

@@ -133,7 +133,7 @@ RoomCells labelRooms(const Level &level)
  * Each room's doors, by id, the room behind each door given by id too (0 for none). A run of door
  * cells side by side joins every room on the open sides of its cells.
  */
-std::vector<std::vector<RoomDoor>> joinThroughDoors(const Level &level, const RoomCells &rooms)
+std::vector<std::vector<RoomDoor>> joinThroughDoors(const Level &level, const RoomCells &rooms, const Regions &runs)
 {
     struct Contact
     {
@@ -144,7 +144,6 @@ std::vector<std::vector<RoomDoor>> joinThroughDoors(const Level &level, const Ro
     std::vector<std::vector<RoomDoor>> doorsOf(static_cast<std::size_t>(rooms.count() + 1));
     std::vector<Contact> contacts;
     std::vector<int> joined;
-    const Regions runs = findRegions(level, [](TileCode code) { return isDoor(code); });
     for (int r = 1; r <= runs.count(); ++r) {
         const std::vector<Cell> &run = runs.cells[static_cast<std::size_t>(r)];
         contacts.clear();
@@ -215,26 +214,75 @@ std::vector<std::vector<RoomEntrance>> findEntrances(const Level &level, const R
     return entrancesOf;
 }
 
-/** The id of the room of the stair cell, or where a wall of this level covers it, of the room beside it; 0 for
- * none. */
-int stairRoomOf(const Level &level, const RoomCells &rooms, Cell stair)
+/** Who reaches the stairs on one level, by room id. */
+struct StairAccess
 {
-    if (level.floorAt(stair.x, stair.y))
-        return rooms.id[stair.x][stair.y];
+    /** The rooms on or beside the stair cell, the first on it or else in step order (N, E, S, W). */
+    std::vector<int> touching;
+    /** When none touches it: the rooms behind the doors on or beside it, each with its first such door. */
+    std::vector<std::pair<int, RoomDoor>> throughDoor;
+
+    /** The room the numbers of an upper level start at; 0 for none. */
+    [[nodiscard]] int first() const noexcept
+    {
+        return !touching.empty() ? touching.front() : !throughDoor.empty() ? throughDoor.front().first : 0;
+    }
+};
+
+StairAccess stairAccessOf(const Level &level, const RoomCells &rooms, const Regions &runs,
+                          const std::vector<std::vector<RoomDoor>> &doorsOf, Cell stair)
+{
+    StairAccess access;
     if (!level.inside(stair.x, stair.y))
-        return 0;
-    for (int step = 0; step < 4; ++step)
-        if (level.floorAt(stair.x + StepX[step], stair.y + StepY[step]))
-            return rooms.id[stair.x + StepX[step]][stair.y + StepY[step]];
-    return 0;
+        return access;
+    if (level.floorAt(stair.x, stair.y)) {
+        access.touching.push_back(rooms.id[stair.x][stair.y]);
+        return access;
+    }
+    std::vector<int> stairRuns;
+    if (const int run = runs.marks[stair.x][stair.y]; run != 0)
+        stairRuns.push_back(run);
+    for (int step = 0; step < 4; ++step) {
+        const int nx = stair.x + StepX[step];
+        const int ny = stair.y + StepY[step];
+        if (!level.inside(nx, ny))
+            continue;
+        if (level.floorAt(nx, ny)) {
+            const int id = rooms.id[nx][ny];
+            if (std::find(access.touching.begin(), access.touching.end(), id) == access.touching.end())
+                access.touching.push_back(id);
+        } else if (runs.marks[nx][ny] != 0) {
+            stairRuns.push_back(runs.marks[nx][ny]);
+        }
+    }
+    if (!access.touching.empty() || stairRuns.empty())
+        return access;
+    const auto onStairRun = [&](const RoomDoor &door) {
+        return std::find(stairRuns.begin(), stairRuns.end(), runs.marks[door.at.x][door.at.y]) != stairRuns.end();
+    };
+    for (std::size_t id = 1; id < doorsOf.size(); ++id) {
+        std::optional<RoomDoor> first;
+        for (const RoomDoor &door : doorsOf[id])
+            if (onStairRun(door) && (!first || readsBefore(door.at, first->at)))
+                first = RoomDoor{door.at, 0, door.side};
+        if (first)
+            access.throughDoor.emplace_back(static_cast<int>(id), *first);
+    }
+    // The room of the first door in reading order starts the numbers, as a room of the stairs does.
+    std::stable_sort(access.throughDoor.begin(), access.throughDoor.end(),
+                     [](const auto &a, const auto &b) { return readsBefore(a.second.at, b.second.at); });
+    return access;
 }
 
 /**
  * The ids in number order: breadth first through doors from @p start, each room's new neighbours
- * in reading order of the first door that leads to them; then, the same way, from each room left
- * over in id order.
+ * in reading order of the first door that leads to them; then, the same way, from each room of
+ * @p stairJoined (the rooms around the stair cell) the doors left out, when one of them is numbered;
+ * then from each room left over in id order. The stair cell comes after the doors so that it adds
+ * rooms to the walk without reordering those the doors reach.
  */
-std::vector<int> numberingOrder(const std::vector<std::vector<RoomDoor>> &doorsOf, int start)
+std::vector<int> numberingOrder(const std::vector<std::vector<RoomDoor>> &doorsOf, int start,
+                                const std::vector<int> &stairJoined)
 {
     const std::size_t count = doorsOf.size();
     std::vector<bool> numbered(count, false);
@@ -262,6 +310,12 @@ std::vector<int> numberingOrder(const std::vector<std::vector<RoomDoor>> &doorsO
     };
     if (start != 0)
         visitFrom(start);
+    // The rooms around the stair cell are joined through it: those the doors have not reached follow it.
+    if (std::any_of(stairJoined.begin(), stairJoined.end(),
+                    [&](int room) { return numbered[static_cast<std::size_t>(room)]; }))
+        for (const int room : stairJoined)
+            if (!numbered[static_cast<std::size_t>(room)])
+                visitFrom(room);
     for (std::size_t room = 1; room < count; ++room)
         if (!numbered[room])
             visitFrom(static_cast<int>(room));
@@ -345,24 +399,28 @@ FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
     const Level plan{building.floor(level).cells, std::clamp(building.GridWidth, 0, GridSize),
                      std::clamp(building.GridHeight, 0, GridSize)};
     RoomCells cells = labelRooms(plan);
-    const std::vector<std::vector<RoomDoor>> doorsOf = joinThroughDoors(plan, cells);
+    const Regions runs = findRegions(plan, [](TileCode code) { return isDoor(code); });
+    const std::vector<std::vector<RoomDoor>> doorsOf = joinThroughDoors(plan, cells, runs);
     std::vector<std::vector<RoomEntrance>> entrancesOf =
         level == 1 ? findEntrances(plan, cells, building.entry)
                    : std::vector<std::vector<RoomEntrance>>(static_cast<std::size_t>(cells.count() + 1));
-    const int stairRoom = stairRoomOf(plan, cells, building.stair);
     const bool hasStairs = building.floorCount() >= 2;
+    // Found even where no stairs are drawn: the numbers of a floor without an entrance start at that cell all the same.
+    const StairAccess stairs = stairAccessOf(plan, cells, runs, doorsOf, building.stair);
+    const int stairRoom = hasStairs ? stairs.first() : stairs.touching.empty() ? 0 : stairs.touching.front();
 
     // Level 1 starts at the room of the main entrance, upper levels at the stairs'; either falls back on the other.
     const Cell entry = building.entry.value_or(Cell{-1, -1});
     const int entryRoom = building.entry && plan.floorAt(entry.x, entry.y) ? cells.id[entry.x][entry.y] : 0;
     const int start = level == 1 ? (entryRoom != 0 ? entryRoom : stairRoom) : (stairRoom != 0 ? stairRoom : entryRoom);
-    const std::vector<int> order = numberingOrder(doorsOf, start);
+    const std::vector<int> order = numberingOrder(doorsOf, start, hasStairs ? stairs.touching : std::vector<int>{});
     std::vector<int> numberOf(doorsOf.size(), 0);
     for (std::size_t i = 0; i < order.size(); ++i)
         numberOf[static_cast<std::size_t>(order[i])] = firstNumber + static_cast<int>(i);
 
     FloorRooms result;
     result.level = level;
+    result.stairsWalledIn = hasStairs && stairs.touching.empty() && stairs.throughDoor.empty();
     for (int x = 0; x < plan.width; ++x)
         for (int y = 0; y < plan.height; ++y)
             if (const int id = cells.id[x][y]; id != 0)
@@ -386,7 +444,18 @@ FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
         room.entrances = std::move(entrancesOf[index]);
         std::sort(room.entrances.begin(), room.entrances.end(),
                   [](const RoomEntrance &a, const RoomEntrance &b) { return readsBefore(a.at, b.at); });
-        room.stair = hasStairs && id == stairRoom;
+        if (hasStairs && std::find(stairs.touching.begin(), stairs.touching.end(), id) != stairs.touching.end()) {
+            room.stair = true;
+            for (const int other : stairs.touching)
+                if (other != id)
+                    room.stairOpenTo.push_back(numberOf[static_cast<std::size_t>(other)]);
+            std::sort(room.stairOpenTo.begin(), room.stairOpenTo.end());
+        }
+        for (const auto &[through, door] : stairs.throughDoor)
+            if (hasStairs && through == id) {
+                room.stair = true;
+                room.stairDoor = door;
+            }
         measureRoom(room, stairShown);
     }
     return result;

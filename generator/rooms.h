@@ -64,8 +64,15 @@ struct Room
     std::vector<RoomDoor> doors;
     /** Entrances (level 1 only) in reading order. */
     std::vector<RoomEntrance> entrances;
-    /** Whether the stairs are in this room (or, where the stair cell is no floor on this level, beside it). */
+    /**
+     * Whether the stairs are in this room: on its floor, beside it where the stair cell is a way through a wall
+     * of this level, or, where no room touches that cell, through a door beside it.
+     */
     bool stair = false;
+    /** The other rooms the stair cell opens into, where it lies in a wall between them; by number. */
+    std::vector<int> stairOpenTo;
+    /** Where no room touches the stair cell: this room's door through which the stairs are reached (to unused). */
+    std::optional<RoomDoor> stairDoor;
     /** The cell to write the number in: the cell nearest the centre that is not the stair cell. */
     std::optional<Cell> label;
 
@@ -83,6 +90,8 @@ struct FloorRooms
     int level = 1;
     std::vector<Room> rooms;
     TileGrid numbers; ///< numbers[x][y]: the room of cell (x, y), 0 for none
+    /** The building has stairs, but no room of this level touches them and no door beside them leads to one. */
+    bool stairsWalledIn = false;
 
     [[nodiscard]] int roomAt(int x, int y) const noexcept { return TileGrid::inBounds(x, y) ? numbers[x][y] : 0; }
     friend bool operator==(const FloorRooms &, const FloorRooms &) = default;
@@ -106,10 +115,18 @@ struct BuildingRooms
  * A room is a maximal set of tcFloor cells joined up, down, left or right; every other code
  * separates rooms (entrances of upper floors are wall). A door joins the rooms on its two open
  * sides, and a run of door cells side by side (a wall opened through) joins the rooms at its ends.
+ *
+ * The stair cell (of a building with two or more floors) is free floor on level 1 but may lie in a
+ * wall or a door above it. The plan draws the stairs there and leaves the cell open, so it is a way
+ * through: every room beside it (side by side) holds the stairs, and it joins them as a door on
+ * that cell would. Where no room touches it, the rooms reached through the door or run of doors
+ * on or beside it hold the stairs, through that door; where none is, the stairs are walled in.
+ *
  * Level 1 starts at the room of the main entrance (else the stair's), upper levels at the stair's
  * (else the room inside the main entrance); rooms are then numbered breadth first through doors,
- * each room's new neighbours in reading order of the door that leads to them; rooms no door
- * reaches follow in reading order of their first cell. Numbers run on from floor to floor.
+ * each room's new neighbours in reading order of the door that leads to them; then, the same way,
+ * the rooms joined only through the stair cell; rooms nothing reaches follow in reading order of
+ * their first cell. Numbers run on from floor to floor.
  * Building::rooms() keeps what this finds with the building; read the rooms from there.
  */
 [[nodiscard]] BuildingRooms findRooms(const Building &building);

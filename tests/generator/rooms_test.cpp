@@ -142,17 +142,110 @@ TEST(Rooms, UpperFloorsStartAtTheStairsAndSealedRoomsComeLast)
     EXPECT_EQ(rooms.count(), 3);
 }
 
-TEST(Rooms, StairsUnderAWallOfTheLevelGoToTheRoomBeside)
+namespace {
+
+/** A ground floor of the same size as @p upper: outline, one entrance at (0, 1), floor inside. */
+std::vector<std::string> openGroundFloor(const std::vector<std::string> &upper)
 {
-    // Only level 1 keeps the stair cell free; a wall of level 2 may cover it.
-    const Building building =
-        handBuilt({{"#######", "E.....#", "#.....#", "#######"}, {"#######", "E..w..#", "#..w..#", "#######"}},
-                  Cell{1, 1}, {3, 2});
-    const FloorRooms upper = findRooms(building).floor(2);
-    ASSERT_EQ(upper.rooms.size(), 2u);
-    EXPECT_EQ(upper.rooms[0].cells.front(), (Cell{4, 1})) << "east of the stair cell";
-    EXPECT_TRUE(upper.rooms[0].stair);
-    EXPECT_FALSE(upper.rooms[1].stair);
+    std::vector<std::string> rows(upper.size(), std::string(upper.front().size(), '.'));
+    for (std::string &row : rows)
+        row.front() = row.back() = '#';
+    rows.front() = rows.back() = std::string(upper.front().size(), '#');
+    rows[1].front() = 'E';
+    return rows;
+}
+
+/** What a room of level 2 should say about the stairs, found by its first cell. */
+struct StairRoomCase
+{
+    Cell first;
+    int number;
+    std::vector<int> openTo;
+    std::optional<RoomDoor> door;
+};
+
+struct StairCase
+{
+    const char *name;
+    std::vector<std::string> upper;
+    Cell stair;
+    std::vector<StairRoomCase> holding; ///< every room holding the stairs, in number order
+    bool walledIn;
+};
+
+} // namespace
+
+TEST(Rooms, TheStairCellOfAnUpperFloorBelongsToTheRoomsThatReachIt)
+{
+    // Only level 1 keeps the stair cell free; above it the cell may lie in a wall, which the plan leaves open.
+    const std::vector<StairCase> cases{
+        {"in a wall between two rooms: both hold them, joined through it",
+         {"#######", "E..w..#", "#..w..#", "#######"},
+         {3, 2},
+         {{{4, 1}, 2, {3}, std::nullopt}, {{1, 1}, 3, {2}, std::nullopt}},
+         false},
+        {"in a wall with one room beside: that room alone",
+         {"#######", "E.....#", "#wwwww#", "#wwwww#", "#######"},
+         {2, 2},
+         {{{1, 1}, 2, {}, std::nullopt}},
+         false},
+        {"in a thick wall beside a run of doors: the rooms behind the run, through their doors",
+         {"########", "E......#", "#ww-www#", "#ww-www#", "#ww-www#", "#......#", "########"},
+         {4, 3},
+         {{{1, 1}, 2, {}, RoomDoor{{3, 2}, 0, RoomSide::South}}, {{1, 5}, 3, {}, RoomDoor{{3, 4}, 0, RoomSide::North}}},
+         false},
+        {"on a door with no room beside: the rooms behind its run",
+         {"########", "E......#", "#ww-www#", "#ww-www#", "#ww-www#", "#......#", "########"},
+         {3, 3},
+         {{{1, 1}, 2, {}, RoomDoor{{3, 2}, 0, RoomSide::South}}, {{1, 5}, 3, {}, RoomDoor{{3, 4}, 0, RoomSide::North}}},
+         false},
+        {"in a thick wall with no door beside: walled in",
+         {"########", "E......#", "#wwwwww#", "#wwwwww#", "#w-wwww#", "#......#", "########"},
+         {4, 3},
+         {},
+         true},
+    };
+    for (const StairCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Building building = handBuilt({openGroundFloor(c.upper), c.upper}, Cell{1, 1}, c.stair);
+        const BuildingRooms rooms = findRooms(building);
+        ASSERT_EQ(rooms.floor(1).rooms.size(), 1u);
+        EXPECT_TRUE(rooms.floor(1).rooms[0].stair);
+        EXPECT_FALSE(rooms.floor(1).stairsWalledIn);
+        const FloorRooms &upper = rooms.floor(2);
+        EXPECT_EQ(upper.stairsWalledIn, c.walledIn);
+        std::vector<const Room *> holding;
+        for (const Room &room : upper.rooms)
+            if (room.stair)
+                holding.push_back(&room);
+            else
+                EXPECT_TRUE(room.stairOpenTo.empty() && !room.stairDoor) << "room " << room.number;
+        ASSERT_EQ(holding.size(), c.holding.size());
+        for (std::size_t i = 0; i < holding.size(); ++i) {
+            EXPECT_EQ(holding[i]->cells.front(), c.holding[i].first);
+            EXPECT_EQ(holding[i]->number, c.holding[i].number);
+            EXPECT_EQ(holding[i]->stairOpenTo, c.holding[i].openTo);
+            EXPECT_EQ(holding[i]->stairDoor, c.holding[i].door);
+        }
+        if (!c.holding.empty()) {
+            EXPECT_EQ(upper.rooms.front().number, c.holding.front().number) << "numbers start at the stairs";
+        }
+    }
+}
+
+TEST(Rooms, ARoomJoinedOnlyThroughTheStairCellIsNumberedBeforeSealedRooms)
+{
+    // A holds the stairs and no door; C is joined to it only through the stair cell, B only to C, D to none.
+    const std::vector<std::string> upper{"#######", "E...w.#", "#wwwww#", "#.|...#", "#######"};
+    const Building building = handBuilt({openGroundFloor(upper), upper}, Cell{1, 1}, {3, 2});
+    const FloorRooms rooms = findRooms(building).floor(2);
+    std::vector<Cell> firstCells;
+    for (const Room &room : rooms.rooms)
+        firstCells.push_back(room.cells.front());
+    EXPECT_EQ(firstCells, cellsOf({{1, 1}, {3, 3}, {1, 3}, {5, 1}}));
+    EXPECT_EQ(rooms.rooms[0].stairOpenTo, std::vector<int>{3});
+    EXPECT_EQ(rooms.rooms[1].stairOpenTo, std::vector<int>{2});
+    EXPECT_FALSE(rooms.rooms[2].stair);
 }
 
 TEST(Rooms, ARunOfDoorsJoinsTheRoomsAtItsEnds)
@@ -218,6 +311,8 @@ std::string checkRooms(const Building &building, const BuildingRooms &rooms)
                     return where + "a door that joins no two rooms";
                 graph[room.number].insert(door.to);
             }
+            for (const int other : room.stairOpenTo)
+                graph[room.number].insert(other);
             if (level > 1 && !room.entrances.empty())
                 return where + "an entrance above the ground floor";
         }
@@ -271,7 +366,188 @@ std::string checkRooms(const Building &building, const BuildingRooms &rooms)
     return "";
 }
 
+/**
+ * Who holds the stairs on @p level, worked out from the cells alone: the rooms on or beside the stair
+ * cell; when there are none, the rooms at the open sides of the runs of doors on or beside it.
+ */
+std::string checkStairs(const Building &building, const FloorRooms &floor, int level)
+{
+    const std::string where = "level " + std::to_string(level) + ": ";
+    const auto holding = [&floor] {
+        std::set<int> numbers;
+        for (const Room &room : floor.rooms)
+            if (room.stair)
+                numbers.insert(room.number);
+        return numbers;
+    }();
+    if (building.floorCount() < 2)
+        return holding.empty() && !floor.stairsWalledIn ? "" : where + "stairs in a building of one floor";
+    const TileGrid &cells = building.floor(level).cells;
+    const Cell stair = building.stair;
+    if (level == 1 && cells[stair.x][stair.y] != tcFloor)
+        return where + "the stair cell of the ground floor is not floor";
+    std::set<int> touching;
+    std::vector<Cell> doors;
+    const auto look = [&](int x, int y) {
+        if (floor.roomAt(x, y) != 0)
+            touching.insert(floor.roomAt(x, y));
+        else if (isDoor(cells[x][y]))
+            doors.push_back({x, y});
+    };
+    look(stair.x, stair.y);
+    for (int step = 0; step < 4; ++step)
+        look(stair.x + StepX[step], stair.y + StepY[step]);
+    if (!touching.empty()) {
+        if (holding != touching)
+            return where + "a room beside the stairs does not hold them, or one away from them does";
+        for (const Room &room : floor.rooms) {
+            if (!room.stair)
+                continue;
+            std::set<int> others = touching;
+            others.erase(room.number);
+            if (std::set<int>(room.stairOpenTo.begin(), room.stairOpenTo.end()) != others ||
+                room.stairOpenTo.size() != others.size())
+                return where + "room " + std::to_string(room.number) + " is not open to the others at the stairs";
+            if (room.stairDoor)
+                return where + "a room beside the stairs reaches them through a door";
+        }
+        return floor.stairsWalledIn ? where + "stairs beside a room called walled in" : "";
+    }
+    // The whole runs of the doors found, and the rooms at their open sides.
+    std::set<std::pair<int, int>> run;
+    for (std::size_t i = 0; i < doors.size(); ++i) {
+        if (!run.insert({doors[i].x, doors[i].y}).second)
+            continue;
+        for (int step = 0; step < 4; ++step) {
+            const Cell next{doors[i].x + StepX[step], doors[i].y + StepY[step]};
+            if (isDoor(cells[next.x][next.y]))
+                doors.push_back(next);
+        }
+    }
+    std::set<int> behind;
+    for (const auto &[x, y] : run)
+        for (int step = 0; step < 4; ++step) {
+            const bool open = cells[x][y] == tcDoorV ? StepX[step] != 0 : StepY[step] != 0;
+            if (open && floor.roomAt(x + StepX[step], y + StepY[step]) != 0)
+                behind.insert(floor.roomAt(x + StepX[step], y + StepY[step]));
+        }
+    if (holding != behind)
+        return where + "the rooms behind the door at the stairs do not hold them, or others do";
+    for (const Room &room : floor.rooms) {
+        if (!room.stair)
+            continue;
+        if (!room.stairDoor || !run.count({room.stairDoor->at.x, room.stairDoor->at.y}) || !room.stairOpenTo.empty())
+            return where + "room " + std::to_string(room.number) + " does not name its door to the stairs";
+        const bool itsDoor = std::any_of(room.doors.begin(), room.doors.end(), [&](const RoomDoor &door) {
+            return door.at == room.stairDoor->at && door.side == room.stairDoor->side;
+        });
+        if (!itsDoor)
+            return where + "room " + std::to_string(room.number) + " reaches the stairs through a door not its own";
+    }
+    if (floor.stairsWalledIn != behind.empty())
+        return where + (behind.empty() ? "stairs no room reaches are not called walled in"
+                                       : "stairs a room reaches are called walled in");
+    if (level > 1 && !behind.empty() && !floor.rooms.front().stair)
+        return where + "the numbers do not start at the stairs";
+    return "";
+}
+
 } // namespace
+
+TEST(RoomsSweep, EveryFloorOfSeveralKnowsWhoReachesItsStairs)
+{
+    // Upper floors put the stair cell into a wall about one time in five, beside no room about one in a thousand.
+    BuildingGenerator generator;
+    std::uint32_t seed = 90210u;
+    int floors = 0;
+    int inWalls = 0;
+    int throughDoors = 0;
+    for (int size = 0; size < 5; ++size)
+        for (int shape = 0; shape < 3; ++shape)
+            for (int walls = 0; walls < 3; ++walls)
+                for (int floorCount = 2; floorCount <= 5; ++floorCount)
+                    for (int k = 0; k < 32; ++k) {
+                        seed = seed * 1664525u + 1013904223u;
+                        GenerationOptions options;
+                        options.SizeClass = static_cast<BuildingSize>(size);
+                        options.Shape = static_cast<BuildingShape>(shape);
+                        options.WallDensity = static_cast<WallAmount>(walls);
+                        options.EntranceCount = 1 + k % 6;
+                        options.FloorCount = floorCount;
+                        options.SeedText = std::to_string(static_cast<std::int32_t>(seed));
+                        const Building building = makeBuilding(generator, options);
+                        const BuildingRooms &rooms = building.rooms();
+                        for (int level = 1; level <= floorCount; ++level) {
+                            const FloorRooms &floor = rooms.floor(level);
+                            ASSERT_EQ(checkStairs(building, floor, level), "") << "seed " << options.SeedText;
+                            ++floors;
+                            inWalls += !isFloor(building.floor(level).cells[building.stair.x][building.stair.y]);
+                            throughDoors += std::any_of(floor.rooms.begin(), floor.rooms.end(),
+                                                        [](const Room &room) { return room.stairDoor.has_value(); });
+                        }
+                    }
+    EXPECT_EQ(floors, 20160);
+    // The sweep must meet the rare cases it is there for.
+    EXPECT_GT(inWalls, floors / 10);
+    EXPECT_GT(throughDoors, 0);
+}
+
+TEST(RoomsSweep, StairsInAWallOfAGeneratedFloor)
+{
+    struct Case
+    {
+        const char *seed;
+        BuildingSize size;
+        BuildingShape shape;
+        int floors;
+        int entrances;
+        int level;
+        std::vector<StairRoomCase> holding;
+    };
+    const std::vector<Case> cases{
+        // Beside no room, above a door between two.
+        {"998794",
+         BuildingSize::Tiny,
+         BuildingShape::Square,
+         3,
+         3,
+         2,
+         {{{6, 8}, 7, {}, RoomDoor{{7, 8}, 0, RoomSide::East}}, {{8, 8}, 9, {}, RoomDoor{{7, 8}, 0, RoomSide::West}}}},
+        // In a wall between two rooms.
+        {"42",
+         BuildingSize::Medium,
+         BuildingShape::Rectangular,
+         5,
+         3,
+         3,
+         {{{6, 15}, 17, {20}, std::nullopt}, {{6, 21}, 20, {17}, std::nullopt}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seed);
+        GenerationOptions options;
+        options.SeedText = c.seed;
+        options.SizeClass = c.size;
+        options.Shape = c.shape;
+        options.WallDensity = WallAmount::Normal;
+        options.FloorCount = c.floors;
+        options.EntranceCount = c.entrances;
+        const Building building = makeBuilding(options);
+        const FloorRooms &floor = building.rooms().floor(c.level);
+        EXPECT_FALSE(isFloor(building.floor(c.level).cells[building.stair.x][building.stair.y]));
+        std::vector<const Room *> holding;
+        for (const Room &room : floor.rooms)
+            if (room.stair)
+                holding.push_back(&room);
+        ASSERT_EQ(holding.size(), c.holding.size());
+        for (std::size_t i = 0; i < holding.size(); ++i) {
+            EXPECT_EQ(holding[i]->cells.front(), c.holding[i].first);
+            EXPECT_EQ(holding[i]->number, c.holding[i].number);
+            EXPECT_EQ(holding[i]->stairOpenTo, c.holding[i].openTo);
+            EXPECT_EQ(holding[i]->stairDoor, c.holding[i].door);
+        }
+        EXPECT_EQ(checkStairs(building, floor, c.level), "");
+    }
+}
 
 TEST(RoomsSweep, EveryBuildingSplitsIntoNumberedJoinedRooms)
 {
@@ -293,6 +569,8 @@ TEST(RoomsSweep, EveryBuildingSplitsIntoNumberedJoinedRooms)
                     const Building building = makeBuilding(generator, options);
                     const BuildingRooms rooms = findRooms(building);
                     ASSERT_EQ(checkRooms(building, rooms), "") << "seed " << options.SeedText;
+                    for (int level = 1; level <= building.floorCount(); ++level)
+                        ASSERT_EQ(checkStairs(building, rooms.floor(level), level), "") << "seed " << options.SeedText;
                     ASSERT_EQ(findRooms(building), rooms) << "seed " << options.SeedText;
                     ++buildings;
                 }
