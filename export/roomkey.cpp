@@ -144,10 +144,17 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
     for (const FloorRooms &floor : rooms.floors) {
         RoomKeyFloor keyFloor;
         keyFloor.level = floor.level;
-        if (floor.stairsWalledIn)
-            keyFloor.stairs = "S" + stairsText(floor.level, building.floorCount()).substr(1) + " at square [" +
-                              std::to_string(building.stair.x) + ", " + std::to_string(building.stair.y) +
-                              "]: walled in, no room or door of this level reaches them";
+        if (floor.stairsWalledIn) {
+            // Appended in place: GCC 12 at -O3 takes "S" + std::string(...) for an overlapping copy (-Wrestrict).
+            std::string stairs = stairsText(floor.level, building.floorCount());
+            stairs[0] = 'S';
+            stairs.append(" at square [")
+                .append(std::to_string(building.stair.x))
+                .append(", ")
+                .append(std::to_string(building.stair.y))
+                .append("]: walled in, no room or door of this level reaches them");
+            keyFloor.stairs = std::move(stairs);
+        }
         for (const Room &room : floor.rooms)
             keyFloor.rows.push_back(
                 {room.number, sizeText(room), areaText(room), exitsText(room, building.floorCount())});
