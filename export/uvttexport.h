@@ -14,6 +14,9 @@ namespace Plotwright::Export {
  * DrawBuilding made of it, @p tiles the cells it drew. The picture is scaled to @p pixelsPerGrid
  * pixels per cell by repeating pixels, so the tiles stay crisp, and stored as PNG in base64; the
  * scaled picture is encoded band by band and never made whole.
+ * The walls are line-of-sight runs along the cell edges, with short seals added where a door's
+ * bar does not end on a wall, so that with every door closed no room sees or reaches another; each
+ * door and level-1 entrance is one closed portal along its bar.
  * All coordinates are in grid cells of the whole picture, margin included. Throws
  * std::runtime_error when the scaled picture cannot be made or encoded.
  */

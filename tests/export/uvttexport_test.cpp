@@ -53,20 +53,33 @@ bool isWholeOrHalf(double value)
     return std::isfinite(value) && value * 2 == std::floor(value * 2);
 }
 
+/** Whether cell (@p x, @p y) of @p level, in picture cells, is drawn as a door or an entrance. */
+bool isDoorCell(const BuildingGenerator &generator, int level, int x, int y)
+{
+    x -= Margin;
+    y -= Margin;
+    if (x < 0 || y < 0 || x >= generator.GridWidth || y >= generator.GridHeight)
+        return false;
+    if (generator.Options.FloorCount >= 2 && x == generator.StairX && y == generator.StairY)
+        return false;
+    const Generator::TileCode code = generator.FloorGrids[level].at(x, y);
+    return code == Generator::tcDoorV || code == Generator::tcDoorH || (code == Generator::tcEntrance && level == 1);
+}
+
 /**
- * Rasterises the line-of-sight polylines of a .dd2vtt back onto the cell edges of the whole
+ * Rasterises the line-of-sight polylines of a .dd2vtt back onto the half-cell lines of the whole
  * picture and checks them against @p level of @p generator: every edge between a wall cell and
- * an open cell is covered exactly once, no other edge is covered (so no segment runs through an
- * open cell or inside a wall), and no two segments on one line meet end to end (the runs are maximal).
+ * an open cell is covered exactly once; anything else covered is a seal at a door, on the edge of
+ * a door cell or inside one; nothing is covered twice, and no two segments on one line meet end to
+ * end (the runs are maximal).
  */
 void expectWallsCoverExactly(const QJsonArray &lineOfSight, const BuildingGenerator &generator, int level)
 {
-    const int columns = generator.GridWidth + 2 * Margin;
-    const int rows = generator.GridHeight + 2 * Margin;
-    // across[y][x]: the edge on the horizontal line y under column x; down[x][y]: on the vertical line x beside row y.
+    // In half cells: across[y][x] is the piece on the horizontal half line y under half column x.
+    const int columns = 2 * (generator.GridWidth + 2 * Margin);
+    const int rows = 2 * (generator.GridHeight + 2 * Margin);
     std::vector<std::vector<int>> across(rows + 1, std::vector<int>(columns, 0));
     std::vector<std::vector<int>> down(columns + 1, std::vector<int>(rows, 0));
-    // For maximality: the ends of every segment on each line.
     std::map<std::tuple<bool, int>, std::vector<std::pair<int, int>>> spans;
 
     for (const QJsonValue &polyline : lineOfSight) {
@@ -76,15 +89,10 @@ void expectWallsCoverExactly(const QJsonArray &lineOfSight, const BuildingGenera
             const GridPoint a = toPoint(points[i]);
             const GridPoint b = toPoint(points[i + 1]);
             ASSERT_TRUE(isWholeOrHalf(a.x) && isWholeOrHalf(a.y) && isWholeOrHalf(b.x) && isWholeOrHalf(b.y));
-            // Walls lie on cell edges, so their ends are whole cells.
-            ASSERT_EQ(a.x, std::floor(a.x));
-            ASSERT_EQ(a.y, std::floor(a.y));
-            ASSERT_EQ(b.x, std::floor(b.x));
-            ASSERT_EQ(b.y, std::floor(b.y));
-            ASSERT_TRUE(a.x == b.x || a.y == b.y) << "not along a cell edge";
+            ASSERT_TRUE(a.x == b.x || a.y == b.y) << "not along a line of the grid";
             ASSERT_FALSE(a == b) << "empty segment";
-            const int x0 = static_cast<int>(std::min(a.x, b.x)), x1 = static_cast<int>(std::max(a.x, b.x));
-            const int y0 = static_cast<int>(std::min(a.y, b.y)), y1 = static_cast<int>(std::max(a.y, b.y));
+            const int x0 = static_cast<int>(2 * std::min(a.x, b.x)), x1 = static_cast<int>(2 * std::max(a.x, b.x));
+            const int y0 = static_cast<int>(2 * std::min(a.y, b.y)), y1 = static_cast<int>(2 * std::max(a.y, b.y));
             ASSERT_TRUE(x0 >= 0 && x1 <= columns && y0 >= 0 && y1 <= rows) << "outside the map";
             if (y0 == y1) {
                 for (int x = x0; x < x1; ++x)
@@ -101,14 +109,33 @@ void expectWallsCoverExactly(const QJsonArray &lineOfSight, const BuildingGenera
     const auto wall = [&](int gridX, int gridY) {
         return blocksSight(generator, level, gridX - Margin, gridY - Margin);
     };
+    const auto door = [&](int gridX, int gridY) { return isDoorCell(generator, level, gridX, gridY); };
     for (int y = 0; y <= rows; ++y)
-        for (int x = 0; x < columns; ++x)
-            EXPECT_EQ(across[y][x], wall(x, y - 1) != wall(x, y) ? 1 : 0)
-                << "edge under cell (" << x << ", " << y - 1 << ") of the picture, level " << level;
+        for (int x = 0; x < columns; ++x) {
+            const int cellX = x / 2;
+            if (y % 2 == 0) {
+                const bool boundary = wall(cellX, y / 2 - 1) != wall(cellX, y / 2);
+                const bool seal = door(cellX, y / 2 - 1) || door(cellX, y / 2);
+                EXPECT_EQ(across[y][x], boundary ? 1 : (seal ? std::min(across[y][x], 1) : 0))
+                    << "half edge under cell (" << cellX << ", " << y / 2 - 1 << ") of the picture, level " << level;
+            } else {
+                EXPECT_EQ(across[y][x], door(cellX, y / 2) ? std::min(across[y][x], 1) : 0)
+                    << "half line through cell (" << cellX << ", " << y / 2 << ") of the picture, level " << level;
+            }
+        }
     for (int x = 0; x <= columns; ++x)
-        for (int y = 0; y < rows; ++y)
-            EXPECT_EQ(down[x][y], wall(x - 1, y) != wall(x, y) ? 1 : 0)
-                << "edge right of cell (" << x - 1 << ", " << y << ") of the picture, level " << level;
+        for (int y = 0; y < rows; ++y) {
+            const int cellY = y / 2;
+            if (x % 2 == 0) {
+                const bool boundary = wall(x / 2 - 1, cellY) != wall(x / 2, cellY);
+                const bool seal = door(x / 2 - 1, cellY) || door(x / 2, cellY);
+                EXPECT_EQ(down[x][y], boundary ? 1 : (seal ? std::min(down[x][y], 1) : 0))
+                    << "half edge right of cell (" << x / 2 - 1 << ", " << cellY << ") of the picture, level " << level;
+            } else {
+                EXPECT_EQ(down[x][y], door(x / 2, cellY) ? std::min(down[x][y], 1) : 0)
+                    << "half line through cell (" << x / 2 << ", " << cellY << ") of the picture, level " << level;
+            }
+        }
 
     for (auto &[line, ends] : spans) {
         std::sort(ends.begin(), ends.end());
