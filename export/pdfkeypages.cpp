@@ -84,6 +84,17 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
             y += row(cells, false) + units(1.2);
         }
     }
+    // Stairs that no room or door of the level reaches are named under the table, as the Markdown key does.
+    if (floor != key.floors.end() && !floor->stairs.empty()) {
+        const QString note = QString::fromStdString(floor->stairs) + QLatin1Char('.');
+        const QRectF room(area.left(), y + units(1), area.width(), area.bottom() - y);
+        if (canvas.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note).bottom() > area.bottom()) {
+            canvas.restore();
+            canvas.save();
+            header(true);
+        }
+        text(QRectF(area.left(), y + units(1), area.width(), area.bottom() - y), note);
+    }
     canvas.restore();
 }
 

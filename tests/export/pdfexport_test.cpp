@@ -350,6 +350,25 @@ TEST_F(PdfExport, WithoutFontsNoPdfIsWrittenAndASuccessSaysNothingEvenWithoutARu
     EXPECT_TRUE(QFile::exists(file));
 }
 
+TEST_F(PdfExport, TheKeyPagesNameStairsThatNoRoomReaches)
+{
+    // Seed 1323083026's level 2 has its stair square walled in, with no room or door beside it.
+    const QString file = path(QStringLiteral("walled.pdf"));
+    write({QStringLiteral("--seed"),   QStringLiteral("1323083026"), QStringLiteral("--size"),
+           QStringLiteral("tiny"),     QStringLiteral("--shape"),    QStringLiteral("square"),
+           QStringLiteral("--walls"),  QStringLiteral("normal"),     QStringLiteral("--entrances"),
+           QStringLiteral("6"),        QStringLiteral("--floors"),   QStringLiteral("2"),
+           QStringLiteral("--rooms"),  QStringLiteral("--level"),    QStringLiteral("all"),
+           QStringLiteral("--layout"), QStringLiteral("fit"),        QStringLiteral("--format"),
+           QStringLiteral("pdf"),      QStringLiteral("--output"),   file});
+    QString words;
+    for (int page = 1; page <= Poppler::pageCount(file); ++page)
+        words += Poppler::text(file, page).simplified() + QLatin1Char(' ');
+    EXPECT_TRUE(words.contains(QStringLiteral("Stairs down to level 1 at square [")) &&
+                words.contains(QStringLiteral("walled in, no room or door of this level reaches them.")))
+        << words.toStdString();
+}
+
 TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssemblyPageNamesThemAll)
 {
     const QString file = path(QStringLiteral("labels.pdf"));
