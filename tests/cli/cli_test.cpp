@@ -161,26 +161,6 @@ std::string fileText(const std::string &path)
     return text;
 }
 
-/** A folder of the test's own, removed with what it holds when the object goes. */
-struct TempFolder
-{
-    std::string path;
-    TempFolder()
-    {
-        char name[] = "/tmp/plotwright-cli-test-XXXXXX";
-        if (const char *made = mkdtemp(name))
-            path = made;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-};
-
 } // namespace
 
 TEST(Cli, KeyOfTheDefaultTinyBuildingIsItsGoldenFile)

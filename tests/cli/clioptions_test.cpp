@@ -18,26 +18,6 @@ using namespace Plotwright::Generator;
 
 namespace {
 
-/** A folder of the test's own, removed with what it holds when the object goes. */
-struct TempFolder
-{
-    std::string path;
-    TempFolder()
-    {
-        char name[] = "/tmp/plotwright-clioptions-XXXXXX";
-        if (const char *made = mkdtemp(name))
-            path = made;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-};
-
 /** The value of "code" in a JSON line. */
 std::string codeOf(const std::string &json)
 {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -14,6 +16,26 @@ struct CliRun
 {
     int exitCode = -1;
     std::string out; ///< standard output and standard error
+};
+
+/** A folder of the test's own, removed with what it holds when the object goes. */
+struct TempFolder
+{
+    std::string path;
+    TempFolder()
+    {
+        char name[] = "/tmp/plotwright-cli-test-XXXXXX";
+        if (const char *made = mkdtemp(name))
+            path = made;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
 };
 
 /** Runs @p command in the shell with the program's path in $CLI; its standard error joins the output. */
