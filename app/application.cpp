@@ -7,7 +7,14 @@
 #include "plotwright/version.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void registerHelpResources()
@@ -33,6 +40,25 @@ void initialiseApplication(QApplication &application)
         icon.addFile(Assets::iconPath(size), QSize(size, size));
     }
     application.setWindowIcon(icon);
+    guardSettingsFile();
+}
+
+bool guardSettingsFile()
+{
+    // Where QSettings() files them, worked out without a QSettings, which would read the file.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+                         QApplication::organizationName() + QLatin1Char('/') + QApplication::applicationName() +
+                         QStringLiteral(".conf");
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return false;
+    std::fprintf(stderr, "plotwright: %s is not a regular file; the settings are neither read nor kept this time\n",
+                 qPrintable(path));
+    static const QTemporaryDir own;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, own.path());
+    return true;
 }
 
 } // namespace Plotwright::App

@@ -3,13 +3,16 @@
 
 // The options window, the About window and the help window, driven as a user drives them.
 
+#include "app/application.h"
 #include "app/helpwindow.h"
 #include "apptesting.h"
 #include "generator/seedtext.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -28,6 +32,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Plotwright;
@@ -333,6 +338,31 @@ TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPress)
     Generator::Building shown;
     generate([&shown](Display::TBuildScr *plan) { shown = plan->building(); });
     EXPECT_TRUE(shown == expected);
+}
+
+TEST_F(OptionsWindow, ASettingsFileThatIsAFifoIsLeftAloneAndGenerateStillWorks)
+{
+    // Read while it is still an ordinary file: opening the FIFO for reading would wait for a writer.
+    const QString file = QSettings().fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::remove(file);
+    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+
+    EXPECT_TRUE(App::guardSettingsFile());
+    showOptionsWindow();
+    bool shown = false;
+    EXPECT_TRUE(generate([&shown](Display::TBuildScr *) { shown = true; })) << "Generate reads and writes settings";
+    EXPECT_TRUE(shown);
+    QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("view/roomNumbers")).toBool());
+    EXPECT_NE(QSettings().fileName(), file);
+
+    // Back to the test's own settings for the tests after this one.
+    QFile::remove(file);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QFileInfo(folder).absolutePath());
+    EXPECT_EQ(QSettings().fileName(), file);
+    EXPECT_FALSE(App::guardSettingsFile()) << "an ordinary file, or none, is used as it is";
 }
 
 TEST_F(OptionsWindow, ExitAndClosingTheWindowEndTheProgram)

@@ -231,6 +231,24 @@ TEST_F(CliFiles, ASignalDuringAWriteRemovesTheHiddenTemporary)
     }
 }
 
+TEST_F(CliFiles, APathAsLongAsTheSystemTakesIsWrittenWithItsHiddenTemporary)
+{
+    // Folders of 200 characters down to a path of 4,081, the longest the shell can still write
+    // beside a hidden name 18 characters longer than the file's own.
+    std::string path = folder.string();
+    while (path.size() + 201 + 20 < 4081) {
+        path += "/" + std::string(200, 'd');
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path.size();
+    }
+    path += "/" + std::string(4081 - path.size() - 1 - 4, 'k') + ".svg";
+    ASSERT_EQ(path.size(), 4081U);
+    const CliRun run = runShell("\"$CLI\" --size tiny --format svg --output '" + path + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(contents(path).rfind("<?xml", 0), 0U);
+    const fs::path last = fs::path(path).parent_path();
+    EXPECT_EQ(namesIn(last).size(), 1U) << "no hidden temporary left beside it";
+}
+
 TEST_F(CliFiles, StandardOutputByNameIsWrittenThrough)
 {
     // Our own link to the process's standard output, as /dev/stdout is: never renamed over.
