@@ -121,11 +121,14 @@ TEST_F(SeedBoxTest, APastedCodeSetsTheControlsAndMakesItsBuildingAndCopyGivesItB
         copy->trigger();
         copied = QGuiApplication::clipboard()->text();
         QGuiApplication::clipboard()->clear();
-        // A shortcut reaches only the active window; the plan may be shown before it is activated.
-        plan->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(plan));
-        QTest::keyClick(plan, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        copiedByKey = QGuiApplication::clipboard()->text();
+        // A shortcut reaches only the focused window, and on a loaded machine the plan may be shown
+        // a little before the window system gives it the focus: the key is pressed until it does.
+        for (int attempt = 0; attempt < 100 && copiedByKey.isEmpty(); ++attempt) {
+            plan->activateWindow();
+            QTest::qWait(10);
+            QTest::keyClick(plan, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            copiedByKey = QGuiApplication::clipboard()->text();
+        }
     }));
 
     // The controls show the code's choices, the seed box the seed text alone.
