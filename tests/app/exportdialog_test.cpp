@@ -695,15 +695,19 @@ TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)
     bool stillShown = false;
     const bool opened = generate([&](TBuildScr *plan) {
         const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
-            const auto boxes = onceShown<QMessageBox>([&errors](QMessageBox *box) {
-                errors.append(box->text());
-                box->accept();
-            });
             shown->selectNameFilter(PdfScaleFilter);
             auto *paper = shown->findChild<QComboBox *>(QStringLiteral("pdfPaper"));
             paper->setCurrentIndex(paper->findData(QStringLiteral("a4")));
-            shown->findChild<QDoubleSpinBox *>(QStringLiteral("pdfOverlap"))->setValue(100);
-            save(shown, file);
+            auto *overlap = shown->findChild<QDoubleSpinBox *>(QStringLiteral("pdfOverlap"));
+            // Half the usable page, then the largest the box takes.
+            for (const double value : {100.0, overlap->maximum()}) {
+                const auto boxes = onceShown<QMessageBox>([&errors](QMessageBox *box) {
+                    errors.append(box->text());
+                    box->accept();
+                });
+                overlap->setValue(value);
+                save(shown, file);
+            }
             stillShown = shown->isVisible();
             shown->reject();
         });
@@ -712,8 +716,10 @@ TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)
     });
     ASSERT_TRUE(opened);
     EXPECT_TRUE(stillShown) << "refused, the dialog stays for another choice";
-    ASSERT_EQ(errors.size(), 1);
+    ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.front().startsWith(QStringLiteral("An overlap of 100 mm is half the usable page")))
         << errors.front().toStdString();
+    EXPECT_TRUE(errors.back().startsWith(QStringLiteral("An overlap of 500 mm is half the usable page")))
+        << errors.back().toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
 }
