@@ -156,12 +156,17 @@ TEST_F(CliFiles, AFifoWithNoReaderFailsAtOnceAndStaysAFifo)
 TEST_F(CliFiles, OurOwnStandardOutputByAnyNameKeepsTheShellsAppend)
 {
     // ">>" opens the file for appending; reopening it by name would truncate what it held.
+    // Our own links to the process's streams, as /dev/stdout and /dev/stderr are, and "-".
     const fs::path notes = folder / "notes.md";
-    for (const char *name : {"/dev/stdout", "/proc/self/fd/1", "-"}) {
+    const fs::path out = folder / "out";
+    const fs::path err = folder / "err";
+    fs::create_symlink("/proc/self/fd/1", out);
+    fs::create_symlink("/proc/self/fd/2", err);
+    for (const std::string &name : {out.string(), std::string("-")}) {
         SCOPED_TRACE(name);
         put(notes, "notes\n");
-        const CliRun run = runShell("\"$CLI\" --size tiny --format key --output " + std::string(name) + " >> '" +
-                                    notes.string() + "'");
+        const CliRun run =
+            runShell("\"$CLI\" --size tiny --format key --output '" + name + "' >> '" + notes.string() + "'");
         EXPECT_EQ(run.exitCode, 0) << run.out;
         const std::string kept = contents(notes);
         EXPECT_EQ(kept.rfind("notes\n# Untitled\n", 0), 0U) << kept.substr(0, 40);
@@ -170,10 +175,11 @@ TEST_F(CliFiles, OurOwnStandardOutputByAnyNameKeepsTheShellsAppend)
     // Standard error by name goes where the shell sent it, appended too.
     put(notes, "notes\n");
     const CliRun toError =
-        runShell("\"$CLI\" --size tiny --format key --output /dev/stderr 2>> '" + notes.string() + "'");
+        runShell("\"$CLI\" --size tiny --format key --output '" + err.string() + "' 2>> '" + notes.string() + "'");
     EXPECT_EQ(toError.exitCode, 0) << toError.out;
     EXPECT_EQ(contents(notes).rfind("notes\n# Untitled\n", 0), 0U);
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"notes.md"});
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"err", "notes.md", "out"}));
+    EXPECT_TRUE(fs::is_symlink(out) && fs::is_symlink(err));
 }
 
 TEST_F(CliFiles, AFileTheUserMayNotWriteIsKept)
