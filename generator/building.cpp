@@ -3,10 +3,13 @@
 #include "building.h"
 
 #include "buildinggenerator.h"
+#include "furnishing.h"
 #include "rooms.h"
 #include "seedtext.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -42,6 +45,10 @@ struct Building::RoomsCache
     std::once_flag found;
     RoomInputs inputs;
     BuildingRooms rooms;
+    // One furnishing per kind, since a view may switch kinds over the same walls.
+    static constexpr std::size_t KindCount = 7;
+    std::array<std::once_flag, KindCount> furnished;
+    std::array<std::unique_ptr<const Furnishing>, KindCount> furnishings;
 };
 
 const std::vector<BuildingFloor> &Building::floors() const noexcept
@@ -70,6 +77,19 @@ const BuildingRooms &Building::rooms() const
     if (cache.inputs != roomInputs(*this))
         throw std::logic_error("the rooms of this building were found before its extents, entry or stair changed");
     return cache.rooms;
+}
+
+const Furnishing &Building::furnishing() const
+{
+    static const Furnishing none;
+    const auto index = static_cast<std::size_t>(options.FurnishAs);
+    if (!m_rooms || options.FurnishAs == Kind::None || index >= RoomsCache::KindCount)
+        return none;
+    RoomsCache &cache = *m_rooms;
+    std::call_once(cache.furnished[index], [&] {
+        cache.furnishings[index] = std::make_unique<const Furnishing>(furnish(*this, options.FurnishAs));
+    });
+    return *cache.furnishings[index];
 }
 
 const BuildingFloor &Building::floor(int level) const

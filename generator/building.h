@@ -15,6 +15,7 @@ namespace Plotwright::Generator {
 
 class BuildingGenerator;
 struct BuildingRooms;
+struct Furnishing;
 
 /** A cell of the building: column @p x, row @p y. */
 struct Cell
@@ -78,6 +79,12 @@ public:
      * at that first call: throws std::logic_error when a copy asks after changing one of them.
      */
     [[nodiscard]] const BuildingRooms &rooms() const;
+
+    /**
+     * The furnishing of this building as its options' kind (furnish()), made on the first call for
+     * that kind and shared like the rooms; empty for Kind::None. Safe to call from several threads.
+     */
+    [[nodiscard]] const Furnishing &furnishing() const;
 
     friend bool operator==(const Building &a, const Building &b);
 

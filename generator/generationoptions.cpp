@@ -36,6 +36,17 @@ constexpr std::array<OptionValue<WallAmount>, 3> Walls{{
     {WallAmount::Lots, "lots", "Lots", "Lots of Internal Walls", "lots of walls"},
 }};
 
+// The footer names no kind: the printed page's footer stays as it always was.
+constexpr std::array<OptionValue<Kind>, 7> Kinds{{
+    {Kind::None, "none", "None", "", "none"},
+    {Kind::House, "house", "House", "", "a house"},
+    {Kind::Inn, "inn", "Inn", "", "an inn"},
+    {Kind::Temple, "temple", "Temple", "", "a temple"},
+    {Kind::Keep, "keep", "Keep", "", "a keep"},
+    {Kind::Shop, "shop", "Shop", "", "a shop"},
+    {Kind::Manor, "manor", "Manor", "", "a manor"},
+}};
+
 std::string counted(int count, std::string_view one, std::string_view many)
 {
     std::string text = std::to_string(count);
@@ -137,6 +148,11 @@ template <> std::span<const OptionValue<WallAmount>> optionValues<WallAmount>() 
     return Walls;
 }
 
+template <> std::span<const OptionValue<Kind>> optionValues<Kind>() noexcept
+{
+    return Kinds;
+}
+
 template <> std::string_view optionField<BuildingSize>() noexcept
 {
     return "size";
@@ -150,6 +166,11 @@ template <> std::string_view optionField<BuildingShape>() noexcept
 template <> std::string_view optionField<WallAmount>() noexcept
 {
     return "walls";
+}
+
+template <> std::string_view optionField<Kind>() noexcept
+{
+    return "kind";
 }
 
 std::string footerOptionsText(const GenerationOptions &options)
@@ -170,6 +191,8 @@ std::string keyOptionsText(const GenerationOptions &options)
     text.append(", ").append(optionName(options.WallDensity, Vocabulary::Key));
     text.append(", ").append(counted(options.EntranceCount, "entrance", "entrances"));
     text.append(", ").append(counted(options.FloorCount, "floor", "floors"));
+    if (options.FurnishAs != Kind::None)
+        text.append(", furnished as ").append(optionName(options.FurnishAs, Vocabulary::Key));
     return text;
 }
 
@@ -217,6 +240,7 @@ void validate(const GenerationOptions &options)
     checkKnown(options.SizeClass, "building size");
     checkKnown(options.Shape, "building shape");
     checkKnown(options.WallDensity, "interior wall density");
+    checkKnown(options.FurnishAs, "kind");
     if (options.EntranceCount < MinEntrances || options.EntranceCount > MaxEntrances)
         throw std::invalid_argument("entrance count " + std::to_string(options.EntranceCount) + " is outside " +
                                     std::to_string(MinEntrances) + " to " + std::to_string(MaxEntrances));
@@ -239,6 +263,8 @@ std::string formatBuildingCode(const GenerationOptions &options)
     code.append("-").append(optionName(options.WallDensity, Vocabulary::Word));
     code.append("-").append(std::to_string(options.EntranceCount)).append("e");
     code.append("-").append(std::to_string(options.FloorCount)).append("f");
+    if (options.FurnishAs != Kind::None)
+        code.append("-").append(optionName(options.FurnishAs, Vocabulary::Word));
     return code;
 }
 
@@ -255,9 +281,11 @@ GenerationOptions parseBuildingCode(std::string_view code)
         throw std::invalid_argument(bad + "unknown version tag '" + std::string(fields[0]) + "', this program reads " +
                                     std::string(BuildingCodeTag));
     constexpr std::size_t FieldCount = 7;
-    if (fields.size() != FieldCount)
+    // The kind is the one field a code may leave out.
+    if (fields.size() != FieldCount && fields.size() != FieldCount + 1)
         throw std::invalid_argument(bad + "it has " + std::to_string(fields.size()) + " fields, not " +
-                                    std::to_string(FieldCount) + " as in PW1-605-huge-irregular-lots-6e-5f");
+                                    std::to_string(FieldCount) + " as in PW1-605-huge-irregular-lots-6e-5f or " +
+                                    std::to_string(FieldCount + 1) + " as in PW1-605-huge-irregular-lots-6e-5f-inn");
 
     GenerationOptions options;
     const std::optional<std::string> seed = decodeSeed(fields[1]);
@@ -278,6 +306,8 @@ GenerationOptions parseBuildingCode(std::string_view code)
         throw std::invalid_argument(bad + "the floors '" + std::string(fields[6]) + "' are not 1f to " +
                                     std::to_string(MaxFloors) + "f");
     options.FloorCount = *floors;
+    if (fields.size() > FieldCount)
+        options.FurnishAs = wordField<Kind>(bad, fields[FieldCount]);
     return options;
 }
 

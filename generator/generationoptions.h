@@ -32,6 +32,18 @@ enum class WallAmount
     Lots
 };
 
+/** What a building is furnished as: None leaves today's bare plan. */
+enum class Kind
+{
+    None,
+    House,
+    Inn,
+    Temple,
+    Keep,
+    Shop,
+    Manor
+};
+
 /** The limits of the counts; the lists of the options window and the Floor menu run from Min to Max. */
 inline constexpr int MinEntrances = 1;
 inline constexpr int MaxEntrances = 6;
@@ -49,6 +61,8 @@ struct GenerationOptions
     /** The seed as the user wrote it (decimal, or hexadecimal after "$", "x" or "0x"): the one source of the seed. */
     std::string SeedText = "68026724";
     std::string Title;
+    /** What the rooms are furnished as; it never changes the walls, doors or draws of the building. */
+    Kind FurnishAs = Kind::None;
 
     friend bool operator==(const GenerationOptions &, const GenerationOptions &) = default;
 };
@@ -92,6 +106,7 @@ template <typename Enum> [[nodiscard]] std::span<const OptionValue<Enum>> option
 template <> [[nodiscard]] std::span<const OptionValue<BuildingSize>> optionValues<BuildingSize>() noexcept;
 template <> [[nodiscard]] std::span<const OptionValue<BuildingShape>> optionValues<BuildingShape>() noexcept;
 template <> [[nodiscard]] std::span<const OptionValue<WallAmount>> optionValues<WallAmount>() noexcept;
+template <> [[nodiscard]] std::span<const OptionValue<Kind>> optionValues<Kind>() noexcept;
 
 /** What the command line's flag, the JSON key and the building code's field call the option: "size", "shape", "walls".
  */
@@ -99,6 +114,7 @@ template <typename Enum> [[nodiscard]] std::string_view optionField() noexcept;
 template <> [[nodiscard]] std::string_view optionField<BuildingSize>() noexcept;
 template <> [[nodiscard]] std::string_view optionField<BuildingShape>() noexcept;
 template <> [[nodiscard]] std::string_view optionField<WallAmount>() noexcept;
+template <> [[nodiscard]] std::string_view optionField<Kind>() noexcept;
 
 /** The name of @p value in @p vocabulary; empty for a value outside the enum. */
 template <typename Enum> [[nodiscard]] std::string_view optionName(Enum value, Vocabulary vocabulary) noexcept
@@ -136,7 +152,10 @@ template <typename Enum> [[nodiscard]] std::string optionNames(Vocabulary vocabu
  */
 [[nodiscard]] std::string footerOptionsText(const GenerationOptions &options);
 
-/** The options as the key and the text format word them: "huge, irregular, lots of walls, 6 entrances, 5 floors". */
+/**
+ * The options as the key and the text format word them: "huge, irregular, lots of walls, 6 entrances, 5 floors",
+ * then ", furnished as an inn" for a building with a kind.
+ */
 [[nodiscard]] std::string keyOptionsText(const GenerationOptions &options);
 
 /** Whether @p text is well-formed UTF-8. */
@@ -154,14 +173,16 @@ inline constexpr std::string_view BuildingCodeTag = "PW1";
 /**
  * The building code of @p options: one line that names the building exactly and is safe in chat,
  * file names and addresses, "PW1-<seed>-<size>-<shape>-<walls>-<entrances>e-<floors>f", such as
- * "PW1-605-huge-irregular-lots-6e-5f". The seed field is the seed text as written, its blanks as
+ * "PW1-605-huge-irregular-lots-6e-5f", then "-inn" for a building furnished as an inn. The seed field is the seed text
+ * as written, its blanks as
  * "_", "+" as "p", "-" as "m" and "$" as "h" ("-42" gives "m42", "$2A" gives "h2A"). The title is
  * not part of it. Throws std::invalid_argument for options that validate() refuses.
  */
 [[nodiscard]] std::string formatBuildingCode(const GenerationOptions &options);
 
 /**
- * The options that @p code names, with an empty title; blanks around the code are ignored.
+ * The options that @p code names, with an empty title; blanks around the code are ignored, and a
+ * code without a kind is furnished as None.
  * Throws std::invalid_argument naming the field that is wrong (an unknown version tag included).
  */
 [[nodiscard]] GenerationOptions parseBuildingCode(std::string_view code);

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "building.h"
+#include "rooms.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Plotwright::Generator {
+
+/** A piece of furniture. */
+enum class Piece
+{
+    Bed,
+    Table,
+    Chair,
+    Bench,
+    Hearth,
+    Barrel,
+    Crate,
+    Shelf,
+    Bookcase,
+    Chest,
+    Desk,
+    Counter,
+    Altar,
+    Pew,
+    Oven,
+    Wardrobe,
+    WeaponRack,
+    Rug,
+    Statue,
+    Throne,
+    PrivySeat,
+    Workbench,
+    Anvil
+};
+
+/** Every piece, in the order of the enum. */
+[[nodiscard]] std::span<const Piece> allPieces() noexcept;
+
+/** The piece's name as the key and the JSON write it: "bed", "weapon rack". */
+[[nodiscard]] std::string_view pieceName(Piece piece) noexcept;
+/** The plural of pieceName(): "benches", "shelves". */
+[[nodiscard]] std::string_view piecePlural(Piece piece) noexcept;
+/** The letter that stands for the piece in the text format's plans. */
+[[nodiscard]] char pieceLetter(Piece piece) noexcept;
+/** Whether the piece lies on the floor and can be walked over (a rug). */
+[[nodiscard]] constexpr bool isWalkable(Piece piece) noexcept
+{
+    return piece == Piece::Rug;
+}
+
+/**
+ * One piece standing in a room: the top-left cell it covers, its size in cells and the way its
+ * front faces (a bed's foot, a bench's seat, an altar's front; for a piece against a wall, away from it).
+ */
+struct PlacedPiece
+{
+    Piece piece = Piece::Table;
+    Cell at;
+    int width = 1;
+    int height = 1;
+    RoomSide facing = RoomSide::South;
+
+    [[nodiscard]] bool covers(int x, int y) const noexcept
+    {
+        return x >= at.x && x < at.x + width && y >= at.y && y < at.y + height;
+    }
+    friend bool operator==(const PlacedPiece &, const PlacedPiece &) = default;
+};
+
+/** A window: a cell of the outline beside a room, and the side of the room the wall is on. */
+struct Window
+{
+    Cell at;
+    RoomSide side = RoomSide::North;
+    int room = 0;
+    friend bool operator==(const Window &, const Window &) = default;
+};
+
+/** What one room is and what stands in it. */
+struct RoomFurnishing
+{
+    int room = 0;
+    /** What the room is used for, in lower case as the JSON writes it: "kitchen", "guest room". */
+    std::string_view purpose;
+    std::vector<PlacedPiece> pieces; ///< the order they were placed in, rugs first
+    friend bool operator==(const RoomFurnishing &, const RoomFurnishing &) = default;
+};
+
+/** The windows of one floor, in reading order. */
+struct FloorFurnishing
+{
+    int level = 1;
+    std::vector<Window> windows;
+    friend bool operator==(const FloorFurnishing &, const FloorFurnishing &) = default;
+};
+
+/** The furnishing of a whole building: every room (by number, room 1 first) and every floor. */
+struct Furnishing
+{
+    Kind kind = Kind::None;
+    std::vector<RoomFurnishing> rooms;
+    std::vector<FloorFurnishing> floors;
+
+    /** Room @p number's furnishing; throws std::out_of_range for a room the building does not have. */
+    [[nodiscard]] const RoomFurnishing &room(int number) const;
+    /** The windows of @p level, nothing for a level out of range. */
+    [[nodiscard]] const std::vector<Window> &windows(int level) const noexcept;
+    [[nodiscard]] bool empty() const noexcept { return kind == Kind::None; }
+    friend bool operator==(const Furnishing &, const Furnishing &) = default;
+};
+
+/**
+ * The random source of everything laid over a finished building (furniture, windows, and what
+ * else is chosen after them): seeded from the building's seed and the kind, never from the
+ * generator's own draws, so the walls and doors stay exactly as they are.
+ */
+class OverlayRandom
+{
+public:
+    OverlayRandom(std::int32_t seed, Kind kind) noexcept;
+    /** A whole number from 0 to @p bound − 1 (0 for a bound below 2). */
+    [[nodiscard]] int below(int bound) noexcept;
+    /** True with a chance of @p percent in a hundred. */
+    [[nodiscard]] bool chance(int percent) noexcept { return below(100) < percent; }
+
+private:
+    std::uint64_t m_state;
+};
+
+/**
+ * Furnishes @p building as @p kind: every room a purpose, furniture fitting it, and windows in the
+ * outline. Nothing of the building changes. A piece never stands on or in front of a door, an
+ * entrance or the stairs, and a room's free floor (rugs included) stays in one piece, so everything
+ * in it can still be walked to. Kind::None gives an empty furnishing.
+ */
+[[nodiscard]] Furnishing furnish(const Building &building, Kind kind);
+
+/** The same, continuing with @p random, so that later choices draw after the furnishing's. */
+[[nodiscard]] Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random);
+
+/** Which floors a purpose may stand on; Upper means above the ground wherever the building has an above. */
+enum class PurposeFloors
+{
+    Any,
+    Ground,
+    Upper
+};
+
+/** What a kind's table says of one purpose: its floors and how many a building may have (0 for any number). */
+struct PurposeRule
+{
+    std::string_view name;
+    PurposeFloors floors = PurposeFloors::Any;
+    int most = 0;
+};
+
+/** Every purpose a room of @p kind can be given, corridors' and small rooms' included. */
+[[nodiscard]] std::vector<PurposeRule> purposeRules(Kind kind);
+
+/** A room's purpose as the key writes it: "Kitchen", "Guest room". */
+[[nodiscard]] std::string purposeTitle(std::string_view purpose);
+
+} // namespace Plotwright::Generator
