@@ -410,11 +410,17 @@ void TBuildIntro::butGenerateClick()
 void TBuildIntro::generate()
 {
     // A building code in the seed box chooses everything but the title; a bad one changes nothing.
+    // A kind it names furnishes this plan without changing what View > Furnish As remembers.
+    Generator::Kind kind = Generator::Kind::None;
     if (const std::string text = edRandSeed->text().toStdString(); Generator::looksLikeBuildingCode(text)) {
-        showOptions(Generator::parseBuildingCode(text));
+        const Generator::GenerationOptions coded = Generator::parseBuildingCode(text);
+        showOptions(coded);
+        kind = coded.FurnishAs;
     }
+    Generator::GenerationOptions options = currentOptions();
+    options.FurnishAs = kind;
     // A refused seed text or option stops Generate here, before any window opens.
-    auto plan = std::make_unique<Display::TBuildScr>(Generator::makeBuilding(currentOptions()), this);
+    auto plan = std::make_unique<Display::TBuildScr>(Generator::makeBuilding(options), this);
     // Modal over this window only, so that the help stays usable while the plan is shown.
     plan->setWindowModality(Qt::WindowModal);
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });

@@ -3,6 +3,7 @@
 // Generation per size class, and the reach fill against a literal repeated scan on the same floors.
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
+#include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "literalfloodfill.h"
 
@@ -122,3 +123,28 @@ void BM_FindRooms(benchmark::State &state)
     state.counters["rooms"] = benchmark::Counter(static_cast<double>(rooms), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FindRooms)->Unit(benchmark::kMicrosecond);
+
+// Furnishing the largest buildings (their rooms found once beforehand, as the building keeps them):
+// meant to cost at most their generation.
+void BM_Furnish(benchmark::State &state)
+{
+    BuildingGenerator generator;
+    std::vector<Building> buildings;
+    for (std::int32_t seed = 1; seed <= 16; ++seed) {
+        GenerationOptions options = optionsFor(4, true);
+        options.SeedText = std::to_string(seed);
+        buildings.push_back(makeBuilding(generator, options));
+        (void)buildings.back().rooms();
+    }
+    const auto kind = static_cast<Kind>(state.range(0));
+    std::size_t i = 0;
+    std::int64_t pieces = 0;
+    for (auto _ : state) {
+        const Furnishing furnishing = furnish(buildings[i++ % buildings.size()], kind);
+        for (const RoomFurnishing &room : furnishing.rooms)
+            pieces += static_cast<std::int64_t>(room.pieces.size());
+        benchmark::DoNotOptimize(furnishing);
+    }
+    state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Furnish)->ArgName("kind")->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);

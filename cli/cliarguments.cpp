@@ -104,6 +104,7 @@ const std::vector<OptionSpec> &optionTable()
         {"size", true, true, [](Args &r, Str n, Str v) { r.options.SizeClass = choose<BuildingSize>(n, v); }},
         {"shape", true, true, [](Args &r, Str n, Str v) { r.options.Shape = choose<BuildingShape>(n, v); }},
         {"walls", true, true, [](Args &r, Str n, Str v) { r.options.WallDensity = choose<WallAmount>(n, v); }},
+        {"furnish", true, true, [](Args &r, Str n, Str v) { r.options.FurnishAs = choose<Kind>(n, v); }},
         {"entrances", true, true,
          [](Args &r, Str n, Str v) {
              r.options.EntranceCount = static_cast<int>(wholeNumber(n, v, MinEntrances, MaxEntrances));
@@ -262,7 +263,8 @@ std::string usageText()
                                "] [--floors " + std::to_string(MinFloors) + "-" + std::to_string(MaxFloors) + "]";
     return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size " + words(BuildingSize{}) + "]\n" +
            "                      [--shape " + words(BuildingShape{}) + "] [--walls " + words(WallAmount{}) + "]\n" +
-           "                      " + counts + " [--title TEXT] [--count K]\n" +
+           "                      " + counts + " [--furnish " + words(Kind{}) + "]\n" +
+           "                      [--title TEXT] [--count K]\n" +
            "       plotwright-cli --code CODE [--title TEXT] [--count K]\n"
            "                      [--format json|text]\n"
            "                      [--format key [--output FILE]]\n"
@@ -288,6 +290,8 @@ std::string usageText()
            "  pdf    level L (or all) ready to print: --layout scale (the default) at 25.6 mm per grid cell\n"
            "         over as many pages as it takes, an assembly page first, margin 10 mm, overlap 6 mm,\n"
            "         cut marks unless --no-marks; --layout fit one page per level\n"
+           "--furnish gives every room a purpose, furniture and windows for the kind of building, with every\n"
+           "format; the walls and doors stay those of the bare plan (none, the default).\n"
            "--style ink draws black on white for paper instead of the plan's colours.\n"
            "--rooms draws each room's number on the png, svg or pdf plan, as the key numbers them; a pdf\n"
            "gets the key after its plan pages.\n"

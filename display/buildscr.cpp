@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "buildscr.h"
 
+#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "generator/rooms.h"
@@ -38,6 +39,8 @@ constexpr QPoint WindowPosition(0, 10);
 
 // Where the View menu's "Room Numbers" choice is remembered.
 const QString RoomNumbersKey = QStringLiteral("view/roomNumbers");
+// And its "Furnish As" choice, by the kind's command-line word.
+const QString FurnishAsKey = QStringLiteral("view/furnishAs");
 
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
@@ -52,6 +55,9 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
 {
     setObjectName(QStringLiteral("TBuildScr"));
     setWindowTitle(QStringLiteral("Plotwright"));
+    // A building that names its kind (from a pasted code) keeps it; a bare one is furnished as last chosen.
+    if (m_building.options.FurnishAs == Generator::Kind::None)
+        m_building.options.FurnishAs = rememberedKind();
     createMenus();
     createPictureArea();
     move(WindowPosition);
@@ -106,6 +112,21 @@ void TBuildScr::createMenus()
     RoomNumbers1->setCheckable(true);
     RoomNumbers1->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
     connect(RoomNumbers1, &QAction::triggered, this, &TBuildScr::RoomNumbers1Click);
+
+    FurnishAs1 = View1->addMenu(QStringLiteral("&Furnish As"));
+    FurnishAs1->setObjectName(QStringLiteral("FurnishAs1"));
+    FurnishAs1->menuAction()->setObjectName(QStringLiteral("FurnishAs1Menu"));
+    auto *kinds = new QActionGroup(this);
+    kinds->setExclusive(true);
+    for (const Generator::OptionValue<Generator::Kind> &kind : Generator::optionValues<Generator::Kind>()) {
+        const QString name = QString::fromUtf8(kind.window.data(), static_cast<qsizetype>(kind.window.size()));
+        QAction *item = FurnishAs1->addAction(QLatin1Char('&') + name);
+        item->setObjectName(QStringLiteral("Furnish") + name);
+        item->setCheckable(true);
+        item->setChecked(kind.value == m_building.options.FurnishAs);
+        kinds->addAction(item);
+        connect(item, &QAction::triggered, this, [this, value = kind.value] { furnishAs(value); });
+    }
 
     Exit1 = MainMenu1->addAction(QStringLiteral("E&xit"), this, &TBuildScr::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
@@ -260,7 +281,8 @@ void TBuildScr::DrawBuilding()
     PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles);
     setWindowTitle(render.caption);
     m_picture = std::move(render.picture);
-    // The numbers belong to the picture shown, so that printing prints them too.
+    // The furniture and numbers belong to the picture shown, so that printing prints them too.
+    drawFurnishing(m_picture, m_building, m_level, PlanStyle::Plan);
     if (RoomNumbers1->isChecked()) {
         drawRoomLabels(m_picture, m_building, m_level);
     }
@@ -311,6 +333,27 @@ void TBuildScr::CopyBuildingCode1Click()
 void TBuildScr::RoomNumbers1Click(bool checked)
 {
     QSettings().setValue(RoomNumbersKey, checked);
+    if (m_building.floorCount() > 0) {
+        DrawBuilding();
+    }
+}
+
+Generator::Kind TBuildScr::rememberedKind()
+{
+    const std::string word = QSettings().value(FurnishAsKey).toString().toStdString();
+    return Generator::parseOption<Generator::Kind>(word, Generator::Vocabulary::Word).value_or(Generator::Kind::None);
+}
+
+void TBuildScr::rememberKind(Generator::Kind kind)
+{
+    const std::string_view word = Generator::optionName(kind, Generator::Vocabulary::Word);
+    QSettings().setValue(FurnishAsKey, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+}
+
+void TBuildScr::furnishAs(Generator::Kind kind)
+{
+    rememberKind(kind);
+    m_building.options.FurnishAs = kind;
     if (m_building.floorCount() > 0) {
         DrawBuilding();
     }

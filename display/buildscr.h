@@ -59,6 +59,11 @@ public:
         return scrollBox.width() < screen.width() && scrollBox.height() < screen.height();
     }
 
+    /** The kind View > Furnish As was last set to (None the first time). */
+    [[nodiscard]] static Generator::Kind rememberedKind();
+    /** Remembers @p kind for View > Furnish As, as choosing it there does. */
+    static void rememberKind(Generator::Kind kind);
+
     /** The Floor menu item of @p level (1 to Generator::MaxFloors): N11 to N51. */
     [[nodiscard]] QAction *floorItem(int level) const;
 
@@ -95,6 +100,8 @@ public Q_SLOTS:
     void CopyBuildingCode1Click();
     /** Show or hide the room numbers over the level shown, and remember the choice. */
     void RoomNumbers1Click(bool checked);
+    /** Furnishes the building shown as @p kind (View > Furnish As), remembers the choice and draws it. */
+    void furnishAs(Generator::Kind kind);
     /** Ask to choose the printer and its paper for the print commands. */
     void PrinterSetup1Click();
 
@@ -131,7 +138,7 @@ private:
     void placeNote();
     [[nodiscard]] QMargins expectedFrameMargins() const;
 
-    const Generator::Building m_building;
+    Generator::Building m_building;
     const TileSet m_tiles;
     int m_level = 1;
 
@@ -147,6 +154,7 @@ private:
     std::array<QAction *, Generator::MaxFloors> m_floorItems{};
     QMenu *View1 = nullptr;
     QAction *RoomNumbers1 = nullptr;
+    QMenu *FurnishAs1 = nullptr;
     QAction *Exit1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     QLabel *Image1 = nullptr;

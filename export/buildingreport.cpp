@@ -4,6 +4,7 @@
 
 #include "display/plantiles.h"
 #include "generator/doorentry.h"
+#include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "generator/seedtext.h"
 
@@ -73,7 +74,27 @@ void appendSide(std::string &out, RoomSide side)
  * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
  * [x, y, length] with x rising: a cell list alone made up more than half of every line.
  */
-void appendRooms(std::string &out, const std::vector<Room> &rooms)
+void appendFurniture(std::string &out, const RoomFurnishing &furnished)
+{
+    out += ", \"purpose\": ";
+    out += jsonString(std::string(furnished.purpose));
+    out += ", \"furniture\": [";
+    for (std::size_t i = 0; i < furnished.pieces.size(); ++i) {
+        const PlacedPiece &piece = furnished.pieces[i];
+        out += i ? ", {\"piece\": " : "{\"piece\": ";
+        out += jsonString(std::string(pieceName(piece.piece)));
+        out += ", \"at\": ";
+        appendPair(out, piece.at);
+        out += ", \"size\": ";
+        appendPair(out, {piece.width, piece.height});
+        out += ", \"facing\": \"";
+        out += sideLetter(piece.facing);
+        out += "\"}";
+    }
+    out += ']';
+}
+
+void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnishing &furnishing)
 {
     out += '[';
     for (std::size_t r = 0; r < rooms.size(); ++r) {
@@ -122,7 +143,11 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms)
             out += room.entrances[i].main ? ", \"main\": true" : ", \"main\": false";
             appendSide(out, room.entrances[i].side);
         }
-        out += room.stair ? "], \"stair\": true}" : "], \"stair\": false}";
+        out += room.stair ? "], \"stair\": true" : "], \"stair\": false";
+        // What a kind adds comes after everything a bare plan has, so a bare plan's lines stay as they were.
+        if (!furnishing.empty())
+            appendFurniture(out, furnishing.room(room.number));
+        out += '}';
     }
     out += ']';
 }
@@ -132,6 +157,7 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms)
 std::string floorsJson(const Building &building)
 {
     const BuildingRooms &rooms = building.rooms();
+    const Furnishing &furnishing = building.furnishing();
     const int width = std::clamp(building.GridWidth, 0, GridSize);
     const int height = std::clamp(building.GridHeight, 0, GridSize);
     std::string out;
@@ -163,7 +189,17 @@ std::string floorsJson(const Building &building)
             out.append(line.data(), end);
         }
         out += "], \"rooms\": ";
-        appendRooms(out, rooms.floor(level).rooms);
+        appendRooms(out, rooms.floor(level).rooms, furnishing);
+        if (!furnishing.empty()) {
+            out += ", \"windows\": [";
+            const std::vector<Window> &windows = furnishing.windows(level);
+            for (std::size_t i = 0; i < windows.size(); ++i) {
+                out += i ? ", {\"at\": " : "{\"at\": ";
+                appendPair(out, windows[i].at);
+                appendSide(out, windows[i].side);
+            }
+            out += ']';
+        }
         out += '}';
     }
     return out;
@@ -213,8 +249,11 @@ std::string buildingJson(const Building &building)
         << "\": " << jsonString(std::string(optionName(options.Shape, Vocabulary::Word))) << ", \""
         << optionField<WallAmount>()
         << "\": " << jsonString(std::string(optionName(options.WallDensity, Vocabulary::Word)))
-        << ", \"entrances\": " << options.EntranceCount << ", \"floors\": " << options.FloorCount
-        << "}, \"code\": " << jsonString(formatBuildingCode(options)) << "}";
+        << ", \"entrances\": " << options.EntranceCount << ", \"floors\": " << options.FloorCount << "}";
+    if (options.FurnishAs != Kind::None)
+        out << ", \"" << optionField<Kind>()
+            << "\": " << jsonString(std::string(optionName(options.FurnishAs, Vocabulary::Word)));
+    out << ", \"code\": " << jsonString(formatBuildingCode(options)) << "}";
     return out.str();
 }
 
@@ -242,6 +281,12 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
         return std::nullopt;
     options.EntranceCount = given.value(QStringLiteral("entrances")).toInt();
     options.FloorCount = given.value(QStringLiteral("floors")).toInt();
+    if (const QJsonValue kind = object.value(QStringLiteral("kind")); !kind.isUndefined()) {
+        const auto value = parseOption<Kind>(kind.toString().toStdString(), Vocabulary::Word);
+        if (!value)
+            return std::nullopt;
+        options.FurnishAs = *value;
+    }
     // The code keeps the seed as it was written ("$2A" rather than 42); it must name the same building.
     if (const QJsonValue code = object.value(QStringLiteral("code")); code.isString()) {
         try {
@@ -250,7 +295,7 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
             if (parseSeedText(named.SeedText) != parseSeedText(options.SeedText) ||
                 named.SizeClass != options.SizeClass || named.Shape != options.Shape ||
                 named.WallDensity != options.WallDensity || named.EntranceCount != options.EntranceCount ||
-                named.FloorCount != options.FloorCount)
+                named.FloorCount != options.FloorCount || named.FurnishAs != options.FurnishAs)
                 return std::nullopt;
             return named;
         } catch (const std::invalid_argument &) {
@@ -307,6 +352,43 @@ char shownChar(Display::PlanTiles::Tile tile)
     return '?';
 }
 
+/**
+ * Writes the pieces and windows of @p level into its @p lines by their letters, and returns the
+ * legend of the letters used, one line: "Furniture: B bed, T table; = window".
+ */
+std::string furnitureLegend(const Building &building, int level, std::vector<std::string> &lines)
+{
+    const Furnishing &furnishing = building.furnishing();
+    const auto put = [&lines](int x, int y, char letter) {
+        if (y >= 0 && y < static_cast<int>(lines.size()) && x >= 0 && x < static_cast<int>(lines[y].size()))
+            lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = letter;
+    };
+    std::vector<bool> used(allPieces().size(), false);
+    for (const Room &room : building.rooms().floor(level).rooms)
+        for (const PlacedPiece &piece : furnishing.room(room.number).pieces) {
+            used[static_cast<std::size_t>(piece.piece)] = true;
+            for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
+                for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
+                    put(x, y, pieceLetter(piece.piece));
+        }
+    for (const Window &window : furnishing.windows(level))
+        put(window.at.x, window.at.y, '=');
+    std::string legend = "Furniture:";
+    bool first = true;
+    for (Piece piece : allPieces())
+        if (used[static_cast<std::size_t>(piece)]) {
+            legend += first ? " " : ", ";
+            legend += pieceLetter(piece);
+            legend += ' ';
+            legend += pieceName(piece);
+            first = false;
+        }
+    if (first)
+        legend += " none";
+    legend += "; = window\n";
+    return legend;
+}
+
 } // namespace
 
 std::string buildingText(const Building &building)
@@ -341,15 +423,23 @@ std::string buildingText(const Building &building)
             out << (i ? ", " : " ") << pair(door.x, door.y) << (door.code == tcDoorV ? " left-right" : " up-down");
         }
         out << "\n";
+        std::vector<std::string> lines;
         for (int y = 0; y < tiles.height(); ++y) {
             std::string line;
             for (int x = 0; x < tiles.width(); ++x)
                 line += shownChar(tiles.at(x, y));
-            out << line << "\n";
+            lines.push_back(std::move(line));
         }
+        if (!building.furnishing().empty())
+            out << furnitureLegend(building, level, lines);
+        for (const std::string &line : lines)
+            out << line << "\n";
     }
     out << "\nLegend: # outer wall, w interior wall, . floor, | door or entrance (opens left-right),\n"
            "        - door or entrance (opens up-down), S stairs, ~ outside\n";
+    if (!building.furnishing().empty())
+        out << "        Each level's furniture and windows are drawn by the letters above its plan\n"
+               "        (a piece stands on a rug where the rug's letter is hidden).\n";
     return out.str();
 }
 

@@ -3,6 +3,7 @@
 #include "formats.h"
 
 #include "buildingreport.h"
+#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/plantiles.h"
 #include "display/roomlabels.h"
@@ -14,7 +15,9 @@
 #include "uvttexport.h"
 
 #include <QJsonDocument>
+#include <QPainter>
 
+#include <memory>
 #include <stdexcept>
 
 namespace Plotwright::Export {
@@ -58,16 +61,36 @@ std::vector<FileJob> textFiles(const Building &building, const ExportSettings &,
     return {{path, bytesProducer([&building] { return QByteArray::fromStdString(buildingText(building)); })}};
 }
 
+/** The furniture, and with room numbers asked for the numbers, of the level at @p pixelsPerGrid, for a streamed PNG. */
+PngOverlay planOverlay(const Building &building, const ExportSettings &settings, int pixelsPerGrid)
+{
+    const qreal scale = qreal(pixelsPerGrid) / Display::CellPixels;
+    const QPointF origin = QPointF(Display::cellOrigin(0, 0)) * scale;
+    auto shapes = std::make_shared<const std::vector<Display::FurnitureShape>>(
+        Display::furnishingShapes(building, settings.level, origin, pixelsPerGrid, settings.style));
+    const bool numbers = settings.roomNumbers;
+    return [shapes, numbers, origin, pixelsPerGrid, &building, level = settings.level](QPainter &painter,
+                                                                                       const QRect &band) {
+        Display::drawShapes(painter, *shapes, band);
+        if (numbers)
+            Display::drawRoomLabels(painter, building, building.rooms().floor(level), origin, pixelsPerGrid);
+    };
+}
+
 std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
     FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
         QImage picture =
             Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style)).picture;
-        // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
-        if (settings.roomNumbers)
-            Display::drawRoomLabels(picture, building, settings.level);
         const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
-        return writeScaledPng(out, picture, size, &error);
+        if (building.furnishing().empty()) {
+            // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
+            if (settings.roomNumbers)
+                Display::drawRoomLabels(picture, building, settings.level);
+            return writeScaledPng(out, picture, size, &error);
+        }
+        // Furniture is drawn at the picture's own scale, and the numbers over it.
+        return writeScaledPng(out, picture, size, &error, planOverlay(building, settings, settings.pixelsPerGrid));
     };
     return {{path, guarded(std::move(produce))}};
 }
@@ -80,7 +103,9 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
                      labels = Display::roomLabels(building, building.rooms().floor(settings.level),
                                                   QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
                  return planSvg(Display::PlanTiles::of(building, settings.level),
-                                Display::planCaption(settings.level, building.title()), settings.style, labels);
+                                Display::planCaption(settings.level, building.title()), settings.style, labels,
+                                Display::furnishingShapes(building, settings.level, QPointF(Display::cellOrigin(0, 0)),
+                                                          Display::CellPixels, settings.style));
              })}};
 }
 
@@ -91,8 +116,14 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
         jobs.push_back({uvttLevelPath(prefix, level), bytesProducer([&building, settings, level] {
                             const QImage picture =
                                 Display::DrawBuilding(building, level, Display::TileSet::fromResources()).picture;
-                            const QJsonObject document =
-                                uvttDocument(picture, Display::PlanTiles::of(building, level), settings.pixelsPerGrid);
+                            ExportSettings shown = settings;
+                            shown.level = level;
+                            shown.style = Display::PlanStyle::Plan;
+                            shown.roomNumbers = false;
+                            const QJsonObject document = uvttDocument(
+                                picture, Display::PlanTiles::of(building, level), settings.pixelsPerGrid,
+                                building.furnishing().empty() ? PngOverlay()
+                                                              : planOverlay(building, shown, settings.pixelsPerGrid));
                             return QJsonDocument(document).toJson(QJsonDocument::Compact);
                         })});
     }

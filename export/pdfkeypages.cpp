@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace Plotwright::Export::Pdf {
 
@@ -14,8 +15,9 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
 {
     const auto floor =
         std::find_if(key.floors.begin(), key.floors.end(), [level](const RoomKeyFloor &f) { return f.level == level; });
-    // Column widths as parts of the usable width: No., Size, Area, Exits.
-    const std::array<double, 4> parts{0.06, 0.34, 0.26, 0.34};
+    // Column widths as parts of the usable width: No., Size, Area, Exits, and Purpose after No. when furnished.
+    const std::vector<double> parts =
+        key.furnished ? std::vector<double>{0.05, 0.29, 0.2, 0.18, 0.28} : std::vector<double>{0.06, 0.34, 0.26, 0.34};
     const double gap = units(1.5);
     double y = 0;
 
@@ -26,7 +28,7 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
             *used = drawn;
         return drawn.height();
     };
-    auto row = [&](const std::array<QString, 4> &cells, bool measureOnly) {
+    auto row = [&](const std::vector<QString> &cells, bool measureOnly) {
         double height = 0;
         double x = area.left();
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -58,9 +60,9 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
                                  area.width()));
         y += units(2);
         canvas.setFont(font(9, true));
-        std::array<QString, 4> titles;
-        for (std::size_t i = 0; i < titles.size(); ++i)
-            titles[i] = QString::fromStdString(roomKeyColumns()[i]);
+        std::vector<QString> titles;
+        for (const std::string &title : roomKeyColumns(key.furnished))
+            titles.push_back(QString::fromStdString(title));
         y += row(titles, false) + units(1);
         canvas.setPen(QPen(Qt::black, units(0.2)));
         canvas.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
@@ -74,8 +76,9 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
         text(QRectF(area.left(), y, area.width(), area.bottom() - y), QStringLiteral("No rooms on this level."));
     } else {
         for (const RoomKeyRow &room : floor->rows) {
-            const std::array<QString, 4> cells{QString::number(room.number), QString::fromStdString(room.size),
-                                               QString::fromStdString(room.area), QString::fromStdString(room.exits)};
+            std::vector<QString> cells;
+            for (const std::string &text : roomKeyCells(room, key.furnished))
+                cells.push_back(QString::fromStdString(text));
             if (y + row(cells, true) > area.bottom()) {
                 canvas.restore();
                 canvas.save();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -193,7 +194,9 @@ struct Plan
     const std::vector<QRgb> *palette = nullptr; // empty for RGB
     const std::vector<uchar> *indices = nullptr;
     uchar *rowBuffer = nullptr;
-    bool sameColumns = false; // every output column is the source column of its own index
+    bool sameColumns = false;            // every output column is the source column of its own index
+    const PngOverlay *overlay = nullptr; // drawn over the scaled rows band by band
+    QImage *band = nullptr;              // Format_RGB32, the scaled width by BandRows
     int dotsPerMeterX = 0;
     int dotsPerMeterY = 0;
 };
@@ -220,6 +223,39 @@ void scaleRow(const Plan &plan, int y, uchar *row)
         row[3 * x] = static_cast<uchar>(qRed(pixel));
         row[3 * x + 1] = static_cast<uchar>(qGreen(pixel));
         row[3 * x + 2] = static_cast<uchar>(qBlue(pixel));
+    }
+}
+
+constexpr int BandRows = 64;
+
+/** Scales the output rows from @p top into the band and draws the overlay over them. */
+void renderBand(const Plan &plan, int top)
+{
+    QImage &band = *plan.band;
+    const int rows = std::min(BandRows, static_cast<int>(plan.rows->size()) - top);
+    const SourceMap &columns = *plan.columns;
+    for (int r = 0; r < rows; ++r) {
+        const auto *source = reinterpret_cast<const QRgb *>(plan.picture->constScanLine((*plan.rows)[top + r]));
+        auto *target = reinterpret_cast<QRgb *>(band.scanLine(r));
+        for (size_t x = 0; x < columns.size(); ++x)
+            target[x] = source[columns[x]];
+    }
+    QPainter painter(&band);
+    const QRect area(0, top, band.width(), rows);
+    painter.translate(0, -top);
+    painter.setClipRect(area);
+    (*plan.overlay)(painter, area);
+}
+
+/** Fills @p row with the RGB bytes of row @p r of the band. */
+void bandRow(const Plan &plan, int r, uchar *row)
+{
+    const auto *source = reinterpret_cast<const QRgb *>(plan.band->constScanLine(r));
+    const size_t width = plan.columns->size();
+    for (size_t x = 0; x < width; ++x) {
+        row[3 * x] = static_cast<uchar>(qRed(source[x]));
+        row[3 * x + 1] = static_cast<uchar>(qGreen(source[x]));
+        row[3 * x + 2] = static_cast<uchar>(qBlue(source[x]));
     }
 }
 
@@ -275,6 +311,14 @@ bool encode(const Plan &plan, Session &session)
     // Consecutive output rows mostly come from the same source row: the scaled row is made once per source row.
     int madeFrom = -1;
     for (png_uint_32 y = 0; y < height; ++y) {
+        if (plan.overlay) {
+            // renderBand() returns before libpng runs again, so a longjmp never skips its painter.
+            if (y % BandRows == 0)
+                renderBand(plan, static_cast<int>(y));
+            bandRow(plan, static_cast<int>(y % BandRows), plan.rowBuffer);
+            png_write_row(png, plan.rowBuffer);
+            continue;
+        }
         const int source = (*plan.rows)[y];
         if (source != madeFrom) {
             scaleRow(plan, source, plan.rowBuffer);
@@ -298,6 +342,11 @@ bool fail(QString *error, const QString &message)
 
 bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error)
 {
+    return writeScaledPng(out, picture, size, error, {});
+}
+
+bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error, const PngOverlay &overlay)
+{
     if (picture.isNull())
         return fail(error, tr("Cannot write an empty picture as PNG."));
     if (size.width() <= 0 || size.height() <= 0)
@@ -316,9 +365,16 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
 
     std::vector<QRgb> palette;
     std::vector<uchar> indices;
-    if (!buildPalette(source, palette, indices)) {
+    // What the overlay draws brings colours of its own: such a picture is written as RGB.
+    if (overlay || !buildPalette(source, palette, indices)) {
         palette.clear();
         indices = {};
+    }
+    QImage band;
+    if (overlay) {
+        band = QImage(size.width(), std::min(BandRows, size.height()), QImage::Format_RGB32);
+        if (band.isNull())
+            return fail(error, tr("Cannot write the PNG: out of memory."));
     }
     std::vector<uchar> rowBuffer(static_cast<size_t>(size.width()) * (palette.empty() ? 3 : 1));
 
@@ -331,6 +387,8 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
     plan.rowBuffer = rowBuffer.data();
     plan.sameColumns = columns.size() == static_cast<size_t>(source.width()) &&
                        std::equal(columns.begin(), columns.end(), std::views::iota(0).begin());
+    plan.overlay = overlay ? &overlay : nullptr;
+    plan.band = overlay ? &band : nullptr;
     plan.dotsPerMeterX = source.dotsPerMeterX();
     plan.dotsPerMeterY = source.dotsPerMeterY();
     Session session;

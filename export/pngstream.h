@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
+class QPainter;
 
 namespace Plotwright::Export {
 
@@ -20,6 +24,19 @@ namespace Plotwright::Export {
  * hold part of a PNG.
  */
 [[nodiscard]] bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error);
+
+/**
+ * What is drawn over the scaled picture at its own scale: called once for each band of rows with a
+ * painter in the scaled picture's pixels, clipped to @p band, which it may use to skip what lies elsewhere.
+ */
+using PngOverlay = std::function<void(QPainter &painter, const QRect &band)>;
+
+/**
+ * writeScaledPng() with @p overlay drawn over the scaled picture, band by band, so that lines and
+ * shapes are sharp at any scale and the scaled picture is still never held whole. Written as 8-bit RGB.
+ */
+[[nodiscard]] bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error,
+                                  const PngOverlay &overlay);
 
 /** Writes @p picture at its own size as a PNG to @p out; the same as writeScaledPng(out, picture, picture.size()). */
 [[nodiscard]] bool writePng(QIODevice &out, const QImage &picture, QString *error);

@@ -3,6 +3,7 @@
 #include "roomkey.h"
 
 #include "buildingreport.h"
+#include "generator/furnishing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,36 @@ std::string roomsText(const std::vector<int> &numbers)
     return text;
 }
 
-std::string exitsText(const Room &room, int floorCount)
+/** "Kitchen: hearth, table, 2 benches, barrel, shelf", the pieces in the order they were placed, rugs last. */
+std::string purposeText(const RoomFurnishing &furnished)
+{
+    std::vector<std::pair<Piece, int>> counts;
+    for (bool rugs : {false, true})
+        for (const PlacedPiece &piece : furnished.pieces) {
+            if (isWalkable(piece.piece) != rugs)
+                continue;
+            auto found =
+                std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return c.first == piece.piece; });
+            if (found == counts.end())
+                counts.push_back({piece.piece, 1});
+            else
+                ++found->second;
+        }
+    std::string text = purposeTitle(furnished.purpose);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        text += i ? ", " : ": ";
+        if (counts[i].second == 1) {
+            text += pieceName(counts[i].first);
+        } else {
+            text += std::to_string(counts[i].second);
+            text += ' ';
+            text += piecePlural(counts[i].first);
+        }
+    }
+    return text;
+}
+
+std::string exitsText(const Room &room, int floorCount, const std::vector<Window> &windows = {})
 {
     struct Exit
     {
@@ -93,6 +123,18 @@ std::string exitsText(const Room &room, int floorCount)
         exits.push_back(
             {entrance.side, entrance.at,
              std::string(entrance.main ? "main entrance " : "entrance ") + std::string(sideLetter(entrance.side))});
+    // Windows by side, counted: "window E", "3 windows N".
+    for (RoomSide side : {RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West}) {
+        int count = 0;
+        Cell first;
+        for (const Window &window : windows)
+            if (window.room == room.number && window.side == side && count++ == 0)
+                first = window.at;
+        if (count > 0)
+            exits.push_back({side, first,
+                             (count == 1 ? std::string("window ") : std::to_string(count) + " windows ") +
+                                 std::string(sideLetter(side))});
+    }
     std::stable_sort(exits.begin(), exits.end(), [](const Exit &a, const Exit &b) {
         return a.side != b.side ? a.side < b.side : readsBefore(a.at, b.at);
     });
@@ -155,9 +197,18 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
                 .append("]: walled in, no room or door of this level reaches them");
             keyFloor.stairs = std::move(stairs);
         }
-        for (const Room &room : floor.rooms)
-            keyFloor.rows.push_back(
-                {room.number, sizeText(room), areaText(room), exitsText(room, building.floorCount())});
+        const Furnishing &furnishing = building.furnishing();
+        key.furnished = !furnishing.empty();
+        for (const Room &room : floor.rooms) {
+            if (!key.furnished) {
+                keyFloor.rows.push_back(
+                    {room.number, sizeText(room), areaText(room), exitsText(room, building.floorCount()), {}});
+                continue;
+            }
+            keyFloor.rows.push_back({room.number, sizeText(room), areaText(room),
+                                     exitsText(room, building.floorCount(), furnishing.windows(floor.level)),
+                                     purposeText(furnishing.room(room.number))});
+        }
         key.floors.push_back(std::move(keyFloor));
     }
     return key;
@@ -168,10 +219,18 @@ RoomKey roomKey(const Building &building)
     return roomKey(building, building.rooms());
 }
 
-const std::vector<std::string> &roomKeyColumns()
+const std::vector<std::string> &roomKeyColumns(bool furnished)
 {
-    static const std::vector<std::string> columns{"No.", "Size", "Area", "Exits"};
-    return columns;
+    static const std::vector<std::string> bare{"No.", "Size", "Area", "Exits"};
+    static const std::vector<std::string> withPurpose{"No.", "Purpose", "Size", "Area", "Exits"};
+    return furnished ? withPurpose : bare;
+}
+
+std::vector<std::string> roomKeyCells(const RoomKeyRow &row, bool furnished)
+{
+    if (furnished)
+        return {std::to_string(row.number), row.purpose, row.size, row.area, row.exits};
+    return {std::to_string(row.number), row.size, row.area, row.exits};
 }
 
 std::string roomKeyMarkdown(const RoomKey &key)
@@ -182,14 +241,19 @@ std::string roomKeyMarkdown(const RoomKey &key)
         << key.options << ". " << key.scale << ".\n";
     for (const RoomKeyFloor &floor : key.floors) {
         out << "\n## Level " << floor.level << "\n\n";
-        const auto &columns = roomKeyColumns();
-        out << "| " << columns[0] << " | " << columns[1] << " | " << columns[2] << " | " << columns[3] << " |\n"
-            << "|---:|---|---|---|\n";
-        for (const RoomKeyRow &row : floor.rows)
-            out << "| " << row.number << " | " << cell(row.size) << " | " << cell(row.area) << " | " << cell(row.exits)
-                << " |\n";
+        const auto &columns = roomKeyColumns(key.furnished);
+        out << '|';
+        for (const std::string &column : columns)
+            out << ' ' << column << " |";
+        out << (key.furnished ? "\n|---:|---|---|---|---|\n" : "\n|---:|---|---|---|\n");
+        for (const RoomKeyRow &row : floor.rows) {
+            out << '|';
+            for (const std::string &text : roomKeyCells(row, key.furnished))
+                out << ' ' << cell(text) << " |";
+            out << '\n';
+        }
         if (floor.rows.empty())
-            out << "| | no rooms | | |\n";
+            out << (key.furnished ? "| | no rooms | | | |\n" : "| | no rooms | | |\n");
         if (!floor.stairs.empty())
             out << "\n" << markdownEscaped(floor.stairs) << ".\n";
     }

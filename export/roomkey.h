@@ -19,6 +19,9 @@ struct RoomKeyRow
     /** "door N to 4, door E to 7, main entrance S, stairs up to level 2", or "none"; the stairs may add
      * " (through the door N)" or ", also open to room 20". */
     std::string exits;
+    /** In a furnished building, what the room is and what stands in it: "Kitchen: hearth, table, 2 benches"; else
+     * empty. */
+    std::string purpose;
 };
 
 /** The key of one level. */
@@ -37,10 +40,11 @@ struct RoomKeyFloor
  */
 struct RoomKey
 {
-    std::string heading; ///< the title as given, "Untitled" when it is empty
-    std::string code;    ///< the building code, "PW1-68026724-tiny-rectangular-few-1e-1f"
-    std::string options; ///< "Seed 68026724: 13 x 12 cells, tiny, rectangular, few walls, 1 entrance, 1 floor"
-    std::string scale;   ///< "1 square = 5 ft = 1.5 m"
+    std::string heading;    ///< the title as given, "Untitled" when it is empty
+    std::string code;       ///< the building code, "PW1-68026724-tiny-rectangular-few-1e-1f"
+    std::string options;    ///< "Seed 68026724: 13 x 12 cells, tiny, rectangular, few walls, 1 entrance, 1 floor"
+    std::string scale;      ///< "1 square = 5 ft = 1.5 m"
+    bool furnished = false; ///< whether the rows have a purpose (the building has a kind)
     std::vector<RoomKeyFloor> floors;
 };
 
@@ -50,8 +54,12 @@ struct RoomKey
 /** The key of @p building with its own rooms. */
 [[nodiscard]] RoomKey roomKey(const Generator::Building &building);
 
-/** The table header of the key's columns: "No.", "Size", "Area", "Exits". */
-[[nodiscard]] const std::vector<std::string> &roomKeyColumns();
+/** The table header of the key's columns: "No.", "Size", "Area", "Exits", with "Purpose" after "No." when @p furnished.
+ */
+[[nodiscard]] const std::vector<std::string> &roomKeyColumns(bool furnished = false);
+
+/** The cells of @p row in the order of roomKeyColumns(@p furnished). */
+[[nodiscard]] std::vector<std::string> roomKeyCells(const RoomKeyRow &row, bool furnished);
 
 /** @p key as Markdown: "# heading", the building code, the options line, then "## Level L", a table and any line on
  * walled-in stairs per floor; ends in a newline. */

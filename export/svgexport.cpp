@@ -76,6 +76,52 @@ void writeRoomLabels(QXmlStreamWriter &xml, const std::vector<Display::RoomLabel
     xml.writeEndElement();
 }
 
+/** @p path as the data of an SVG path: moves, lines and cubic curves, as Qt keeps them. */
+QString pathData(const QPainterPath &path)
+{
+    QString data;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (!data.isEmpty())
+            data += QLatin1Char(' ');
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            data += QLatin1Char('M');
+            break;
+        case QPainterPath::LineToElement:
+            data += QLatin1Char('L');
+            break;
+        case QPainterPath::CurveToElement:
+            data += QLatin1Char('C');
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+        data += number(element.x) + QLatin1Char(' ') + number(element.y);
+    }
+    return data;
+}
+
+void writeFurniture(QXmlStreamWriter &xml, const std::vector<Display::FurnitureShape> &shapes)
+{
+    xml.writeStartElement(QStringLiteral("g"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("furniture"));
+    xml.writeAttribute(QStringLiteral("shape-rendering"), QStringLiteral("geometricPrecision"));
+    xml.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("round"));
+    xml.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("round"));
+    for (const Display::FurnitureShape &shape : shapes) {
+        xml.writeEmptyElement(QStringLiteral("path"));
+        xml.writeAttribute(QStringLiteral("d"), pathData(shape.path));
+        xml.writeAttribute(QStringLiteral("fill"),
+                           shape.fill.alpha() == 0 ? QStringLiteral("none") : shape.fill.name());
+        if (shape.stroke.alpha() != 0) {
+            xml.writeAttribute(QStringLiteral("stroke"), shape.stroke.name());
+            xml.writeAttribute(QStringLiteral("stroke-width"), number(shape.width));
+        }
+    }
+    xml.writeEndElement();
+}
+
 /** Whether the ink style fills @p tile with a pattern rather than a flat colour, and which. */
 QString inkPattern(Tile tile)
 {
@@ -163,7 +209,7 @@ QColor tileColour(Tile tile, Display::PlanStyle style)
 }
 
 QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::PlanStyle style,
-                   const std::vector<Display::RoomLabel> &labels)
+                   const std::vector<Display::RoomLabel> &labels, const std::vector<Display::FurnitureShape> &furniture)
 {
     using Display::CellPixels;
     const bool ink = style == Display::PlanStyle::Ink;
@@ -241,6 +287,8 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::Plan
     }
     xml.writeEndElement();
 
+    if (!furniture.empty())
+        writeFurniture(xml, furniture);
     if (!labels.empty())
         writeRoomLabels(xml, labels);
 

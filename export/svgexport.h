@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/furnituredrawing.h"
 #include "display/roomlabels.h"
 #include "planvectors.h"
 
@@ -26,9 +27,12 @@ namespace Plotwright::Export {
  * cell's top and left edge) and the interior walls with "hatch", as the ink tiles draw them.
  * The room numbers @p labels, when given, are drawn last in the group "rooms": per room a group
  * with a rounded rectangle and the digits' strokes, the same shapes as on the picture.
+ * The windows and furniture @p furniture, when given, are drawn under the numbers in the group
+ * "furniture", one path per shape.
  */
 [[nodiscard]] QByteArray planSvg(const PlanTiles &tiles, const QString &caption,
                                  Display::PlanStyle style = Display::PlanStyle::Plan,
-                                 const std::vector<Display::RoomLabel> &labels = {});
+                                 const std::vector<Display::RoomLabel> &labels = {},
+                                 const std::vector<Display::FurnitureShape> &furniture = {});
 
 } // namespace Plotwright::Export

@@ -140,13 +140,13 @@ QJsonObject jsonPoint(const GridPoint &point)
 }
 
 /** The picture at @p size as PNG, encoded band by band so no picture of that size is ever made. */
-QByteArray pngBytes(const QImage &picture, QSize size)
+QByteArray pngBytes(const QImage &picture, QSize size, const PngOverlay &overlay)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QString reason;
-    if (picture.isNull() || !writeScaledPng(buffer, picture, size, &reason))
+    if (picture.isNull() || !writeScaledPng(buffer, picture, size, &reason, overlay))
         throw std::runtime_error("cannot make a PNG picture of " + std::to_string(size.width()) + " × " +
                                  std::to_string(size.height()) + " pixels: " + reason.toStdString());
     return bytes;
@@ -154,7 +154,7 @@ QByteArray pngBytes(const QImage &picture, QSize size)
 
 } // namespace
 
-QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid)
+QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid, const PngOverlay &overlay)
 {
     const int columns = tiles.width() + 2 * MarginCells;
     const int rows = tiles.height() + 2 * MarginCells;
@@ -188,7 +188,8 @@ QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixe
                                                     {QStringLiteral("ambient_light"), QStringLiteral("ffffffff")}}},
         {QStringLiteral("lights"), QJsonArray{}},
         {QStringLiteral("image"),
-         QString::fromLatin1(pngBytes(picture, QSize(columns * pixelsPerGrid, rows * pixelsPerGrid)).toBase64())},
+         QString::fromLatin1(
+             pngBytes(picture, QSize(columns * pixelsPerGrid, rows * pixelsPerGrid), overlay).toBase64())},
     };
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "planvectors.h"
+#include "pngstream.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -18,8 +19,10 @@ namespace Plotwright::Export {
  * bar does not end on a wall, so that with every door closed no room sees or reaches another; each
  * door and level-1 entrance is one closed portal along its bar.
  * All coordinates are in grid cells of the whole picture, margin included. Throws
- * std::runtime_error when the scaled picture cannot be made or encoded.
+ * std::runtime_error when the scaled picture cannot be made or encoded. @p overlay, when given, is
+ * drawn over the scaled picture at its own scale (the furniture).
  */
-[[nodiscard]] QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid);
+[[nodiscard]] QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid,
+                                       const PngOverlay &overlay = {});
 
 } // namespace Plotwright::Export

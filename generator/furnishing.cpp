@@ -125,6 +125,7 @@ struct Purpose
     std::string_view nextTo;
     Light light = Light::Some;
     std::vector<PieceRule> pieces;
+    int weight = 1; ///< how often the rooms left over take it, against the others that fit
 };
 
 struct KindTable
@@ -269,6 +270,21 @@ Purpose pantry()
             {{Piece::Shelf, 1, 1, Stand::Wall, 1, 0, 1}, {Piece::Barrel, 1, 1, Stand::Wall, 0, 3, 1}}};
 }
 
+Purpose workroom()
+{
+    return {"workroom",
+            4,
+            10000,
+            Floors::Ground,
+            2,
+            Prefer::None,
+            {},
+            Light::Some,
+            {{Piece::Workbench, 2, 1, Stand::Wall, 1, 12, 2},
+             {Piece::Crate, 1, 1, Stand::Corner, 1, 12, 2},
+             {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}};
+}
+
 Purpose corridor(std::string_view name, std::vector<PieceRule> pieces = {})
 {
     return {name, 1, 10000, Floors::Any, 0, Prefer::None, {}, Light::Some, std::move(pieces)};
@@ -309,6 +325,7 @@ KindTable houseTable()
                {Piece::Bookcase, 2, 1, Stand::Wall, 0, 14, 2}}},
              study(),
              bedroom(),
+             workroom(),
              storeroom()},
             corridor("corridor"),
             {pantry(), closet(), privy(1)},
@@ -376,6 +393,27 @@ KindTable innTable()
                {Piece::Chest, 1, 1, Stand::Wall, 1, 12, 2},
                {Piece::Table, 1, 1, Stand::Any, 0, 8, 1},
                {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1}}},
+             {"private room",
+              6,
+              10000,
+              Floors::Ground,
+              2,
+              Prefer::None,
+              {},
+              Light::More,
+              {HearthOuter,
+               {Piece::Table, 2, 1, Stand::Middle, 1, 0, 1},
+               {Piece::Chair, 1, 1, Stand::Any, 2, 8, 4},
+               {Piece::Rug, 2, 2, Stand::Middle, 0, 16, 1}}},
+             {"bunk room",
+              6,
+              10000,
+              Floors::Any,
+              2,
+              Prefer::None,
+              {},
+              Light::Some,
+              {{Piece::Bed, 1, 2, Stand::Wall, 2, 5, 8}, {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}},
              storeroom()},
             corridor("corridor"),
             {privy(0), closet()},
@@ -577,6 +615,7 @@ KindTable shopTable()
                {Piece::Chair, 1, 1, Stand::Any, 2, 10, 4},
                {Piece::Rug, 2, 2, Stand::Middle, 0, 12, 1}}},
              bedroom(),
+             workroom(),
              storeroom()},
             corridor("corridor"),
             {pantry(), closet(), privy(1)},
@@ -654,10 +693,24 @@ KindTable manorTable()
         "drawing room"};
 }
 
+/** Gives the rooms that a kind has many of the weight that makes them many. */
+KindTable weighed(KindTable table)
+{
+    constexpr std::pair<std::string_view, int> Weights[] = {
+        {"bedroom", 4},      {"guest room", 6},   {"priests' cell", 5}, {"barracks", 3}, {"chapel", 2},
+        {"drawing room", 3}, {"private room", 2}, {"bunk room", 2},     {"workroom", 2},
+    };
+    for (Purpose &purpose : table.purposes)
+        for (const auto &[name, weight] : Weights)
+            if (purpose.name == name)
+                purpose.weight = weight;
+    return table;
+}
+
 const KindTable &kindTable(Kind kind)
 {
-    static const std::array<KindTable, 6> tables{houseTable(), innTable(),  templeTable(),
-                                                 keepTable(),  shopTable(), manorTable()};
+    static const std::array<KindTable, 6> tables{weighed(houseTable()), weighed(innTable()),  weighed(templeTable()),
+                                                 weighed(keepTable()),  weighed(shopTable()), weighed(manorTable())};
     const int index = static_cast<int>(kind) - 1;
     if (index < 0 || index >= static_cast<int>(tables.size()))
         throw std::invalid_argument("no furnishing for kind " + std::to_string(static_cast<int>(kind)));
@@ -911,7 +964,18 @@ private:
                     return &purpose;
             throw std::logic_error("the plainest room of a kind must be allowed anywhere, any number of times");
         }
-        const std::size_t p = fits[static_cast<std::size_t>(random.below(static_cast<int>(fits.size())))];
+        int total = 0;
+        for (std::size_t p : fits)
+            total += m_table.purposes[p].weight;
+        int pick = random.below(total);
+        std::size_t p = fits.front();
+        for (std::size_t candidate : fits) {
+            pick -= m_table.purposes[candidate].weight;
+            if (pick < 0) {
+                p = candidate;
+                break;
+            }
+        }
         ++used[p];
         return &m_table.purposes[p];
     }
@@ -1226,7 +1290,7 @@ std::vector<PlacedPiece> furnishRoom(RoomSpace &space, const Room &room, const P
         if (!isWalkable(rule.piece))
             order.push_back(&rule);
 
-    constexpr int Tries = 6;
+    constexpr int Tries = 12;
     for (const PieceRule *rule : order) {
         const int count = pieceCount(*rule, room.area());
         for (int i = 0; i < count; ++i) {

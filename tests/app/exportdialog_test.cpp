@@ -7,6 +7,7 @@
 
 #include "app/exportdialog.h"
 #include "apptesting.h"
+#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
@@ -458,6 +459,35 @@ TEST_F(ExportDialogTest, NumberTheRoomsDrawsTheNumbersOnPicturesAndDrawingsOnly)
     EXPECT_TRUE(contents(folder.filePath(QStringLiteral("rooms.svg"))).contains("<g id=\"rooms\""));
     EXPECT_TRUE(QSettings().value(QStringLiteral("export/roomNumbers")).toBool() == false)
         << "the last export, Universal VTT, left it unchecked";
+}
+
+// The Export dialog writes what the plan window shows: the kind chosen under View > Furnish As included.
+TEST_F(ExportDialogTest, ExportWritesTheFurnishingShown)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(2, QStringLiteral("Inn"));
+    std::vector<ExportRun> runs;
+    QImage expected;
+    generate([&](TBuildScr *plan) {
+        auto *inn = plan->findChild<QAction *>(QStringLiteral("FurnishInn"));
+        ASSERT_NE(inn, nullptr);
+        inn->trigger();
+        runs.push_back(exportThroughDialog(plan, JsonFilter, folder.filePath(QStringLiteral("inn.json"))));
+        runs.push_back(exportThroughDialog(plan, PngFilter, folder.filePath(QStringLiteral("inn.png"))));
+        expected = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
+        Display::drawFurnishing(expected, plan->building(), 1, Display::PlanStyle::Plan);
+    });
+    ASSERT_EQ(runs.size(), 2u);
+    for (const ExportRun &run : runs)
+        EXPECT_TRUE(run.errors.isEmpty());
+    const QByteArray json = contents(folder.filePath(QStringLiteral("inn.json")));
+    EXPECT_TRUE(json.contains("\"kind\": \"inn\"")) << json.left(200).toStdString();
+    EXPECT_TRUE(json.contains("\"purpose\": "));
+    const QImage written(folder.filePath(QStringLiteral("inn.png")));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32))
+        << "the furnished plan at the plan window's own scale";
+    QSettings().remove(QStringLiteral("view/furnishAs"));
 }
 
 /** What the dialog's PDF and style rows hold, and which of them are enabled. */

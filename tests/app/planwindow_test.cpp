@@ -6,6 +6,7 @@
 
 #include "app/helpwindow.h"
 #include "apptesting.h"
+#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -357,7 +359,7 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
                                               "CopyBuildingCode1=Copy Building Code Ctrl+Shift+C",
                                               "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=1 [x]", "N21=2 [ ]", "N31=3 [ ]", "N41=4 [ ]", "N51=5 [ ]"}));
-    EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=Room Numbers [ ]"}));
+    EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=Room Numbers [ ]", "FurnishAs1Menu=&Furnish As"}));
     EXPECT_FALSE(saveEnabled);
 }
 
@@ -404,6 +406,55 @@ TEST_F(PlanWindow, RoomNumbersAreDrawnOverTheLevelShownAndRemembered)
     EXPECT_TRUE(runs[1].numbered == runs[1].expected);
     EXPECT_TRUE(QSettings().value(QStringLiteral("view/roomNumbers")).toBool());
     QSettings().remove(QStringLiteral("view/roomNumbers"));
+}
+
+TEST_F(PlanWindow, FurnishAsFurnishesThePlanShownAndIsRemembered)
+{
+    QSettings().remove(QStringLiteral("view/furnishAs"));
+    showOptionsWindow();
+    control<QRadioButton>("radSmall")->setChecked(true);
+    struct Seen
+    {
+        std::vector<std::string> kinds;
+        std::string checked;
+        QImage before;
+        QImage after;
+        QImage expected;
+        Generator::Kind kind = Generator::Kind::None;
+        std::string code;
+    };
+    std::vector<Seen> runs(2);
+    for (Seen &run : runs) {
+        generate([&run](TBuildScr *plan) {
+            auto *menu = plan->findChild<QMenu *>(QStringLiteral("FurnishAs1"));
+            ASSERT_NE(menu, nullptr);
+            for (QAction *item : menu->actions()) {
+                run.kinds.push_back(item->text().toStdString());
+                if (item->isChecked())
+                    run.checked = item->objectName().toStdString();
+                EXPECT_TRUE(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
+            }
+            run.before = plan->shownPicture();
+            plan->findChild<QAction *>(QStringLiteral("FurnishTemple"))->trigger();
+            run.after = plan->shownPicture();
+            run.kind = plan->building().options.FurnishAs;
+            run.expected = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
+            Display::drawFurnishing(run.expected, plan->building(), 1, Display::PlanStyle::Plan);
+            plan->findChild<QAction *>(QStringLiteral("CopyBuildingCode1"))->trigger();
+            run.code = QGuiApplication::clipboard()->text().toStdString();
+        });
+    }
+    EXPECT_EQ(runs[0].kinds,
+              (std::vector<std::string>{"&None", "&House", "&Inn", "&Temple", "&Keep", "&Shop", "&Manor"}));
+    EXPECT_EQ(runs[0].checked, "FurnishNone") << "a bare plan the first time";
+    EXPECT_TRUE(runs[0].after != runs[0].before);
+    EXPECT_TRUE(runs[0].after == runs[0].expected) << "the temple's furniture and windows over the plan";
+    EXPECT_EQ(runs[0].kind, Generator::Kind::Temple);
+    EXPECT_TRUE(runs[0].code.ends_with("-temple")) << runs[0].code;
+    EXPECT_EQ(runs[1].checked, "FurnishTemple") << "remembered for the next plan window";
+    EXPECT_TRUE(runs[1].before == runs[1].expected);
+    EXPECT_EQ(QSettings().value(QStringLiteral("view/furnishAs")).toString(), QStringLiteral("temple"));
+    QSettings().remove(QStringLiteral("view/furnishAs"));
 }
 
 TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancelKeepsIt)

@@ -173,8 +173,9 @@ TEST(Furnishing, SweepKeepsEveryRuleOverTwentyThousandBuildings)
             pieces[options.FurnishAs] += static_cast<int>(room.pieces.size());
         for (const FloorFurnishing &floor : furnishing.floors)
             windows[options.FurnishAs] += static_cast<int>(floor.windows.size());
-        if (i % 97 == 0)
+        if (i % 97 == 0) {
             ASSERT_EQ(furnish(building, options.FurnishAs), furnishing) << formatBuildingCode(options);
+        }
     }
     // The rules must not be kept by furnishing nothing.
     for (Kind kind : Kinds) {

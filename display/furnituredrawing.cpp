@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "furnituredrawing.h"
+
+#include "planrenderer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+namespace Plotwright::Display {
+
+using Generator::Piece;
+using Generator::PlacedPiece;
+using Generator::RoomSide;
+
+namespace {
+
+/** The colours of one style: what each material of the furniture is filled with, and the line around it. */
+struct Palette
+{
+    QColor line;
+    QColor wood;
+    QColor darkWood;
+    QColor linen;
+    QColor cloth;
+    QColor stone;
+    QColor darkStone;
+    QColor metal;
+    QColor fire;
+    QColor rug;
+    QColor trim;
+    QColor glass;
+    QColor paper;
+};
+
+const Palette &palette(PlanStyle style)
+{
+    // The plan style in warm colours that stand out from its grey and brown floor tiles; the ink
+    // style in outline with light fills, so it prints with little ink.
+    static const Palette plan{{0x2B, 0x1D, 0x12}, {0x9C, 0x6B, 0x3C}, {0x6B, 0x43, 0x22}, {0xF1, 0xEA, 0xD8},
+                              {0x3E, 0x6E, 0xA8}, {0xA8, 0xA4, 0x9C}, {0x5C, 0x58, 0x54}, {0x70, 0x76, 0x7E},
+                              {0xF0, 0x7A, 0x22}, {0x9A, 0x2E, 0x3A}, {0xD9, 0xB2, 0x4C}, {0xB8, 0xE2, 0xF5},
+                              {0xFF, 0xFF, 0xF4}};
+    static const Palette ink{{0x22, 0x22, 0x22}, {0xFF, 0xFF, 0xFF}, {0xEE, 0xEE, 0xEE}, {0xFF, 0xFF, 0xFF},
+                             {0xF2, 0xF2, 0xF2}, {0xF4, 0xF4, 0xF4}, {0xDD, 0xDD, 0xDD}, {0xE6, 0xE6, 0xE6},
+                             {0xFF, 0xFF, 0xFF}, {0xF7, 0xF7, 0xF7}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF},
+                             {0xFF, 0xFF, 0xFF}};
+    return style == PlanStyle::Ink ? ink : plan;
+}
+
+/**
+ * Builds the shapes of one piece in its own frame, where it is @p width cells across and @p depth
+ * deep, its back along y = 0 and its front along y = depth; place() turns and moves them onto the plan.
+ */
+class Sketch
+{
+public:
+    Sketch(const Palette &colours, qreal lineWidth) : m_colours(colours), m_line(lineWidth) {}
+
+    void rect(qreal x, qreal y, qreal w, qreal h, const QColor &fill, qreal radius = 0)
+    {
+        QPainterPath path;
+        if (radius > 0)
+            path.addRoundedRect(QRectF(x, y, w, h), radius, radius);
+        else
+            path.addRect(QRectF(x, y, w, h));
+        add(path, fill);
+    }
+
+    void ellipse(qreal cx, qreal cy, qreal rx, qreal ry, const QColor &fill)
+    {
+        QPainterPath path;
+        path.addEllipse(QPointF(cx, cy), rx, ry);
+        add(path, fill);
+    }
+
+    void line(qreal x1, qreal y1, qreal x2, qreal y2)
+    {
+        QPainterPath path;
+        path.moveTo(x1, y1);
+        path.lineTo(x2, y2);
+        add(path, Qt::transparent);
+    }
+
+    void polygon(std::initializer_list<QPointF> points, const QColor &fill)
+    {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(points));
+        path.closeSubpath();
+        add(path, fill);
+    }
+
+    /** The shapes mapped by @p transform, with their lines @p scale times as wide. */
+    std::vector<FurnitureShape> place(const QTransform &transform, qreal scale) const
+    {
+        std::vector<FurnitureShape> placed;
+        placed.reserve(m_shapes.size());
+        for (const FurnitureShape &shape : m_shapes)
+            placed.push_back({transform.map(shape.path), shape.fill, shape.stroke, shape.width * scale});
+        return placed;
+    }
+
+private:
+    void add(const QPainterPath &path, const QColor &fill) { m_shapes.push_back({path, fill, m_colours.line, m_line}); }
+
+    const Palette &m_colours;
+    qreal m_line;
+    std::vector<FurnitureShape> m_shapes;
+};
+
+void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
+{
+    switch (piece) {
+    case Piece::Bed:
+        s.rect(0.08, 0.05, w - 0.16, d - 0.1, c.linen, 0.06);
+        s.rect(0.2, 0.13, w - 0.4, 0.3, c.paper, 0.08);
+        s.rect(0.08, d * 0.45, w - 0.16, d * 0.55 - 0.05, c.cloth, 0.06);
+        break;
+    case Piece::Table:
+        s.rect(0.12, 0.12, w - 0.24, d - 0.24, c.wood, 0.08);
+        break;
+    case Piece::Chair:
+        s.rect(0.25, 0.35, 0.5, 0.42, c.wood, 0.05);
+        s.rect(0.2, 0.15, 0.6, 0.14, c.darkWood);
+        break;
+    case Piece::Bench:
+        s.rect(0.06, 0.34, w - 0.12, 0.32, c.wood, 0.04);
+        break;
+    case Piece::Hearth:
+        s.rect(0.05, 0.05, w - 0.1, d * 0.7, c.stone);
+        s.rect(0.28, 0.05, w - 0.56, d * 0.42, c.darkStone);
+        s.ellipse(w / 2, d * 0.3, 0.26, 0.16, c.fire);
+        break;
+    case Piece::Barrel:
+        s.ellipse(w / 2, d / 2, 0.36, 0.36, c.wood);
+        s.ellipse(w / 2, d / 2, 0.22, 0.22, c.darkWood);
+        break;
+    case Piece::Crate:
+        s.rect(0.14, 0.14, w - 0.28, d - 0.28, c.wood);
+        s.line(0.14, 0.14, w - 0.14, d - 0.14);
+        s.line(w - 0.14, 0.14, 0.14, d - 0.14);
+        break;
+    case Piece::Shelf:
+        s.rect(0.04, 0.04, w - 0.08, 0.36, c.wood);
+        for (qreal x = 0.5; x < w - 0.1; x += 0.5)
+            s.line(x, 0.04, x, 0.4);
+        break;
+    case Piece::Bookcase: {
+        s.rect(0.04, 0.04, w - 0.08, 0.42, c.darkWood);
+        const QColor books[] = {c.rug, c.cloth, c.trim, c.linen};
+        int i = 0;
+        for (qreal x = 0.12; x + 0.16 < w - 0.08; x += 0.2)
+            s.rect(x, 0.1, 0.14, 0.3, books[i++ % 4]);
+        break;
+    }
+    case Piece::Chest:
+        s.rect(0.15, 0.22, w - 0.3, d - 0.42, c.wood, 0.04);
+        s.line(0.15, 0.45, w - 0.15, 0.45);
+        s.rect(w / 2 - 0.07, 0.4, 0.14, 0.12, c.trim);
+        break;
+    case Piece::Desk:
+        s.rect(0.06, 0.08, w - 0.12, 0.62, c.wood, 0.04);
+        s.rect(w / 2 - 0.2, 0.2, 0.34, 0.26, c.paper);
+        break;
+    case Piece::Counter:
+        s.rect(0.04, 0.1, w - 0.08, 0.56, c.darkWood);
+        s.line(0.04, 0.48, w - 0.04, 0.48);
+        break;
+    case Piece::Altar:
+        s.rect(0.1, 0.08, w - 0.2, 0.58, c.stone);
+        s.rect(w / 2 - 0.22, 0.08, 0.44, 0.58, c.trim);
+        s.ellipse(0.28, 0.3, 0.06, 0.06, c.paper);
+        s.ellipse(w - 0.28, 0.3, 0.06, 0.06, c.paper);
+        break;
+    case Piece::Pew:
+        s.rect(0.05, 0.22, w - 0.1, 0.14, c.darkWood);
+        s.rect(0.05, 0.36, w - 0.1, 0.34, c.wood);
+        break;
+    case Piece::Oven:
+        s.rect(0.08, 0.04, w - 0.16, d - 0.12, c.darkStone, 0.1);
+        s.ellipse(w / 2, d - 0.3, 0.2, 0.14, c.fire);
+        break;
+    case Piece::Wardrobe:
+        s.rect(0.05, 0.04, w - 0.1, 0.58, c.darkWood);
+        s.line(w / 2, 0.04, w / 2, 0.62);
+        s.ellipse(w / 2 - 0.1, 0.5, 0.04, 0.04, c.trim);
+        s.ellipse(w / 2 + 0.1, 0.5, 0.04, 0.04, c.trim);
+        break;
+    case Piece::WeaponRack:
+        s.rect(0.05, 0.04, w - 0.1, 0.22, c.darkWood);
+        for (qreal x = 0.2; x < w - 0.1; x += 0.3) {
+            s.line(x, 0.1, x + 0.12, 0.62);
+            s.polygon({{x + 0.08, 0.56}, {x + 0.2, 0.56}, {x + 0.15, 0.72}}, c.metal);
+        }
+        break;
+    case Piece::Rug:
+        s.rect(0.1, 0.1, w - 0.2, d - 0.2, c.rug, 0.05);
+        s.rect(0.22, 0.22, w - 0.44, d - 0.44, Qt::transparent);
+        break;
+    case Piece::Statue:
+        s.rect(0.14, 0.14, w - 0.28, d - 0.28, c.stone);
+        s.ellipse(w / 2, d / 2, 0.2, 0.2, c.paper);
+        break;
+    case Piece::Throne:
+        s.rect(0.14, 0.08, w - 0.28, 0.24, c.trim);
+        s.rect(0.2, 0.3, w - 0.4, 0.52, c.rug, 0.04);
+        s.rect(0.12, 0.3, 0.1, 0.48, c.trim);
+        s.rect(w - 0.22, 0.3, 0.1, 0.48, c.trim);
+        break;
+    case Piece::PrivySeat:
+        s.rect(0.14, 0.04, w - 0.28, 0.7, c.wood, 0.05);
+        s.ellipse(w / 2, 0.42, 0.16, 0.2, c.darkStone);
+        break;
+    case Piece::Workbench:
+        s.rect(0.05, 0.08, w - 0.1, 0.6, c.wood);
+        s.rect(0.1, 0.5, 0.22, 0.26, c.metal);
+        s.line(w - 0.6, 0.3, w - 0.25, 0.3);
+        break;
+    case Piece::Anvil:
+        s.polygon({{0.22, 0.3}, {0.72, 0.3}, {0.9, 0.5}, {0.72, 0.58}, {0.22, 0.58}}, c.metal);
+        s.rect(0.34, 0.58, 0.3, 0.18, c.darkStone);
+        break;
+    }
+}
+
+/** Maps a piece's own frame (back along y = 0) onto its footprint for the way it faces. */
+QTransform facingTransform(RoomSide facing, qreal width, qreal depth)
+{
+    switch (facing) {
+    case RoomSide::South:
+        return {};
+    case RoomSide::North:
+        return {-1, 0, 0, -1, width, depth};
+    case RoomSide::East:
+        return {0, -1, 1, 0, 0, width};
+    case RoomSide::West:
+        return {0, 1, -1, 0, depth, 0};
+    }
+    return {};
+}
+
+qreal lineWidthFor(qreal cellSize)
+{
+    return std::max<qreal>(0.7, cellSize * 0.05);
+}
+
+std::vector<FurnitureShape> windowShapes(const Generator::Window &window, QPointF topLeft, qreal cellSize,
+                                         PlanStyle style)
+{
+    const Palette &c = palette(style);
+    const bool across = window.side == RoomSide::North || window.side == RoomSide::South;
+    const qreal thick = cellSize * 0.3;
+    const qreal inset = cellSize * 0.08;
+    QRectF pane = across
+                      ? QRectF(topLeft.x() + inset, topLeft.y() + (cellSize - thick) / 2, cellSize - 2 * inset, thick)
+                      : QRectF(topLeft.x() + (cellSize - thick) / 2, topLeft.y() + inset, thick, cellSize - 2 * inset);
+    QPainterPath frame;
+    frame.addRect(pane);
+    QPainterPath glass;
+    if (across) {
+        glass.moveTo(pane.left(), pane.center().y());
+        glass.lineTo(pane.right(), pane.center().y());
+    } else {
+        glass.moveTo(pane.center().x(), pane.top());
+        glass.lineTo(pane.center().x(), pane.bottom());
+    }
+    const qreal width = lineWidthFor(cellSize);
+    return {{frame, c.glass, c.line, width}, {glass, Qt::transparent, c.line, width * 0.6}};
+}
+
+} // namespace
+
+std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLeft, qreal cellSize, PlanStyle style)
+{
+    const Palette &colours = palette(style);
+    const bool across = piece.facing == RoomSide::North || piece.facing == RoomSide::South;
+    const qreal width = across ? piece.width : piece.height;
+    const qreal depth = across ? piece.height : piece.width;
+    // Lines are drawn in the piece's own frame of one unit per cell, so they are given in cells.
+    Sketch sketch(colours, lineWidthFor(cellSize) / cellSize);
+    sketchPiece(sketch, colours, piece.piece, width, depth);
+    QTransform transform = facingTransform(piece.facing, width, depth);
+    transform *= QTransform::fromScale(cellSize, cellSize);
+    transform *= QTransform::fromTranslate(topLeft.x(), topLeft.y());
+    return sketch.place(transform, cellSize);
+}
+
+std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building, int level, QPointF origin,
+                                             qreal cellSize, PlanStyle style)
+{
+    std::vector<FurnitureShape> shapes;
+    const Generator::Furnishing &furnishing = building.furnishing();
+    if (furnishing.empty())
+        return shapes;
+    const auto at = [&](Generator::Cell cell) {
+        return QPointF(origin.x() + cell.x * cellSize, origin.y() + cell.y * cellSize);
+    };
+    for (const Generator::Window &window : furnishing.windows(level))
+        for (FurnitureShape &shape : windowShapes(window, at(window.at), cellSize, style))
+            shapes.push_back(std::move(shape));
+    for (const Generator::Room &room : building.rooms().floor(level).rooms)
+        for (const PlacedPiece &piece : furnishing.room(room.number).pieces)
+            for (FurnitureShape &shape : pieceShapes(piece, at(piece.at), cellSize, style))
+                shapes.push_back(std::move(shape));
+    return shapes;
+}
+
+void drawShapes(QPainter &painter, const std::vector<FurnitureShape> &shapes, const QRectF &area)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const FurnitureShape &shape : shapes) {
+        if (!area.isNull() && !shape.path.controlPointRect()
+                                   .adjusted(-shape.width, -shape.width, shape.width, shape.width)
+                                   .intersects(area))
+            continue;
+        painter.setBrush(shape.fill.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(shape.fill));
+        painter.setPen(shape.stroke.alpha() == 0
+                           ? QPen(Qt::NoPen)
+                           : QPen(shape.stroke, shape.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(shape.path);
+    }
+    painter.restore();
+}
+
+void drawFurnishing(QImage &planPicture, const Generator::Building &building, int level, PlanStyle style)
+{
+    const std::vector<FurnitureShape> shapes =
+        furnishingShapes(building, level, QPointF(cellOrigin(0, 0)), CellPixels, style);
+    if (shapes.empty())
+        return;
+    QPainter painter(&planPicture);
+    drawShapes(painter, shapes);
+}
+
+} // namespace Plotwright::Display

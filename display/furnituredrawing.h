@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/building.h"
+#include "generator/furnishing.h"
+#include "tileset.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+#include <vector>
+
+class QImage;
+class QPainter;
+
+namespace Plotwright::Display {
+
+/**
+ * One filled and outlined shape of the furnishing, in the output's own pixels: every format draws
+ * these (the painter formats with QPainter, SVG as paths), so furniture is sharp at any scale.
+ */
+struct FurnitureShape
+{
+    QPainterPath path;
+    QColor fill;   ///< transparent for none
+    QColor stroke; ///< transparent for none
+    qreal width = 0;
+};
+
+/**
+ * The shapes of the windows and furniture of @p level of @p building (as its options' kind
+ * furnishes it) on a plan whose cell (0, 0) has its top-left corner at @p origin and whose cells
+ * are @p cellSize pixels, in the colours of @p style: windows first, then each room's rugs and
+ * pieces in the order they were placed. Nothing for a building furnished as None.
+ */
+[[nodiscard]] std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building, int level,
+                                                           QPointF origin, qreal cellSize, PlanStyle style);
+
+/** The shapes of one piece with its top-left corner at @p topLeft, @p cellSize pixels per cell. */
+[[nodiscard]] std::vector<FurnitureShape> pieceShapes(const Generator::PlacedPiece &piece, QPointF topLeft,
+                                                      qreal cellSize, PlanStyle style);
+
+/** Draws @p shapes with @p painter (its state is kept); with @p area, only those that reach into it. */
+void drawShapes(QPainter &painter, const std::vector<FurnitureShape> &shapes, const QRectF &area = {});
+
+/** Draws the furnishing of @p level onto @p planPicture, a picture DrawBuilding() made (16 pixels per cell). */
+void drawFurnishing(QImage &planPicture, const Generator::Building &building, int level, PlanStyle style);
+
+} // namespace Plotwright::Display
