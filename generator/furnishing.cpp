@@ -1074,44 +1074,68 @@ std::vector<Window> placeWindows(const Building &building, const FloorRooms &flo
 // ---------------------------------------------------------------------------------------------
 // Furniture.
 
-/** The cells of one room on a small grid of their own, with what a piece may not cover. */
-class RoomSpace
+/** A byte per cell of the grid: cheap to make once per floor. */
+class CellMarks
 {
 public:
-    RoomSpace(const Building &building, const TileGrid &cells, const FloorRooms &floor, const Room &room,
-              const std::vector<Window> &windows)
-        : m_cells(cells), m_room(room)
+    [[nodiscard]] std::uint8_t at(int x, int y) const noexcept { return m_marks[index(x, y)]; }
+    void set(int x, int y, std::uint8_t value) noexcept { m_marks[index(x, y)] = value; }
+
+private:
+    static std::size_t index(int x, int y) noexcept { return static_cast<std::size_t>(x * GridSize + y); }
+    std::array<std::uint8_t, GridSize * GridSize> m_marks{};
+};
+
+/**
+ * The floor of one level as the furniture sees it: which room each cell is in, what a piece may not
+ * cover, and what stands where. Made once per floor and used room by room: pieces of different rooms
+ * never share a cell, so nothing needs clearing between rooms.
+ */
+class FloorSpace
+{
+public:
+    FloorSpace(const Building &building, const TileGrid &cells, const FloorRooms &floor,
+               const std::vector<Window> &windows)
+        : m_cells(cells), m_floor(floor)
     {
-        for (const Cell &cell : room.cells)
-            m_inRoom[cell.x][cell.y] = 1;
         for (const Window &window : windows)
-            m_window[window.at.x][window.at.y] = 1;
+            m_window.set(window.at.x, window.at.y, 1);
         const bool stairs = building.options.FloorCount >= 2;
-        for (const Cell &cell : room.cells) {
-            // The stairs, and the square in front of every door, entrance and stair opening, stay free.
-            bool keep = stairs && cell == building.stair;
-            for (int step = 0; step < 4 && !keep; ++step) {
-                const int nx = cell.x + StepX[step];
-                const int ny = cell.y + StepY[step];
-                if (!TileGrid::inBounds(nx, ny))
-                    continue;
-                const TileCode code = cells[nx][ny];
-                keep = isDoor(code) || code == tcEntrance || code == tcStairs ||
-                       (stairs && Cell{nx, ny} == building.stair);
+        for (const Room &room : floor.rooms)
+            for (const Cell &cell : room.cells) {
+                // The stairs, and the square in front of every door, entrance and stair opening, stay free.
+                bool keep = stairs && cell == building.stair;
+                for (int step = 0; step < 4 && !keep; ++step) {
+                    const int nx = cell.x + StepX[step];
+                    const int ny = cell.y + StepY[step];
+                    if (!TileGrid::inBounds(nx, ny))
+                        continue;
+                    const TileCode code = cells[nx][ny];
+                    keep = isDoor(code) || code == tcEntrance || code == tcStairs ||
+                           (stairs && Cell{nx, ny} == building.stair);
+                }
+                if (keep)
+                    m_reserved.set(cell.x, cell.y, 1);
             }
-            if (keep)
-                m_reserved[cell.x][cell.y] = 1;
-        }
-        (void)floor;
     }
 
-    [[nodiscard]] bool inRoom(int x, int y) const noexcept { return TileGrid::inBounds(x, y) && m_inRoom[x][y] != 0; }
+    /** Makes @p room the one the questions below are about. */
+    void setRoom(const Room &room) noexcept
+    {
+        m_room = &room;
+        m_queue.reserve(room.cells.size());
+    }
+
+    [[nodiscard]] bool inRoom(int x, int y) const noexcept
+    {
+        return TileGrid::inBounds(x, y) && m_floor.numbers[x][y] == m_room->number;
+    }
 
     /** Whether a piece may cover (x, y): in the room, not kept free and, unless @p walkable, not under another piece.
      */
     [[nodiscard]] bool open(int x, int y, bool walkable) const noexcept
     {
-        return inRoom(x, y) && m_reserved[x][y] == 0 && (walkable ? m_rug[x][y] == 0 : m_blocked[x][y] == 0);
+        return inRoom(x, y) && m_reserved.at(x, y) == 0 && (walkable ? m_rug.at(x, y) : m_blocked.at(x, y)) == 0;
     }
 
     /** Whether the cell beyond (x, y) in @p step is wall (not the room), and for @p outer, outline without a window. */
@@ -1119,28 +1143,49 @@ public:
     {
         const int bx = x + StepX[step];
         const int by = y + StepY[step];
-        if (inRoom(bx, by) || !TileGrid::inBounds(bx, by))
+        if (!TileGrid::inBounds(bx, by) || inRoom(bx, by))
             return false;
         const TileCode code = m_cells[bx][by];
         if (outer)
-            return code == tcExtWall && m_window[bx][by] == 0;
+            return code == tcExtWall && m_window.at(bx, by) == 0;
         return isWall(code);
     }
 
-    void put(const PlacedPiece &piece)
+    void put(const PlacedPiece &piece, std::uint8_t value = 1) noexcept
     {
-        TileGrid &mark = isWalkable(piece.piece) ? m_rug : m_blocked;
+        CellMarks &mark = isWalkable(piece.piece) ? m_rug : m_blocked;
         for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
             for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
-                mark[x][y] = 1;
+                mark.set(x, y, value);
     }
 
-    void take(const PlacedPiece &piece)
+    void take(const PlacedPiece &piece) noexcept { put(piece, 0); }
+
+    /**
+     * Whether the room's free floor is still one piece with @p piece just put down. The free cells
+     * around it are looked at first: when they make one unbroken run round it, whatever went
+     * through its cells can go round them, and nothing needs searching.
+     */
+    [[nodiscard]] bool stillJoinedWith(const PlacedPiece &piece)
     {
-        TileGrid &mark = isWalkable(piece.piece) ? m_rug : m_blocked;
-        for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
-            for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
-                mark[x][y] = 0;
+        const int left = piece.at.x - 1;
+        const int top = piece.at.y - 1;
+        const int right = piece.at.x + piece.width;
+        const int bottom = piece.at.y + piece.height;
+        m_ring.clear();
+        for (int x = left; x < right; ++x)
+            m_ring.push_back(isFree(x, top));
+        for (int y = top; y < bottom; ++y)
+            m_ring.push_back(isFree(right, y));
+        for (int x = right; x > left; --x)
+            m_ring.push_back(isFree(x, bottom));
+        for (int y = bottom; y > top; --y)
+            m_ring.push_back(isFree(left, y));
+        int runs = 0;
+        for (std::size_t i = 0; i < m_ring.size(); ++i)
+            if (m_ring[i] && !m_ring[(i + m_ring.size() - 1) % m_ring.size()])
+                ++runs;
+        return runs == 1 || freeJoined();
     }
 
     /** Whether the room's free floor is one piece, so every door, entrance and the stairs reach each other. */
@@ -1148,25 +1193,29 @@ public:
     {
         int free = 0;
         Cell start{-1, -1};
-        for (const Cell &cell : m_room.cells)
-            if (m_blocked[cell.x][cell.y] == 0) {
+        for (const Cell &cell : m_room->cells)
+            if (m_blocked.at(cell.x, cell.y) == 0) {
                 ++free;
                 if (start.x < 0)
                     start = cell;
             }
         if (free == 0)
             return false;
-        ++m_visit;
+        // Visits are told apart by a stamp, so the marks are never cleared; a wrap starts them afresh.
+        if (++m_visit == 0) {
+            m_seen = CellMarks();
+            m_visit = 1;
+        }
         m_queue.clear();
         m_queue.push_back(start);
-        m_seen[start.x][start.y] = m_visit;
+        m_seen.set(start.x, start.y, m_visit);
         for (std::size_t head = 0; head < m_queue.size(); ++head) {
             const Cell here = m_queue[head];
             for (int step = 0; step < 4; ++step) {
                 const int nx = here.x + StepX[step];
                 const int ny = here.y + StepY[step];
-                if (inRoom(nx, ny) && m_blocked[nx][ny] == 0 && m_seen[nx][ny] != m_visit) {
-                    m_seen[nx][ny] = m_visit;
+                if (inRoom(nx, ny) && m_blocked.at(nx, ny) == 0 && m_seen.at(nx, ny) != m_visit) {
+                    m_seen.set(nx, ny, m_visit);
                     m_queue.push_back({nx, ny});
                 }
             }
@@ -1175,15 +1224,18 @@ public:
     }
 
 private:
+    [[nodiscard]] bool isFree(int x, int y) const noexcept { return inRoom(x, y) && m_blocked.at(x, y) == 0; }
+
     const TileGrid &m_cells;
-    const Room &m_room;
-    TileGrid m_inRoom;
-    TileGrid m_reserved;
-    TileGrid m_blocked;
-    TileGrid m_rug;
-    TileGrid m_window;
-    TileGrid m_seen;
-    int m_visit = 0;
+    const FloorRooms &m_floor;
+    const Room *m_room = nullptr;
+    std::vector<bool> m_ring;
+    CellMarks m_reserved;
+    CellMarks m_blocked;
+    CellMarks m_rug;
+    CellMarks m_window;
+    CellMarks m_seen;
+    std::uint8_t m_visit = 0;
     std::vector<Cell> m_queue;
 };
 
@@ -1195,7 +1247,7 @@ std::pair<int, int> footprint(const PieceRule &rule, RoomSide facing)
 }
 
 /** Whether every cell along the side of @p piece towards @p step is backed by wall. */
-bool sideBacked(const RoomSpace &space, const PlacedPiece &piece, int step, bool outer)
+bool sideBacked(const FloorSpace &space, const PlacedPiece &piece, int step, bool outer)
 {
     const bool horizontalEdge = step == StepUp || step == StepDown;
     const int length = horizontalEdge ? piece.width : piece.height;
@@ -1215,7 +1267,7 @@ bool sideBacked(const RoomSpace &space, const PlacedPiece &piece, int step, bool
     return true;
 }
 
-bool touchesWall(const RoomSpace &space, const PlacedPiece &piece)
+bool touchesWall(const FloorSpace &space, const PlacedPiece &piece)
 {
     for (int x = piece.at.x - 1; x <= piece.at.x + piece.width; ++x)
         for (int y = piece.at.y - 1; y <= piece.at.y + piece.height; ++y) {
@@ -1229,40 +1281,57 @@ bool touchesWall(const RoomSpace &space, const PlacedPiece &piece)
     return false;
 }
 
-bool stands(const RoomSpace &space, const PlacedPiece &piece, Stand stand)
+bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
 {
+    // The wall behind first: it turns away most places in a large room at the cost of a cell or two.
+    const int back = oppositeStep(stepOfSide(piece.facing));
+    const bool backed = stand == Stand::Wall || stand == Stand::Corner || stand == Stand::OuterWall;
+    if (backed && !sideBacked(space, piece, back, stand == Stand::OuterWall))
+        return false;
     const bool walkable = isWalkable(piece.piece);
     for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
         for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
             if (!space.open(x, y, walkable))
                 return false;
-    const int back = oppositeStep(stepOfSide(piece.facing));
     switch (stand) {
     case Stand::Any:
+    case Stand::Wall:
+    case Stand::OuterWall:
         return true;
     case Stand::Middle:
         return !touchesWall(space, piece);
-    case Stand::Wall:
-        return sideBacked(space, piece, back, false);
-    case Stand::OuterWall:
-        return sideBacked(space, piece, back, true);
     case Stand::Corner:
-        return sideBacked(space, piece, back, false) &&
-               (sideBacked(space, piece, (back + 1) % 4, false) || sideBacked(space, piece, (back + 3) % 4, false));
+        return sideBacked(space, piece, (back + 1) % 4, false) || sideBacked(space, piece, (back + 3) % 4, false);
     }
     return false;
 }
 
 /** Every way @p rule can stand in the room as @p stand, in reading order then facing. */
-std::vector<PlacedPiece> candidates(const RoomSpace &space, const Room &room, const PieceRule &rule, Stand stand)
+std::vector<PlacedPiece> candidates(const FloorSpace &space, const Room &room, const PieceRule &rule, Stand stand)
 {
     std::vector<PlacedPiece> found;
+    if (stand == Stand::Wall || stand == Stand::OuterWall || stand == Stand::Corner) {
+        // A piece against a wall is found from the first cell of its back, which must be a room cell
+        // with wall beyond it: the room's edge, not all its cells four times over.
+        for (const Cell &cell : room.cells)
+            for (int back = 0; back < 4; ++back) {
+                if (!space.backed(cell.x, cell.y, back, stand == Stand::OuterWall))
+                    continue;
+                const RoomSide facing = sideOfStep(oppositeStep(back));
+                const auto [width, height] = footprint(rule, facing);
+                const Cell at{back == StepRight ? cell.x - width + 1 : cell.x,
+                              back == StepDown ? cell.y - height + 1 : cell.y};
+                const PlacedPiece piece{rule.piece, at, width, height, facing};
+                if (stands(space, piece, stand))
+                    found.push_back(piece);
+            }
+        return found;
+    }
     constexpr std::array<RoomSide, 4> Facings{RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West};
     for (const Cell &cell : room.cells)
         for (RoomSide facing : Facings) {
             // A square piece that may face any way is the same piece four times over.
-            if (rule.width == rule.depth && (stand == Stand::Any || stand == Stand::Middle) &&
-                facing != RoomSide::South)
+            if (rule.width == rule.depth && facing != RoomSide::South)
                 continue;
             const auto [width, height] = footprint(rule, facing);
             const PlacedPiece piece{rule.piece, cell, width, height, facing};
@@ -1278,7 +1347,7 @@ int pieceCount(const PieceRule &rule, int area)
     return std::min(count, rule.most);
 }
 
-std::vector<PlacedPiece> furnishRoom(RoomSpace &space, const Room &room, const Purpose &purpose, OverlayRandom &random)
+std::vector<PlacedPiece> furnishRoom(FloorSpace &space, const Room &room, const Purpose &purpose, OverlayRandom &random)
 {
     std::vector<PlacedPiece> placed;
     // Rugs first, so that what stands on them is drawn over them.
@@ -1292,22 +1361,36 @@ std::vector<PlacedPiece> furnishRoom(RoomSpace &space, const Room &room, const P
 
     constexpr int Tries = 12;
     for (const PieceRule *rule : order) {
+        // The places are found once per kind of piece; one taken since is found out when it is drawn.
+        Stand stand = rule->stand;
+        std::vector<PlacedPiece> ways = candidates(space, room, *rule, stand);
+        if (ways.empty() && stand == Stand::OuterWall) {
+            stand = Stand::Wall;
+            ways = candidates(space, room, *rule, stand);
+        }
+        const auto drop = [&ways](std::size_t at) {
+            ways[at] = ways.back();
+            ways.pop_back();
+        };
         const int count = pieceCount(*rule, room.area());
         for (int i = 0; i < count; ++i) {
-            std::vector<PlacedPiece> ways = candidates(space, room, *rule, rule->stand);
-            if (ways.empty() && rule->stand == Stand::OuterWall)
-                ways = candidates(space, room, *rule, Stand::Wall);
             bool done = false;
-            for (int attempt = 0; attempt < Tries && !ways.empty() && !done; ++attempt) {
+            for (int attempt = 0; attempt < Tries && !ways.empty() && !done;) {
                 const auto pick = static_cast<std::size_t>(random.below(static_cast<int>(ways.size())));
                 const PlacedPiece piece = ways[pick];
+                drop(pick);
+                if (!stands(space, piece, stand))
+                    continue;
                 space.put(piece);
-                if (isWalkable(piece.piece) || space.freeJoined()) {
+                if (isWalkable(piece.piece) || space.stillJoinedWith(piece)) {
                     placed.push_back(piece);
+                    // A square piece in the open was found facing one way; it may face any.
+                    if (piece.width == piece.height && (stand == Stand::Any || stand == Stand::Middle))
+                        placed.back().facing = sideOfStep(random.below(4));
                     done = true;
                 } else {
                     space.take(piece);
-                    ways.erase(ways.begin() + static_cast<std::ptrdiff_t>(pick));
+                    ++attempt;
                 }
             }
             if (!done)
@@ -1396,8 +1479,9 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
     for (const FloorRooms &floor : rooms.floors) {
         FloorFurnishing floorFurnishing{floor.level, placeWindows(building, floor, purposes, random)};
         const TileGrid cells = shownCells(building, floor.level);
+        FloorSpace space(building, cells, floor, floorFurnishing.windows);
         for (const Room &room : floor.rooms) {
-            RoomSpace space(building, cells, floor, room, floorFurnishing.windows);
+            space.setRoom(room);
             furnishing.rooms[static_cast<std::size_t>(room.number - 1)].pieces =
                 furnishRoom(space, room, *purposes[static_cast<std::size_t>(room.number)], random);
         }
