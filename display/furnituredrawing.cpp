@@ -309,7 +309,6 @@ std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building
 void drawShapes(QPainter &painter, const std::vector<FurnitureShape> &shapes, const QRectF &area)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     for (const FurnitureShape &shape : shapes) {
         if (!area.isNull() && !shape.path.controlPointRect()
                                    .adjusted(-shape.width, -shape.width, shape.width, shape.width)
@@ -331,6 +330,7 @@ void drawFurnishing(QImage &planPicture, const Generator::Building &building, in
     if (shapes.empty())
         return;
     QPainter painter(&planPicture);
+    painter.setRenderHint(QPainter::Antialiasing);
     drawShapes(painter, shapes);
 }
 

@@ -43,7 +43,10 @@ struct FurnitureShape
 [[nodiscard]] std::vector<FurnitureShape> pieceShapes(const Generator::PlacedPiece &piece, QPointF topLeft,
                                                       qreal cellSize, PlanStyle style);
 
-/** Draws @p shapes with @p painter (its state is kept); with @p area, only those that reach into it. */
+/**
+ * Draws @p shapes with @p painter (its state is kept; smoothing as the painter has it); with @p area, only those
+ * that reach into it.
+ */
 void drawShapes(QPainter &painter, const std::vector<FurnitureShape> &shapes, const QRectF &area = {});
 
 /** Draws the furnishing of @p level onto @p planPicture, a picture DrawBuilding() made (16 pixels per cell). */

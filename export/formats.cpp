@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -69,12 +70,23 @@ PngOverlay planOverlay(const Building &building, const ExportSettings &settings,
     auto shapes = std::make_shared<const std::vector<Display::FurnitureShape>>(
         Display::furnishingShapes(building, settings.level, origin, pixelsPerGrid, settings.style));
     const bool numbers = settings.roomNumbers;
-    return [shapes, numbers, origin, pixelsPerGrid, &building, level = settings.level](QPainter &painter,
-                                                                                       const QRect &band) {
+    PngOverlay overlay;
+    for (const Display::FurnitureShape &shape : *shapes)
+        for (const QColor &colour : {shape.fill, shape.stroke})
+            if (colour.alpha() != 0)
+                overlay.colours.push_back(colour.rgb());
+    if (numbers)
+        for (const QColor &colour : {Display::RoomLabelText, Display::RoomLabelFill, Display::RoomLabelEdge})
+            overlay.colours.push_back(colour.rgb());
+    std::sort(overlay.colours.begin(), overlay.colours.end());
+    overlay.colours.erase(std::unique(overlay.colours.begin(), overlay.colours.end()), overlay.colours.end());
+    overlay.draw = [shapes, numbers, origin, pixelsPerGrid, &building, level = settings.level](QPainter &painter,
+                                                                                               const QRect &band) {
         Display::drawShapes(painter, *shapes, band);
         if (numbers)
             Display::drawRoomLabels(painter, building, building.rooms().floor(level), origin, pixelsPerGrid);
     };
+    return overlay;
 }
 
 std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <png.h>
 #include <ranges>
+#include <unordered_map>
 #include <vector>
 #include <zlib.h>
 
@@ -107,9 +109,8 @@ private:
  * The picture's colours in the order they first appear row by row and each pixel's index among them, or false when
  * it has more than 256 colours.
  */
-bool buildPalette(const QImage &picture, std::vector<QRgb> &colours, std::vector<uchar> &indices)
+bool buildPalette(const QImage &picture, std::vector<QRgb> &colours, std::vector<uchar> &indices, PaletteIndex &known)
 {
-    PaletteIndex known;
     const auto width = static_cast<size_t>(picture.width());
     indices.resize(width * static_cast<size_t>(picture.height()));
     QRgb last = 0;
@@ -194,9 +195,11 @@ struct Plan
     const std::vector<QRgb> *palette = nullptr; // empty for RGB
     const std::vector<uchar> *indices = nullptr;
     uchar *rowBuffer = nullptr;
-    bool sameColumns = false;            // every output column is the source column of its own index
-    const PngOverlay *overlay = nullptr; // drawn over the scaled rows band by band
-    QImage *band = nullptr;              // Format_RGB32, the scaled width by BandRows
+    bool sameColumns = false;                           // every output column is the source column of its own index
+    const PngOverlay *overlay = nullptr;                // drawn over the scaled rows band by band
+    QImage *band = nullptr;                             // Format_RGB32, the scaled width by BandRows
+    const PaletteIndex *known = nullptr;                // the palette's colours, for the band's pixels
+    std::unordered_map<QRgb, uchar> *nearest = nullptr; // other colours the overlay made, and their stand-ins
     int dotsPerMeterX = 0;
     int dotsPerMeterY = 0;
 };
@@ -235,16 +238,64 @@ void renderBand(const Plan &plan, int top)
     const int rows = std::min(BandRows, static_cast<int>(plan.rows->size()) - top);
     const SourceMap &columns = *plan.columns;
     for (int r = 0; r < rows; ++r) {
-        const auto *source = reinterpret_cast<const QRgb *>(plan.picture->constScanLine((*plan.rows)[top + r]));
         auto *target = reinterpret_cast<QRgb *>(band.scanLine(r));
+        // Rows scaled from the same source row are the same: copied rather than made again.
+        if (r > 0 && (*plan.rows)[top + r] == (*plan.rows)[top + r - 1]) {
+            std::memcpy(target, band.constScanLine(r - 1), columns.size() * sizeof(QRgb));
+            continue;
+        }
+        const auto *source = reinterpret_cast<const QRgb *>(plan.picture->constScanLine((*plan.rows)[top + r]));
         for (size_t x = 0; x < columns.size(); ++x)
             target[x] = source[columns[x]];
     }
     QPainter painter(&band);
+    // Smoothing would mix colours the palette does not have.
+    painter.setRenderHint(QPainter::Antialiasing, plan.palette->empty());
     const QRect area(0, top, band.width(), rows);
     painter.translate(0, -top);
     painter.setClipRect(area);
-    (*plan.overlay)(painter, area);
+    plan.overlay->draw(painter, area);
+}
+
+/** The palette index of @p colour, or of the palette colour nearest it. */
+uchar paletteIndex(const Plan &plan, QRgb colour)
+{
+    colour |= 0xff000000u;
+    std::size_t slot = 0;
+    if (const int found = plan.known->find(colour, slot); found >= 0)
+        return static_cast<uchar>(found);
+    if (const auto it = plan.nearest->find(colour); it != plan.nearest->end())
+        return it->second;
+    const std::vector<QRgb> &palette = *plan.palette;
+    std::size_t best = 0;
+    int bestDistance = INT_MAX;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const int r = qRed(colour) - qRed(palette[i]);
+        const int g = qGreen(colour) - qGreen(palette[i]);
+        const int b = qBlue(colour) - qBlue(palette[i]);
+        if (const int distance = r * r + g * g + b * b; distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    plan.nearest->emplace(colour, static_cast<uchar>(best));
+    return static_cast<uchar>(best);
+}
+
+/** Fills @p row with the palette indices of row @p r of the band. */
+void bandIndexRow(const Plan &plan, int r, uchar *row)
+{
+    const auto *source = reinterpret_cast<const QRgb *>(plan.band->constScanLine(r));
+    const size_t width = plan.columns->size();
+    QRgb last = source[0];
+    uchar lastIndex = paletteIndex(plan, last);
+    for (size_t x = 0; x < width; ++x) {
+        if (source[x] != last) {
+            last = source[x];
+            lastIndex = paletteIndex(plan, last);
+        }
+        row[x] = lastIndex;
+    }
 }
 
 /** Fills @p row with the RGB bytes of row @p r of the band. */
@@ -315,7 +366,10 @@ bool encode(const Plan &plan, Session &session)
             // renderBand() returns before libpng runs again, so a longjmp never skips its painter.
             if (y % BandRows == 0)
                 renderBand(plan, static_cast<int>(y));
-            bandRow(plan, static_cast<int>(y % BandRows), plan.rowBuffer);
+            if (plan.palette->empty())
+                bandRow(plan, static_cast<int>(y % BandRows), plan.rowBuffer);
+            else
+                bandIndexRow(plan, static_cast<int>(y % BandRows), plan.rowBuffer);
             png_write_row(png, plan.rowBuffer);
             continue;
         }
@@ -342,7 +396,7 @@ bool fail(QString *error, const QString &message)
 
 bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error)
 {
-    return writeScaledPng(out, picture, size, error, {});
+    return writeScaledPng(out, picture, size, error, PngOverlay());
 }
 
 bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error, const PngOverlay &overlay)
@@ -365,11 +419,26 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
 
     std::vector<QRgb> palette;
     std::vector<uchar> indices;
-    // What the overlay draws brings colours of its own: such a picture is written as RGB.
-    if (overlay || !buildPalette(source, palette, indices)) {
+    PaletteIndex known;
+    bool indexed = buildPalette(source, palette, indices, known);
+    // What the overlay draws brings colours of its own: the palette takes them while it has room.
+    for (std::size_t i = 0; indexed && overlay && i < overlay.colours.size(); ++i) {
+        const QRgb colour = overlay.colours[i] | 0xff000000u;
+        std::size_t slot = 0;
+        if (known.find(colour, slot) >= 0)
+            continue;
+        if (palette.size() == 256) {
+            indexed = false;
+            break;
+        }
+        known.insert(slot, colour, static_cast<uchar>(palette.size()));
+        palette.push_back(colour);
+    }
+    if (!indexed) {
         palette.clear();
         indices = {};
     }
+    std::unordered_map<QRgb, uchar> nearest;
     QImage band;
     if (overlay) {
         band = QImage(size.width(), std::min(BandRows, size.height()), QImage::Format_RGB32);
@@ -389,6 +458,8 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
                        std::equal(columns.begin(), columns.end(), std::views::iota(0).begin());
     plan.overlay = overlay ? &overlay : nullptr;
     plan.band = overlay ? &band : nullptr;
+    plan.known = &known;
+    plan.nearest = &nearest;
     plan.dotsPerMeterX = source.dotsPerMeterX();
     plan.dotsPerMeterY = source.dotsPerMeterY();
     Session session;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 class QPainter;
@@ -26,14 +27,23 @@ namespace Plotwright::Export {
 [[nodiscard]] bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error);
 
 /**
- * What is drawn over the scaled picture at its own scale: called once for each band of rows with a
- * painter in the scaled picture's pixels, clipped to @p band, which it may use to skip what lies elsewhere.
+ * What is drawn over the scaled picture at its own scale: @p draw is called once for each band of
+ * rows with a painter in the scaled picture's pixels, clipped to the band it is given, which it may
+ * use to skip what lies elsewhere. @p colours are the colours it paints: when they and the
+ * picture's own fit a palette of 256, the PNG keeps one (the painter then draws without smoothing,
+ * and any other colour it makes is written as the nearest in the palette); else it is RGB.
  */
-using PngOverlay = std::function<void(QPainter &painter, const QRect &band)>;
+struct PngOverlay
+{
+    std::function<void(QPainter &painter, const QRect &band)> draw;
+    std::vector<QRgb> colours;
+
+    explicit operator bool() const noexcept { return static_cast<bool>(draw); }
+};
 
 /**
  * writeScaledPng() with @p overlay drawn over the scaled picture, band by band, so that lines and
- * shapes are sharp at any scale and the scaled picture is still never held whole. Written as 8-bit RGB.
+ * shapes are sharp at any scale and the scaled picture is still never held whole.
  */
 [[nodiscard]] bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error,
                                   const PngOverlay &overlay);
