@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "pdfexport.h"
 
+#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "generator/rooms.h"
@@ -72,7 +73,11 @@ public:
         for (int level : levels) {
             // One level's picture at a time, at its own 16 pixels a cell; pages cut their part from it.
             QImage picture = Display::DrawBuilding(m_building, level, tiles).picture;
-            if (m_settings.roomNumbers)
+            // Furniture is drawn as vectors over the picture, and the numbers over the furniture.
+            m_level = level;
+            m_furniture = Display::furnishingShapes(m_building, level, QPointF(Display::cellOrigin(0, 0)),
+                                                    Display::CellPixels, m_settings.style);
+            if (m_settings.roomNumbers && m_furniture.empty())
                 Display::drawRoomLabels(picture, m_building, level);
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, picture);
@@ -154,7 +159,25 @@ private:
 
     void drawPicture(const QRectF &targetMm, const QImage &picture, const QRect &source)
     {
-        m_canvas.drawImage(units(targetMm), picture, source);
+        drawPlan(units(targetMm), picture, source);
+    }
+
+    /** Part @p source of the level's picture into @p target (in page units), with its furniture and numbers over it. */
+    void drawPlan(const QRectF &target, const QImage &picture, const QRect &source)
+    {
+        m_canvas.drawImage(target, picture, source);
+        if (m_furniture.empty())
+            return;
+        m_canvas.save();
+        m_canvas.setClipRect(target, Qt::IntersectClip);
+        m_canvas.translate(target.topLeft());
+        m_canvas.scale(target.width() / source.width(), target.height() / source.height());
+        m_canvas.translate(-QPointF(source.topLeft()));
+        Display::drawShapes(m_canvas, m_furniture, QRectF(source));
+        if (m_settings.roomNumbers)
+            Display::drawRoomLabels(m_canvas, m_building, m_building.rooms().floor(m_level),
+                                    QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
+        m_canvas.restore();
     }
 
     /** One level fitted to the page as the fitted print lays it out: caption, picture, options below. */
@@ -175,7 +198,7 @@ private:
         // The footer and, under it, the building code.
         const double footerHeight = textHeight(m_canvas);
         const QRectF target = fitPictureRect(page.size(), picture.size(), captionHeight, 2 * footerHeight);
-        m_canvas.drawImage(target, picture, picture.rect());
+        drawPlan(target, picture, picture.rect());
         const QString footer = footerText(m_building.options);
         const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - 2 * footerHeight + ascent), footer);
@@ -225,7 +248,7 @@ private:
         const QPointF origin(room.left() + (room.width() - printed.width() * scale) / 2, room.top());
         auto mapped = [&](const QRectF &mm) { return QRectF(origin + mm.topLeft() * scale, mm.size() * scale); };
         const QRectF whole(QPointF(0, 0), printed);
-        m_canvas.drawImage(mapped(whole), picture, picture.rect());
+        drawPlan(mapped(whole), picture, picture.rect());
 
         // Blue, so the page grid never reads as one of the plan's walls, in either style.
         m_canvas.setPen(QPen(QColor(0x1F, 0x5F, 0xBF), units(0.25)));
@@ -402,6 +425,8 @@ private:
     QPainter m_canvas;
     ScalePageGrid m_grid;
     QSizeF m_paper;
+    int m_level = 1;
+    std::vector<Display::FurnitureShape> m_furniture; ///< the level's, in its picture's pixels
     int m_pagesStarted = 0;
 };
 

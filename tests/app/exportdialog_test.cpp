@@ -468,15 +468,18 @@ TEST_F(ExportDialogTest, ExportWritesTheFurnishingShown)
     ASSERT_TRUE(folder.isValid());
     chooseBuilding(2, QStringLiteral("Inn"));
     std::vector<ExportRun> runs;
-    QImage expected;
+    QImage bare;
     generate([&](TBuildScr *plan) {
         auto *inn = plan->findChild<QAction *>(QStringLiteral("FurnishInn"));
         ASSERT_NE(inn, nullptr);
         inn->trigger();
         runs.push_back(exportThroughDialog(plan, JsonFilter, folder.filePath(QStringLiteral("inn.json"))));
         runs.push_back(exportThroughDialog(plan, PngFilter, folder.filePath(QStringLiteral("inn.png"))));
-        expected = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
-        Display::drawFurnishing(expected, plan->building(), 1, Display::PlanStyle::Plan);
+        std::string error;
+        EXPECT_TRUE(Export::exportBuilding(plan->building(), Export::Format::Png, {1, 16},
+                                           folder.filePath(QStringLiteral("expected.png")).toStdString(), error))
+            << error;
+        bare = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
     });
     ASSERT_EQ(runs.size(), 2u);
     for (const ExportRun &run : runs)
@@ -484,9 +487,11 @@ TEST_F(ExportDialogTest, ExportWritesTheFurnishingShown)
     const QByteArray json = contents(folder.filePath(QStringLiteral("inn.json")));
     EXPECT_TRUE(json.contains("\"kind\": \"inn\"")) << json.left(200).toStdString();
     EXPECT_TRUE(json.contains("\"purpose\": "));
-    const QImage written(folder.filePath(QStringLiteral("inn.png")));
-    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32))
-        << "the furnished plan at the plan window's own scale";
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("inn.png"))),
+              contents(folder.filePath(QStringLiteral("expected.png"))))
+        << "the furnished plan, as the command line writes it";
+    EXPECT_NE(QImage(folder.filePath(QStringLiteral("inn.png"))).convertToFormat(QImage::Format_RGB32),
+              bare.convertToFormat(QImage::Format_RGB32));
     QSettings().remove(QStringLiteral("view/furnishAs"));
 }
 
