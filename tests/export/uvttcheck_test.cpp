@@ -393,6 +393,12 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
         return file.fileName();
     };
     const QString clean = write("clean.dd2vtt", cleanDocument());
+    // Importers take JPEG pictures too; reading one needs Qt's plugin, which the command line finds.
+    QJsonObject withJpeg = cleanDocument();
+    QImage picture(96, 80, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    withJpeg[QStringLiteral("image")] = pictureText(picture, "jpeg");
+    const QString jpeg = write("jpeg.dd2vtt", withJpeg);
     QJsonObject broken = cleanDocument();
     broken.remove(QStringLiteral("lights"));
     broken[QStringLiteral("format")] = 1.0;
@@ -409,7 +415,7 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
     };
     const QString error = QStringLiteral(": error: "), warning = QStringLiteral(": warning: ");
     const Case cases[] = {
-        {{clean}, 0, {clean + QStringLiteral(": ok")}, ""},
+        {{clean, jpeg}, 0, {clean + QStringLiteral(": ok"), jpeg + QStringLiteral(": ok")}, ""},
         {{big}, 0, {big + warning, big + warning}, ""},
         {{clean, bad, big},
          1,
