@@ -112,6 +112,9 @@ std::optional<std::string> fileBytes(const std::string &path, std::string &reaso
  */
 int checkUvttFiles(const std::vector<std::string> &files)
 {
+    // A picture that cannot be read is a finding of its file; Qt's image readers would say so
+    // again on standard error ("Corrupt JPEG data"), with no file named.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     int exitCode = 0;
     for (const std::string &file : files) {
         std::string reason;

@@ -451,6 +451,17 @@ std::string largestText(const Frame &frame, std::int64_t side, std::int64_t area
     return text;
 }
 
+const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+/** The 31-bit number at @p offset of a PNG header; above that a side is no side. */
+int bigEndian(const QByteArray &bytes, qsizetype offset)
+{
+    std::uint32_t value = 0;
+    for (qsizetype i = offset; i < offset + 4; ++i)
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[i]);
+    return value > static_cast<std::uint32_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(value);
+}
+
 void checkPicture(const QJsonObject &document, const Frame &frame, Findings &findings)
 {
     const QJsonValue image = document.value(QStringLiteral("image"));
@@ -464,13 +475,24 @@ void checkPicture(const QJsonObject &document, const Frame &frame, Findings &fin
         findings.add(Rule::Image, "image is not base64 text");
         return;
     }
-    QBuffer buffer;
-    buffer.setData(*decoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray type = reader.format();
-    const QSize size = reader.size();
-    if (type.isEmpty() || !size.isValid()) {
+    QByteArray type;
+    QSize size;
+    const QByteArray &bytes = *decoded;
+    if (bytes.startsWith(PngSignature)) {
+        // libpng reads on to the first IDAT and, on a file cut short, complains on standard
+        // error itself; the size stands in the header chunk, which must come first.
+        type = "png";
+        if (bytes.size() >= 24 && bytes.mid(12, 4) == "IHDR")
+            size = QSize(bigEndian(bytes, 16), bigEndian(bytes, 20));
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        type = reader.format();
+        size = reader.size();
+    }
+    if (type.isEmpty() || !size.isValid() || size.isEmpty()) {
         findings.add(Rule::PictureType, "image holds no picture that can be read");
         return;
     }

@@ -404,6 +404,9 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
     broken[QStringLiteral("format")] = 1.0;
     const QString bad = write("bad.dd2vtt", broken);
     const QString big = write("big.dd2vtt", emptyMap(30, 48, 256));
+    QJsonObject cutShort = cleanDocument();
+    cutShort[QStringLiteral("image")] = QString::fromLatin1(QByteArray("\x89PNG\r\n\x1a\n", 8).toBase64());
+    const QString truncated = write("truncated.dd2vtt", cutShort);
     const QString missing = folder.filePath(QStringLiteral("missing.dd2vtt"));
 
     struct Case
@@ -422,6 +425,8 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
          {clean + QStringLiteral(": ok"), bad + error + QStringLiteral("format is 1"), bad + error, big + warning,
           big + warning},
          ""},
+        // The picture's own reader says nothing on standard error: the finding says it.
+        {{truncated}, 1, {truncated + error + QStringLiteral("image holds no picture that can be read")}, ""},
         {{bad, missing}, 2, {bad + error, bad + error}, "cannot read "},
         {{folder.path()}, 2, {}, "it is a folder"},
     };
@@ -434,7 +439,10 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
         ASSERT_EQ(lines.size(), c.lines.size()) << run.out.toStdString();
         for (qsizetype i = 0; i < lines.size(); ++i)
             EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << lines[i].toStdString();
-        EXPECT_TRUE(run.errors.contains(QLatin1String(c.errors))) << run.errors.toStdString();
+        if (*c.errors != '\0')
+            EXPECT_TRUE(run.errors.contains(QLatin1String(c.errors))) << run.errors.toStdString();
+        else
+            EXPECT_EQ(run.errors.toStdString(), "");
     }
 }
 
