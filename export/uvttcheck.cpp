@@ -91,6 +91,14 @@ const RuleText Rules[] = {
     {Rule::PillowLimit, Warning, "the Fantasy Grounds converter's JPEG step (Pillow) refuses it"},
 };
 
+/** The pieces one after the other, appended in place (GCC 12 at -O3 warns falsely on "text" + string). */
+template <typename... Pieces> std::string joined(const Pieces &...pieces)
+{
+    std::string text;
+    ((text += pieces), ...);
+    return text;
+}
+
 std::string number(double value)
 {
     return QString::number(value, 'g', 10).toStdString();
@@ -228,8 +236,8 @@ Frame readResolution(const QJsonObject &document, Findings &findings)
     Frame frame;
     const QJsonValue resolution = document.value(QStringLiteral("resolution"));
     if (!resolution.isObject()) {
-        findings.add(Rule::Resolution,
-                     resolution.isUndefined() ? "there is no resolution" : "resolution is " + described(resolution));
+        findings.add(Rule::Resolution, resolution.isUndefined() ? "there is no resolution"
+                                                                : joined("resolution is ", described(resolution)));
         return frame;
     }
     const QJsonObject fields = resolution.toObject();
@@ -239,8 +247,8 @@ Frame readResolution(const QJsonObject &document, Findings &findings)
         ppg.toDouble() == std::floor(ppg.toDouble()))
         frame.pixelsPerGrid = static_cast<int>(ppg.toDouble());
     else
-        findings.add(Rule::PixelsPerGrid,
-                     ppg.isUndefined() ? "resolution has no pixels_per_grid" : "pixels_per_grid is " + described(ppg));
+        findings.add(Rule::PixelsPerGrid, ppg.isUndefined() ? "resolution has no pixels_per_grid"
+                                                            : joined("pixels_per_grid is ", described(ppg)));
 
     const QJsonValue size = fields.value(QStringLiteral("map_size"));
     if (const auto cells = pointOf(size); cells && cells->x > 0 && cells->y > 0)
@@ -255,7 +263,7 @@ Frame readResolution(const QJsonObject &document, Findings &findings)
         findings.add(Rule::MapOrigin,
                      origin.isUndefined() ? "resolution has no map_origin" : "map_origin is not an x and y");
     else if (frame.origin->x != 0 || frame.origin->y != 0)
-        findings.add(Rule::OriginShift, "map_origin is " + shown(*frame.origin));
+        findings.add(Rule::OriginShift, joined("map_origin is ", shown(*frame.origin)));
     return frame;
 }
 
@@ -265,9 +273,9 @@ void checkFormat(const QJsonObject &document, Findings &findings)
     if (format.isUndefined())
         findings.add(Rule::Format, "there is no format");
     else if (!format.isDouble())
-        findings.add(Rule::Format, "format is " + described(format) + ", not a number");
+        findings.add(Rule::Format, joined("format is ", described(format), ", not a number"));
     else if (format.toDouble() != 0.2 && format.toDouble() != 0.3)
-        findings.add(Rule::Format, "format is " + number(format.toDouble()));
+        findings.add(Rule::Format, joined("format is ", number(format.toDouble())));
 }
 
 void checkArrays(const QJsonObject &document, Findings &findings)
@@ -278,7 +286,7 @@ void checkArrays(const QJsonObject &document, Findings &findings)
         if (value.isUndefined())
             missing.emplace_back(key);
         else if (!value.isArray())
-            findings.add(Rule::Arrays, std::string(key) + " is " + described(value) + ", not an array");
+            findings.add(Rule::Arrays, joined(key, " is ", described(value), ", not an array"));
     }
     if (!missing.empty()) {
         std::string text = missing.size() == 1 ? "there is no " : "there are no ";
@@ -291,7 +299,7 @@ void checkArrays(const QJsonObject &document, Findings &findings)
     }
     const QJsonValue objects = document.value(QStringLiteral("objects_line_of_sight"));
     if (!objects.isUndefined() && !objects.isArray())
-        findings.add(Rule::Arrays, "objects_line_of_sight is " + described(objects) + ", not an array");
+        findings.add(Rule::Arrays, joined("objects_line_of_sight is ", described(objects), ", not an array"));
 }
 
 struct Segment
@@ -310,7 +318,7 @@ std::vector<Segment> readWalls(const QJsonObject &document, const Frame &frame, 
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QJsonArray points = lines.at(i).toArray();
             if (!lines.at(i).isArray() || points.size() < 2) {
-                findings.add(Rule::Walls, indexed(key, i) + " is not a line of two points or more");
+                findings.add(Rule::Walls, joined(indexed(key, i), " is not a line of two points or more"));
                 continue;
             }
             std::vector<Point> line;
@@ -318,13 +326,13 @@ std::vector<Segment> readWalls(const QJsonObject &document, const Frame &frame, 
                 if (const auto point = pointOf(value))
                     line.push_back(*point);
             if (line.size() != static_cast<std::size_t>(points.size())) {
-                findings.add(Rule::Walls, indexed(key, i) + " has a point without a numeric x and y");
+                findings.add(Rule::Walls, joined(indexed(key, i), " has a point without a numeric x and y"));
                 continue;
             }
             for (std::size_t j = 0; j < line.size(); ++j) {
                 if (!frame.contains(line[j]))
                     findings.add(Rule::OutsideMap,
-                                 indexed(key, i) + " reaches " + shown(line[j]) + ", outside " + frame.bounds());
+                                 joined(indexed(key, i), " reaches ", shown(line[j]), ", outside ", frame.bounds()));
                 if (j + 1 < line.size())
                     segments.push_back({line[j], line[j + 1], indexed(key, i)});
             }
@@ -348,28 +356,29 @@ std::vector<Segment> readPortals(const QJsonObject &document, const Frame &frame
             to = pointOf(bounds.at(1));
         }
         if (!from || !to) {
-            findings.add(Rule::PortalBounds, name + " has no bounds of two points");
+            findings.add(Rule::PortalBounds, joined(name, " has no bounds of two points"));
         } else {
             for (const Point &end : {*from, *to})
                 if (!frame.contains(end))
-                    findings.add(Rule::OutsideMap, name + " reaches " + shown(end) + ", outside " + frame.bounds());
+                    findings.add(Rule::OutsideMap, joined(name, " reaches ", shown(end), ", outside ", frame.bounds()));
         }
 
         // A window is a portal left open: legal, and never a door a wall may not cross.
         const QJsonValue closed = portal.value(QStringLiteral("closed"));
         if (!closed.isBool())
-            findings.add(Rule::PortalClosed, name + (closed.isUndefined() ? " has no closed" : " has a closed of ") +
-                                                 (closed.isUndefined() ? "" : described(closed)));
+            findings.add(Rule::PortalClosed, closed.isUndefined()
+                                                 ? joined(name, " has no closed")
+                                                 : joined(name, " has a closed of ", described(closed)));
         else if (closed.toBool() && from && to)
             closedBars.push_back({*from, *to, name});
 
         const auto position = pointOf(portal.value(QStringLiteral("position")));
         if (!position)
-            findings.add(Rule::PortalPlacement, name + " has no position of an x and y");
+            findings.add(Rule::PortalPlacement, joined(name, " has no position of an x and y"));
         else if (!frame.contains(*position))
-            findings.add(Rule::OutsideMap, name + " sits at " + shown(*position) + ", outside " + frame.bounds());
+            findings.add(Rule::OutsideMap, joined(name, " sits at ", shown(*position), ", outside ", frame.bounds()));
         if (!portal.value(QStringLiteral("rotation")).isDouble())
-            findings.add(Rule::PortalPlacement, name + " has no numeric rotation");
+            findings.add(Rule::PortalPlacement, joined(name, " has no numeric rotation"));
     }
     return closedBars;
 }
@@ -384,9 +393,9 @@ void checkLights(const QJsonObject &document, const Frame &frame, Findings &find
         if (!position || !light.value(QStringLiteral("range")).isDouble() ||
             !light.value(QStringLiteral("intensity")).isDouble() || !light.value(QStringLiteral("color")).isString() ||
             !light.value(QStringLiteral("shadows")).isBool())
-            findings.add(Rule::Lights, name + " lacks a position, range, intensity, color or shadows");
+            findings.add(Rule::Lights, joined(name, " lacks a position, range, intensity, color or shadows"));
         else if (!frame.contains(*position))
-            findings.add(Rule::OutsideMap, name + " sits at " + shown(*position) + ", outside " + frame.bounds());
+            findings.add(Rule::OutsideMap, joined(name, " sits at ", shown(*position), ", outside ", frame.bounds()));
     }
 }
 
@@ -427,7 +436,7 @@ void checkDoorsFree(const std::vector<Segment> &walls, const std::vector<Segment
     for (const Segment &bar : closedBars)
         for (const Segment &wall : walls)
             if (crosses(wall, bar))
-                findings.add(Rule::WallAcrossDoor, wall.name + " crosses the closed " + bar.name);
+                findings.add(Rule::WallAcrossDoor, joined(wall.name, " crosses the closed ", bar.name));
 }
 
 std::string pixelsText(QSize size)
@@ -466,7 +475,7 @@ void checkPicture(const QJsonObject &document, const Frame &frame, Findings &fin
 {
     const QJsonValue image = document.value(QStringLiteral("image"));
     if (!image.isString() || image.toString().isEmpty()) {
-        findings.add(Rule::Image, image.isUndefined() ? "there is no image" : "image is " + described(image));
+        findings.add(Rule::Image, image.isUndefined() ? "there is no image" : joined("image is ", described(image)));
         return;
     }
     const auto decoded =
@@ -497,7 +506,7 @@ void checkPicture(const QJsonObject &document, const Frame &frame, Findings &fin
         return;
     }
     if (type != "png" && type != "jpeg" && type != "webp") {
-        findings.add(Rule::PictureType, "image is a " + type.toStdString() + " picture");
+        findings.add(Rule::PictureType, joined("image is a ", type.toStdString(), " picture"));
         return;
     }
 
@@ -505,25 +514,26 @@ void checkPicture(const QJsonObject &document, const Frame &frame, Findings &fin
         const QSize expected(static_cast<int>(std::lround(frame.size->x * *frame.pixelsPerGrid)),
                              static_cast<int>(std::lround(frame.size->y * *frame.pixelsPerGrid)));
         if (size != expected)
-            findings.add(Rule::PictureSize, "the picture is " + pixelsText(size) +
-                                                ", but map_size at pixels_per_grid makes " + pixelsText(expected));
+            findings.add(Rule::PictureSize, joined("the picture is ", pixelsText(size),
+                                                   ", but map_size at pixels_per_grid makes ", pixelsText(expected)));
     }
     const int side = std::max(size.width(), size.height());
     const std::int64_t area = std::int64_t{size.width()} * size.height();
     constexpr std::int64_t Any = std::numeric_limits<std::int64_t>::max();
     if (side > UvttMaxPictureSide)
-        findings.add(Rule::SideLimit, "the picture is " + pixelsText(size) +
-                                          largestText(frame, UvttMaxPictureSide, Any, "keeps it within 16384"));
+        findings.add(Rule::SideLimit, joined("the picture is ", pixelsText(size),
+                                             largestText(frame, UvttMaxPictureSide, Any, "keeps it within 16384")));
     else if (side > UvttSafePictureSide)
-        findings.add(Rule::SideWarning, "the picture is " + pixelsText(size) +
-                                            largestText(frame, UvttSafePictureSide, Any, "keeps it within 8192"));
+        findings.add(Rule::SideWarning, joined("the picture is ", pixelsText(size),
+                                               largestText(frame, UvttSafePictureSide, Any, "keeps it within 8192")));
     if (area > OwlbearShrinkPixels)
         findings.add(Rule::OwlbearShrink,
-                     "the picture has " + std::to_string(area) + " pixels, over 67 × 2^20" +
-                         largestText(frame, Any, OwlbearShrinkPixels, "stays below Owlbear Rodeo's limit"));
+                     joined("the picture has ", std::to_string(area), " pixels, over 67 × 2^20",
+                            largestText(frame, Any, OwlbearShrinkPixels, "stays below Owlbear Rodeo's limit")));
     if (area > PillowRefusedPixels)
-        findings.add(Rule::PillowLimit, "the picture has " + std::to_string(area) + " pixels, over 178956970" +
-                                            largestText(frame, Any, PillowRefusedPixels, "stays below Pillow's limit"));
+        findings.add(Rule::PillowLimit,
+                     joined("the picture has ", std::to_string(area), " pixels, over 178956970",
+                            largestText(frame, Any, PillowRefusedPixels, "stays below Pillow's limit")));
 }
 
 } // namespace

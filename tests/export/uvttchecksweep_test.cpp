@@ -125,10 +125,13 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
     const auto fail = [&](const SweepCase &c, int level, int ppg, const std::string &what) {
         // A few are enough to see what went wrong; thousands would bury it.
         if (++failed <= 10)
-            failures += "seed " + c.options.SeedText + ", " +
-                        std::string(Generator::optionName(c.options.SizeClass, Generator::Vocabulary::Word)) + " " +
-                        std::string(Generator::optionName(c.options.Shape, Generator::Vocabulary::Word)) + ", level " +
-                        std::to_string(level) + " at " + std::to_string(ppg) + ":\n" + what;
+            for (const std::string &piece :
+                 {std::string("seed "), c.options.SeedText, std::string(", "),
+                  std::string(Generator::optionName(c.options.SizeClass, Generator::Vocabulary::Word)),
+                  std::string(" "), std::string(Generator::optionName(c.options.Shape, Generator::Vocabulary::Word)),
+                  std::string(", level "), std::to_string(level), std::string(" at "), std::to_string(ppg),
+                  std::string(":\n"), what})
+                failures += piece;
     };
 
     for (const SweepCase &c : cases) {
