@@ -274,6 +274,7 @@ std::string usageText()
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit]\n"
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]]\n"
            "                      [--style plan|ink] (png, svg and pdf)\n"
+           "       plotwright-cli --check-uvtt FILE...\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
            "--code builds the building a building code names, such as PW1-605-huge-irregular-lots-6e-5f;\n"
            "every output shows the code of its building.\n"
@@ -297,6 +298,10 @@ std::string usageText()
            "gets the key after its plan pages.\n"
            "With --count K the picture formats put each building's seed into the file name:\n"
            "FILE before its extension (keep.png gives keep-42.png), PREFIX at its end (keep-42-L1.dd2vtt).\n"
+           "--check-uvtt reads Universal VTT files (.dd2vtt, .uvtt) and prints one line for each rule of the\n"
+           "common importers (Foundry, Owlbear Rodeo, MapTool, Roll20, Fantasy Grounds) that a file breaks,\n"
+           "as FILE: error: ... or FILE: warning: ...; a clean file prints FILE: ok. It ends with exit code 0\n"
+           "when no file has an error (warnings alone included), 1 when one has, 2 when one cannot be read.\n"
            "Each option may be given once; --help anywhere shows this text.\n";
 }
 
@@ -309,6 +314,18 @@ CliArguments parseArguments(const std::vector<std::string> &args)
             result.help = true;
             return result;
         }
+    }
+
+    // Everything after --check-uvtt is a file name, so it comes first and alone.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--check-uvtt")
+            continue;
+        if (i > 0)
+            throw CliError{"--check-uvtt takes only file names; give it first, without other options"};
+        if (args.size() == 1)
+            throw CliError{"--check-uvtt needs one or more Universal VTT files"};
+        result.checkFiles.assign(args.begin() + 1, args.end());
+        return result;
     }
 
     std::set<std::string, std::less<>> given;

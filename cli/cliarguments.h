@@ -20,6 +20,8 @@ struct CliArguments
     std::string output; ///< file (or file prefix) for the formats that write files, byte for byte
     Export::ExportSettings settings;
     bool help = false;
+    /** The Universal VTT files --check-uvtt checks; nothing is generated then. */
+    std::vector<std::string> checkFiles;
 };
 
 /** A command line that cannot be run; the program prints the message and ends with exit code 2. */

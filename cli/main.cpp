@@ -5,6 +5,7 @@
 #include "export/formats.h"
 #include "export/roomkey.h"
 #include "export/safefile.h"
+#include "export/uvttcheck.h"
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
 #include "generator/seedtext.h"
@@ -13,12 +14,18 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +85,68 @@ std::string shown(const std::string &message)
     return Export::printableText(message);
 }
 
+/** The bytes of the file at @p path, or nothing with @p reason set. */
+std::optional<std::string> fileBytes(const std::string &path, std::string &reason)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        reason = "it is a folder";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+/**
+ * --check-uvtt: each file's findings on standard output, as they come. Returns 2 when a file
+ * cannot be read, else 1 when one breaks an importer's rule, else 0; warnings alone leave it 0.
+ */
+int checkUvttFiles(const std::vector<std::string> &files)
+{
+    // A picture that cannot be read is a finding of its file; Qt's image readers would say so
+    // again on standard error ("Corrupt JPEG data"), with no file named.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    int exitCode = 0;
+    for (const std::string &file : files) {
+        std::string reason;
+        const auto bytes = fileBytes(file, reason);
+        if (!bytes) {
+            std::cerr << "plotwright-cli: cannot read " << shown(file) << ": " << shown(reason) << "\n";
+            exitCode = 2;
+            continue;
+        }
+        std::string report;
+        const std::vector<Export::UvttFinding> findings = Export::checkUvtt(QByteArray::fromStdString(*bytes));
+        for (const Export::UvttFinding &finding : findings) {
+            const bool error = finding.severity == Export::UvttSeverity::Error;
+            report += shown(file);
+            report += error ? ": error: " : ": warning: ";
+            report += shown(finding.message);
+            report += "\n";
+            if (error && exitCode == 0)
+                exitCode = 1;
+        }
+        if (findings.empty()) {
+            report += shown(file);
+            report += ": ok\n";
+        }
+        if (std::string error; !Export::writeStandardOutput(report, error)) {
+            std::cerr << "plotwright-cli: " << shown(error) << "\n";
+            return std::max(exitCode, 1);
+        }
+    }
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,6 +172,8 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (!arguments.checkFiles.empty())
+        return checkUvttFiles(arguments.checkFiles);
 
     // A PDF lays out text, and Qt finds fonts only inside a GUI application. The command line
     // never shows a window, so it takes the offscreen platform and runs without a display.

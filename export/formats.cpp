@@ -12,6 +12,7 @@
 #include "pngstream.h"
 #include "roomkey.h"
 #include "svgexport.h"
+#include "uvttcheck.h"
 #include "uvttexport.h"
 
 #include <QJsonDocument>
@@ -226,6 +227,11 @@ std::string checkSettings(const Building &building, Format format, const ExportS
     if (format == Format::Pdf && settings.layout == PdfLayout::Scale)
         return checkScalePages(Display::planPictureSize(building.GridWidth, building.GridHeight), settings.paper,
                                settings.marginMm, settings.overlapMm);
+    // So does the side of a Universal VTT picture: refused here, before any file is made.
+    if (format == Format::Uvtt) {
+        const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
+        return uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid);
+    }
     return {};
 }
 

@@ -61,6 +61,45 @@ CliRun runCli(const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+namespace {
+
+std::uint32_t crc32(const QByteArray &bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(std::uint32_t value)
+{
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(static_cast<char>((value >> shift) & 0xffu));
+    return bytes;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc32(typed));
+}
+
+} // namespace
+
+QString pngHeaderBase64(int width, int height)
+{
+    // 1-bit greyscale, no interlacing; the pixels never come.
+    const QByteArray header = bigEndian(static_cast<std::uint32_t>(width)) +
+                              bigEndian(static_cast<std::uint32_t>(height)) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+                           pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
+    return QString::fromLatin1(png.toBase64());
+}
+
 QJsonObject readJsonFile(const QString &path)
 {
     QFile file(path);

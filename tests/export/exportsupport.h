@@ -42,6 +42,12 @@ struct CliRun
 /** Runs plotwright-cli with @p arguments and waits for it. */
 CliRun runCli(const QStringList &arguments);
 
+/**
+ * The base64 of a PNG that states a size of @p width × @p height pixels and holds no pixels: a
+ * reader of picture headers takes it for a picture of that size, at the cost of a few bytes.
+ */
+QString pngHeaderBase64(int width, int height);
+
 /** The JSON object in the file at @p path; a null object when it cannot be read or parsed. */
 QJsonObject readJsonFile(const QString &path);
 

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+
+// Our own Universal VTT files pass the checker: every level of a sweep of 2,025 buildings over
+// every size, shape and wall amount, at 16, 70, 100 and 256 pixels per grid, and real files of
+// the command line at each scale.
+//
+// The walls, portals and lights of a level do not depend on the scale; only the picture does.
+// So each level is exported once at 16 pixels per grid, picture and all, and checked whole; at
+// 70, 100 and 256 the same document is checked with the scale set and a picture header of the
+// size the exporter makes at that scale. Encoding thousands of pictures of up to 15,872 pixels a
+// side would take minutes; the command-line test below checks that the exporter's pictures at
+// those scales have exactly that size.
+
+#include "display/planrenderer.h"
+#include "display/plantiles.h"
+#include "display/tileset.h"
+#include "export/uvttcheck.h"
+#include "export/uvttexport.h"
+#include "exportsupport.h"
+#include "generator/building.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Plotwright;
+using namespace Plotwright::Export::Testing;
+using Export::UvttFinding;
+using Export::UvttSeverity;
+using Generator::GenerationOptions;
+
+namespace {
+
+/** One building of the sweep: what it is made from and how it is exported. */
+struct SweepCase
+{
+    GenerationOptions options;
+};
+
+/** One dimension of the sweep: each choice sets its field of a case. */
+using Axis = std::vector<std::function<void(SweepCase &)>>;
+
+/**
+ * Every combination of @p axes, first axis slowest. A dimension more (furnished or not, the game
+ * master's map or the players') is one axis more and one field more of SweepCase.
+ */
+std::vector<SweepCase> combinations(const std::vector<Axis> &axes)
+{
+    std::vector<SweepCase> cases{SweepCase{}};
+    for (const Axis &axis : axes) {
+        std::vector<SweepCase> next;
+        for (const SweepCase &partial : cases)
+            for (const auto &choose : axis) {
+                SweepCase chosen = partial;
+                choose(chosen);
+                next.push_back(chosen);
+            }
+        cases = std::move(next);
+    }
+    return cases;
+}
+
+template <typename Enum> Axis axisOf(std::initializer_list<Enum> values, Enum GenerationOptions::*field)
+{
+    Axis axis;
+    for (const Enum value : values)
+        axis.push_back([value, field](SweepCase &c) { c.options.*field = value; });
+    return axis;
+}
+
+/**
+ * 5 sizes × 3 shapes × 3 wall amounts × 45 seeds: 2,025 buildings. The seeds run on from case
+ * to case, and the entrances and floors turn with them, so every count of each meets every kind.
+ */
+std::vector<SweepCase> sweepCases()
+{
+    using enum Generator::BuildingSize;
+    using enum Generator::BuildingShape;
+    using enum Generator::WallAmount;
+    constexpr int SeedsPerKind = 45;
+    Axis seeds;
+    for (int i = 0; i < SeedsPerKind; ++i)
+        seeds.push_back([](SweepCase &) {});
+    std::vector<SweepCase> cases = combinations({
+        axisOf({Tiny, Small, Medium, Large, Huge}, &GenerationOptions::SizeClass),
+        axisOf({Square, Rectangular, Irregular}, &GenerationOptions::Shape),
+        axisOf({AFew, Normal, Lots}, &GenerationOptions::WallDensity),
+        seeds,
+    });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        GenerationOptions &options = cases[i].options;
+        options.SeedText = std::to_string(7919 * static_cast<std::int64_t>(i) - 4'000'000);
+        options.EntranceCount = Generator::MinEntrances + static_cast<int>(i % Generator::MaxEntrances);
+        options.FloorCount = Generator::MinFloors + static_cast<int>(i % Generator::MaxFloors);
+    }
+    return cases;
+}
+
+std::string shown(const std::vector<UvttFinding> &findings)
+{
+    std::string text;
+    for (const UvttFinding &finding : findings) {
+        text += finding.severity == UvttSeverity::Error ? "  error: " : "  warning: ";
+        text += finding.message;
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
+{
+    const std::vector<SweepCase> cases = sweepCases();
+    ASSERT_GE(cases.size(), 2000u);
+    const Display::TileSet tiles = Display::TileSet::fromResources();
+    Generator::BuildingGenerator generator;
+    std::string failures;
+    int failed = 0, levels = 0, shrunk = 0;
+    const auto fail = [&](const SweepCase &c, int level, int ppg, const std::string &what) {
+        // A few are enough to see what went wrong; thousands would bury it.
+        if (++failed <= 10)
+            for (const std::string &piece :
+                 {std::string("seed "), c.options.SeedText, std::string(", "),
+                  std::string(Generator::optionName(c.options.SizeClass, Generator::Vocabulary::Word)),
+                  std::string(" "), std::string(Generator::optionName(c.options.Shape, Generator::Vocabulary::Word)),
+                  std::string(", level "), std::to_string(level), std::string(" at "), std::to_string(ppg),
+                  std::string(":\n"), what})
+                failures += piece;
+    };
+
+    for (const SweepCase &c : cases) {
+        const Generator::Building building = Generator::makeBuilding(generator, c.options);
+        for (int level = 1; level <= building.floorCount(); ++level, ++levels) {
+            const QImage picture = Display::DrawBuilding(building, level, tiles).picture;
+            QJsonObject document = Export::uvttDocument(picture, Display::PlanTiles::of(building, level), 16);
+            if (const auto findings = Export::checkUvttDocument(document); !findings.empty())
+                fail(c, level, 16, shown(findings));
+
+            QJsonObject resolution = document.value(QStringLiteral("resolution")).toObject();
+            const QJsonObject size = resolution.value(QStringLiteral("map_size")).toObject();
+            const int columns = size.value(QStringLiteral("x")).toInt(), rows = size.value(QStringLiteral("y")).toInt();
+            for (const int ppg : {70, 100, 256}) {
+                resolution[QStringLiteral("pixels_per_grid")] = ppg;
+                document[QStringLiteral("resolution")] = resolution;
+                document[QStringLiteral("image")] = pngHeaderBase64(columns * ppg, rows * ppg);
+                const auto findings = Export::checkUvttDocument(document);
+                // Up to 100 pixels per grid every picture suits every importer; at 256 the larger
+                // ones are big for some, which the checker says without calling the file broken.
+                bool errors = false, owlbear = false;
+                for (const UvttFinding &finding : findings) {
+                    errors = errors || finding.severity == UvttSeverity::Error;
+                    owlbear = owlbear || finding.message.find("Owlbear Rodeo's importer shrinks") != std::string::npos;
+                }
+                const bool overOwlbear = std::int64_t{columns} * rows * ppg * ppg > Export::OwlbearShrinkPixels;
+                if (errors || (ppg <= 100 && !findings.empty()) || owlbear != overOwlbear)
+                    fail(c, level, ppg, shown(findings));
+                shrunk += owlbear ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0) << failures;
+    EXPECT_GT(levels, 5000);
+    // The sweep reaches the pictures Owlbear Rodeo shrinks, so that rule was met, not skipped.
+    EXPECT_GT(shrunk, 100);
+}
+
+TEST(UvttCheckSweep, FilesOfTheCommandLineAtEachScalePassTheCheck)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        const char *size;
+        const char *shape;
+        int ppg;
+        bool warned; ///< whether the picture is big enough for a warning
+    };
+    // A picture at 256 pixels per grid is the one that costs; a medium and a huge one will do.
+    const Case cases[] = {
+        {"tiny", "square", 70, false},      {"small", "irregular", 100, false}, {"medium", "rectangular", 256, true},
+        {"large", "irregular", 100, false}, {"huge", "square", 70, false},      {"huge", "irregular", 256, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size << " " << c.shape << " at " << c.ppg);
+        const QString prefix = folder.filePath(QLatin1String(c.size) + QString::number(c.ppg));
+        const CliRun made =
+            runCli({QStringLiteral("--seed"), QStringLiteral("605"), QStringLiteral("--size"), QLatin1String(c.size),
+                    QStringLiteral("--shape"), QLatin1String(c.shape), QStringLiteral("--floors"), QStringLiteral("2"),
+                    QStringLiteral("--format"), QStringLiteral("uvtt"), QStringLiteral("--ppg"), QString::number(c.ppg),
+                    QStringLiteral("--output"), prefix});
+        ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+        const QStringList files{prefix + QStringLiteral("-L1.dd2vtt"), prefix + QStringLiteral("-L2.dd2vtt")};
+        const CliRun checked = runCli(QStringList{QStringLiteral("--check-uvtt")} + files);
+        EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.errors.toStdString();
+        const QString report = QString::fromUtf8(checked.out);
+        EXPECT_FALSE(report.contains(QLatin1String(": error: "))) << report.toStdString();
+        EXPECT_EQ(report.contains(QLatin1String(": warning: ")), c.warned) << report.toStdString();
+        if (!c.warned) {
+            EXPECT_EQ(report.toStdString(),
+                      (files[0] + QStringLiteral(": ok\n") + files[1] + QStringLiteral(": ok\n")).toStdString());
+        }
+    }
+}
+
+} // namespace
