@@ -567,8 +567,11 @@ TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRem
     EXPECT_EQ(onJson.enabled, (std::vector<bool>{false, false, false, false, false}));
 
     // Every floor on Letter with a 3 mm overlap: each floor's assembly page and its pages.
-    const Export::ScalePageGrid grid = Export::scalePageGrid(
-        Display::planPictureSize(shown.GridWidth, shown.GridHeight), Export::Paper::Letter, Export::DefaultMarginMm, 3);
+    Export::ExportSettings letter;
+    letter.paper = Export::Paper::Letter;
+    letter.overlapMm = 3;
+    letter.everyLevel = true;
+    const Export::ScalePageGrid grid = Export::scaleGridOf(shown, letter);
     EXPECT_EQ(Printing::Testing::pageCount(scalePdf), 2 * (1 + grid.pageCount()));
     const QString info = QString::fromUtf8(Printing::Testing::run(QStringLiteral("pdfinfo"), {scalePdf}));
     EXPECT_TRUE(info.contains(grid.landscape ? QStringLiteral("792 x 612 pts") : QStringLiteral("612 x 792 pts")))
