@@ -27,11 +27,15 @@ enum class Format
     Pdf
 };
 
-/** How a PDF lays a level out: at scale over as many pages as it takes, or fitted to one page. */
+/**
+ * How a PDF lays a level out: at scale over as many pages as it takes, fitted to one page, or at
+ * scale as room sheets, one piece per room, to lay down as the players explore.
+ */
 enum class PdfLayout
 {
     Scale,
-    Fit
+    Fit,
+    Rooms
 };
 
 /** The margin and overlap a PDF gets unless asked otherwise: home printers lose nothing and the pages assemble. */
@@ -60,6 +64,7 @@ struct ExportSettings
     double overlapMm = DefaultOverlapMm; ///< how much of its left and upper neighbours a scale page repeats
     bool marks = true;                   ///< cut lines and registration marks on scale pages
     Square square = Square::Mm25_6;      ///< the size of a grid square on paper
+    bool players = false; ///< room sheets for the players: no overview page, no numbers, letters at the doors
     bool roomNumbers = false;            ///< draw each room's number (formats whose row says roomNumbers)
 };
 

@@ -10,13 +10,16 @@
 #include "pdfpage.h"
 #include "plotwright/version.h"
 #include "roomkey.h"
+#include "roomsheets.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Plotwright::Export {
 
@@ -46,6 +49,12 @@ public:
         const PaperInfo &paper = paperInfo(m_settings.paper);
         bool landscape = pictureSize.width() > pictureSize.height();
         QString subject = Display::optionsText(m_building.options);
+        if (m_settings.layout == PdfLayout::Rooms) {
+            // Pieces are packed onto upright pages, turned as they fit.
+            landscape = false;
+            subject += QStringLiteral(" - room sheets, squares of ");
+            subject += QLatin1String(m_square.words);
+        }
         if (m_settings.layout == PdfLayout::Scale) {
             // Every floor on the same page grid, so the floors' pages lie on each other.
             m_cells = printedCells(m_building, levels);
@@ -76,6 +85,10 @@ public:
         for (int level : levels) {
             // One level at a time; pages draw their part of it.
             const LevelDrawing drawing(m_building, level, m_settings.style, m_settings.roomNumbers);
+            if (m_settings.layout == PdfLayout::Rooms) {
+                roomSheetPages(level);
+                continue;
+            }
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, drawing);
                 if (m_settings.roomNumbers)
@@ -182,6 +195,171 @@ private:
         const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - 2 * footerHeight + ascent), footer);
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - footerHeight + ascent), codeLine());
+        m_canvas.restore();
+    }
+
+    /** The room sheets of @p level: for the game master an overview page first, then the pages of pieces. */
+    void roomSheetPages(int level)
+    {
+        const RoomSheets sheets =
+            roomSheets(m_building, level, m_square.mm, usable().size(), m_settings.overlapMm, m_settings.players);
+        // The players' pieces show the level itself: walls, doors and furniture, no numbers over the plan.
+        const LevelDrawing drawing(m_building, level, m_settings.style, false);
+        const int firstSheet = m_pagesStarted + (m_settings.players ? 1 : 2);
+        if (!m_settings.players)
+            roomsOverview(level, sheets, firstSheet);
+        for (int page = 1; page <= sheets.pageCount; ++page) {
+            startPage();
+            sheetLabels(level);
+            for (const SheetPiece &piece : sheets.pieces)
+                if (piece.page == page)
+                    drawPiece(drawing, piece);
+        }
+    }
+
+    /** The game master's page: the level fitted and numbered, and the page of each room's piece. */
+    void roomsOverview(int level, const RoomSheets &sheets, int firstSheet)
+    {
+        startPage();
+        m_canvas.save();
+        const QRectF page = units(usable());
+        m_canvas.setClipRect(page);
+        m_canvas.translate(page.topLeft());
+        m_canvas.setFont(font(12, true));
+        const QString caption = Display::planCaption(level, m_building.title()) + QStringLiteral(" - room sheets");
+        QRectF used;
+        m_canvas.drawText(QRectF(0, 0, page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          atMostTwoLines(m_canvas, caption, page.width()), &used);
+
+        // Each room's pages, in columns under the plan.
+        std::map<int, std::vector<int>> pages;
+        for (const SheetPiece &piece : sheets.pieces) {
+            std::vector<int> &list = pages[piece.room];
+            if (std::find(list.begin(), list.end(), firstSheet + piece.page - 1) == list.end())
+                list.push_back(firstSheet + piece.page - 1);
+        }
+        QStringList lines;
+        for (auto &[room, list] : pages) {
+            std::sort(list.begin(), list.end());
+            QString line = QStringLiteral("Room %1 \u2014 page").arg(room);
+            if (list.size() > 1)
+                line += QLatin1Char('s');
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                line += i == 0 ? QStringLiteral(" ") : QStringLiteral(", ");
+                line += QString::number(list[i]);
+            }
+            lines << line;
+        }
+        m_canvas.setFont(font(8));
+        double widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, textWidth(m_canvas, line));
+        const double lineHeight = textHeight(m_canvas);
+        const int columns = std::max(1, int(page.width() / (widest + units(4))));
+        const int rows = int((lines.size() + columns - 1) / columns);
+        const double listTop = page.height() - rows * lineHeight;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QPointF at((i / rows) * (widest + units(4)), listTop + (i % rows) * lineHeight);
+            m_canvas.drawText(at + QPointF(0, QFontMetricsF(m_canvas.font(), &m_writer).ascent()), lines[int(i)]);
+        }
+
+        const QSize picture = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
+        const QRectF room(0, used.bottom() + units(2), page.width(), listTop - used.bottom() - units(4));
+        const double scale = std::min(room.width() / picture.width(), room.height() / picture.height());
+        const QRectF target(room.left() + (room.width() - picture.width() * scale) / 2, room.top(),
+                            picture.width() * scale, picture.height() * scale);
+        const double cellSize = scale * Display::CellPixels;
+        m_canvas.setClipRect(target, Qt::IntersectClip);
+        const LevelDrawing numbered(m_building, level, m_settings.style, true);
+        numbered.draw(m_canvas, target.topLeft() + QPointF(2, 2) * cellSize, cellSize, target);
+        m_canvas.restore();
+    }
+
+    /** The line at the top of a sheet page and the calibration bar, both in the margin. */
+    void sheetLabels(int level)
+    {
+        const QRectF area = usable();
+        m_canvas.save();
+        m_canvas.setFont(font(7));
+        m_canvas.setPen(Qt::black);
+        const QString name =
+            m_building.title().empty() ? QStringLiteral("Untitled") : QString::fromStdString(m_building.title());
+        // The page's number in the file, as the overview names it.
+        const QString label =
+            QStringLiteral("%1 - Level %2 - room sheets - page %3").arg(name).arg(level).arg(m_pagesStarted);
+        const double top = std::max(0.0, units(area.top() / 2) - textHeight(m_canvas) / 2);
+        boxedText(m_canvas, QPointF(units(area.left()), top), oneLine(m_canvas, label, units(area.width())));
+        constexpr double BarWidthMm = 5.0;
+        calibrationBar(QPointF(std::max(0.0, area.left() - BarWidthMm), area.top() + 3));
+        m_canvas.restore();
+    }
+
+    /** One piece where the packing put it: its part of the level, its cut line, its number and its arrows. */
+    void drawPiece(const LevelDrawing &drawing, const SheetPiece &piece)
+    {
+        const double cell = units(m_square.mm);
+        const QRectF area = usable();
+        m_canvas.save();
+        if (piece.turned) {
+            m_canvas.translate(units(area.left() + piece.at.x() + piece.sizeMm.width()),
+                               units(area.top() + piece.at.y()));
+            m_canvas.rotate(90);
+        } else {
+            m_canvas.translate(units(area.left() + piece.at.x()), units(area.top() + piece.at.y()));
+        }
+        // From here on the window's top-left corner is (0, 0), in device units.
+        const QTransform toPiece = QTransform().scale(cell, cell).translate(-piece.window.left(), -piece.window.top());
+        const QPainterPath outline = toPiece.map(piece.outline);
+        m_canvas.save();
+        m_canvas.setClipPath(outline, Qt::IntersectClip);
+        drawing.draw(m_canvas, toPiece.map(QPointF(0, 0)), cell, outline.boundingRect());
+        if (piece.partColumn > 1 || piece.partRow > 1) {
+            // Where the part repeats its neighbour's: glue the neighbour over it.
+            QPen dashed(Qt::black, units(CutLineWidthMm), Qt::DashLine);
+            m_canvas.setPen(dashed);
+            const double overlap = units(m_settings.overlapMm);
+            const QRectF bounds = outline.boundingRect();
+            if (piece.partColumn > 1)
+                m_canvas.drawLine(QPointF(overlap, bounds.top()), QPointF(overlap, bounds.bottom()));
+            if (piece.partRow > 1)
+                m_canvas.drawLine(QPointF(bounds.left(), overlap), QPointF(bounds.right(), overlap));
+        }
+        m_canvas.restore();
+        m_canvas.setPen(QPen(Qt::black, units(2 * CutLineWidthMm)));
+        m_canvas.setBrush(Qt::NoBrush);
+        m_canvas.drawPath(outline);
+
+        m_canvas.setPen(Qt::black);
+        if (!m_settings.players) {
+            // The number in the corner wall, where no floor is covered.
+            m_canvas.setFont(font(5.5, true));
+            QString name = QStringLiteral("%1 \u00B7 L%2").arg(piece.room).arg(piece.level);
+            if (piece.partsAcross * piece.partsDown > 1)
+                name += QStringLiteral(" \u00B7 %1:%2 of %3 \u00D7 %4")
+                            .arg(piece.partColumn)
+                            .arg(piece.partRow)
+                            .arg(piece.partsAcross)
+                            .arg(piece.partsDown);
+            const QPointF corner = toPiece.map(piece.outline.boundingRect().topLeft());
+            boxedText(m_canvas, corner + QPointF(units(1), units(1)), name);
+        }
+        const Generator::FloorRooms &floor = m_building.rooms().floor(piece.level);
+        m_canvas.setFont(font(7, true));
+        for (const SheetArrow &arrow : piece.arrows) {
+            // The arrow points out through the door, towards the room behind it.
+            QPointF outward;
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+                if (floor.roomAt(arrow.door.x + step.x(), arrow.door.y + step.y()) == piece.room)
+                    outward = -QPointF(step);
+            m_canvas.save();
+            m_canvas.translate(toPiece.map(QPointF(arrow.door.x + 0.5, arrow.door.y + 0.5)));
+            m_canvas.rotate(qRadiansToDegrees(std::atan2(outward.y(), outward.x())));
+            const double width = textWidth(m_canvas, arrow.text);
+            const double height = textHeight(m_canvas);
+            m_canvas.fillRect(QRectF(-width / 2 - units(0.5), -height / 2, width + units(1), height), Qt::white);
+            m_canvas.drawText(QRectF(-width / 2, -height / 2, width, height), Qt::AlignCenter, arrow.text);
+            m_canvas.restore();
+        }
         m_canvas.restore();
     }
 
