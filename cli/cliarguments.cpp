@@ -165,8 +165,10 @@ const std::vector<OptionSpec> &optionTable()
         {"rooms", false, false, [](Args &r, Str, Str) { r.settings.roomNumbers = true; }},
         {"layout", true, false,
          [](Args &r, Str n, Str v) {
-             r.settings.layout = chooseFrom<Export::PdfLayout>(
-                 n, v, {{"scale", Export::PdfLayout::Scale}, {"fit", Export::PdfLayout::Fit}});
+             r.settings.layout = chooseFrom<Export::PdfLayout>(n, v,
+                                                               {{"scale", Export::PdfLayout::Scale},
+                                                                {"fit", Export::PdfLayout::Fit},
+                                                                {"rooms", Export::PdfLayout::Rooms}});
          }},
         {"paper", true, false,
          [](Args &r, Str, Str v) {
@@ -276,7 +278,7 @@ std::string usageText()
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N]]\n"
-           "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit]\n"
+           "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]\n"
            "                       [--square 25.6mm|1in|25mm]]\n"
            "                      [--style plan|ink] (png, svg and pdf)\n"
@@ -296,7 +298,9 @@ std::string usageText()
            "  pdf    level L (or all) ready to print: --layout scale (the default) at --square per grid cell\n"
            "         (25.6mm, the default, 1in or 25mm) over as many pages as it takes, the building and half\n"
            "         a square around it, pages of only ground left out, an assembly page first, margin 10 mm,\n"
-           "         overlap 6 mm, cut marks unless --no-marks; --layout fit one page per level\n"
+           "         overlap 6 mm, cut marks unless --no-marks; --layout fit one page per level;\n"
+           "         --layout rooms room sheets at --square: an overview page with each room's page, then\n"
+           "         each room cut out along its walls, the room behind each door at the door (\"\u2192 4\")\n"
            "--style ink draws black on white for paper instead of the plan's colours.\n"
            "--rooms draws each room's number on the png, svg or pdf plan, as the key numbers them; a pdf\n"
            "gets the key after its plan pages.\n"

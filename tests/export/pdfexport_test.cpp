@@ -10,12 +10,14 @@
 #include "export/pdfexport.h"
 #include "export/printlayout.h"
 #include "export/roomkey.h"
+#include "export/roomsheets.h"
 #include "exportsupport.h"
 #include "plotwright/version.h"
 #include "tests/printing/popplertools.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -742,6 +744,101 @@ TEST_F(PdfExport, APagesLabelGoesIntoTheMarginWhereNoStripRepeatsThePageAbove)
                 EXPECT_GE(label->box.top(), marginPoints) << column << ":" << row << ", in the strip cut away";
         }
     }
+}
+
+/** Writes the room sheets of @p building for the game master or the @p players, every floor, to @p file. */
+void writeRoomSheets(const Generator::Building &building, bool players, const QString &file)
+{
+    // The command line has no players' switch yet: the writer is called here, and its fonts need an application.
+    if (QGuiApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "export_test";
+        static char *argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+    ExportSettings settings;
+    settings.layout = PdfLayout::Rooms;
+    settings.everyLevel = true;
+    settings.square = Square::Inch;
+    settings.players = players;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QString error;
+    ASSERT_TRUE(writePlanPdf(out, building, settings, error)) << error.toStdString();
+}
+
+TEST_F(PdfExport, RoomSheetsGiveTheGameMasterAnOverviewOfEachRoomsPageAndThePlayersPiecesWithoutNumbers)
+{
+    Generator::GenerationOptions options = tinyOptions();
+    options.FloorCount = 2;
+    const Generator::Building tiny = building(TinySeed, options);
+    const QString master = path(QStringLiteral("sheets-gm.pdf"));
+    const QString players = path(QStringLiteral("sheets-players.pdf"));
+    writeRoomSheets(tiny, false, master);
+    writeRoomSheets(tiny, true, players);
+    const PaperInfo &a4 = paperInfo(Paper::A4);
+    const QSizeF usable(a4.widthMm - 2 * DefaultMarginMm, a4.heightMm - 2 * DefaultMarginMm);
+
+    int page = 0;       // in the game master's file
+    int playerPage = 0; // in the players'
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        const RoomSheets sheets = roomSheets(tiny, level, 25.4, usable, DefaultOverlapMm, false);
+        const QString overview = Poppler::text(master, ++page);
+        EXPECT_TRUE(overview.contains(QStringLiteral("Level %1").arg(level))) << overview.toStdString();
+        const int first = page + 1;
+        for (const SheetPiece &piece : sheets.pieces) {
+            const int on = first + piece.page - 1;
+            EXPECT_TRUE(overview.contains(
+                QRegularExpression(QStringLiteral("Room %1 \u2014 pages? ([0-9]+, )*%2\\b").arg(piece.room).arg(on))))
+                << "room " << piece.room << " on page " << on;
+            const QString sheet = Poppler::text(master, on).simplified();
+            EXPECT_TRUE(sheet.contains(QStringLiteral("%1 \u00B7 L%2").arg(piece.room).arg(level)))
+                << "page " << on << ": " << sheet.toStdString();
+            EXPECT_TRUE(sheet.contains(QStringLiteral("room sheets - page %1").arg(on)));
+            for (const SheetArrow &arrow : piece.arrows)
+                EXPECT_TRUE(sheet.contains(arrow.text)) << arrow.text.toStdString() << " on page " << on;
+        }
+        page += sheets.pageCount;
+
+        const RoomSheets forPlayers = roomSheets(tiny, level, 25.4, usable, DefaultOverlapMm, true);
+        for (int sheet = 1; sheet <= forPlayers.pageCount; ++sheet) {
+            const QString text = Poppler::text(players, ++playerPage).simplified();
+            EXPECT_FALSE(text.contains(QStringLiteral("Room"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("\u00B7 L"))) << text.toStdString();
+            for (const SheetPiece &piece : forPlayers.pieces) {
+                if (piece.page != sheet)
+                    continue;
+                for (const SheetArrow &arrow : piece.arrows)
+                    EXPECT_TRUE(text.contains(arrow.text)) << arrow.text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(Poppler::pageCount(master), page) << "an overview and the sheets, per level";
+    EXPECT_EQ(Poppler::pageCount(players), playerPage) << "the sheets alone";
+
+    // Around the pieces the paper stays white: nothing of the plan is drawn past a cut line.
+    constexpr int Dpi = 40;
+    const RoomSheets sheets = roomSheets(tiny, 1, 25.4, usable, DefaultOverlapMm, true);
+    const QImage image =
+        Poppler::render(players, 1, Dpi, path(QStringLiteral("sheet"))).convertToFormat(QImage::Format_RGB32);
+    const auto device = [](double mm) { return mm / 25.4 * Dpi; };
+    int outside = 0;
+    int inked = 0;
+    for (int y = int(device(DefaultMarginMm + 8)); y < int(device(DefaultMarginMm + usable.height())); ++y) {
+        for (int x = int(device(DefaultMarginMm + 8)); x < int(device(DefaultMarginMm + usable.width())); ++x) {
+            const QPointF mm(x * 25.4 / Dpi - DefaultMarginMm, y * 25.4 / Dpi - DefaultMarginMm);
+            bool near = false;
+            for (const SheetPiece &piece : sheets.pieces)
+                near = near || (piece.page == 1 && piece.placed().adjusted(-1.5, -1.5, 1.5, 1.5).contains(mm));
+            if (near)
+                continue;
+            ++outside;
+            inked += qGray(image.pixel(x, y)) < 250 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_EQ(inked, 0);
 }
 
 TEST_F(PdfExport, CutLinesRunAlongTheOverlapEdgeOnlyWithMarks)
