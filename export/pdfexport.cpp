@@ -3,6 +3,7 @@
 #include "pdfexport.h"
 
 #include "display/planrenderer.h"
+#include "display/roomlabels.h"
 #include "generator/rooms.h"
 #include "leveldrawing.h"
 #include "pdfinformation.h"
@@ -415,9 +416,14 @@ private:
         m_canvas.save();
         m_canvas.setClipRect(mapped(whole), Qt::IntersectClip);
         const double cellSize = m_square.mm * scale;
-        drawing.draw(m_canvas, mapped(QRectF(-m_cells.topLeft() * m_square.mm, QSizeF())).topLeft(), cellSize,
-                     mapped(whole));
+        const QPointF cellOrigin = mapped(QRectF(-m_cells.topLeft() * m_square.mm, QSizeF())).topLeft();
+        drawing.draw(m_canvas, cellOrigin, cellSize, mapped(whole));
         m_canvas.restore();
+        std::vector<QRectF> numbers;
+        if (m_settings.roomNumbers)
+            for (const Display::RoomLabel &label :
+                 Display::roomLabels(m_building, m_building.rooms().floor(level), cellOrigin, cellSize))
+                numbers.push_back(label.box);
 
         // Blue, so the page grid never reads as one of the plan's walls, in either style.
         const QColor blue(0x1F, 0x5F, 0xBF);
@@ -427,8 +433,8 @@ private:
                 const QRectF window = m_grid.window(column, row).intersected(whole);
                 m_canvas.setPen(QPen(blue, units(0.25)));
                 m_canvas.drawRect(mapped(window));
-                // The name goes in the top-left corner of the part no other page repeats, clear of the room
-                // numbers in the rooms' middles.
+                // The name goes in a corner of the part no other page repeats, the first corner clear of the
+                // room numbers.
                 QRectF own = window;
                 own.setLeft(window.left() + (column > 1 ? m_grid.overlap : 0));
                 own.setTop(window.top() + (row > 1 ? m_grid.overlap : 0));
@@ -436,8 +442,22 @@ private:
                 if (isBlank(drawing, column, row))
                     name += QStringLiteral(" blank");
                 m_canvas.setFont(font(7, true));
-                const QRectF box(mapped(own).topLeft() + QPointF(units(0.5), units(0.5)),
-                                 QSizeF(textWidth(m_canvas, name) + units(1), textHeight(m_canvas)));
+                const QSizeF size(textWidth(m_canvas, name) + units(1), textHeight(m_canvas));
+                const QRectF inside = mapped(own).adjusted(units(0.5), units(0.5), -units(0.5), -units(0.5));
+                const QRectF corners[] = {
+                    QRectF(inside.topLeft(), size),
+                    QRectF(inside.topRight() - QPointF(size.width(), 0), size),
+                    QRectF(inside.bottomLeft() - QPointF(0, size.height()), size),
+                    QRectF(inside.bottomRight() - QPointF(size.width(), size.height()), size),
+                };
+                QRectF box = corners[0];
+                for (const QRectF &corner : corners) {
+                    if (std::none_of(numbers.begin(), numbers.end(),
+                                     [&corner](const QRectF &number) { return number.intersects(corner); })) {
+                        box = corner;
+                        break;
+                    }
+                }
                 m_canvas.fillRect(box, NameBackground);
                 m_canvas.setPen(blue);
                 m_canvas.drawText(box, Qt::AlignCenter, name);

@@ -841,6 +841,41 @@ TEST_F(PdfExport, RoomSheetsGiveTheGameMasterAnOverviewOfEachRoomsPageAndThePlay
     EXPECT_EQ(inked, 0);
 }
 
+TEST_F(PdfExport, TheAssemblyPagesNamesKeepClearOfTheRoomNumbers)
+{
+    // Drawn with and without the numbers, the assembly pages differ only where a number is: under no page's name.
+    constexpr int Dpi = 100;
+    for (const char *seed : {"12", "605", "9"}) {
+        SCOPED_TRACE(seed);
+        const QStringList arguments{QStringLiteral("--seed"),   QLatin1String(seed),       QStringLiteral("--size"),
+                                    QStringLiteral("medium"),   QStringLiteral("--shape"), QStringLiteral("irregular"),
+                                    QStringLiteral("--format"), QStringLiteral("pdf")};
+        const QString numbered = path(QStringLiteral("numbered-%1.pdf").arg(QLatin1String(seed)));
+        const QString plain = path(QStringLiteral("plain-%1.pdf").arg(QLatin1String(seed)));
+        write(arguments + QStringList{QStringLiteral("--output"), numbered, QStringLiteral("--rooms")});
+        write(arguments + QStringList{QStringLiteral("--output"), plain});
+        const QImage with =
+            Poppler::render(numbered, 1, Dpi, path(QStringLiteral("numbered"))).convertToFormat(QImage::Format_RGB32);
+        const QImage without =
+            Poppler::render(plain, 1, Dpi, path(QStringLiteral("plain"))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(with.size(), without.size());
+        int names = 0;
+        for (const Word &word : words(numbered, 1)) {
+            if (!QRegularExpression(QStringLiteral("^[0-9]+:[0-9]+$")).match(word.text).hasMatch())
+                continue;
+            ++names;
+            const QRect box(QPoint(int(word.box.left() / 72 * Dpi), int(word.box.top() / 72 * Dpi)),
+                            QPoint(int(word.box.right() / 72 * Dpi), int(word.box.bottom() / 72 * Dpi)));
+            int covered = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    covered += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 8 ? 1 : 0;
+            EXPECT_EQ(covered, 0) << "page " << word.text.toStdString() << " covers a room number";
+        }
+        EXPECT_GT(names, 1);
+    }
+}
+
 TEST_F(PdfExport, CutLinesRunAlongTheOverlapEdgeOnlyWithMarks)
 {
     const QString marked = path(QStringLiteral("marked.pdf"));
