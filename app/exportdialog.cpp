@@ -28,12 +28,13 @@ using Export::Format;
 
 namespace {
 
-constexpr std::array<FilterRow, 7> Filters{{
+constexpr std::array<FilterRow, 8> Filters{{
     {Format::Png, "PNG picture of this level", "png"},
     {Format::Svg, "SVG drawing of this level", "svg"},
     {Format::Uvtt, "Universal VTT, every floor", "uvtt"},
     {Format::Pdf, "PDF, 25 mm scale", "pdf-scale", Export::PdfLayout::Scale},
     {Format::Pdf, "PDF, one page", "pdf-fit", Export::PdfLayout::Fit},
+    {Format::Pdf, "PDF, room sheets", "pdf-rooms", Export::PdfLayout::Rooms},
     {Format::Json, "Building data", "json"},
     {Format::Text, "Text plan", "text"},
 }};
@@ -46,6 +47,7 @@ const QString RoomNumbersKey = QStringLiteral("export/roomNumbers");
 const QString PaperKey = QStringLiteral("export/paper");
 const QString OverlapKey = QStringLiteral("export/overlap");
 const QString MarksKey = QStringLiteral("export/marks");
+const QString SquareKey = QStringLiteral("export/square");
 const QString StyleKey = QStringLiteral("export/style");
 const QString EveryFloorKey = QStringLiteral("export/everyFloor");
 
@@ -217,6 +219,7 @@ ExportChoices ExportChoices::load()
     choices.paper = Export::paperNamed(settings.value(PaperKey).toString().toStdString()).value_or(local);
     choices.overlapMm = std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm);
     choices.marks = settings.value(MarksKey, true).toBool();
+    choices.square = Export::squareNamed(settings.value(SquareKey).toString().toStdString()).value_or(choices.square);
     choices.everyFloor = settings.value(EveryFloorKey, false).toBool();
     return choices;
 }
@@ -237,6 +240,7 @@ void ExportChoices::save() const
     settings.setValue(PaperKey, latin1(Export::paperInfo(paper).name));
     settings.setValue(OverlapKey, overlapMm);
     settings.setValue(MarksKey, marks);
+    settings.setValue(SquareKey, latin1(Export::squareInfo(square).name));
     settings.setValue(EveryFloorKey, everyFloor);
 }
 
@@ -272,6 +276,7 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
         chosen.paper = paper;
         chosen.overlapMm = overlapMm;
         chosen.marks = marks;
+        chosen.square = square;
     }
     chosen.everyLevel = info.levels == Export::Levels::OneOrEvery && everyFloor;
     chosen.roomNumbers = info.roomNumbers && roomNumbers;
@@ -372,6 +377,23 @@ void ExportDialog::addRows()
     addRow(QStringLiteral("pdfOverlap"), QStringLiteral("Overlap:"), m_overlap);
     connect(m_overlap, &QDoubleSpinBox::valueChanged, this, [this](double value) { m_choices.overlapMm = value; });
 
+    m_square = new QComboBox(this);
+    const std::pair<Export::Square, QString> squares[] = {
+        {Export::Square::Mm25_6, QStringLiteral("25.6 mm, for 25 mm miniatures")},
+        {Export::Square::Inch, QStringLiteral("1 inch, as battle mats and most bases")},
+        {Export::Square::Mm25, QStringLiteral("25 mm")},
+    };
+    for (const auto &[square, text] : squares) {
+        m_square->addItem(text, latin1(Export::squareInfo(square).name));
+    }
+    m_square->setCurrentIndex(m_square->findData(latin1(Export::squareInfo(m_choices.square).name)));
+    m_square->setToolTip(QStringLiteral("The size of a grid square on paper"));
+    addRow(QStringLiteral("pdfSquare"), QStringLiteral("Square:"), m_square);
+    connect(m_square, &QComboBox::currentIndexChanged, this, [this] {
+        m_choices.square =
+            Export::squareNamed(m_square->currentData().toString().toStdString()).value_or(m_choices.square);
+    });
+
     m_marks = new QCheckBox(QStringLiteral("Cut lines and registration marks"), this);
     m_marks->setChecked(m_choices.marks);
     addRow(QStringLiteral("pdfMarks"), QStringLiteral("Marks:"), m_marks);
@@ -406,11 +428,14 @@ void ExportDialog::enableOptions()
     const FilterRow &row = selectedRow();
     const Export::FormatInfo &info = Export::formatInfo(row.format);
     const bool scalePages = info.paper && row.layout == Export::PdfLayout::Scale;
+    // Room sheets are at scale too, and a room larger than a page repeats the overlap.
+    const bool atScale = scalePages || (info.paper && row.layout == Export::PdfLayout::Rooms);
     const std::pair<QWidget *, bool> fields[] = {{m_pixelsPerGrid, info.scalable()},
                                                  {m_style, info.styled},
                                                  {m_roomNumbers, info.roomNumbers},
                                                  {m_paper, info.paper},
-                                                 {m_overlap, scalePages},
+                                                 {m_square, atScale},
+                                                 {m_overlap, atScale},
                                                  {m_marks, scalePages},
                                                  {m_floors, info.levels == Export::Levels::OneOrEvery}};
     for (const auto &[field, enabled] : fields) {

@@ -48,6 +48,7 @@ struct ExportChoices
     Export::Paper paper = Export::Paper::A4;
     double overlapMm = Export::DefaultOverlapMm;
     bool marks = true;
+    Export::Square square = Export::Square::Mm25_6;
     bool everyFloor = false;
 
     /** The choices the user's settings keep, with the locale's paper and the table's defaults for the rest. */
@@ -68,9 +69,9 @@ struct ExportChoices
 
 /**
  * The Export dialog of the plan window: Qt's own save dialog (the same on every desktop), one
- * filter per format (two for PDF: at 25 mm scale and on one page), a name made from the title,
- * the seed and the level, and rows for the picture scale, the room numbers, the style and the
- * PDF's paper (the locale's by default), overlap, marks and floors, each enabled where the
+ * filter per format (three for PDF: at scale, on one page and as room sheets), a name made from
+ * the title, the seed and the level, and rows for the picture scale, the room numbers, the style
+ * and the PDF's paper (the locale's by default), square, overlap, marks and floors, each enabled where the
  * format's row of the format table says the format takes it. It opens in the folder and on the
  * filter and choices of the last export (an ExportChoices), and remembers them again when accepted.
  */
@@ -125,6 +126,7 @@ private:
     QCheckBox *m_roomNumbers = nullptr;
     QComboBox *m_style = nullptr;
     QComboBox *m_paper = nullptr;
+    QComboBox *m_square = nullptr;
     QDoubleSpinBox *m_overlap = nullptr;
     QCheckBox *m_marks = nullptr;
     QComboBox *m_floors = nullptr;

@@ -166,8 +166,10 @@ const std::vector<OptionSpec> &optionTable()
         {"rooms", false, false, [](Args &r, Str, Str) { r.settings.roomNumbers = true; }},
         {"layout", true, false,
          [](Args &r, Str n, Str v) {
-             r.settings.layout = chooseFrom<Export::PdfLayout>(
-                 n, v, {{"scale", Export::PdfLayout::Scale}, {"fit", Export::PdfLayout::Fit}});
+             r.settings.layout = chooseFrom<Export::PdfLayout>(n, v,
+                                                               {{"scale", Export::PdfLayout::Scale},
+                                                                {"fit", Export::PdfLayout::Fit},
+                                                                {"rooms", Export::PdfLayout::Rooms}});
          }},
         {"paper", true, false,
          [](Args &r, Str, Str v) {
@@ -179,6 +181,13 @@ const std::vector<OptionSpec> &optionTable()
         {"margin", true, false, [](Args &r, Str n, Str v) { r.settings.marginMm = millimetres(n, v); }},
         {"overlap", true, false, [](Args &r, Str n, Str v) { r.settings.overlapMm = millimetres(n, v); }},
         {"no-marks", false, false, [](Args &r, Str, Str) { r.settings.marks = false; }},
+        {"square", true, false,
+         [](Args &r, Str, Str v) {
+             const auto square = Export::squareNamed(v);
+             if (!square)
+                 throw CliError{"--square takes " + Export::squareNames() + ", not '" + v + "'"};
+             r.settings.square = *square;
+         }},
     };
     return table;
 }
@@ -192,7 +201,7 @@ const OptionSpec *findOption(std::string_view name)
 }
 
 /** The options that only a format laid out on paper takes. */
-constexpr std::array<std::string_view, 5> PaperOptions{"layout", "paper", "margin", "overlap", "no-marks"};
+constexpr std::array<std::string_view, 6> PaperOptions{"layout", "paper", "margin", "overlap", "no-marks", "square"};
 
 /** Checks what the options say together, against the format's row of the table. */
 void checkCombination(CliArguments &result, const std::set<std::string, std::less<>> &given)
@@ -271,8 +280,9 @@ std::string usageText()
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N]]\n"
-           "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit]\n"
-           "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]]\n"
+           "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
+           "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]\n"
+           "                       [--square 25.6mm|1in|25mm]]\n"
            "                      [--style plan|ink] (png, svg and pdf)\n"
            "       plotwright-cli --check-uvtt FILE...\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
@@ -288,9 +298,12 @@ std::string usageText()
            scale(Export::Format::Uvtt) + "\n" +
            "  key    the game master's key in Markdown: per floor a table of the numbered rooms, their size,\n"
            "         area and exits; on standard output, or into FILE with --output\n"
-           "  pdf    level L (or all) ready to print: --layout scale (the default) at 25.6 mm per grid cell\n"
-           "         over as many pages as it takes, an assembly page first, margin 10 mm, overlap 6 mm,\n"
-           "         cut marks unless --no-marks; --layout fit one page per level\n"
+           "  pdf    level L (or all) ready to print: --layout scale (the default) at --square per grid cell\n"
+           "         (25.6mm, the default, 1in or 25mm) over as many pages as it takes, the building and half\n"
+           "         a square around it, pages of only ground left out, an assembly page first, margin 10 mm,\n"
+           "         overlap 6 mm, cut marks unless --no-marks; --layout fit one page per level;\n"
+           "         --layout rooms room sheets at --square: an overview page with each room's page, then\n"
+           "         each room cut out along its walls, the room behind each door at the door (\"\u2192 4\")\n"
            "--furnish gives every room a purpose, furniture and windows for the kind of building, with every\n"
            "format; the walls and doors stay those of the bare plan (none, the default).\n"
            "--style ink draws black on white for paper instead of the plan's colours.\n"

@@ -8,6 +8,7 @@
 #include "display/plantiles.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
+#include "leveldrawing.h"
 #include "pdfexport.h"
 #include "pngstream.h"
 #include "roomkey.h"
@@ -225,14 +226,31 @@ std::string checkSettings(const Building &building, Format format, const ExportS
         return reason;
     // How many pages a level takes at scale depends on the building's own size.
     if (format == Format::Pdf && settings.layout == PdfLayout::Scale)
-        return checkScalePages(Display::planPictureSize(building.GridWidth, building.GridHeight), settings.paper,
-                               settings.marginMm, settings.overlapMm);
+        return checkScalePages(scaleGridOf(building, settings).printed, settings.paper, settings.marginMm,
+                               settings.overlapMm);
     // So does the side of a Universal VTT picture: refused here, before any file is made.
     if (format == Format::Uvtt) {
         const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
         return uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid);
     }
     return {};
+}
+
+std::vector<int> exportedLevels(const Building &building, const ExportSettings &settings)
+{
+    if (!settings.everyLevel)
+        return {settings.level};
+    std::vector<int> levels;
+    for (int level = 1; level <= building.floorCount(); ++level)
+        levels.push_back(level);
+    return levels;
+}
+
+ScalePageGrid scaleGridOf(const Building &building, const ExportSettings &settings)
+{
+    const QRectF cells = printedCells(building, exportedLevels(building, settings));
+    return scalePageGrid(cells.size() * squareInfo(settings.square).mm, settings.paper, settings.marginMm,
+                         settings.overlapMm);
 }
 
 bool exportBuilding(const Building &building, Format format, const ExportSettings &settings, const std::string &path,

@@ -27,11 +27,15 @@ enum class Format
     Pdf
 };
 
-/** How a PDF lays a level out: at 25.6 mm per grid cell over as many pages as it takes, or fitted to one page. */
+/**
+ * How a PDF lays a level out: at scale over as many pages as it takes, fitted to one page, or at
+ * scale as room sheets, one piece per room, to lay down as the players explore.
+ */
 enum class PdfLayout
 {
     Scale,
-    Fit
+    Fit,
+    Rooms
 };
 
 /** The margin and overlap a PDF gets unless asked otherwise: home printers lose nothing and the pages assemble. */
@@ -59,6 +63,8 @@ struct ExportSettings
     double marginMm = DefaultMarginMm;   ///< nothing is drawn nearer the paper's edge
     double overlapMm = DefaultOverlapMm; ///< how much of its left and upper neighbours a scale page repeats
     bool marks = true;                   ///< cut lines and registration marks on scale pages
+    Square square = Square::Mm25_6;      ///< the size of a grid square on paper
+    bool players = false; ///< room sheets for the players: no overview page, no numbers, letters at the doors
     bool roomNumbers = false;            ///< draw each room's number (formats whose row says roomNumbers)
 };
 
@@ -136,6 +142,15 @@ struct FormatInfo
 /** checkSettings() for @p building. */
 [[nodiscard]] std::string checkSettings(const Generator::Building &building, Format format,
                                         const ExportSettings &settings);
+
+/** The levels a PDF of @p building holds: every floor with ExportSettings::everyLevel, else the level. */
+[[nodiscard]] std::vector<int> exportedLevels(const Generator::Building &building, const ExportSettings &settings);
+
+/**
+ * The page grid of the scale layout of @p building as @p settings ask: the printed cells of its
+ * levels (printedCells()) at the square chosen, on the paper with the margin and overlap chosen.
+ */
+[[nodiscard]] ScalePageGrid scaleGridOf(const Generator::Building &building, const ExportSettings &settings);
 
 /**
  * Writes @p building in @p format to @p path: every file or none (a failure keeps any old files

@@ -2,22 +2,25 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "pdfexport.h"
 
-#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "generator/rooms.h"
+#include "leveldrawing.h"
 #include "pdfinformation.h"
 #include "pdfkeypages.h"
 #include "pdfpage.h"
 #include "plotwright/version.h"
 #include "roomkey.h"
+#include "roomsheets.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Plotwright::Export {
 
@@ -28,7 +31,8 @@ namespace {
 using namespace Pdf;
 
 constexpr double CutLineWidthMm = 0.1;
-constexpr double CalibrationMm = 50.0;
+/** The light background of the page names on the assembly page: they read over the plan and cover little of it. */
+const QColor NameBackground(0xE8, 0xF0, 0xFC, 0xE0);
 
 /** One PDF being written: the writer, its canvas and the page drawing, one small function per kind of page. */
 class PlanDocument
@@ -41,18 +45,28 @@ public:
 
     bool write(QString &error)
     {
-        const std::vector<int> levels = exportedLevels();
+        const std::vector<int> levels = exportedLevels(m_building, m_settings);
         const QSize pictureSize = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
         const PaperInfo &paper = paperInfo(m_settings.paper);
         bool landscape = pictureSize.width() > pictureSize.height();
+        QString subject = Display::optionsText(m_building.options);
+        if (m_settings.layout == PdfLayout::Rooms) {
+            // Pieces are packed onto upright pages, turned as they fit.
+            landscape = false;
+            subject += QStringLiteral(" - room sheets, squares of ");
+            subject += QLatin1String(m_square.words);
+        }
         if (m_settings.layout == PdfLayout::Scale) {
-            m_grid = scalePageGrid(pictureSize, m_settings.paper, m_settings.marginMm, m_settings.overlapMm);
+            // Every floor on the same page grid, so the floors' pages lie on each other.
+            m_cells = printedCells(m_building, levels);
+            m_grid = scaleGridOf(m_building, m_settings);
             landscape = m_grid.landscape;
+            subject += QStringLiteral(" - squares of ");
+            subject += QLatin1String(m_square.words);
         }
         m_paper = landscape ? QSizeF(paper.heightMm, paper.widthMm) : QSizeF(paper.widthMm, paper.heightMm);
 
         const QString title = documentTitle(levels);
-        const QString subject = Display::optionsText(m_building.options);
         m_writer.setTitle(title);
         m_writer.setCreator(QStringLiteral("Plotwright " PLOTWRIGHT_VERSION));
         m_writer.setResolution(Resolution);
@@ -68,32 +82,30 @@ public:
         m_canvas.setRenderHint(QPainter::LosslessImageRendering, true);
         m_canvas.setRenderHint(QPainter::Antialiasing, true);
 
-        const Display::TileSet tiles = Display::TileSet::forStyle(m_settings.style);
         const RoomKey key = m_settings.roomNumbers ? roomKey(m_building) : RoomKey{};
         for (int level : levels) {
-            // One level's picture at a time, at its own 16 pixels a cell; pages cut their part from it.
-            QImage picture = Display::DrawBuilding(m_building, level, tiles).picture;
-            // Furniture is drawn as vectors over the picture, and the numbers over the furniture.
-            m_level = level;
-            m_furniture = Display::furnishingShapes(m_building, level, QPointF(Display::cellOrigin(0, 0)),
-                                                    Display::CellPixels, m_settings.style);
-            if (m_settings.roomNumbers && m_furniture.empty())
-                Display::drawRoomLabels(picture, m_building, level);
+            // One level at a time; pages draw their part of it.
+            const LevelDrawing drawing(m_building, level, m_settings.style, m_settings.roomNumbers);
+            if (m_settings.layout == PdfLayout::Rooms) {
+                roomSheetPages(level);
+                continue;
+            }
             if (m_settings.layout == PdfLayout::Fit) {
-                fitPage(level, picture);
+                fitPage(level, drawing);
                 if (m_settings.roomNumbers)
                     drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
                                  [this] { startPage(); });
                 continue;
             }
-            assemblyPage(level, picture);
+            assemblyPage(level, drawing);
             // The key goes with the overview, before the pages that are cut and glued.
             if (m_settings.roomNumbers)
                 drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
                              [this] { startPage(); });
             for (int row = 1; row <= m_grid.down; ++row)
                 for (int column = 1; column <= m_grid.across; ++column)
-                    scalePage(level, picture, column, row);
+                    if (!isBlank(drawing, column, row))
+                        scalePage(level, drawing, column, row);
         }
         if (!m_canvas.end()) {
             error =
@@ -104,16 +116,6 @@ public:
     }
 
 private:
-    std::vector<int> exportedLevels() const
-    {
-        std::vector<int> levels;
-        if (!m_settings.everyLevel)
-            return {m_settings.level};
-        for (int level = 1; level <= m_building.floorCount(); ++level)
-            levels.push_back(level);
-        return levels;
-    }
-
     QString documentTitle(const std::vector<int> &levels) const
     {
         if (levels.size() == 1)
@@ -157,31 +159,14 @@ private:
         return {margin, margin, m_paper.width() - 2 * margin, m_paper.height() - 2 * margin};
     }
 
-    void drawPicture(const QRectF &targetMm, const QImage &picture, const QRect &source)
+    /** Whether page (@p column, @p row) would show only ground or sky of the level: it is not printed. */
+    bool isBlank(const LevelDrawing &drawing, int column, int row) const
     {
-        drawPlan(units(targetMm), picture, source);
-    }
-
-    /** Part @p source of the level's picture into @p target (in page units), with its furniture and numbers over it. */
-    void drawPlan(const QRectF &target, const QImage &picture, const QRect &source)
-    {
-        m_canvas.drawImage(target, picture, source);
-        if (m_furniture.empty())
-            return;
-        m_canvas.save();
-        m_canvas.setClipRect(target, Qt::IntersectClip);
-        m_canvas.translate(target.topLeft());
-        m_canvas.scale(target.width() / source.width(), target.height() / source.height());
-        m_canvas.translate(-QPointF(source.topLeft()));
-        Display::drawShapes(m_canvas, m_furniture, QRectF(source));
-        if (m_settings.roomNumbers)
-            Display::drawRoomLabels(m_canvas, m_building, m_building.rooms().floor(m_level),
-                                    QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
-        m_canvas.restore();
+        return !holdsBuilding(drawing.tiles(), windowCells(m_grid, m_cells, m_square.mm, column, row));
     }
 
     /** One level fitted to the page as the fitted print lays it out: caption, picture, options below. */
-    void fitPage(int level, const QImage &picture)
+    void fitPage(int level, const LevelDrawing &drawing)
     {
         startPage();
         m_canvas.save();
@@ -197,8 +182,16 @@ private:
         m_canvas.setFont(font(8));
         // The footer and, under it, the building code.
         const double footerHeight = textHeight(m_canvas);
-        const QRectF target = fitPictureRect(page.size(), picture.size(), captionHeight, 2 * footerHeight);
-        drawPlan(target, picture, picture.rect());
+        const QSize picture = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
+        const QRectF target = fitPictureRect(page.size(), picture, captionHeight, 2 * footerHeight);
+        const double cellSize = target.width() / picture.width() * Display::CellPixels;
+        m_canvas.save();
+        m_canvas.setClipRect(target, Qt::IntersectClip);
+        drawing.draw(m_canvas,
+                     target.topLeft() +
+                         QPointF(Display::MarginPixels, Display::MarginPixels) * (cellSize / Display::CellPixels),
+                     cellSize, target);
+        m_canvas.restore();
         const QString footer = footerText(m_building.options);
         const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - 2 * footerHeight + ascent), footer);
@@ -206,9 +199,174 @@ private:
         m_canvas.restore();
     }
 
+    /** The room sheets of @p level: for the game master an overview page first, then the pages of pieces. */
+    void roomSheetPages(int level)
+    {
+        const RoomSheets sheets =
+            roomSheets(m_building, level, m_square.mm, usable().size(), m_settings.overlapMm, m_settings.players);
+        // The players' pieces show the level itself: walls, doors and furniture, no numbers over the plan.
+        const LevelDrawing drawing(m_building, level, m_settings.style, false);
+        const int firstSheet = m_pagesStarted + (m_settings.players ? 1 : 2);
+        if (!m_settings.players)
+            roomsOverview(level, sheets, firstSheet);
+        for (int page = 1; page <= sheets.pageCount; ++page) {
+            startPage();
+            sheetLabels(level);
+            for (const SheetPiece &piece : sheets.pieces)
+                if (piece.page == page)
+                    drawPiece(drawing, piece);
+        }
+    }
+
+    /** The game master's page: the level fitted and numbered, and the page of each room's piece. */
+    void roomsOverview(int level, const RoomSheets &sheets, int firstSheet)
+    {
+        startPage();
+        m_canvas.save();
+        const QRectF page = units(usable());
+        m_canvas.setClipRect(page);
+        m_canvas.translate(page.topLeft());
+        m_canvas.setFont(font(12, true));
+        const QString caption = Display::planCaption(level, m_building.title()) + QStringLiteral(" - room sheets");
+        QRectF used;
+        m_canvas.drawText(QRectF(0, 0, page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          atMostTwoLines(m_canvas, caption, page.width()), &used);
+
+        // Each room's pages, in columns under the plan.
+        std::map<int, std::vector<int>> pages;
+        for (const SheetPiece &piece : sheets.pieces) {
+            std::vector<int> &list = pages[piece.room];
+            if (std::find(list.begin(), list.end(), firstSheet + piece.page - 1) == list.end())
+                list.push_back(firstSheet + piece.page - 1);
+        }
+        QStringList lines;
+        for (auto &[room, list] : pages) {
+            std::sort(list.begin(), list.end());
+            QString line = QStringLiteral("Room %1 \u2014 page").arg(room);
+            if (list.size() > 1)
+                line += QLatin1Char('s');
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                line += i == 0 ? QStringLiteral(" ") : QStringLiteral(", ");
+                line += QString::number(list[i]);
+            }
+            lines << line;
+        }
+        m_canvas.setFont(font(8));
+        double widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, textWidth(m_canvas, line));
+        const double lineHeight = textHeight(m_canvas);
+        const int columns = std::max(1, int(page.width() / (widest + units(4))));
+        const int rows = int((lines.size() + columns - 1) / columns);
+        const double listTop = page.height() - rows * lineHeight;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QPointF at((i / rows) * (widest + units(4)), listTop + (i % rows) * lineHeight);
+            m_canvas.drawText(at + QPointF(0, QFontMetricsF(m_canvas.font(), &m_writer).ascent()), lines[int(i)]);
+        }
+
+        const QSize picture = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
+        const QRectF room(0, used.bottom() + units(2), page.width(), listTop - used.bottom() - units(4));
+        const double scale = std::min(room.width() / picture.width(), room.height() / picture.height());
+        const QRectF target(room.left() + (room.width() - picture.width() * scale) / 2, room.top(),
+                            picture.width() * scale, picture.height() * scale);
+        const double cellSize = scale * Display::CellPixels;
+        m_canvas.setClipRect(target, Qt::IntersectClip);
+        const LevelDrawing numbered(m_building, level, m_settings.style, true);
+        numbered.draw(m_canvas, target.topLeft() + QPointF(2, 2) * cellSize, cellSize, target);
+        m_canvas.restore();
+    }
+
+    /** The line at the top of a sheet page and the calibration bar, both in the margin. */
+    void sheetLabels(int level)
+    {
+        const QRectF area = usable();
+        m_canvas.save();
+        m_canvas.setFont(font(7));
+        m_canvas.setPen(Qt::black);
+        const QString name =
+            m_building.title().empty() ? QStringLiteral("Untitled") : QString::fromStdString(m_building.title());
+        // The page's number in the file, as the overview names it.
+        const QString label =
+            QStringLiteral("%1 - Level %2 - room sheets - page %3").arg(name).arg(level).arg(m_pagesStarted);
+        const double top = std::max(0.0, units(area.top() / 2) - textHeight(m_canvas) / 2);
+        boxedText(m_canvas, QPointF(units(area.left()), top), oneLine(m_canvas, label, units(area.width())));
+        constexpr double BarWidthMm = 5.0;
+        calibrationBar(QPointF(std::max(0.0, area.left() - BarWidthMm), area.top() + 3));
+        m_canvas.restore();
+    }
+
+    /** One piece where the packing put it: its part of the level, its cut line, its number and its arrows. */
+    void drawPiece(const LevelDrawing &drawing, const SheetPiece &piece)
+    {
+        const double cell = units(m_square.mm);
+        const QRectF area = usable();
+        m_canvas.save();
+        if (piece.turned) {
+            m_canvas.translate(units(area.left() + piece.at.x() + piece.sizeMm.width()),
+                               units(area.top() + piece.at.y()));
+            m_canvas.rotate(90);
+        } else {
+            m_canvas.translate(units(area.left() + piece.at.x()), units(area.top() + piece.at.y()));
+        }
+        // From here on the window's top-left corner is (0, 0), in device units.
+        const QTransform toPiece = QTransform().scale(cell, cell).translate(-piece.window.left(), -piece.window.top());
+        const QPainterPath outline = toPiece.map(piece.outline);
+        m_canvas.save();
+        m_canvas.setClipPath(outline, Qt::IntersectClip);
+        drawing.draw(m_canvas, toPiece.map(QPointF(0, 0)), cell, outline.boundingRect());
+        if (piece.partColumn > 1 || piece.partRow > 1) {
+            // Where the part repeats its neighbour's: glue the neighbour over it.
+            QPen dashed(Qt::black, units(CutLineWidthMm), Qt::DashLine);
+            m_canvas.setPen(dashed);
+            const double overlap = units(m_settings.overlapMm);
+            const QRectF bounds = outline.boundingRect();
+            if (piece.partColumn > 1)
+                m_canvas.drawLine(QPointF(overlap, bounds.top()), QPointF(overlap, bounds.bottom()));
+            if (piece.partRow > 1)
+                m_canvas.drawLine(QPointF(bounds.left(), overlap), QPointF(bounds.right(), overlap));
+        }
+        m_canvas.restore();
+        m_canvas.setPen(QPen(Qt::black, units(2 * CutLineWidthMm)));
+        m_canvas.setBrush(Qt::NoBrush);
+        m_canvas.drawPath(outline);
+
+        m_canvas.setPen(Qt::black);
+        if (!m_settings.players) {
+            // The number in the corner wall, where no floor is covered.
+            m_canvas.setFont(font(5.5, true));
+            QString name = QStringLiteral("%1 \u00B7 L%2").arg(piece.room).arg(piece.level);
+            if (piece.partsAcross * piece.partsDown > 1)
+                name += QStringLiteral(" \u00B7 %1:%2 of %3 \u00D7 %4")
+                            .arg(piece.partColumn)
+                            .arg(piece.partRow)
+                            .arg(piece.partsAcross)
+                            .arg(piece.partsDown);
+            const QPointF corner = toPiece.map(piece.outline.boundingRect().topLeft());
+            boxedText(m_canvas, corner + QPointF(units(1), units(1)), name);
+        }
+        const Generator::FloorRooms &floor = m_building.rooms().floor(piece.level);
+        m_canvas.setFont(font(7, true));
+        for (const SheetArrow &arrow : piece.arrows) {
+            // The arrow points out through the door, towards the room behind it.
+            QPointF outward;
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+                if (floor.roomAt(arrow.door.x + step.x(), arrow.door.y + step.y()) == piece.room)
+                    outward = -QPointF(step);
+            m_canvas.save();
+            m_canvas.translate(toPiece.map(QPointF(arrow.door.x + 0.5, arrow.door.y + 0.5)));
+            m_canvas.rotate(qRadiansToDegrees(std::atan2(outward.y(), outward.x())));
+            const double width = textWidth(m_canvas, arrow.text);
+            const double height = textHeight(m_canvas);
+            m_canvas.fillRect(QRectF(-width / 2 - units(0.5), -height / 2, width + units(1), height), Qt::white);
+            m_canvas.drawText(QRectF(-width / 2, -height / 2, width, height), Qt::AlignCenter, arrow.text);
+            m_canvas.restore();
+        }
+        m_canvas.restore();
+    }
+
     /** The whole level on one page with the page grid over it, each page's name in its square, and how to put it
      * together. */
-    void assemblyPage(int level, const QImage &picture)
+    void assemblyPage(int level, const LevelDrawing &drawing)
     {
         startPage();
         m_canvas.save();
@@ -228,18 +386,25 @@ private:
         line(Display::planCaption(level, m_building.title()), 12, true);
         line(Display::optionsText(m_building.options), 8);
         line(codeLine(), 8);
-        line(QStringLiteral("Finished plan %1 × %2 cm (%3 × %4 in) at 25.6 mm a square, on %5 × %6 pages of %7 %8")
+        int printedPages = 0;
+        for (int row = 1; row <= m_grid.down; ++row)
+            for (int column = 1; column <= m_grid.across; ++column)
+                printedPages += isBlank(drawing, column, row) ? 0 : 1;
+        line(QStringLiteral("Finished plan %1 × %2 cm (%3 × %4 in) at %5 a square, on %6 of %7 × %8 pages of %9 %10")
                  .arg(printed.width() / 10, 0, 'f', 1)
                  .arg(printed.height() / 10, 0, 'f', 1)
                  .arg(printed.width() / 25.4, 0, 'f', 1)
                  .arg(printed.height() / 25.4, 0, 'f', 1)
+                 .arg(QLatin1String(m_square.words))
+                 .arg(printedPages)
                  .arg(m_grid.across)
                  .arg(m_grid.down)
                  .arg(QString::fromLatin1(paper.name.data(), qsizetype(paper.name.size())).toUpper(),
                       m_grid.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")),
              8);
         line(QStringLiteral("Print at 100 % (actual size, no page scaling). Cut each page along its dashed lines "
-                            "and lay it edge to edge on the pages to its left and above, half marks to half marks."),
+                            "and lay it edge to edge on the pages to its left and above, half marks to half marks. "
+                            "Pages marked blank hold only ground and are not printed."),
              8);
         y += units(2);
 
@@ -248,23 +413,54 @@ private:
         const QPointF origin(room.left() + (room.width() - printed.width() * scale) / 2, room.top());
         auto mapped = [&](const QRectF &mm) { return QRectF(origin + mm.topLeft() * scale, mm.size() * scale); };
         const QRectF whole(QPointF(0, 0), printed);
-        drawPlan(mapped(whole), picture, picture.rect());
+        m_canvas.save();
+        m_canvas.setClipRect(mapped(whole), Qt::IntersectClip);
+        const double cellSize = m_square.mm * scale;
+        const QPointF cellOrigin = mapped(QRectF(-m_cells.topLeft() * m_square.mm, QSizeF())).topLeft();
+        drawing.draw(m_canvas, cellOrigin, cellSize, mapped(whole));
+        m_canvas.restore();
+        std::vector<QRectF> numbers;
+        if (m_settings.roomNumbers)
+            for (const Display::RoomLabel &label :
+                 Display::roomLabels(m_building, m_building.rooms().floor(level), cellOrigin, cellSize))
+                numbers.push_back(label.box);
 
         // Blue, so the page grid never reads as one of the plan's walls, in either style.
-        m_canvas.setPen(QPen(QColor(0x1F, 0x5F, 0xBF), units(0.25)));
+        const QColor blue(0x1F, 0x5F, 0xBF);
         m_canvas.setBrush(Qt::NoBrush);
-        m_canvas.setFont(font(9, true));
         for (int row = 1; row <= m_grid.down; ++row) {
             for (int column = 1; column <= m_grid.across; ++column) {
                 const QRectF window = m_grid.window(column, row).intersected(whole);
+                m_canvas.setPen(QPen(blue, units(0.25)));
                 m_canvas.drawRect(mapped(window));
-                // The name goes in the part no other page repeats.
+                // The name goes in a corner of the part no other page repeats, the first corner clear of the
+                // room numbers.
                 QRectF own = window;
                 own.setLeft(window.left() + (column > 1 ? m_grid.overlap : 0));
                 own.setTop(window.top() + (row > 1 ? m_grid.overlap : 0));
-                const QString name = QStringLiteral("%1:%2").arg(column).arg(row);
-                const QPointF centre = mapped(own).center();
-                boxedText(m_canvas, centre - QPointF(textWidth(m_canvas, name) / 2, textHeight(m_canvas) / 2), name);
+                QString name = QStringLiteral("%1:%2").arg(column).arg(row);
+                if (isBlank(drawing, column, row))
+                    name += QStringLiteral(" blank");
+                m_canvas.setFont(font(7, true));
+                const QSizeF size(textWidth(m_canvas, name) + units(1), textHeight(m_canvas));
+                const QRectF inside = mapped(own).adjusted(units(0.5), units(0.5), -units(0.5), -units(0.5));
+                const QRectF corners[] = {
+                    QRectF(inside.topLeft(), size),
+                    QRectF(inside.topRight() - QPointF(size.width(), 0), size),
+                    QRectF(inside.bottomLeft() - QPointF(0, size.height()), size),
+                    QRectF(inside.bottomRight() - QPointF(size.width(), size.height()), size),
+                };
+                QRectF box = corners[0];
+                for (const QRectF &corner : corners) {
+                    if (std::none_of(numbers.begin(), numbers.end(),
+                                     [&corner](const QRectF &number) { return number.intersects(corner); })) {
+                        box = corner;
+                        break;
+                    }
+                }
+                m_canvas.fillRect(box, NameBackground);
+                m_canvas.setPen(blue);
+                m_canvas.drawText(box, Qt::AlignCenter, name);
             }
         }
         m_canvas.restore();
@@ -272,32 +468,28 @@ private:
 
     /** Page (@p column, @p row) of @p level at scale: its part of the plan, the marks, the label and the calibration
      * bar. */
-    void scalePage(int level, const QImage &picture, int column, int row)
+    void scalePage(int level, const LevelDrawing &drawing, int column, int row)
     {
         startPage();
         m_canvas.save();
         const QRectF area = usable();
-        // Nothing lands in the margin, where a printer could not put it.
+        // Nothing of the plan lands in the margin, where a printer could not put it.
         m_canvas.setClipRect(units(area));
 
         const QRectF window = m_grid.window(column, row);
         const QRectF shown = window.intersected(QRectF(QPointF(0, 0), m_grid.printed));
         if (!shown.isEmpty()) {
-            // Whole pixels, so the picture keeps its 16 pixels a cell; the clip trims the part past the page.
-            const int left = int(std::floor(shown.left() / MillimetresPerPixel + 1e-9));
-            const int top = int(std::floor(shown.top() / MillimetresPerPixel + 1e-9));
-            const int right = std::min(picture.width(), int(std::ceil(shown.right() / MillimetresPerPixel - 1e-9)));
-            const int bottom = std::min(picture.height(), int(std::ceil(shown.bottom() / MillimetresPerPixel - 1e-9)));
-            const QRect source(left, top, right - left, bottom - top);
-            const QRectF target(area.left() + left * MillimetresPerPixel - window.left(),
-                                area.top() + top * MillimetresPerPixel - window.top(),
-                                source.width() * MillimetresPerPixel, source.height() * MillimetresPerPixel);
-            drawPicture(target, picture, source);
+            const QRectF target(area.topLeft() + shown.topLeft() - window.topLeft(), shown.size());
+            const QPointF origin = area.topLeft() - window.topLeft() - m_cells.topLeft() * m_square.mm;
+            m_canvas.save();
+            m_canvas.setClipRect(units(target), Qt::IntersectClip);
+            drawing.draw(m_canvas, QPointF(units(origin.x()), units(origin.y())), units(m_square.mm), units(target));
+            m_canvas.restore();
         }
         if (m_settings.marks)
             cutMarks(column, row);
-        pageLabels(level, column, row);
         m_canvas.restore();
+        pageLabels(level, column, row);
     }
 
     /**
@@ -357,19 +549,35 @@ private:
      */
     void pageLabels(int level, int column, int row)
     {
+        m_canvas.save();
         const QRectF area = usable();
+        m_canvas.setClipRect(units(area));
         const double band = std::max(m_grid.overlap, 4.5);
         m_canvas.setPen(Qt::black);
 
         m_canvas.setFont(font(7));
-        const double labelTop = units(area.top() + band / 2) - textHeight(m_canvas) / 2;
+        // Where no strip repeats the page above, the label would cover the plan: it goes into the margin.
+        const double labelMm = textHeight(m_canvas) * 25.4 / Resolution;
+        const bool topStrip = row > 1 && m_grid.overlap >= labelMm;
+        const bool inMargin = !topStrip && m_settings.marginMm >= labelMm + 0.5;
+        double labelTop = units(area.top() + band / 2) - textHeight(m_canvas) / 2;
+        if (inMargin) {
+            labelTop = units(area.top() - m_settings.marginMm / 2) - textHeight(m_canvas) / 2;
+            m_canvas.setClipping(false);
+        }
         // Half the top band at most, so the neighbour's name above stays clear of it.
         boxedText(m_canvas, QPointF(units(area.left() + band + 1), labelTop),
                   oneLine(m_canvas, scalePageLabel(m_building.title(), level, column, row, m_grid.across, m_grid.down),
                           units(area.width() / 2 - band - 4)));
+        m_canvas.setClipRect(units(area));
 
         m_canvas.setFont(font(6));
-        const double nameTop = units(area.top() + band / 2) - textHeight(m_canvas) / 2;
+        double nameTop = units(area.top() + band / 2) - textHeight(m_canvas) / 2;
+        if (inMargin) {
+            // The name on the right shares the label's line.
+            nameTop = units(area.top() - m_settings.marginMm / 2) - textHeight(m_canvas) / 2;
+            m_canvas.setClipping(false);
+        }
         if (row > 1) {
             const QString up = neighbourLabel(column, row, 0, -1);
             boxedText(m_canvas, QPointF(units(area.center().x()) - textWidth(m_canvas, up) / 2, nameTop), up);
@@ -378,6 +586,7 @@ private:
             const QString right = neighbourLabel(column, row, 1, 0);
             boxedText(m_canvas, QPointF(units(area.right() - 1) - textWidth(m_canvas, right), nameTop), right);
         }
+        m_canvas.setClipRect(units(area));
         if (column > 1) {
             const QString left = neighbourLabel(column, row, -1, 0);
             boxedText(m_canvas, QPointF(units(area.left() + 0.3), units(area.center().y()) - textHeight(m_canvas) / 2),
@@ -385,25 +594,41 @@ private:
         }
         if (row < m_grid.down) {
             const QString down = neighbourLabel(column, row, 0, 1);
-            boxedText(m_canvas, QPointF(units(area.left() + 0.3), units(area.bottom() - 1) - textHeight(m_canvas)),
-                      down);
+            double left = units(area.left() + 0.3);
+            // Without a strip on the left, the name goes into the margin too when it fits there.
+            if ((column == 1 || m_grid.overlap == 0) && units(m_settings.marginMm - 0.5) >= textWidth(m_canvas, down)) {
+                left = units(area.left() - 0.3) - textWidth(m_canvas, down);
+                m_canvas.setClipping(false);
+            }
+            boxedText(m_canvas, QPointF(left, units(area.bottom() - 1) - textHeight(m_canvas)), down);
+            m_canvas.setClipRect(units(area));
         }
-        calibrationBar(QPointF(area.left(), area.top() + band + 3));
+        // The bar too keeps off the plan where no strip repeats the page to the left and the margin has room.
+        constexpr double BarWidthMm = 5.0;
+        if ((column == 1 || m_grid.overlap < BarWidthMm) && m_settings.marginMm >= BarWidthMm) {
+            m_canvas.setClipping(false);
+            calibrationBar(QPointF(area.left() - BarWidthMm, area.top() + band + 3));
+        } else {
+            calibrationBar(QPointF(area.left(), area.top() + band + 3));
+        }
+        m_canvas.restore();
     }
 
     /**
-     * The 50 mm bar down the left strip from @p topMm, its words beside it reading downwards: an
-     * outline with a tick every 10 mm, easy to measure with a ruler and light on ink.
+     * The calibration bar down the left strip from @p topMm, its words beside it reading downwards:
+     * an outline 50 mm long with a tick every 10 mm, or for inch squares 2 in with a tick every
+     * quarter inch, easy to measure with a ruler and light on ink.
      */
     void calibrationBar(QPointF topMm)
     {
-        const QRectF bar(topMm.x() + 0.8, topMm.y(), 1.2, CalibrationMm);
+        const Calibration calibration = calibrationOf(m_square.square);
+        const QRectF bar(topMm.x() + 0.8, topMm.y(), 1.2, calibration.lengthMm);
         m_canvas.fillRect(units(bar.adjusted(-0.4, -0.4, 3.8, 0.4)), Qt::white);
         m_canvas.setPen(QPen(Qt::black, units(0.1)));
         m_canvas.setBrush(Qt::NoBrush);
         m_canvas.drawRect(units(bar));
-        for (int tick = 1; tick < 5; ++tick) {
-            const double y = units(bar.top() + 10.0 * tick);
+        for (int tick = 1; tick < calibration.ticks; ++tick) {
+            const double y = units(bar.top() + calibration.lengthMm * tick / calibration.ticks);
             m_canvas.drawLine(QPointF(units(bar.left()), y), QPointF(units(bar.right()), y));
         }
         m_canvas.save();
@@ -411,7 +636,7 @@ private:
         m_canvas.translate(units(topMm.x() + 2.5), units(topMm.y()));
         m_canvas.rotate(90);
         // Turned a quarter clockwise, the text's top faces away from the bar.
-        const QString words = calibrationText();
+        const QString words = calibrationText(m_square.square);
         const QFontMetricsF metrics(m_canvas.font(), &m_writer);
         m_canvas.fillRect(QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(words), metrics.height()), Qt::white);
         m_canvas.drawText(QPointF(0, 0), words);
@@ -424,9 +649,10 @@ private:
     QPdfWriter m_writer;
     QPainter m_canvas;
     ScalePageGrid m_grid;
+    const SquareInfo &m_square = squareInfo(m_settings.square);
+    /** The printed part of the level, in its cells. */
+    QRectF m_cells;
     QSizeF m_paper;
-    int m_level = 1;
-    std::vector<Display::FurnitureShape> m_furniture; ///< the level's, in its picture's pixels
     int m_pagesStarted = 0;
 };
 
@@ -456,9 +682,18 @@ QString scalePageLabel(const std::string &title, int level, int column, int row,
         .arg(down);
 }
 
-QString calibrationText()
+Calibration calibrationOf(Square square)
 {
-    return QStringLiteral("50 mm: print at 100 % / Actual size, no page scaling");
+    if (square == Square::Inch)
+        return {50.8, 8, QStringLiteral("2 in")};
+    return {50.0, 5, QStringLiteral("50 mm")};
+}
+
+QString calibrationText(Square square)
+{
+    QString text = calibrationOf(square).words;
+    text += QStringLiteral(": print at 100 % / Actual size, no page scaling");
+    return text;
 }
 
 bool writePlanPdf(QIODevice &out, const Building &building, const ExportSettings &settings, QString &error)

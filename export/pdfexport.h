@@ -11,10 +11,12 @@ namespace Plotwright::Export {
 
 /**
  * Writes the PDF of @p building to @p out as @p settings ask: for the scale layout an assembly
- * page and then the level's pages at 25.6 mm per grid cell, in rows from the top, left to right;
- * for the fit layout one fitted page. With ExportSettings::everyLevel every floor follows the
- * one below it on the same page grid. The plan goes in as lossless pictures at 16 pixels a
- * cell, cut page by page from one level's picture at a time; the text stays text. Title
+ * page and then the level's pages at ExportSettings::square per grid cell, in rows from the top,
+ * left to right, covering the building and half a square around it, pages of only ground left
+ * out; for the fit layout one fitted page. With ExportSettings::everyLevel every floor follows
+ * the one below it on the same page grid. In the plan style the plan goes in as lossless pictures
+ * at 16 pixels a cell, cut page by page from one level's picture at a time; the ink style is drawn
+ * as vector shapes; the text stays text. Title
  * (the caption), subject (the options) and creator ("Plotwright <version>") are set.
  * Returns false with @p error saying why.
  */
@@ -27,7 +29,18 @@ namespace Plotwright::Export {
 /** The label of a scale page: "<title> - Level <level> - page <column>:<row> of <across> × <down>". */
 [[nodiscard]] QString scalePageLabel(const std::string &title, int level, int column, int row, int across, int down);
 
+/** The calibration bar of a scale page: its length, how many parts its ticks make, its name. */
+struct Calibration
+{
+    double lengthMm;
+    int ticks;
+    QString words; ///< "50 mm" or "2 in"
+};
+
+/** The bar for squares of @p square: 2 in in quarters for inch squares, 50 mm in centimetres otherwise. */
+[[nodiscard]] Calibration calibrationOf(Square square);
+
 /** The words beside the calibration bar. */
-[[nodiscard]] QString calibrationText();
+[[nodiscard]] QString calibrationText(Square square = Square::Mm25_6);
 
 } // namespace Plotwright::Export

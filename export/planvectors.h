@@ -4,6 +4,9 @@
 
 #include "display/plantiles.h"
 
+#include <QRect>
+
+#include <array>
 #include <vector>
 
 namespace Plotwright::Export {
@@ -62,5 +65,31 @@ struct CellRun
 
 /** The rows of the building as runs of cells with the same tile, top to bottom, left to right. */
 [[nodiscard]] std::vector<CellRun> cellRuns(const PlanTiles &tiles);
+
+/** One of the four steps the stair tile draws: its nosing row and first column, and its width, in cell pixels. */
+struct StairStep
+{
+    int row = 0;
+    int left = 0;
+    int width = 0;
+};
+
+/** The stair tile's steps, top to bottom, each narrower than the one above. */
+[[nodiscard]] constexpr std::array<StairStep, 4> stairSteps()
+{
+    std::array<StairStep, 4> steps{};
+    for (int step = 0; step < 4; ++step)
+        steps[std::size_t(step)] = {2 + 3 * step, 2 + step, 12 - 2 * step};
+    return steps;
+}
+
+/**
+ * The ink style's door bar in a door cell of @p tile (IntDoorV or IntDoorH), in cell pixels: the
+ * middle two pixels of the plan's four-pixel bar.
+ */
+[[nodiscard]] constexpr QRect inkDoorBar(Display::TileSet::Tile tile)
+{
+    return tile == Display::TileSet::Tile::IntDoorV ? QRect(7, 0, 2, 16) : QRect(0, 6, 16, 2);
+}
 
 } // namespace Plotwright::Export

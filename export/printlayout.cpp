@@ -63,6 +63,49 @@ std::string paperNames()
     return names;
 }
 
+const std::vector<SquareInfo> &squares()
+{
+    static const std::vector<SquareInfo> table{
+        {Square::Mm25_6, "25.6mm", 25.6, "25.6 mm"},
+        {Square::Inch, "1in", 25.4, "1 in"},
+        {Square::Mm25, "25mm", 25.0, "25 mm"},
+    };
+    return table;
+}
+
+const SquareInfo &squareInfo(Square square)
+{
+    for (const SquareInfo &info : squares())
+        if (info.square == square)
+            return info;
+    throw std::out_of_range("unknown square size");
+}
+
+std::optional<Square> squareNamed(std::string_view name)
+{
+    for (const SquareInfo &info : squares())
+        if (info.name == name)
+            return info.square;
+    return std::nullopt;
+}
+
+std::string squareNames()
+{
+    std::string names;
+    const auto &table = squares();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == table.size() ? " or " : ", ";
+        names += table[i].name;
+    }
+    return names;
+}
+
+double millimetresPerPixel(Square square)
+{
+    return squareInfo(square).mm / Display::CellPixels;
+}
+
 Paper paperFor(QLocale::Territory territory)
 {
     return territory == QLocale::UnitedStates || territory == QLocale::Canada ? Paper::Letter : Paper::A4;
@@ -85,9 +128,9 @@ std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm)
     return {};
 }
 
-std::string checkScalePages(QSize picture, Paper paper, double marginMm, double overlapMm)
+std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm)
 {
-    const std::int64_t pages = scalePageGrid(picture, paper, marginMm, overlapMm).pageCount();
+    const std::int64_t pages = scalePageGrid(printed, paper, marginMm, overlapMm).pageCount();
     if (pages <= MaxPagesPerLevel)
         return {};
     return "a margin of " + millimetres(marginMm) + " and an overlap of " + millimetres(overlapMm) + " would print " +
@@ -123,10 +166,9 @@ QRectF ScalePageGrid::window(int column, int row) const
     return QRectF(origin, usable.size());
 }
 
-ScalePageGrid scalePageGrid(QSize picture, Paper paper, double marginMm, double overlapMm)
+ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double overlapMm)
 {
     const PaperInfo &info = paperInfo(paper);
-    const QSizeF printed(picture.width() * MillimetresPerPixel, picture.height() * MillimetresPerPixel);
     auto gridFor = [&](bool landscape) {
         ScalePageGrid grid;
         grid.landscape = landscape;

@@ -20,8 +20,40 @@
 
 namespace Plotwright::Export {
 
-/** Millimetres on paper per picture pixel at 25.6 mm per grid cell: 16 pixels a cell. */
-inline constexpr double MillimetresPerPixel = 25.6 / 16.0;
+/**
+ * The size of a grid square on paper: 25.6 mm (sixteen pixels of the plan at 1.6 mm, for 25 mm
+ * miniatures), one inch (battle mats and most miniatures' bases) or exactly 25 mm.
+ */
+enum class Square
+{
+    Mm25_6,
+    Inch,
+    Mm25
+};
+
+/** One square size: its name as the command line spells it, its length and how the page texts write it. */
+struct SquareInfo
+{
+    Square square;
+    std::string_view name;
+    double mm;
+    std::string_view words; ///< "25.6 mm", "1 in", "25 mm"
+};
+
+/** Every square size, in the order of the enum. */
+[[nodiscard]] const std::vector<SquareInfo> &squares();
+
+/** The row of @p square. */
+[[nodiscard]] const SquareInfo &squareInfo(Square square);
+
+/** The square the command line calls @p name, if any. */
+[[nodiscard]] std::optional<Square> squareNamed(std::string_view name);
+
+/** The squares' names for a message: "25.6mm, 1in or 25mm". */
+[[nodiscard]] std::string squareNames();
+
+/** Millimetres on paper per picture pixel with squares of @p square: 16 pixels a square. */
+[[nodiscard]] double millimetresPerPixel(Square square);
 
 /** The paper sizes of the PDF export. */
 enum class Paper
@@ -71,10 +103,10 @@ inline constexpr std::int64_t MaxPagesPerLevel = 2000;
 [[nodiscard]] std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm);
 
 /**
- * Checks that a @p picture of 16 pixels a cell, at scale on @p paper with settings that
+ * Checks that a plan @p printed millimetres wide and high, at scale on @p paper with settings that
  * checkPaperSettings() takes, needs at most MaxPagesPerLevel pages. Returns an empty string or the reason.
  */
-[[nodiscard]] std::string checkScalePages(QSize picture, Paper paper, double marginMm, double overlapMm);
+[[nodiscard]] std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm);
 
 /**
  * The number of pages along one side that cover @p printed millimetres of plan with @p usable
@@ -85,13 +117,13 @@ inline constexpr std::int64_t MaxPagesPerLevel = 2000;
  */
 [[nodiscard]] std::int64_t pagesAlong(double printed, double usable, double overlap);
 
-/** How a plan picture is cut into pages at 25.6 mm per grid cell. Lengths in millimetres. */
+/** How a printed plan is cut into pages at scale. Lengths in millimetres. */
 struct ScalePageGrid
 {
     bool landscape = false;
     QSizeF paper;   ///< as printed, landscape or portrait
     QRectF usable;  ///< the paper less the margin on every side
-    QSizeF printed; ///< the plan picture at scale
+    QSizeF printed; ///< the printed area of the plan at scale
     double overlap = 0;
     std::int64_t across = 1;
     std::int64_t down = 1;
@@ -103,10 +135,10 @@ struct ScalePageGrid
 };
 
 /**
- * The pages for a @p picture of 16 pixels a cell on @p paper with @p marginMm and @p overlapMm:
- * the orientation that needs fewer pages (portrait on a tie) and the page count of each side.
+ * The pages for a plan @p printed millimetres wide and high on @p paper with @p marginMm and
+ * @p overlapMm: the orientation that needs fewer pages (portrait on a tie) and the page count of each side.
  */
-[[nodiscard]] ScalePageGrid scalePageGrid(QSize picture, Paper paper, double marginMm, double overlapMm);
+[[nodiscard]] ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double overlapMm);
 
 /** A picture's place on a fitted page: left, top, width and height in the page's unit. */
 template <typename Length> struct FittedRect

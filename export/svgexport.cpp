@@ -252,13 +252,17 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::Plan
     xml.writeStartElement(QStringLiteral("g"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("doors"));
     xml.writeAttribute(QStringLiteral("fill"), ink ? InkBlack.name() : DoorBar.name());
-    const int barWidth = ink ? 2 : 4;
     for (const Portal &portal : portals(tiles)) {
         const QPoint origin = Display::cellOrigin(portal.cellX, portal.cellY);
-        if (tiles.at(portal.cellX, portal.cellY) == Tile::IntDoorV)
-            writeRect(xml, origin.x() + (ink ? 7 : 6), origin.y(), barWidth, CellPixels);
-        else
-            writeRect(xml, origin.x(), origin.y() + (ink ? 6 : 5), CellPixels, barWidth);
+        const Tile tile = tiles.at(portal.cellX, portal.cellY);
+        if (ink) {
+            const QRect bar = inkDoorBar(tile).translated(origin);
+            writeRect(xml, bar.x(), bar.y(), bar.width(), bar.height());
+        } else if (tile == Tile::IntDoorV) {
+            writeRect(xml, origin.x() + 6, origin.y(), 4, CellPixels);
+        } else {
+            writeRect(xml, origin.x(), origin.y() + 5, CellPixels, 4);
+        }
     }
     xml.writeEndElement();
 
@@ -269,10 +273,7 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::Plan
             if (tiles.at(x, y) != Tile::IntStairs)
                 continue;
             const QPoint origin = Display::cellOrigin(x, y);
-            for (int step = 0; step < 4; ++step) {
-                const int row = 2 + 3 * step;
-                const int left = 2 + step;
-                const int width = 12 - 2 * step;
+            for (const auto [row, left, width] : stairSteps()) {
                 if (ink) {
                     // Black outlines: the nosing and the tread's two ends.
                     writeRect(xml, origin.x() + left, origin.y() + row, width, 1, &InkBlack);

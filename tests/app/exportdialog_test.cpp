@@ -12,6 +12,7 @@
 #include "display/roomlabels.h"
 #include "display/tileset.h"
 #include "export/formats.h"
+#include "export/roomsheets.h"
 #include "tests/printing/popplertools.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ const QString SvgFilter = QStringLiteral("SVG drawing of this level (*.svg)");
 const QString VttFilter = QStringLiteral("Universal VTT, every floor (*.dd2vtt)");
 const QString PdfScaleFilter = QStringLiteral("PDF, 25 mm scale (*.pdf)");
 const QString PdfFitFilter = QStringLiteral("PDF, one page (*.pdf)");
+const QString PdfRoomsFilter = QStringLiteral("PDF, room sheets (*.pdf)");
 const QString JsonFilter = QStringLiteral("Building data (*.json)");
 const QString TextFilter = QStringLiteral("Text plan (*.txt)");
 
@@ -242,8 +244,8 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));
-    EXPECT_EQ(run.filters,
-              (QStringList{PngFilter, SvgFilter, VttFilter, PdfScaleFilter, PdfFitFilter, JsonFilter, TextFilter}));
+    EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, PdfScaleFilter, PdfFitFilter, PdfRoomsFilter,
+                                        JsonFilter, TextFilter}));
     EXPECT_EQ(run.initialFilter, PngFilter) << "PNG the first time";
     EXPECT_EQ(run.initialPixelsPerGrid, Export::DefaultPixelsPerGrid) << "a PNG at the plan's own scale";
     EXPECT_EQ(run.suggested, QStringLiteral("Keep-68026724-L1.png"));
@@ -602,8 +604,11 @@ TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRem
     EXPECT_EQ(onJson.enabled, (std::vector<bool>{false, false, false, false, false}));
 
     // Every floor on Letter with a 3 mm overlap: each floor's assembly page and its pages.
-    const Export::ScalePageGrid grid = Export::scalePageGrid(
-        Display::planPictureSize(shown.GridWidth, shown.GridHeight), Export::Paper::Letter, Export::DefaultMarginMm, 3);
+    Export::ExportSettings letter;
+    letter.paper = Export::Paper::Letter;
+    letter.overlapMm = 3;
+    letter.everyLevel = true;
+    const Export::ScalePageGrid grid = Export::scaleGridOf(shown, letter);
     EXPECT_EQ(Printing::Testing::pageCount(scalePdf), 2 * (1 + grid.pageCount()));
     const QString info = QString::fromUtf8(Printing::Testing::run(QStringLiteral("pdfinfo"), {scalePdf}));
     EXPECT_TRUE(info.contains(grid.landscape ? QStringLiteral("792 x 612 pts") : QStringLiteral("612 x 792 pts")))
@@ -617,6 +622,76 @@ TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRem
     EXPECT_TRUE(again.everyFloor);
     EXPECT_EQ(Printing::Testing::pageCount(fitPdf), 2) << "one fitted page per floor";
     EXPECT_EQ(QSettings().value(QStringLiteral("export/format")).toString(), QStringLiteral("pdf-fit"));
+}
+
+TEST_F(ExportDialogTest, TheSquareAndTheRoomSheetsAreChosenInTheDialogAndRemembered)
+{
+    if (!Printing::Testing::havePoppler()) {
+        GTEST_SKIP() << "the poppler tools (poppler-utils) are not installed";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(1, QStringLiteral("Keep"));
+    const QString scalePdf = folder.filePath(QStringLiteral("inch.pdf"));
+    const QString sheetsPdf = folder.filePath(QStringLiteral("sheets.pdf"));
+
+    QString firstSquare;
+    QString againSquare;
+    QString againFilter;
+    bool squareOnFit = true;
+    Generator::Building shown;
+    const bool opened = generate([&](TBuildScr *plan) {
+        shown = plan->building();
+        const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            auto *square = dialog->findChild<QComboBox *>(QStringLiteral("pdfSquare"));
+            dialog->selectNameFilter(PdfFitFilter);
+            squareOnFit = square->isEnabled();
+            dialog->selectNameFilter(PdfScaleFilter);
+            firstSquare = square->currentData().toString();
+            square->setCurrentIndex(square->findData(QStringLiteral("1in")));
+            auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("pdfPaper"));
+            paper->setCurrentIndex(paper->findData(QStringLiteral("letter")));
+            save(dialog, scalePdf);
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+
+        const auto next = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            againSquare = dialog->findChild<QComboBox *>(QStringLiteral("pdfSquare"))->currentData().toString();
+            dialog->selectNameFilter(PdfRoomsFilter);
+            save(dialog, sheetsPdf);
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(next->ran());
+
+        const auto third = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            againFilter = dialog->selectedNameFilter();
+            dialog->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(third->ran());
+    });
+    ASSERT_TRUE(opened);
+
+    EXPECT_EQ(firstSquare, QStringLiteral("25.6mm")) << "25.6 mm until another is chosen";
+    EXPECT_FALSE(squareOnFit) << "the fitted page has no square size";
+    EXPECT_EQ(againSquare, QStringLiteral("1in"));
+    EXPECT_EQ(againFilter, PdfRoomsFilter);
+    EXPECT_EQ(QSettings().value(QStringLiteral("export/square")).toString(), QStringLiteral("1in"));
+
+    const QString info = QString::fromUtf8(Printing::Testing::run(QStringLiteral("pdfinfo"), {scalePdf}));
+    EXPECT_TRUE(info.contains(QStringLiteral("squares of 1 in"))) << info.toStdString();
+    const QString firstPage = Printing::Testing::text(scalePdf, 2).simplified();
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("2 in: print at 100 %"))) << firstPage.toStdString();
+
+    // The room sheets at the inch square on Letter: the overview, then the sheets.
+    const Export::PaperInfo &letter = Export::paperInfo(Export::Paper::Letter);
+    const Export::RoomSheets sheets = Export::roomSheets(
+        shown, 1, 25.4,
+        QSizeF(letter.widthMm - 2 * Export::DefaultMarginMm, letter.heightMm - 2 * Export::DefaultMarginMm),
+        Export::DefaultOverlapMm, false);
+    EXPECT_EQ(Printing::Testing::pageCount(sheetsPdf), 1 + sheets.pageCount);
+    EXPECT_TRUE(Printing::Testing::text(sheetsPdf, 1).contains(QStringLiteral("Room 1 \u2014 page")));
 }
 
 TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePlanWindowStays)
@@ -673,7 +748,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
     struct Seen
     {
         QString filter;
-        std::vector<bool> enabled; ///< scale, rooms, style, paper, overlap, marks, floors
+        std::vector<bool> enabled; ///< scale, rooms, style, paper, square, overlap, marks, floors
         QString suggested;
         QString exportPath;
     };
@@ -684,8 +759,8 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
             for (const QString &filter : shown->nameFilters()) {
                 shown->selectNameFilter(filter);
                 Seen row{filter, {}, edit->text(), {}};
-                for (const char *name :
-                     {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfOverlap", "pdfMarks", "pdfFloors"}) {
+                for (const char *name : {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfSquare",
+                                         "pdfOverlap", "pdfMarks", "pdfFloors"}) {
                     auto *field = shown->findChild<QWidget *>(QLatin1String(name));
                     row.enabled.push_back(field != nullptr && field->isEnabled());
                 }
@@ -708,9 +783,9 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
         SCOPED_TRACE(seen[i].filter.toStdString());
         EXPECT_TRUE(seen[i].filter.startsWith(QLatin1String(filter.label)));
         const bool scalePages = row.paper && filter.layout == Export::PdfLayout::Scale;
-        EXPECT_EQ(seen[i].enabled,
-                  (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, scalePages, scalePages,
-                                     row.levels == Export::Levels::OneOrEvery}));
+        const bool atScale = row.paper && filter.layout != Export::PdfLayout::Fit;
+        EXPECT_EQ(seen[i].enabled, (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, atScale,
+                                                      atScale, scalePages, row.levels == Export::Levels::OneOrEvery}));
         const QString stem = QStringLiteral("Keep-68026724") + (row.takesLevel() ? QStringLiteral("-L1") : QString());
         EXPECT_EQ(seen[i].suggested, stem + QLatin1Char('.') + extension);
         // A format that writes several files is given the prefix of their names.

@@ -84,6 +84,9 @@ TEST(Cli, BadArgumentsEndWithExitCodeTwo)
         {"--size tiny --size huge", "--size is given twice"},
         {"--format png --output a.png --level 1 --level 1", "--level is given twice"},
         {"--format uvtt --output plans/", "names a folder"},
+        {"--format pdf --output a.pdf --square 2in", "--square takes 25.6mm, 1in or 25mm, not '2in'"},
+        {"--format png --output a.png --square 1in", "--square goes with --format pdf"},
+        {"--format pdf --output a.pdf --layout tiles", "--layout takes one of scale, fit, rooms, not 'tiles'"},
     };
     for (const Case &c : cases) {
         const CliRun run = runCli(c.arguments);

@@ -164,6 +164,7 @@ TEST(CliOptions, EachRowOfTheFormatTableDrivesWhatTheCommandLineTakes)
             {usual + " --style ink", row.styled},
             {usual + " --rooms", row.roomNumbers},
             {usual + " --paper letter --overlap 3 --no-marks", row.paper},
+            {usual + " --square 1in --layout rooms --level all", row.paper},
             {usual + " --paper a4 --overlap 100", false},
         };
         for (const Case &c : cases) {

@@ -6,15 +6,18 @@
 
 #include "display/planrenderer.h"
 #include "export/formats.h"
+#include "export/leveldrawing.h"
 #include "export/pdfexport.h"
 #include "export/printlayout.h"
 #include "export/roomkey.h"
+#include "export/roomsheets.h"
 #include "exportsupport.h"
 #include "plotwright/version.h"
 #include "tests/printing/popplertools.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -94,6 +97,44 @@ double darkness(const QImage &image)
     return sum / (double(image.width()) * image.height());
 }
 
+/** A plan picture's size on paper at 25.6 mm a square. */
+QSizeF pictureMm(QSize picture)
+{
+    return QSizeF(picture) * millimetresPerPixel(Square::Mm25_6);
+}
+
+/** The export settings of a scale PDF on @p paper with @p overlap and squares of @p square. */
+ExportSettings scaleSettings(Paper paper = Paper::A4, double overlap = DefaultOverlapMm, Square square = Square::Mm25_6)
+{
+    ExportSettings settings;
+    settings.paper = paper;
+    settings.overlapMm = overlap;
+    settings.square = square;
+    return settings;
+}
+
+struct PagesCase
+{
+    double printed, usable, overlap;
+    int pages;
+};
+
+/** The printed pages of @p level in the scale layout, by (column, row), numbered from 1 after the assembly page. */
+std::map<std::pair<int, int>, int> printedPages(const Generator::Building &building, int level,
+                                                const ExportSettings &settings)
+{
+    const ScalePageGrid grid = scaleGridOf(building, settings);
+    const QRectF cells = printedCells(building, exportedLevels(building, settings));
+    const Display::PlanTiles tiles = Display::PlanTiles::of(building, level);
+    std::map<std::pair<int, int>, int> pages;
+    int page = 1;
+    for (int row = 1; row <= grid.down; ++row)
+        for (int column = 1; column <= grid.across; ++column)
+            if (holdsBuilding(tiles, windowCells(grid, cells, squareInfo(settings.square).mm, column, row)))
+                pages[{column, row}] = ++page;
+    return pages;
+}
+
 class PdfExport : public ::testing::Test
 {
 protected:
@@ -117,12 +158,6 @@ protected:
 };
 
 // ---- Layout, without a file ----
-
-struct PagesCase
-{
-    double printed, usable, overlap;
-    int pages;
-};
 
 TEST(PrintLayout, PagesAlongCoverThePlanWithTheFewestPages)
 {
@@ -148,12 +183,12 @@ TEST(PrintLayout, PagesAlongCoverThePlanWithTheFewestPages)
 TEST(PrintLayout, ScaleGridTakesTheOrientationWithFewerPagesAndPortraitOnATie)
 {
     // 992 pixels square: 9 × 6 either way on A4, so portrait.
-    const ScalePageGrid square = scalePageGrid(QSize(992, 992), Paper::A4, 10, 6);
+    const ScalePageGrid square = scalePageGrid(pictureMm(QSize(992, 992)), Paper::A4, 10, 6);
     EXPECT_FALSE(square.landscape);
     EXPECT_EQ(square.across, 9);
     EXPECT_EQ(square.down, 6);
     // 270 × 190 mm of plan: one landscape page, two portrait ones.
-    const ScalePageGrid wide = scalePageGrid(QSize(168, 118), Paper::A4, 10, 6);
+    const ScalePageGrid wide = scalePageGrid(pictureMm(QSize(168, 118)), Paper::A4, 10, 6);
     EXPECT_TRUE(wide.landscape);
     EXPECT_EQ(wide.pageCount(), 1);
     EXPECT_DOUBLE_EQ(wide.usable.width(), 277);
@@ -176,7 +211,7 @@ TEST(PrintLayout, MarginsLeaveTwentyMillimetresAndALevelTakesAtMostTwoThousandPa
     }
     // The largest building, 58 × 58 cells, on the 20 × 107 mm left by that margin: with an overlap of
     // 7 mm, 122 × 16 = 1952 pages; with 8 mm, 132 × 16 = 2112, too many.
-    const QSize largest(58 * 16 + 64, 58 * 16 + 64);
+    const QSizeF largest = pictureMm(QSize(58 * 16 + 64, 58 * 16 + 64));
     EXPECT_EQ(scalePageGrid(largest, Paper::A4, 95, 7).pageCount(), 1952);
     EXPECT_EQ(checkScalePages(largest, Paper::A4, 95, 7), "");
     EXPECT_EQ(scalePageGrid(largest, Paper::A4, 95, 8).pageCount(), 2112);
@@ -257,7 +292,6 @@ TEST_F(PdfExport, PapersHaveTheirSizesAndTheFormulasPageCount)
         options.Shape = Generator::BuildingShape::Rectangular;
         return options;
     }());
-    const QSize picture = Display::planPictureSize(tiny.GridWidth, tiny.GridHeight);
     const struct
     {
         const char *name;
@@ -270,12 +304,13 @@ TEST_F(PdfExport, PapersHaveTheirSizesAndTheFormulasPageCount)
         const QString file = path(QStringLiteral("%1-%2.pdf").arg(QLatin1String(c.name)).arg(c.overlap));
         write(tinyPdf(file, {QStringLiteral("--paper"), QLatin1String(c.name), QStringLiteral("--overlap"),
                              QString::number(c.overlap)}));
-        const ScalePageGrid grid = scalePageGrid(picture, c.paper, DefaultMarginMm, c.overlap);
-        EXPECT_EQ(Poppler::pageCount(file), 1 + grid.pageCount());
+        const ScalePageGrid grid = scaleGridOf(tiny, scaleSettings(c.paper, c.overlap));
+        const int printed = int(printedPages(tiny, 1, scaleSettings(c.paper, c.overlap)).size());
+        EXPECT_EQ(Poppler::pageCount(file), 1 + printed);
         const PaperInfo &paper = paperInfo(c.paper);
         const QSizeF expected =
             grid.landscape ? QSizeF(paper.heightMm, paper.widthMm) : QSizeF(paper.widthMm, paper.heightMm);
-        for (const int page : {1, int(1 + grid.pageCount())}) {
+        for (const int page : {1, 1 + printed}) {
             // Qt writes the media box in whole points: within half a point of the exact size.
             const QSizeF size = pageSizePoints(file, page);
             EXPECT_NEAR(size.width(), expected.width() / 25.4 * 72, 0.5) << "page " << page;
@@ -292,7 +327,7 @@ TEST_F(PdfExport, MetadataNamesTheBuildingItsOptionsAndTheProgram)
     EXPECT_EQ(infoField(file, QStringLiteral("Creator")), QStringLiteral("Plotwright " PLOTWRIGHT_VERSION));
     EXPECT_EQ(infoField(file, QStringLiteral("Subject")),
               QStringLiteral("Random Seed - 68026724 Entrances - 1 Floors - 1  Rectangular Tiny Building - A Few "
-                             "Internal Walls"));
+                             "Internal Walls - squares of 25.6 mm"));
     EXPECT_EQ(infoField(file, QStringLiteral("Keywords")), QStringLiteral("PW1-68026724-tiny-rectangular-few-1e-1f"));
 }
 
@@ -374,8 +409,7 @@ TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssem
     const QString file = path(QStringLiteral("labels.pdf"));
     write(tinyPdf(file, {QStringLiteral("--title"), QStringLiteral("Keep")}));
     const Generator::Building tiny = building(TinySeed, tinyOptions());
-    const ScalePageGrid grid = scalePageGrid(Display::planPictureSize(tiny.GridWidth, tiny.GridHeight), Paper::A4,
-                                             DefaultMarginMm, DefaultOverlapMm);
+    const ScalePageGrid grid = scaleGridOf(tiny, scaleSettings());
     ASSERT_GE(grid.across, 2);
     ASSERT_GE(grid.down, 2);
     ASSERT_EQ(Poppler::pageCount(file), 1 + grid.pageCount());
@@ -416,55 +450,125 @@ TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssem
     }
 }
 
-TEST_F(PdfExport, ScalePagesHoldOneLosslessPictureAtSixteenPixelsAnInch)
+/** The lines of "pdfimages -list" for @p file, without its two header lines. */
+QStringList imageList(const QString &file)
 {
-    const QString file = path(QStringLiteral("images.pdf"));
-    write(tinyPdf(
-        file, {QStringLiteral("--level"), QStringLiteral("all"), QStringLiteral("--style"), QStringLiteral("ink")}));
-    const QStringList lines =
-        QString::fromUtf8(Poppler::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-            .mid(2);
-    std::map<int, int> perPage;
-    for (const QString &line : lines) {
-        const QStringList fields = line.simplified().split(QLatin1Char(' '));
-        ASSERT_GE(fields.size(), 14) << line.toStdString();
-        const int page = fields[0].toInt();
-        ++perPage[page];
-        EXPECT_EQ(fields[8], QStringLiteral("image")) << "not stored losslessly: " << line.toStdString();
-        if (page > 1) {
-            // pdfimages rounds 15.875 to 16; the joined render below checks the exact scale.
-            EXPECT_EQ(fields[12], QStringLiteral("16")) << line.toStdString();
-            EXPECT_EQ(fields[13], QStringLiteral("16")) << line.toStdString();
-        }
-    }
-    const Generator::Building tiny = building(TinySeed, tinyOptions());
-    const ScalePageGrid grid = scalePageGrid(Display::planPictureSize(tiny.GridWidth, tiny.GridHeight), Paper::A4,
-                                             DefaultMarginMm, DefaultOverlapMm);
-    EXPECT_EQ(perPage.size(), std::size_t(1 + grid.pageCount()));
-    for (const auto &[page, count] : perPage)
-        EXPECT_EQ(count, 1) << "page " << page;
+    return QString::fromUtf8(Poppler::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .mid(2);
 }
 
 /**
- * Renders every scale page at 127 dpi (one picture pixel is 8 × 8 device pixels), cuts each at
- * its cut lines and reads the plan back at every cell's centre: it must be the picture's pixel.
+ * The points on paper per pixel of every picture the PDF draws, in the order drawn: Qt draws a
+ * picture as "<per-pixel matrix> cm <width> 0 0 -<height> 0 <height> cm /Im Do", so the scale is
+ * that of the whole transform before the picture's own size. Read from the inflated page contents.
  */
-void expectPagesJoinToThePicture(const QString &file, const QImage &picture, Paper paper, double overlap,
-                                 const QString &prefix)
+std::vector<double> pointsPerPicturePixel(const QString &file)
+{
+    QFile pdf(file);
+    EXPECT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    std::vector<double> scales;
+    static const QRegularExpression streamStart(QStringLiteral("(?<!end)stream\r?\n"));
+    const QString text = QString::fromLatin1(bytes);
+    for (qsizetype at = 0;;) {
+        const QRegularExpressionMatch start = streamStart.match(text, at);
+        if (!start.hasMatch())
+            break;
+        const qsizetype begin = start.capturedEnd();
+        const qsizetype end = bytes.indexOf("endstream", begin);
+        at = end;
+        // qUncompress wants the size first; it grows its buffer when the guess is short.
+        QByteArray packed("\x00\x10\x00\x00", 4);
+        packed += bytes.mid(begin, end - begin);
+        const QByteArray content = qUncompress(packed);
+        if (!content.contains(" Do"))
+            continue;
+        std::vector<QTransform> stack;
+        QTransform ctm;
+        QTransform beforeLast;
+        std::vector<double> operands;
+        for (const QByteArray &token : content.simplified().split(' ')) {
+            bool number = false;
+            const double value = token.toDouble(&number);
+            if (number) {
+                operands.push_back(value);
+                continue;
+            }
+            if (token == "q") {
+                stack.push_back(ctm);
+            } else if (token == "Q" && !stack.empty()) {
+                ctm = stack.back();
+                stack.pop_back();
+            } else if (token == "cm" && operands.size() >= 6) {
+                const auto o = operands.end() - 6;
+                beforeLast = ctm;
+                ctm = QTransform(o[0], o[1], o[2], o[3], o[4], o[5]) * ctm;
+            } else if (token == "Do") {
+                scales.push_back(std::abs(beforeLast.m11()));
+            }
+            operands.clear();
+        }
+    }
+    return scales;
+}
+
+TEST_F(PdfExport, PlanStylePagesHoldOneLosslessPictureEachAtExactlyTheSquareChosen)
+{
+    const struct
+    {
+        const char *square;
+        double points; ///< per square
+    } cases[] = {{"1in", 72.0}, {"25mm", 25.0 / 25.4 * 72}, {"25.6mm", 25.6 / 25.4 * 72}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.square);
+        const QString file = path(QStringLiteral("images-%1.pdf").arg(QLatin1String(c.square)));
+        write(tinyPdf(file, {QStringLiteral("--paper"), QStringLiteral("letter"), QStringLiteral("--square"),
+                             QLatin1String(c.square)}));
+        std::map<int, int> perPage;
+        for (const QString &line : imageList(file)) {
+            const QStringList fields = line.simplified().split(QLatin1Char(' '));
+            ASSERT_GE(fields.size(), 14) << line.toStdString();
+            ++perPage[fields[0].toInt()];
+            EXPECT_EQ(fields[8], QStringLiteral("image")) << "not stored losslessly: " << line.toStdString();
+        }
+        EXPECT_EQ(int(perPage.size()), Poppler::pageCount(file));
+        for (const auto &[page, count] : perPage)
+            EXPECT_EQ(count, 1) << "page " << page;
+        const std::vector<double> scales = pointsPerPicturePixel(file);
+        ASSERT_EQ(int(scales.size()), Poppler::pageCount(file));
+        // The assembly page is first and fitted; every other page is at scale, 16 pixels a square.
+        for (std::size_t i = 1; i < scales.size(); ++i)
+            EXPECT_NEAR(16 * scales[i], c.points, 0.0005) << "page " << i + 1;
+        EXPECT_LT(16 * scales[0], c.points);
+    }
+}
+
+/**
+ * Renders every printed scale page at 127 dpi (one picture pixel is about 8 × 8 device pixels),
+ * cuts each at its cut lines and reads the plan back at every building cell's centre: it must be
+ * the picture's pixel.
+ */
+void expectPagesJoinToThePicture(const QString &file, const Generator::Building &building, const QImage &picture,
+                                 const ExportSettings &settings, const QString &prefix)
 {
     constexpr int Dpi = 127;
-    const ScalePageGrid grid = scalePageGrid(picture.size(), paper, DefaultMarginMm, overlap);
-    ASSERT_EQ(Poppler::pageCount(file), 1 + grid.pageCount());
-    std::vector<QImage> pages;
-    for (int page = 2; page <= 1 + grid.pageCount(); ++page)
-        pages.push_back(
-            Poppler::render(file, page, Dpi, prefix + QString::number(page)).convertToFormat(QImage::Format_RGB32));
+    const ScalePageGrid grid = scaleGridOf(building, settings);
+    const QRectF cells = printedCells(building, {1});
+    const double square = squareInfo(settings.square).mm;
+    const std::map<std::pair<int, int>, int> numbers = printedPages(building, 1, settings);
+    ASSERT_EQ(Poppler::pageCount(file), 1 + int(numbers.size()));
+    std::map<int, QImage> pages;
+    for (const auto &[place, page] : numbers)
+        pages[page] =
+            Poppler::render(file, page, Dpi, prefix + QString::number(page)).convertToFormat(QImage::Format_RGB32);
+    const double overlap = settings.overlapMm;
     const double band = std::max(overlap, 4.5); // where the page's own label strip lies
     int checked = 0;
-    for (int cy = 2; cy < picture.height() / 16 - 2; ++cy) {
-        for (int cx = 2; cx < picture.width() / 16 - 2; ++cx) {
-            const QPointF centre((cx * 16 + 8.5) * MillimetresPerPixel, (cy * 16 + 8.5) * MillimetresPerPixel);
+    for (int cy = 0; cy < building.GridHeight; ++cy) {
+        for (int cx = 0; cx < building.GridWidth; ++cx) {
+            // The middle of the cell's pixel (8, 8), on the printed area.
+            const QPointF centre((cx + 8.5 / 16 - cells.left()) * square, (cy + 8.5 / 16 - cells.top()) * square);
             // After cutting, a page shows its window less the strips its left and upper neighbours show.
             int column = 1;
             while (column < grid.across && centre.x() >= grid.window(column + 1, 1).left() + overlap)
@@ -479,9 +583,12 @@ void expectPagesJoinToThePicture(const QString &file, const QImage &picture, Pap
             if (overlap < band && ((column > 1 && onPage.x() < grid.usable.left() + band) ||
                                    (row > 1 && onPage.y() < grid.usable.top() + band)))
                 continue;
-            const QImage &image = pages[std::size_t((row - 1) * grid.across + column - 1)];
+            const auto found = numbers.find({column, row});
+            ASSERT_NE(found, numbers.end()) << "cell " << cx << ", " << cy << " is on a page left out";
+            const QImage &image = pages.at(found->second);
             const QPoint device(int(onPage.x() / 25.4 * Dpi), int(onPage.y() / 25.4 * Dpi));
-            const QRgb want = picture.pixel(cx * 16 + 8, cy * 16 + 8);
+            const QPoint pixel = Display::cellOrigin(cx, cy) + QPoint(8, 8);
+            const QRgb want = picture.pixel(pixel);
             const QRgb got = image.pixel(device);
             EXPECT_TRUE(Poppler::similar(got, want, 6)) << "cell " << cx << ", " << cy << " on page " << column << ":"
                                                         << row << ": " << std::hex << got << " instead of " << want;
@@ -499,16 +606,273 @@ TEST_F(PdfExport, ScalePagesCutAtTheirLinesAndJoinedReproduceThePlan)
         const char *paper;
         Paper value;
         double overlap;
+        const char *square;
+        Square squareValue;
     } cases[] = {
-        {"a4", Paper::A4, 6}, {"letter", Paper::Letter, 6}, {"a4", Paper::A4, 0}, {"letter", Paper::Letter, 0}};
+        {"a4", Paper::A4, 6, "25.6mm", Square::Mm25_6},    {"letter", Paper::Letter, 6, "25.6mm", Square::Mm25_6},
+        {"a4", Paper::A4, 0, "25.6mm", Square::Mm25_6},    {"letter", Paper::Letter, 0, "25.6mm", Square::Mm25_6},
+        {"letter", Paper::Letter, 6, "1in", Square::Inch}, {"a4", Paper::A4, 6, "25mm", Square::Mm25}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.paper) + " overlap " + std::to_string(c.overlap));
-        const QString file = path(QStringLiteral("join-%1-%2.pdf").arg(QLatin1String(c.paper)).arg(c.overlap));
+        SCOPED_TRACE(std::string(c.paper) + " overlap " + std::to_string(c.overlap) + " square " + c.square);
+        const QString name =
+            QStringLiteral("join-%1-%2-%3").arg(QLatin1String(c.paper)).arg(c.overlap).arg(QLatin1String(c.square));
+        const QString file = path(name + QStringLiteral(".pdf"));
         // The registration marks sit on the joins, over the plan; without them every cell can be read.
         write(tinyPdf(file, {QStringLiteral("--paper"), QLatin1String(c.paper), QStringLiteral("--overlap"),
-                             QString::number(c.overlap), QStringLiteral("--no-marks")}));
-        expectPagesJoinToThePicture(file, picture, c.value, c.overlap,
-                                    path(QStringLiteral("join-%1-%2-").arg(QLatin1String(c.paper)).arg(c.overlap)));
+                             QString::number(c.overlap), QStringLiteral("--square"), QLatin1String(c.square),
+                             QStringLiteral("--no-marks")}));
+        expectPagesJoinToThePicture(file, building(TinySeed, tinyOptions()), picture,
+                                    scaleSettings(c.value, c.overlap, c.squareValue), path(name + QLatin1Char('-')));
+    }
+}
+
+TEST_F(PdfExport, ScalePagesCoverTheBuildingAndHalfASquareAndLeaveOutPagesOfGroundNamedBlank)
+{
+    // Seed 9, Small Irregular: on A4 its last row of pages holds only the grass below the building.
+    Generator::GenerationOptions options;
+    options.SizeClass = Generator::BuildingSize::Small;
+    options.Shape = Generator::BuildingShape::Irregular;
+    const Generator::Building small = building(9, options);
+    const QString file = path(QStringLiteral("blank.pdf"));
+    write({QStringLiteral("--seed"), QStringLiteral("9"), QStringLiteral("--size"), QStringLiteral("small"),
+           QStringLiteral("--shape"), QStringLiteral("irregular"), QStringLiteral("--format"), QStringLiteral("pdf"),
+           QStringLiteral("--output"), file, QStringLiteral("--no-marks")});
+
+    // The trimmed area: the cells other than ground, and half a square around them.
+    const Display::PlanTiles tiles = Display::PlanTiles::of(small, 1);
+    QRect building;
+    for (int y = 0; y < tiles.height(); ++y)
+        for (int x = 0; x < tiles.width(); ++x)
+            if (tiles.at(x, y) != tiles.ground())
+                building |= QRect(x, y, 1, 1);
+    const QRectF trimmed = QRectF(building).adjusted(-0.5, -0.5, 0.5, 0.5);
+    EXPECT_EQ(printedCells(small, {1}), trimmed);
+    const ScalePageGrid grid = scaleGridOf(small, scaleSettings());
+    EXPECT_EQ(grid.across, pagesAlong(trimmed.width() * 25.6, grid.usable.width(), DefaultOverlapMm));
+    EXPECT_EQ(grid.down, pagesAlong(trimmed.height() * 25.6, grid.usable.height(), DefaultOverlapMm));
+
+    // Which pages show a cell of the building, worked out from the window of each.
+    std::vector<std::pair<int, int>> printed;
+    QStringList blank;
+    for (int row = 1; row <= grid.down; ++row) {
+        for (int column = 1; column <= grid.across; ++column) {
+            const QRectF window = grid.window(column, row);
+            const QRectF cells(trimmed.topLeft() + window.topLeft() / 25.6, window.size() / 25.6);
+            if (cells.intersects(QRectF(building)))
+                printed.push_back({column, row});
+            else
+                blank << QStringLiteral("%1:%2 blank").arg(column).arg(row);
+        }
+    }
+    ASSERT_FALSE(blank.isEmpty()) << "the case needs pages of ground alone";
+    ASSERT_EQ(Poppler::pageCount(file), 1 + int(printed.size()));
+
+    const QString assembly = Poppler::text(file, 1);
+    for (int row = 1; row <= grid.down; ++row)
+        for (int column = 1; column <= grid.across; ++column)
+            EXPECT_TRUE(assembly.contains(QStringLiteral("%1:%2").arg(column).arg(row))) << column << ":" << row;
+    for (const QString &name : blank)
+        EXPECT_TRUE(assembly.contains(name)) << name.toStdString();
+    EXPECT_EQ(assembly.count(QRegularExpression(QStringLiteral("[0-9]+:[0-9]+ blank"))), blank.size());
+
+    // Every page printed shows more than grass: walls, floor, doors.
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const auto [column, row] = printed[i];
+        const int page = int(i) + 2;
+        EXPECT_TRUE(Poppler::text(file, page).contains(QStringLiteral("page %1:%2 of").arg(column).arg(row)));
+        const QImage image = Poppler::render(file, page, 20, path(QStringLiteral("blank-%1").arg(page)))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QRect plan(QPoint(0, 0), image.size());
+        const QRect inside = plan.adjusted(12, 12, -12, -12); // clear of the margin and the label strips
+        int notGround = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor colour = QColor::fromRgb(image.pixel(x, y));
+                const bool grass = colour.green() > colour.red() + 20 && colour.green() > colour.blue() + 20;
+                const bool paper = qGray(colour.rgb()) > 245;
+                notGround += grass || paper ? 0 : 1;
+            }
+        }
+        EXPECT_GT(notGround, inside.width() * inside.height() / 50) << "page " << column << ":" << row;
+    }
+}
+
+/** One word of a page as pdftotext finds it, its box in points from the page's top-left. */
+struct Word
+{
+    QRectF box;
+    QString text;
+};
+
+std::vector<Word> words(const QString &pdf, int page)
+{
+    const QString html = QString::fromUtf8(Poppler::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                      QString::number(page), QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<Word> found;
+    for (const QRegularExpressionMatch &m : word.globalMatch(html))
+        found.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)});
+    return found;
+}
+
+TEST_F(PdfExport, APagesLabelGoesIntoTheMarginWhereNoStripRepeatsThePageAbove)
+{
+    const Generator::Building tiny = building(TinySeed, tinyOptions());
+    const double marginPoints = DefaultMarginMm / 25.4 * 72;
+    for (const double overlap : {0.0, 6.0}) {
+        SCOPED_TRACE(overlap);
+        const QString file = path(QStringLiteral("label-%1.pdf").arg(overlap));
+        write(tinyPdf(file, {QStringLiteral("--overlap"), QString::number(overlap)}));
+        const std::map<std::pair<int, int>, int> pages = printedPages(tiny, 1, scaleSettings(Paper::A4, overlap));
+        ASSERT_GT(pages.size(), 2U);
+        for (const auto &[place, page] : pages) {
+            const auto [column, row] = place;
+            const std::vector<Word> found = words(file, page);
+            // "… - page 1:2 of 2 × 3": the calibration bar's words hold a "page" too.
+            const QString name = QStringLiteral("%1:%2").arg(column).arg(row);
+            const auto label = std::adjacent_find(found.begin(), found.end(), [&name](const Word &a, const Word &b) {
+                return a.text == QStringLiteral("page") && b.text == name;
+            });
+            ASSERT_NE(label, found.end()) << "page " << page;
+            if (row == 1 || overlap == 0)
+                EXPECT_LE(label->box.bottom(), marginPoints) << column << ":" << row;
+            else
+                EXPECT_GE(label->box.top(), marginPoints) << column << ":" << row << ", in the strip cut away";
+        }
+    }
+}
+
+/** Writes the room sheets of @p building for the game master or the @p players, every floor, to @p file. */
+void writeRoomSheets(const Generator::Building &building, bool players, const QString &file)
+{
+    // The command line has no players' switch yet: the writer is called here, and its fonts need an application.
+    if (QGuiApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "export_test";
+        static char *argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+    ExportSettings settings;
+    settings.layout = PdfLayout::Rooms;
+    settings.everyLevel = true;
+    settings.square = Square::Inch;
+    settings.players = players;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QString error;
+    ASSERT_TRUE(writePlanPdf(out, building, settings, error)) << error.toStdString();
+}
+
+TEST_F(PdfExport, RoomSheetsGiveTheGameMasterAnOverviewOfEachRoomsPageAndThePlayersPiecesWithoutNumbers)
+{
+    Generator::GenerationOptions options = tinyOptions();
+    options.FloorCount = 2;
+    const Generator::Building tiny = building(TinySeed, options);
+    const QString master = path(QStringLiteral("sheets-gm.pdf"));
+    const QString players = path(QStringLiteral("sheets-players.pdf"));
+    writeRoomSheets(tiny, false, master);
+    writeRoomSheets(tiny, true, players);
+    const PaperInfo &a4 = paperInfo(Paper::A4);
+    const QSizeF usable(a4.widthMm - 2 * DefaultMarginMm, a4.heightMm - 2 * DefaultMarginMm);
+
+    int page = 0;       // in the game master's file
+    int playerPage = 0; // in the players'
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        const RoomSheets sheets = roomSheets(tiny, level, 25.4, usable, DefaultOverlapMm, false);
+        const QString overview = Poppler::text(master, ++page);
+        EXPECT_TRUE(overview.contains(QStringLiteral("Level %1").arg(level))) << overview.toStdString();
+        const int first = page + 1;
+        for (const SheetPiece &piece : sheets.pieces) {
+            const int on = first + piece.page - 1;
+            EXPECT_TRUE(overview.contains(
+                QRegularExpression(QStringLiteral("Room %1 \u2014 pages? ([0-9]+, )*%2\\b").arg(piece.room).arg(on))))
+                << "room " << piece.room << " on page " << on;
+            const QString sheet = Poppler::text(master, on).simplified();
+            EXPECT_TRUE(sheet.contains(QStringLiteral("%1 \u00B7 L%2").arg(piece.room).arg(level)))
+                << "page " << on << ": " << sheet.toStdString();
+            EXPECT_TRUE(sheet.contains(QStringLiteral("room sheets - page %1").arg(on)));
+            for (const SheetArrow &arrow : piece.arrows)
+                EXPECT_TRUE(sheet.contains(arrow.text)) << arrow.text.toStdString() << " on page " << on;
+        }
+        page += sheets.pageCount;
+
+        const RoomSheets forPlayers = roomSheets(tiny, level, 25.4, usable, DefaultOverlapMm, true);
+        for (int sheet = 1; sheet <= forPlayers.pageCount; ++sheet) {
+            const QString text = Poppler::text(players, ++playerPage).simplified();
+            EXPECT_FALSE(text.contains(QStringLiteral("Room"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("\u00B7 L"))) << text.toStdString();
+            for (const SheetPiece &piece : forPlayers.pieces) {
+                if (piece.page != sheet)
+                    continue;
+                for (const SheetArrow &arrow : piece.arrows)
+                    EXPECT_TRUE(text.contains(arrow.text)) << arrow.text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(Poppler::pageCount(master), page) << "an overview and the sheets, per level";
+    EXPECT_EQ(Poppler::pageCount(players), playerPage) << "the sheets alone";
+
+    // Around the pieces the paper stays white: nothing of the plan is drawn past a cut line.
+    constexpr int Dpi = 40;
+    const RoomSheets sheets = roomSheets(tiny, 1, 25.4, usable, DefaultOverlapMm, true);
+    const QImage image =
+        Poppler::render(players, 1, Dpi, path(QStringLiteral("sheet"))).convertToFormat(QImage::Format_RGB32);
+    const auto device = [](double mm) { return mm / 25.4 * Dpi; };
+    int outside = 0;
+    int inked = 0;
+    for (int y = int(device(DefaultMarginMm + 8)); y < int(device(DefaultMarginMm + usable.height())); ++y) {
+        for (int x = int(device(DefaultMarginMm + 8)); x < int(device(DefaultMarginMm + usable.width())); ++x) {
+            const QPointF mm(x * 25.4 / Dpi - DefaultMarginMm, y * 25.4 / Dpi - DefaultMarginMm);
+            bool near = false;
+            for (const SheetPiece &piece : sheets.pieces)
+                near = near || (piece.page == 1 && piece.placed().adjusted(-1.5, -1.5, 1.5, 1.5).contains(mm));
+            if (near)
+                continue;
+            ++outside;
+            inked += qGray(image.pixel(x, y)) < 250 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_EQ(inked, 0);
+}
+
+TEST_F(PdfExport, TheAssemblyPagesNamesKeepClearOfTheRoomNumbers)
+{
+    // Drawn with and without the numbers, the assembly pages differ only where a number is: under no page's name.
+    constexpr int Dpi = 100;
+    for (const char *seed : {"12", "605", "9"}) {
+        SCOPED_TRACE(seed);
+        const QStringList arguments{QStringLiteral("--seed"),   QLatin1String(seed),       QStringLiteral("--size"),
+                                    QStringLiteral("medium"),   QStringLiteral("--shape"), QStringLiteral("irregular"),
+                                    QStringLiteral("--format"), QStringLiteral("pdf")};
+        const QString numbered = path(QStringLiteral("numbered-%1.pdf").arg(QLatin1String(seed)));
+        const QString plain = path(QStringLiteral("plain-%1.pdf").arg(QLatin1String(seed)));
+        write(arguments + QStringList{QStringLiteral("--output"), numbered, QStringLiteral("--rooms")});
+        write(arguments + QStringList{QStringLiteral("--output"), plain});
+        const QImage with =
+            Poppler::render(numbered, 1, Dpi, path(QStringLiteral("numbered"))).convertToFormat(QImage::Format_RGB32);
+        const QImage without =
+            Poppler::render(plain, 1, Dpi, path(QStringLiteral("plain"))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(with.size(), without.size());
+        int names = 0;
+        for (const Word &word : words(numbered, 1)) {
+            if (!QRegularExpression(QStringLiteral("^[0-9]+:[0-9]+$")).match(word.text).hasMatch())
+                continue;
+            ++names;
+            const QRect box(QPoint(int(word.box.left() / 72 * Dpi), int(word.box.top() / 72 * Dpi)),
+                            QPoint(int(word.box.right() / 72 * Dpi), int(word.box.bottom() / 72 * Dpi)));
+            int covered = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    covered += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 8 ? 1 : 0;
+            EXPECT_EQ(covered, 0) << "page " << word.text.toStdString() << " covers a room number";
+        }
+        EXPECT_GT(names, 1);
     }
 }
 
@@ -567,9 +931,7 @@ TEST_F(PdfExport, RoomNumbersAddEachLevelsKeyAfterItsPlanOrAssemblyPage)
     const Generator::Building tiny = building(TinySeed, options);
     const RoomKey key = roomKey(tiny);
     ASSERT_EQ(key.floors.size(), 2U);
-    const int scalePages = scalePageGrid(Display::planPictureSize(tiny.GridWidth, tiny.GridHeight), Paper::A4,
-                                         DefaultMarginMm, DefaultOverlapMm)
-                               .pageCount();
+    const int scalePages = int(scaleGridOf(tiny, scaleSettings()).pageCount());
     struct Case
     {
         const char *layout;
@@ -636,8 +998,8 @@ TEST_F(PdfExport, BadPaperSettingsEndWithExitCodeTwoAndOneLine)
                                path(QStringLiteral("x.png")), QStringLiteral("--paper"), QStringLiteral("a4")});
     EXPECT_EQ(png.exitCode, 2) << "--paper goes with pdf only";
 
-    // Seed 31 is a Huge square of 57 × 57 cells: on the 20 mm strips of a 95 mm margin with 9.9 mm
-    // of overlap it would take 154 × 16 pages.
+    // Seed 31 is a Huge square of 57 × 57 cells, 58 squares with the half square around it: on the
+    // 20 mm strips of a 95 mm margin with 9.9 mm of overlap it would take 147 × 16 pages.
     const CliRun tooMany =
         runCli({QStringLiteral("--seed"), QStringLiteral("31"), QStringLiteral("--size"), QStringLiteral("huge"),
                 QStringLiteral("--shape"), QStringLiteral("square"), QStringLiteral("--format"), QStringLiteral("pdf"),
@@ -645,7 +1007,7 @@ TEST_F(PdfExport, BadPaperSettingsEndWithExitCodeTwoAndOneLine)
                 QStringLiteral("--overlap"), QStringLiteral("9.9")});
     EXPECT_EQ(tooMany.exitCode, 2);
     EXPECT_EQ(tooMany.errors, QStringLiteral("plotwright-cli: a margin of 95 mm and an overlap of 9.9 mm would print "
-                                             "2464 pages of one level on a4 paper; at most 2000 are printed\n"));
+                                             "2352 pages of one level on a4 paper; at most 2000 are printed\n"));
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -765,7 +1127,75 @@ TEST_F(PdfExport, PngSvgAndPdfOfTheSameBuildingAgreeInTheInkStyle)
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(painted.pixel(x, y), picture.pixel(x, y)) << "SVG and PNG differ at " << x << ", " << y;
-    expectPagesJoinToThePicture(pdf, picture, Paper::A4, DefaultOverlapMm, path(QStringLiteral("ink-")));
+    expectPagesJoinToThePicture(pdf, tiny, picture, scaleSettings(), path(QStringLiteral("ink-")));
+}
+
+/** The mean darkness of @p area of @p image. */
+double darkness(const QImage &image, const QRect &area)
+{
+    return darkness(image.copy(area));
+}
+
+TEST_F(PdfExport, InkStylePagesAreVectorShapesDrawnLikeTheInkPictureWithItsInk)
+{
+    // 1 in a square at 64 dpi: four device pixels a picture pixel.
+    constexpr int Dpi = 64;
+    const QString pdf = path(QStringLiteral("vectors.pdf"));
+    write(tinyPdf(pdf, {QStringLiteral("--style"), QStringLiteral("ink"), QStringLiteral("--square"),
+                        QStringLiteral("1in"), QStringLiteral("--paper"), QStringLiteral("letter"),
+                        QStringLiteral("--no-marks"), QStringLiteral("--level"), QStringLiteral("all")}));
+    EXPECT_TRUE(imageList(pdf).isEmpty()) << imageList(pdf).join(QLatin1Char('\n')).toStdString();
+
+    const Generator::Building tiny = building(TinySeed, tinyOptions());
+    const QImage picture =
+        Display::DrawBuilding(tiny, 1, Display::TileSet::ink()).picture.convertToFormat(QImage::Format_RGB32);
+    const QImage page =
+        Poppler::render(pdf, 2, Dpi, path(QStringLiteral("vectors"))).convertToFormat(QImage::Format_RGB32);
+    const ExportSettings settings = scaleSettings(Paper::Letter, DefaultOverlapMm, Square::Inch);
+    const ScalePageGrid grid = scaleGridOf(tiny, settings);
+    const QRectF cells = printedCells(tiny, {1});
+    // Cell by cell on page 1:1, clear of the neighbours' names at its far edges: as much ink as the picture's cell.
+    int checked = 0;
+    for (int cy = 0; cy < tiny.GridHeight; ++cy) {
+        for (int cx = 0; cx < tiny.GridWidth; ++cx) {
+            const QPointF topLeftMm(grid.usable.left() + (cx - cells.left()) * 25.4,
+                                    grid.usable.top() + (cy - cells.top()) * 25.4);
+            if (topLeftMm.x() + 25.4 > grid.usable.right() - 10 || topLeftMm.y() + 25.4 > grid.usable.bottom() - 10)
+                continue;
+            const QRect onPage(qRound(topLeftMm.x() / 25.4 * Dpi), qRound(topLeftMm.y() / 25.4 * Dpi), Dpi, Dpi);
+            const QRect inPicture(Display::cellOrigin(cx, cy), QSize(16, 16));
+            EXPECT_NEAR(darkness(page, onPage), darkness(picture, inPicture), 0.03)
+                << "cell " << cx << ", " << cy << " (" << int(Display::PlanTiles::of(tiny, 1).at(cx, cy)) << ")";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+
+    // The largest building's fitted page, on the plan alone (where the two styles' renders differ): at
+    // most a quarter of the plan style's ink, as the pictures have it.
+    const QStringList huge{QStringLiteral("--seed"),   QStringLiteral("605"),      QStringLiteral("--size"),
+                           QStringLiteral("huge"),     QStringLiteral("--shape"),  QStringLiteral("irregular"),
+                           QStringLiteral("--walls"),  QStringLiteral("lots"),     QStringLiteral("--entrances"),
+                           QStringLiteral("6"),        QStringLiteral("--format"), QStringLiteral("pdf"),
+                           QStringLiteral("--layout"), QStringLiteral("fit")};
+    const QString plan = path(QStringLiteral("huge-plan.pdf"));
+    const QString ink = path(QStringLiteral("huge-ink.pdf"));
+    write(huge + QStringList{QStringLiteral("--output"), plan});
+    write(huge + QStringList{QStringLiteral("--output"), ink, QStringLiteral("--style"), QStringLiteral("ink")});
+    // Fine enough that no line of the plan is thinner than a device pixel, which poppler would draw a pixel wide.
+    const QImage planPage =
+        Poppler::render(plan, 1, 300, path(QStringLiteral("huge-plan"))).convertToFormat(QImage::Format_RGB32);
+    const QImage inkPage =
+        Poppler::render(ink, 1, 300, path(QStringLiteral("huge-ink"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(planPage.size(), inkPage.size());
+    QRect drawn;
+    for (int y = 0; y < planPage.height(); ++y)
+        for (int x = 0; x < planPage.width(); ++x)
+            if (planPage.pixel(x, y) != inkPage.pixel(x, y))
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_GT(drawn.width(), planPage.width() / 2);
+    EXPECT_LE(darkness(inkPage, drawn) / darkness(planPage, drawn), 0.25)
+        << darkness(inkPage, drawn) << " against " << darkness(planPage, drawn);
 }
 
 } // namespace
