@@ -188,6 +188,10 @@ const std::vector<OptionSpec> &optionTable()
                  throw CliError{"--square takes " + Export::squareNames() + ", not '" + v + "'"};
              r.settings.square = *square;
          }},
+        {"vtt-windows", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.windowPortals = chooseFrom<bool>(n, v, {{"wall", false}, {"portal", true}});
+         }},
     };
     return table;
 }
@@ -248,6 +252,8 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     if (given.contains("rooms") && !info.roomNumbers)
         throw CliError{"--rooms goes with --format " + formatsWhere([](const FormatInfo &f) { return f.roomNumbers; }) +
                        (result.format == Export::Format::Key ? "; --format key writes the rooms as a table" : "")};
+    if (given.contains("vtt-windows") && result.format != Export::Format::Uvtt)
+        throw CliError{"--vtt-windows goes with --format uvtt"};
     for (std::string_view option : PaperOptions)
         if (given.contains(option) && !info.paper)
             throw CliError{"--" + std::string(option) + " goes with --format " +
@@ -279,7 +285,7 @@ std::string usageText()
            "                      [--format key [--output FILE]]\n"
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
-           "                      [--format uvtt --output PREFIX [--ppg N]]\n"
+           "                      [--format uvtt --output PREFIX [--ppg N] [--vtt-windows wall|portal]]\n"
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]\n"
            "                       [--square 25.6mm|1in|25mm]]\n"
@@ -306,6 +312,8 @@ std::string usageText()
            "         each room cut out along its walls, the room behind each door at the door (\"\u2192 4\")\n"
            "--furnish gives every room a purpose, furniture and windows for the kind of building, with every\n"
            "format; the walls and doors stay those of the bare plan (none, the default).\n"
+           "--vtt-windows portal writes a furnished building's windows as open portals that sight passes\n"
+           "(wall, the default, keeps them wall, which every tabletop reads alike).\n"
            "--style ink draws black on white for paper instead of the plan's colours.\n"
            "--rooms draws each room's number on the png, svg or pdf plan, as the key numbers them; a pdf\n"
            "gets the key after its plan pages.\n"

@@ -42,6 +42,12 @@ PlanTiles::Tile PlanTiles::at(int x, int y) const noexcept
     return m_tiles[static_cast<std::size_t>(y * m_width + x)];
 }
 
+void PlanTiles::set(int x, int y, Tile tile) noexcept
+{
+    if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+        m_tiles[static_cast<std::size_t>(y * m_width + x)] = tile;
+}
+
 bool PlanTiles::isWall(int x, int y) const noexcept
 {
     const Tile tile = at(x, y);

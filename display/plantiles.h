@@ -33,6 +33,10 @@ public:
     /** The ground tile of this level, which also fills the margin. */
     [[nodiscard]] Tile ground() const noexcept { return m_ground; }
 
+    /** Sets cell (@p x, @p y) to @p tile, for a geometry that reads a cell otherwise than the picture; ignored outside.
+     */
+    void set(int x, int y, Tile tile) noexcept;
+
     /** Whether cell (@p x, @p y) blocks sight and movement: outer or interior wall. Outside the rectangle: no. */
     [[nodiscard]] bool isWall(int x, int y) const noexcept;
 

@@ -8,6 +8,7 @@
 #include "display/plantiles.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
+#include "generator/furnishing.h"
 #include "leveldrawing.h"
 #include "pdfexport.h"
 #include "pngstream.h"
@@ -134,10 +135,17 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
                             shown.level = level;
                             shown.style = Display::PlanStyle::Plan;
                             shown.roomNumbers = false;
+                            std::vector<UvttWindow> windows;
+                            if (settings.windowPortals)
+                                for (const Generator::Window &window : building.furnishing().windows(level))
+                                    windows.push_back({window.at.x, window.at.y,
+                                                       window.side == Generator::RoomSide::North ||
+                                                           window.side == Generator::RoomSide::South});
                             const QJsonObject document = uvttDocument(
                                 picture, Display::PlanTiles::of(building, level), settings.pixelsPerGrid,
                                 building.furnishing().empty() ? PngOverlay()
-                                                              : planOverlay(building, shown, settings.pixelsPerGrid));
+                                                              : planOverlay(building, shown, settings.pixelsPerGrid),
+                                windows);
                             return QJsonDocument(document).toJson(QJsonDocument::Compact);
                         })});
     }

@@ -64,8 +64,9 @@ struct ExportSettings
     double overlapMm = DefaultOverlapMm; ///< how much of its left and upper neighbours a scale page repeats
     bool marks = true;                   ///< cut lines and registration marks on scale pages
     Square square = Square::Mm25_6;      ///< the size of a grid square on paper
-    bool players = false; ///< room sheets for the players: no overview page, no numbers, letters at the doors
-    bool roomNumbers = false;            ///< draw each room's number (formats whose row says roomNumbers)
+    bool players = false;       ///< room sheets for the players: no overview page, no numbers, letters at the doors
+    bool roomNumbers = false;   ///< draw each room's number (formats whose row says roomNumbers)
+    bool windowPortals = false; ///< Universal VTT: windows as open portals that sight passes, not wall
 };
 
 /** Where a format writes, as the command line sees it. */

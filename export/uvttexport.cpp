@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -156,6 +157,20 @@ QByteArray pngBytes(const QImage &picture, QSize size, const PngOverlay &overlay
 
 QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid, const PngOverlay &overlay)
 {
+    return uvttDocument(picture, tiles, pixelsPerGrid, overlay, {});
+}
+
+QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid, const PngOverlay &overlay,
+                         const std::vector<UvttWindow> &windows)
+{
+    // A window is read as a door in its wall: the walls then end at its sides, and its bar is a portal.
+    for (const UvttWindow &window : windows)
+        tiles.set(window.x, window.y, window.across ? Tile::IntDoorH : Tile::IntDoorV);
+    const auto isWindow = [&windows](const Portal &portal) {
+        return std::any_of(windows.begin(), windows.end(), [&portal](const UvttWindow &window) {
+            return window.x == portal.cellX && window.y == portal.cellY;
+        });
+    };
     const int columns = tiles.width() + 2 * MarginCells;
     const int rows = tiles.height() + 2 * MarginCells;
 
@@ -169,7 +184,7 @@ QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixe
             {QStringLiteral("position"), jsonPoint(portal.centre)},
             {QStringLiteral("bounds"), QJsonArray{jsonPoint(portal.boundsFrom), jsonPoint(portal.boundsTo)}},
             {QStringLiteral("rotation"), portal.rotation},
-            {QStringLiteral("closed"), true},
+            {QStringLiteral("closed"), !isWindow(portal)},
             {QStringLiteral("freestanding"), false},
         });
     }

@@ -25,4 +25,19 @@ namespace Plotwright::Export {
 [[nodiscard]] QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid,
                                        const PngOverlay &overlay = {});
 
+/** A window in the outline: its cell of the building, and whether its wall runs across (a north or south wall). */
+struct UvttWindow
+{
+    int x = 0;
+    int y = 0;
+    bool across = true;
+};
+
+/**
+ * The same with @p windows as open portals that sight passes: each window's cell is read as a
+ * door in its wall, whose portal is written with "closed" false.
+ */
+[[nodiscard]] QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid,
+                                       const PngOverlay &overlay, const std::vector<UvttWindow> &windows);
+
 } // namespace Plotwright::Export

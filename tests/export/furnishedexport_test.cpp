@@ -9,6 +9,7 @@
 #include "export/buildingreport.h"
 #include "export/formats.h"
 #include "export/roomkey.h"
+#include "export/uvttcheck.h"
 #include "generator/building.h"
 #include "generator/furnishing.h"
 
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -334,4 +336,38 @@ TEST(FurnishedKey, ListsPurposeContentsAndWindows)
         }
     EXPECT_GT(windows, 0);
     EXPECT_FALSE(Export::roomKey(building("605", Kind::None)).furnished);
+}
+
+// Windows asked for as portals: each an open portal across its wall, where sight passes; the
+// walls of the file otherwise as with windows of wall.
+TEST(FurnishedUvtt, WindowsAsPortalsAreOpenPortalsInTheirWalls)
+{
+    const Generator::Building house = building("605", Kind::House);
+    Export::ExportSettings settings;
+    settings.pixelsPerGrid = 16;
+    const QJsonObject walled = QJsonDocument::fromJson(exported(house, Export::Format::Uvtt, settings)).object();
+    settings.windowPortals = true;
+    const QJsonObject open = QJsonDocument::fromJson(exported(house, Export::Format::Uvtt, settings)).object();
+    const auto &windows = house.furnishing().windows(1);
+    ASSERT_FALSE(windows.empty());
+    const QJsonArray walledPortals = walled.value(u"portals"_s).toArray();
+    const QJsonArray openPortals = open.value(u"portals"_s).toArray();
+    ASSERT_EQ(openPortals.size(), walledPortals.size() + static_cast<qsizetype>(windows.size()));
+    int seen = 0;
+    for (const QJsonValue &value : openPortals) {
+        const QJsonObject portal = value.toObject();
+        if (portal.value(u"closed"_s).toBool())
+            continue;
+        ++seen;
+        // Its centre is the centre of a window's cell, in grid units of the whole picture.
+        const QJsonObject centre = portal.value(u"position"_s).toObject();
+        const double x = centre.value(u"x"_s).toDouble() - 2 - 0.5;
+        const double y = centre.value(u"y"_s).toDouble() - 2 - 0.5;
+        EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
+                                [&](const Generator::Window &w) { return w.at.x == x && w.at.y == y; }))
+            << x << ", " << y;
+    }
+    EXPECT_EQ(seen, static_cast<int>(windows.size()));
+    EXPECT_NE(open.value(u"line_of_sight"_s), walled.value(u"line_of_sight"_s));
+    EXPECT_TRUE(Export::checkUvttDocument(open).empty());
 }

@@ -15,13 +15,16 @@
 #include "display/planrenderer.h"
 #include "display/plantiles.h"
 #include "display/tileset.h"
+#include "export/formats.h"
 #include "export/uvttcheck.h"
 #include "export/uvttexport.h"
 #include "exportsupport.h"
 #include "generator/building.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -42,6 +45,7 @@ namespace {
 struct SweepCase
 {
     GenerationOptions options;
+    bool windowPortals = false; ///< windows as open portals rather than wall
 };
 
 /** One dimension of the sweep: each choice sets its field of a case. */
@@ -99,6 +103,9 @@ std::vector<SweepCase> sweepCases()
         options.SeedText = std::to_string(7919 * static_cast<std::int64_t>(i) - 4'000'000);
         options.EntranceCount = Generator::MinEntrances + static_cast<int>(i % Generator::MaxEntrances);
         options.FloorCount = Generator::MinFloors + static_cast<int>(i % Generator::MaxFloors);
+        // Furnished as every kind and bare in turn, the windows wall or open portals.
+        options.FurnishAs = static_cast<Generator::Kind>(i % 7);
+        cases[i].windowPortals = (i / 7) % 2 == 1;
     }
     return cases;
 }
@@ -118,10 +125,9 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
 {
     const std::vector<SweepCase> cases = sweepCases();
     ASSERT_GE(cases.size(), 2000u);
-    const Display::TileSet tiles = Display::TileSet::fromResources();
     Generator::BuildingGenerator generator;
     std::string failures;
-    int failed = 0, levels = 0, shrunk = 0;
+    int failed = 0, levels = 0, shrunk = 0, windows = 0;
     const auto fail = [&](const SweepCase &c, int level, int ppg, const std::string &what) {
         // A few are enough to see what went wrong; thousands would bury it.
         if (++failed <= 10)
@@ -137,8 +143,21 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
     for (const SweepCase &c : cases) {
         const Generator::Building building = Generator::makeBuilding(generator, c.options);
         for (int level = 1; level <= building.floorCount(); ++level, ++levels) {
-            const QImage picture = Display::DrawBuilding(building, level, tiles).picture;
-            QJsonObject document = Export::uvttDocument(picture, Display::PlanTiles::of(building, level), 16);
+            // The file as the exporter writes it, furniture and windows included.
+            Export::ExportSettings settings;
+            settings.pixelsPerGrid = 16;
+            settings.windowPortals = c.windowPortals;
+            const std::vector<Export::FileJob> jobs =
+                Export::formatInfo(Export::Format::Uvtt).files(building, settings, "sweep");
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QString error;
+            if (!jobs[static_cast<std::size_t>(level - 1)].produce(buffer, error))
+                fail(c, level, 16, error.toStdString());
+            QJsonObject document = QJsonDocument::fromJson(bytes).object();
+            for (const QJsonValue &portal : document.value(QStringLiteral("portals")).toArray())
+                windows += portal.toObject().value(QStringLiteral("closed")).toBool() ? 0 : 1;
             if (const auto findings = Export::checkUvttDocument(document); !findings.empty())
                 fail(c, level, 16, shown(findings));
 
@@ -168,6 +187,8 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
     EXPECT_GT(levels, 5000);
     // The sweep reaches the pictures Owlbear Rodeo shrinks, so that rule was met, not skipped.
     EXPECT_GT(shrunk, 100);
+    // Windows were written as open portals, and passed.
+    EXPECT_GT(windows, 1000);
 }
 
 TEST(UvttCheckSweep, FilesOfTheCommandLineAtEachScalePassTheCheck)
