@@ -11,10 +11,14 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QSettings>
 #include <QSpinBox>
 
@@ -139,6 +143,57 @@ QString safeTitle(const std::string &title)
     return safe.isEmpty() ? QStringLiteral("building") : safe;
 }
 
+/** Whether @p folder is a folder whose entries can be listed. */
+bool listableFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+/**
+ * Icons and type names for the file list, worked out from the names alone: no file is opened,
+ * so a special file cannot block the list.
+ */
+class ExtensionIconProvider final : public QFileIconProvider
+{
+public:
+    /** The one provider; it outlives every dialog, whose file list asks it from a thread of its own. */
+    static ExtensionIconProvider &instance()
+    {
+        static ExtensionIconProvider provider;
+        return provider;
+    }
+
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile()) {
+            return QFileIconProvider::icon(info);
+        }
+        const QIcon themed = QIcon::fromTheme(mimeTypeOf(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(IconType::File) : themed;
+    }
+    using QFileIconProvider::icon;
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info);
+        }
+        const QMimeType mime = mimeTypeOf(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    ExtensionIconProvider() = default;
+
+    QMimeType mimeTypeOf(const QFileInfo &info) const
+    {
+        return m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_types;
+};
+
 /** The library's message as a sentence for the error box. */
 QString errorText(const std::string &error)
 {
@@ -159,7 +214,6 @@ void exportShown(Display::TBuildScr &plan)
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    dialog.remember();
 
     const Format format = dialog.format();
     const std::string path = QFile::encodeName(dialog.exportPath()).toStdString();
@@ -171,6 +225,9 @@ void exportShown(Display::TBuildScr &plan)
     } catch (const std::exception &failure) {
         error = "cannot write " + path + ": " + failure.what();
     }
+    // The folder is kept only once something was written there: a folder that refused the file
+    // (a system folder, a device's) must not be where the next Export opens.
+    dialog.remember(written ? ExportDialog::KeepFolder::Yes : ExportDialog::KeepFolder::No);
     if (!written) {
         Display::showStandardError(&plan, errorText(error));
         return;
@@ -224,8 +281,8 @@ ExportChoices ExportChoices::load()
 void ExportChoices::save() const
 {
     QSettings settings;
-    // A folder that does not exist (the export then failed) would only send the next dialog home.
-    if (QFileInfo(folder).isDir()) {
+    // An empty folder leaves the one kept before; one that does not exist would only send the next dialog home.
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         settings.setValue(FolderKey, folder);
     }
     settings.setValue(FormatKey, QLatin1String(filter().key));
@@ -294,8 +351,10 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
         filters.append(filterText(row));
     }
     setNameFilters(filters);
-    setDirectory(!m_choices.folder.isEmpty() && QFileInfo(m_choices.folder).isDir() ? m_choices.folder
-                                                                                    : QDir::homePath());
+    // Qt's own icons and types would open every file of the folder to sniff its contents, and
+    // one that never ends (a FIFO with no writer, /proc/kmsg) would hang the dialog for good.
+    setIconProvider(&ExtensionIconProvider::instance());
+    setDirectory(listableFolder(m_choices.folder) ? m_choices.folder : QDir::homePath());
     addRows();
 
     selectNameFilter(filterText(m_choices.filter()));
@@ -439,11 +498,15 @@ QString ExportDialog::suggestedName(Format format) const
     return name + QLatin1Char('.') + extensionText(format);
 }
 
-void ExportDialog::remember() const
+void ExportDialog::remember(KeepFolder keepFolder) const
 {
     ExportChoices kept = m_choices;
-    const QString file = m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen;
-    kept.folder = file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath();
+    if (keepFolder == KeepFolder::Yes) {
+        const QString file = m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen;
+        kept.folder = file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath();
+    } else {
+        kept.folder.clear();
+    }
     kept.filterKey = QLatin1String(selectedRow().key);
     kept.save();
 }

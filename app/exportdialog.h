@@ -99,8 +99,18 @@ public:
     /** The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe. */
     [[nodiscard]] QString suggestedName(Export::Format format) const;
 
-    /** Keeps the folder, the filter and every row's choice for the next Export. */
-    void remember() const;
+    /** Whether remember() keeps the folder of the file chosen. */
+    enum class KeepFolder
+    {
+        No,
+        Yes,
+    };
+
+    /**
+     * Keeps the filter and every row's choice for the next Export, and with @p keepFolder the
+     * folder of the file chosen.
+     */
+    void remember(KeepFolder keepFolder) const;
 
     /**
      * Gives a name typed without the format's extension that extension, then accepts as usual;

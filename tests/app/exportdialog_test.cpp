@@ -21,6 +21,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -37,10 +38,18 @@
 #include <QTest>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <vector>
 
 // Readable failure messages: GoogleTest finds PrintTo in the namespace of the type.
@@ -587,8 +596,9 @@ TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRem
 TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePlanWindowStays)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked-L2.dd2vtt")));
+    QTemporaryDir refusing;
+    ASSERT_TRUE(folder.isValid() && refusing.isValid());
+    ASSERT_TRUE(QDir(refusing.path()).mkdir(QStringLiteral("blocked-L2.dd2vtt")));
     chooseBuilding(2, QStringLiteral("Keep"));
 
     struct Row
@@ -599,24 +609,30 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
         QString message;
     };
     const std::vector<Row> rows{
-        {"a floor's file is a folder", VttFilter, folder.filePath(QStringLiteral("blocked")),
+        {"a floor's file is a folder", VttFilter, refusing.filePath(QStringLiteral("blocked")),
          QStringLiteral("Cannot write %1: %2.")
-             .arg(folder.filePath(QStringLiteral("blocked-L2.dd2vtt")), reason(EISDIR))},
-        {"in a folder that does not exist", PngFilter, folder.filePath(QStringLiteral("missing/plan.png")),
+             .arg(refusing.filePath(QStringLiteral("blocked-L2.dd2vtt")), reason(EISDIR))},
+        {"in a folder that does not exist", PngFilter, refusing.filePath(QStringLiteral("missing/plan.png")),
          QStringLiteral("Cannot write %1: %2.")
-             .arg(folder.filePath(QStringLiteral("missing/plan.png")), reason(ENOENT))},
+             .arg(refusing.filePath(QStringLiteral("missing/plan.png")), reason(ENOENT))},
     };
     std::vector<ExportRun> runs;
     std::vector<bool> stillOpen;
+    ExportRun written;
     const bool opened = generate([&](TBuildScr *plan) {
+        written = exportThroughDialog(plan, TextFilter, folder.filePath(QStringLiteral("kept.txt")));
+        // Its note is put away, so that a note of the failures would show.
+        plan->findChild<QLabel *>(QStringLiteral("StatusNote"))->hide();
         for (const Row &row : rows) {
             runs.push_back(exportThroughDialog(plan, row.filter, row.typed));
             stillOpen.push_back(plan->isVisible() && QApplication::activeModalWidget() == plan);
         }
-        // The folder that does not exist is not remembered; the one before it is.
+        // Neither folder that refused the file is remembered, though one of them exists: the last
+        // folder written in is.
         runs.push_back(exportThroughDialog(plan, PngFilter, QString()));
     });
     ASSERT_TRUE(opened);
+    EXPECT_TRUE(written.errors.isEmpty());
     ASSERT_EQ(runs.size(), rows.size() + 1);
     EXPECT_EQ(runs.back().initialFolder, QDir(folder.path()).absolutePath());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -625,7 +641,7 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
         EXPECT_TRUE(runs[i].note.isEmpty()) << rows[i].name;
         EXPECT_TRUE(stillOpen[i]) << rows[i].name;
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(refusing.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("blocked-L2.dd2vtt")})
         << "nothing written beside the folder in the way";
 }
@@ -722,4 +738,112 @@ TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)
     EXPECT_TRUE(errors.back().startsWith(QStringLiteral("An overlap of 500 mm is half the usable page")))
         << errors.back().toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+namespace {
+
+/**
+ * Ends the test program with a message when it is not disarmed within @p seconds: a dialog whose
+ * file list blocks would otherwise hang in its destructor, which waits for the list's thread.
+ */
+class Watchdog
+{
+public:
+    Watchdog(int seconds, std::string what)
+        : m_thread([this, seconds, what = std::move(what)] {
+              std::unique_lock lock(m_mutex);
+              if (!m_disarmed.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                  std::fprintf(stderr, "%s: still blocked after %d s\n", what.c_str(), seconds);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_disarmed.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_disarmed;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(ExportDialogTest, TheDialogOpensListsAndClosesInAnyRememberedFolder)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QDir root(scratch.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("fifo")) && root.mkdir(QStringLiteral("devices")));
+    const QString fifoFolder = root.filePath(QStringLiteral("fifo"));
+    const QString deviceFolder = root.filePath(QStringLiteral("devices"));
+    // A FIFO with no writer: opening it to read waits for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoFolder + QStringLiteral("/pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile(fifoFolder + QStringLiteral("/plan.png")).open(QIODevice::WriteOnly));
+    // Nodes of the test's own for the null, zero and random devices, and a FIFO beside them.
+    for (const auto &[name, minor] : {std::pair{"null", 3U}, std::pair{"zero", 5U}, std::pair{"urandom", 9U}}) {
+        const QByteArray path = QFile::encodeName(deviceFolder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_EQ(::mknod(path.constData(), S_IFCHR | 0600, makedev(1U, minor)), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(deviceFolder + QStringLiteral("/fifo")).constData(), 0600), 0);
+    const QString plainFile = root.filePath(QStringLiteral("plain.txt"));
+    ASSERT_TRUE(QFile(plainFile).open(QIODevice::WriteOnly));
+
+    const QString home = QDir::homePath();
+    struct Row
+    {
+        const char *name;
+        QString remembered;
+        QString opened;
+    };
+    const std::vector<Row> rows{
+        {"a FIFO with no writer", fifoFolder, fifoFolder},
+        {"device nodes", deviceFolder, deviceFolder},
+        {"/proc, /proc/kmsg among its files", QStringLiteral("/proc"), QStringLiteral("/proc")},
+        {"a folder under /proc", QStringLiteral("/proc/self"), QStringLiteral("/proc/self")},
+        {"a folder that is gone", root.filePath(QStringLiteral("gone")), home},
+        {"a file, not a folder", plainFile, home},
+    };
+
+    const Generator::Building building = Generator::makeBuilding(Generator::GenerationOptions{});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QSettings().setValue(QStringLiteral("export/folder"), row.remembered);
+        const Watchdog watchdog(60, std::string("the Export dialog in ") + row.name);
+        {
+            App::ExportDialog dialog(building, 1);
+            dialog.show();
+            EXPECT_EQ(dialog.directory().absolutePath(), QDir(row.opened).absolutePath());
+            auto *model = dialog.findChild<QFileSystemModel *>();
+            ASSERT_NE(model, nullptr);
+            const QModelIndex folder = model->index(row.opened);
+            const int expected = int(QDir(row.opened).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+            // Listed: every entry is there with its type, which the list's thread works out one by one.
+            const bool listed = QTest::qWaitFor(
+                [&] {
+                    if (model->rowCount(folder) < std::min(expected, 1))
+                        return false;
+                    for (int i = 0; i < model->rowCount(folder); ++i) {
+                        (void)model->fileIcon(model->index(i, 0, folder));
+                        if (model->type(model->index(i, 0, folder)).isEmpty())
+                            return false;
+                    }
+                    return true;
+                },
+                20000);
+            EXPECT_TRUE(listed) << model->rowCount(folder) << " of " << expected << " entries";
+            dialog.reject();
+        }
+    }
 }
