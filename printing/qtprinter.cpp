@@ -73,7 +73,9 @@ std::unique_ptr<QtPrinter> QtPrinter::chosen(const QString &name, const JobSetti
         }
         return printer;
     };
-    return std::make_unique<QtPrinter>(maker, Delivery::CupsSpool);
+    auto printer = std::make_unique<QtPrinter>(maker, Delivery::CupsSpool);
+    printer->m_jobOptions = settings.jobOptions;
+    return printer;
 }
 
 std::unique_ptr<QtPrinter> QtPrinter::pdfFile(const QString &fileName, const QPageSize &pageSize, int dotsPerInch)
@@ -149,6 +151,8 @@ bool QtPrinter::redirectToSpool()
     }
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setOutputFileName(spool->filePath(QStringLiteral("job.pdf")));
+    // The document holds one copy; the print service makes the copies asked for.
+    m_printer->setCopyCount(1);
     // The PDF engine starts from its own defaults: give it the printer's, so the pages have the printer's metrics.
     m_printer->setResolution(resolution);
     if (!m_printer->setPageLayout(layout)) {
@@ -166,7 +170,7 @@ bool QtPrinter::redirectToSpool()
 bool QtPrinter::sendSpool()
 {
     const QString file = spoolFile();
-    const int job = SubmitCupsJob(m_destination, file, m_media, jobName(), &m_error);
+    const int job = SubmitCupsJob(m_destination, file, m_media, jobName(), &m_error, m_jobOptions);
     if (job <= 0)
         return false;
     m_lastJobId = job;

@@ -415,11 +415,26 @@ TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancel
     QString title;
     bool pageSizeShown = false;
     bool fileOffered = true;
+    QStringList buttons;
+    QStringList visible;
     const bool opened = generate([&](TBuildScr *plan) {
         const auto dialog = onceShown<QPrintDialog>([&](QPrintDialog *shown) {
             title = shown->windowTitle();
             pageSizeShown = shown->testOption(QAbstractPrintDialog::PrintShowPageSize);
             fileOffered = shown->testOption(QAbstractPrintDialog::PrintToFile);
+            // Its options opened, as the user opens them.
+            for (auto *button : shown->findChildren<QPushButton *>()) {
+                if (button->text().contains(QStringLiteral("Options")) && button->isVisible())
+                    button->click();
+            }
+            for (auto *button : shown->findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    buttons.append(button->text());
+            }
+            for (auto *choice : shown->findChildren<QWidget *>()) {
+                if (choice->isVisible() && !choice->objectName().isEmpty())
+                    visible.append(choice->objectName());
+            }
             shown->reject();
         });
         plan->findChild<QAction *>(QStringLiteral("PrinterSetup1"))->trigger();
@@ -430,6 +445,15 @@ TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancel
     EXPECT_EQ(title, QStringLiteral("Printer Setup"));
     EXPECT_TRUE(pageSizeShown);
     EXPECT_FALSE(fileOffered) << "a setup chooses a printer, not a file";
+    EXPECT_TRUE(buttons.contains(QStringLiteral("OK"))) << buttons.join(u'|').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("&Print"))) << "the dialog chooses; it prints nothing";
+    // The copies and their order are offered and kept; a part of the document is never printed alone.
+    for (const char *kept : {"copies", "collate", "reverse", "pageSetCombo"})
+        EXPECT_TRUE(visible.contains(QLatin1String(kept))) << kept;
+    for (const char *dropped : {"printRange", "pagesRadioButton", "pagesLineEdit", "printCurrentPage", "printSelection",
+                                "filename", "preview"})
+        EXPECT_FALSE(visible.contains(QLatin1String(dropped))) << dropped;
+
     EXPECT_EQ(&intro->printer(), before) << "Cancel changes nothing";
 }
 
