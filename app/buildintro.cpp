@@ -236,10 +236,10 @@ TBuildIntro::TBuildIntro(QWidget *parent)
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
-    Help2 = helpMenu->addAction(QStringLiteral("Help"), this, &TBuildIntro::Help2Click);
+    Help2 = helpMenu->addAction(QStringLiteral("&Help"), this, &TBuildIntro::Help2Click);
     Help2->setObjectName(QStringLiteral("Help2"));
     Help2->setShortcut(QKeySequence::HelpContents);
-    About1 = helpMenu->addAction(QStringLiteral("About"), this, &TBuildIntro::About1Click);
+    About1 = helpMenu->addAction(QStringLiteral("&About"), this, &TBuildIntro::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
 
     connect(butGenerate, &QPushButton::clicked, this, &TBuildIntro::butGenerateClick);

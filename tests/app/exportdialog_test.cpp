@@ -244,9 +244,9 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
         stillOpen = plan->isVisible();
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
-                                              "Export1=Export\u2026", "CopyBuildingCode1=Copy Building Code",
-                                              "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
+    EXPECT_EQ(file, (std::vector<std::string>{"Print1=&Print", "Print25mmScale1=Print &25mm Scale",
+                                              "Export1=&Export\u2026", "CopyBuildingCode1=&Copy Building Code",
+                                              "PrinterSetup1=Printer Set&up\u2026", "Save1=Save &As"}));
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));

@@ -156,7 +156,7 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
     for (const QAction *item : help->actions()) {
         items.push_back(item->objectName().toStdString() + "=" + item->text().toStdString());
     }
-    EXPECT_EQ(items, (std::vector<std::string>{"Help2=Help", "About1=About"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"Help2=&Help", "About1=&About"}));
 }
 
 TEST_F(OptionsWindow, TabVisitsEveryControlInItsOrderStartingAtGenerate)
