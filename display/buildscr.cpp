@@ -152,6 +152,11 @@ void TBuildScr::createPictureArea()
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setWidget(Image1);
     ScrollBox1->viewport()->installEventFilter(this);
+    // The one control of the window: it takes the focus, so the arrow keys scroll the plan, and a screen reader
+    // names it.
+    ScrollBox1->setAccessibleName(QStringLiteral("Plan"));
+    ScrollBox1->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(ScrollBox1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +227,7 @@ void TBuildScr::FormShow()
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     m_level = 1;
     DrawBuilding();
+    ScrollBox1->setFocus();
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
@@ -289,6 +295,8 @@ void TBuildScr::DrawBuilding()
         drawOverTiles(painter, QPointF(cellOrigin(0, 0)), CellPixels);
     }
     Image1->setTiles(m_tilesPicture);
+    Image1->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
+    Image1->setAccessibleDescription(render.caption);
     enableZoomItems();
     Image1->repaint();
     // Let the new picture paint before the caller goes on; a click that arrives now waits its turn.
@@ -300,6 +308,11 @@ void TBuildScr::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize)
     if (RoomNumbers1->isChecked()) {
         drawRoomLabels(painter, m_building, m_building.rooms().floor(m_level), origin, cellSize);
     }
+}
+
+bool TBuildScr::roomNumbersShown() const
+{
+    return RoomNumbers1->isChecked();
 }
 
 int TBuildScr::zoom() const noexcept

@@ -78,6 +78,9 @@ public:
     /** The level shown, 1 to the floor count. */
     [[nodiscard]] int shownLevel() const noexcept { return m_level; }
 
+    /** Whether View > Room Numbers is ticked: the numbers over the plan shown. */
+    [[nodiscard]] bool roomNumbersShown() const;
+
     /** The zoom of the plan on screen, in percent (one of zoomSteps()); prints and exports ignore it. */
     [[nodiscard]] int zoom() const noexcept;
 

@@ -912,3 +912,55 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
     QSettings().remove(QStringLiteral("view/zoom"));
     QSettings().remove(QStringLiteral("view/roomNumbers"));
 }
+
+namespace {
+
+/** The object names of @p widgets, or their class where they have none. */
+std::vector<std::string> namesOf(const std::vector<QWidget *> &widgets)
+{
+    std::vector<std::string> names;
+    for (const QWidget *widget : widgets)
+        names.push_back(widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                       : widget->objectName().toStdString());
+    return names;
+}
+
+/** The controls of @p window that Tab never reaches and those a screen reader cannot name. */
+void expectEveryControlReachedAndNamed(QWidget *window)
+{
+    SCOPED_TRACE(window->objectName().toStdString());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+    const std::vector<QWidget *> controls = AppTesting::reachableControls(window);
+    ASSERT_FALSE(controls.empty());
+    std::vector<QWidget *> unnamed;
+    for (QWidget *control : controls) {
+        if (AppTesting::accessibleName(control).trimmed().isEmpty())
+            unnamed.push_back(control);
+    }
+    EXPECT_TRUE(unnamed.empty()) << "without a name: " << ::testing::PrintToString(namesOf(unnamed));
+    std::vector<QWidget *> visited = AppTesting::tabStops(window);
+    visited.push_back(window->focusWidget());
+    std::vector<QWidget *> missed;
+    for (QWidget *control : controls) {
+        if (std::find(visited.begin(), visited.end(), control) == visited.end())
+            missed.push_back(control);
+    }
+    EXPECT_TRUE(missed.empty()) << "Tab never reaches " << ::testing::PrintToString(namesOf(missed));
+}
+
+} // namespace
+
+TEST_F(PlanWindow, EveryMenuAndItemHasALetterOfItsOwnAndEveryControlOfBothWindowsANameAndATabStop)
+{
+    showOptionsWindow();
+    EXPECT_EQ(AppTesting::menuLetterFaults(*intro->menuBar()), QStringList{});
+    expectEveryControlReachedAndNamed(intro.get());
+    QString imageName;
+    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        EXPECT_EQ(AppTesting::menuLetterFaults(*plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"))),
+                  QStringList{});
+        expectEveryControlReachedAndNamed(plan);
+        imageName = AppTesting::accessibleName(plan->findChild<QWidget *>(QStringLiteral("Image1")));
+    }));
+    EXPECT_EQ(imageName, QStringLiteral("Plan of level 1"));
+}
