@@ -418,7 +418,10 @@ void TBuildIntro::generate()
     // Modal over this window only, so that the help stays usable while the plan is shown.
     plan->setWindowModality(Qt::WindowModal);
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
-    wireExportCommand(*plan);
+    if (!m_exportSession) {
+        m_exportSession = std::make_unique<ExportSession>();
+    }
+    wireExportCommand(*plan, *m_exportSession);
     connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
     if (!m_printerSetup) {
         m_printerSetup = std::make_unique<PrinterSetup>();

@@ -8,23 +8,29 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTreeView>
 
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <vector>
 
 namespace Plotwright::App {
 
@@ -46,12 +52,15 @@ const QString FolderKey = QStringLiteral("export/folder");
 const QString FormatKey = QStringLiteral("export/format");
 /** Followed by the format's name: each format that takes a scale keeps its own. */
 const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid/");
-const QString RoomNumbersKey = QStringLiteral("export/roomNumbers");
+const QString DialogSizeKey = QStringLiteral("export/dialogSize");
 const QString PaperKey = QStringLiteral("export/paper");
 const QString OverlapKey = QStringLiteral("export/overlap");
 const QString MarksKey = QStringLiteral("export/marks");
 const QString StyleKey = QStringLiteral("export/style");
 const QString EveryFloorKey = QStringLiteral("export/everyFloor");
+
+/** The files the list shows at least when the dialog first opens. */
+constexpr int MinFilesShown = 12;
 
 /** The largest overlap the box takes; checkSettings() refuses what does not fit the paper chosen. */
 constexpr double MaxOverlapMm = 500.0;
@@ -204,16 +213,18 @@ QString errorText(const std::string &error)
     return text;
 }
 
-void exportShown(Display::TBuildScr &plan)
+void exportShown(Display::TBuildScr &plan, ExportSession &session)
 {
     const Generator::Building building = plan.building();
     if (building.floorCount() == 0) {
         return;
     }
     ExportDialog dialog(building, plan.shownLevel(), &plan);
+    dialog.setRoomNumbers(session.roomNumbers.value_or(plan.roomNumbersShown()));
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    session.roomNumbers = dialog.roomNumbers();
 
     const Format format = dialog.format();
     const std::string path = QFile::encodeName(dialog.exportPath()).toStdString();
@@ -266,7 +277,6 @@ ExportChoices ExportChoices::load()
                 std::clamp(scale.toInt(), Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
         }
     }
-    choices.roomNumbers = settings.value(RoomNumbersKey, false).toBool();
     choices.style = settings.value(StyleKey, 0).toInt() == static_cast<int>(Display::PlanStyle::Ink)
                         ? Display::PlanStyle::Ink
                         : Display::PlanStyle::Plan;
@@ -289,7 +299,6 @@ void ExportChoices::save() const
     for (const auto &[format, scale] : pixelsPerGrid) {
         settings.setValue(PixelsPerGridKey + latin1(Export::formatInfo(format).name), scale);
     }
-    settings.setValue(RoomNumbersKey, roomNumbers);
     settings.setValue(StyleKey, static_cast<int>(style));
     settings.setValue(PaperKey, latin1(Export::paperInfo(paper).name));
     settings.setValue(OverlapKey, overlapMm);
@@ -356,6 +365,7 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     setIconProvider(&ExtensionIconProvider::instance());
     setDirectory(listableFolder(m_choices.folder) ? m_choices.folder : QDir::homePath());
     addRows();
+    orderTabs();
 
     selectNameFilter(filterText(m_choices.filter()));
     filterChanged();
@@ -441,8 +451,86 @@ void ExportDialog::addRows()
     m_floors->addItem(QStringLiteral("Every floor"), true);
     m_floors->setCurrentIndex(m_choices.everyFloor ? 1 : 0);
     addRow(QStringLiteral("pdfFloors"), QStringLiteral("Floors:"), m_floors);
-    connect(m_floors, &QComboBox::currentIndexChanged, this,
-            [this] { m_choices.everyFloor = m_floors->currentData().toBool(); });
+    connect(m_floors, &QComboBox::currentIndexChanged, this, [this] {
+        m_choices.everyFloor = m_floors->currentData().toBool();
+        suggestName();
+    });
+}
+
+void ExportDialog::orderTabs()
+{
+    auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (types == nullptr || buttons == nullptr) {
+        return;
+    }
+    std::vector<QWidget *> chain{types, m_pixelsPerGrid, m_roomNumbers, m_style, m_paper, m_overlap, m_marks, m_floors};
+    for (QAbstractButton *button : buttons->buttons()) {
+        chain.push_back(button);
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        setTabOrder(chain[i], chain[i + 1]);
+    }
+}
+
+void ExportDialog::setRoomNumbers(bool on)
+{
+    m_roomNumbers->setChecked(on);
+    m_choices.roomNumbers = on;
+}
+
+void ExportDialog::showEvent(QShowEvent *event)
+{
+    QFileDialog::showEvent(event);
+    if (m_sized) {
+        return;
+    }
+    m_sized = true;
+    const QSize kept = QSettings().value(DialogSizeKey).toSize();
+    if (kept.isValid()) {
+        resize(kept);
+    } else {
+        fitFileList();
+    }
+}
+
+void ExportDialog::fitFileList()
+{
+    auto *files = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (files == nullptr || layout() == nullptr) {
+        return;
+    }
+    layout()->activate();
+    QHeaderView *header = files->header();
+    // Every heading whole, the name column with room for a long name.
+    int headings = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)) {
+            continue;
+        }
+        const int least = header->sectionSizeHint(column) +
+                          (column == 0 ? files->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30 : 0);
+        headings += least;
+        if (header->sectionSize(column) < least) {
+            header->resizeSection(column, least);
+        }
+    }
+    const int row = std::max(files->sizeHintForRow(0), files->fontMetrics().height() + 6);
+    const QSize want(headings + files->verticalScrollBar()->sizeHint().width(),
+                     MinFilesShown * row + header->sizeHint().height());
+    const QSize has = files->viewport()->size();
+    QSize size =
+        this->size() + QSize(std::max(want.width() - has.width(), 0), std::max(want.height() - has.height(), 0));
+    if (const QScreen *shown = screen(); shown != nullptr) {
+        size = size.boundedTo(shown->availableGeometry().size());
+    }
+    resize(size);
+}
+
+void ExportDialog::done(int result)
+{
+    QSettings().setValue(DialogSizeKey, size());
+    QFileDialog::done(result);
 }
 
 const FilterRow &ExportDialog::selectedRow() const
@@ -472,9 +560,10 @@ void ExportDialog::enableOptions()
                                                  {m_overlap, scalePages},
                                                  {m_marks, scalePages},
                                                  {m_floors, info.levels == Export::Levels::OneOrEvery}};
-    for (const auto &[field, enabled] : fields) {
-        field->setEnabled(enabled);
-        m_labels.at(field)->setEnabled(enabled);
+    // A row that does not apply is hidden: a greyed, ticked box would still seem to say something.
+    for (const auto &[field, applies] : fields) {
+        field->setVisible(applies);
+        m_labels.at(field)->setVisible(applies);
     }
 }
 
@@ -492,7 +581,9 @@ QString ExportDialog::exportPath() const
 QString ExportDialog::suggestedName(Format format) const
 {
     QString name = safeTitle(m_building.title()) + QLatin1Char('-') + QString::number(m_building.seed);
-    if (Export::formatInfo(format).takesLevel()) {
+    const Export::FormatInfo &info = Export::formatInfo(format);
+    const bool everyFloor = info.levels == Export::Levels::OneOrEvery && m_choices.everyFloor;
+    if (info.takesLevel() && !everyFloor) {
         name += QStringLiteral("-L") + QString::number(m_level);
     }
     return name + QLatin1Char('.') + extensionText(format);
@@ -541,6 +632,12 @@ void ExportDialog::filterChanged()
         m_pixelsPerGrid->setValue(m_choices.scaleOf(chosen));
     }
     enableOptions();
+    suggestName();
+}
+
+void ExportDialog::suggestName()
+{
+    const Format chosen = format();
     const QString next = suggestedName(chosen);
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); edit != nullptr) {
         const QString typed = edit->text();
@@ -556,10 +653,11 @@ void ExportDialog::filterChanged()
     m_suggested = next;
 }
 
-void wireExportCommand(Display::TBuildScr &plan)
+void wireExportCommand(Display::TBuildScr &plan, ExportSession &session)
 {
     Display::TBuildScr *window = &plan;
-    QObject::connect(window, &Display::TBuildScr::exportRequested, window, [window] { exportShown(*window); });
+    QObject::connect(window, &Display::TBuildScr::exportRequested, window,
+                     [window, &session] { exportShown(*window, session); });
 }
 
 } // namespace Plotwright::App

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <cerrno>
 #include <chrono>
@@ -158,10 +160,10 @@ ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QStr
         run.initialPixelsPerGrid = scale->value();
         shown->selectNameFilter(filter);
         run.suggested = edit->text();
-        run.scaleOffered = scale->isEnabled();
+        run.scaleOffered = scale->isVisibleTo(shown) && scale->isEnabled();
         run.shownPixelsPerGrid = scale->value();
         if (auto *rooms = shown->findChild<QCheckBox *>(QStringLiteral("roomNumbers")); rooms != nullptr) {
-            run.roomsOffered = rooms->isEnabled();
+            run.roomsOffered = rooms->isVisibleTo(shown) && rooms->isEnabled();
             rooms->setChecked(numberTheRooms);
         } else {
             ADD_FAILURE() << "the dialog lacks \"Number the rooms\"";
@@ -497,8 +499,9 @@ PdfRows readRows(QFileDialog *dialog)
     rows.marks = marks->isChecked();
     rows.style = style->currentData().toInt();
     rows.everyFloor = floors->currentData().toBool();
-    rows.enabled = {style->isEnabled(), paper->isEnabled(), overlap->isEnabled(), marks->isEnabled(),
-                    floors->isEnabled()};
+    // A row that does not apply is hidden.
+    const auto offered = [dialog](const QWidget *row) { return row->isVisibleTo(dialog) && row->isEnabled(); };
+    rows.enabled = {offered(style), offered(paper), offered(overlap), offered(marks), offered(floors)};
     return rows;
 }
 
@@ -668,7 +671,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
                 for (const char *name :
                      {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfOverlap", "pdfMarks", "pdfFloors"}) {
                     auto *field = shown->findChild<QWidget *>(QLatin1String(name));
-                    row.enabled.push_back(field != nullptr && field->isEnabled());
+                    row.enabled.push_back(field != nullptr && field->isVisibleTo(shown) && field->isEnabled());
                 }
                 row.exportPath = static_cast<App::ExportDialog *>(shown)->exportPath();
                 seen.push_back(row);
@@ -845,5 +848,177 @@ TEST_F(ExportDialogTest, TheDialogOpensListsAndClosesInAnyRememberedFolder)
             EXPECT_TRUE(listed) << model->rowCount(folder) << " of " << expected << " entries";
             dialog.reject();
         }
+    }
+}
+
+TEST_F(ExportDialogTest, EveryControlHasANameAndTabReachesTheRowsAfterTheFileTypeAndBeforeTheButtons)
+{
+    chooseBuilding(2, QStringLiteral("Keep"));
+    std::vector<std::string> unnamed;
+    std::vector<std::string> missed;
+    std::vector<std::string> order;
+    const bool opened = generate([&](TBuildScr *plan) {
+        const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
+            // The PDF filter shows every row.
+            shown->selectNameFilter(PdfScaleFilter);
+            if (!QTest::qWaitForWindowActive(shown, 20000)) {
+                ADD_FAILURE() << "the dialog never became active";
+                shown->reject();
+                return;
+            }
+            const std::vector<QWidget *> controls = AppTesting::reachableControls(shown);
+            std::vector<QWidget *> visited = AppTesting::tabStops(shown);
+            visited.push_back(shown->focusWidget());
+            for (QWidget *control : controls) {
+                const std::string name = control->objectName().isEmpty() ? control->metaObject()->className()
+                                                                         : control->objectName().toStdString();
+                if (AppTesting::accessibleName(control).trimmed().isEmpty())
+                    unnamed.push_back(name);
+                if (std::find(visited.begin(), visited.end(), control) == visited.end())
+                    missed.push_back(name);
+            }
+            for (QWidget *stop : visited) {
+                if (stop->objectName() == QStringLiteral("fileTypeCombo") || stop->parentWidget() == shown ||
+                    qobject_cast<QDialogButtonBox *>(stop->parentWidget()) != nullptr)
+                    order.push_back(stop->objectName().isEmpty() ? "button" : stop->objectName().toStdString());
+            }
+            shown->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
+    EXPECT_EQ(missed, std::vector<std::string>{});
+    // The rows follow the file type, in the order shown, and the buttons end the round; a PDF takes no scale.
+    const std::vector<std::string> rows{"fileTypeCombo", "roomNumbers", "planStyle", "pdfPaper",
+                                        "pdfOverlap",    "pdfMarks",    "pdfFloors"};
+    const auto first = std::find(order.begin(), order.end(), rows.front());
+    ASSERT_NE(first, order.end()) << ::testing::PrintToString(order);
+    std::vector<std::string> expected = rows;
+    expected.insert(expected.end(), {"button", "button"});
+    // Where the round starts decides where the list is cut: compare from the file type on, rotated.
+    std::vector<std::string> round(first, order.end());
+    round.insert(round.end(), order.begin(), first);
+    round.resize(std::min(round.size(), expected.size()));
+    EXPECT_EQ(round, expected) << ::testing::PrintToString(order);
+}
+
+TEST_F(ExportDialogTest, OpensShowingADozenFilesAndWholeHeadingsAndKeepsTheSizeTheUserGaveIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(QFile(folder.filePath(QStringLiteral("plan-%1.png").arg(i))).open(QIODevice::WriteOnly));
+    QSettings().setValue(QStringLiteral("export/folder"), folder.path());
+    chooseBuilding(1, QStringLiteral("Keep"));
+    struct Opened
+    {
+        int rowsShown = 0;
+        std::vector<std::string> cutHeadings;
+        QSize size;
+    };
+    std::vector<Opened> opened;
+    const QSize chosen(900, 640);
+    const bool shown = generate([&](TBuildScr *plan) {
+        for (int time = 0; time < 2; ++time) {
+            const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+                auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+                if (files == nullptr) {
+                    ADD_FAILURE() << "no file list";
+                    dialog->reject();
+                    return;
+                }
+                (void)QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 20; }, 5000);
+                Opened seen;
+                const QHeaderView *header = files->header();
+                for (int column = 0; column < header->count(); ++column) {
+                    if (!header->isSectionHidden(column) &&
+                        header->sectionSize(column) < header->sectionSizeHint(column))
+                        seen.cutHeadings.push_back(
+                            header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                }
+                seen.rowsShown = files->viewport()->height() / files->sizeHintForRow(0);
+                seen.size = dialog->size();
+                opened.push_back(seen);
+                dialog->resize(chosen);
+                dialog->reject();
+            });
+            plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+            EXPECT_TRUE(dialog->ran());
+        }
+    });
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(opened.size(), 2U);
+    EXPECT_GE(opened[0].rowsShown, 12);
+    EXPECT_EQ(opened[0].cutHeadings, std::vector<std::string>{});
+    EXPECT_EQ(opened[1].size, chosen) << "the size the user gave it";
+}
+
+TEST_F(ExportDialogTest, NumberTheRoomsStartsAsThePlanShowsThemTheNameFollowsTheFloorsAndPngTakesItsScale)
+{
+    chooseBuilding(2, QStringLiteral("Keep"));
+    struct Seen
+    {
+        bool rooms = false;
+        QString oneLevel;
+        QString everyFloor;
+        bool scaleOffered = false;
+        int least = 0;
+        int most = 0;
+    };
+    // Each options window is a run of the program of its own.
+    std::vector<Seen> seen;
+    auto look = [&seen](TBuildScr *plan, bool tick) {
+        const auto dialog = onceShown<QFileDialog>([&seen, tick](QFileDialog *dialog) {
+            Seen now;
+            auto *rooms = dialog->findChild<QCheckBox *>(QStringLiteral("roomNumbers"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *floors = dialog->findChild<QComboBox *>(QStringLiteral("pdfFloors"));
+            auto *scale = dialog->findChild<QSpinBox *>(QStringLiteral("pixelsPerGrid"));
+            now.rooms = rooms->isChecked();
+            dialog->selectNameFilter(PngFilter);
+            now.scaleOffered = scale->isVisibleTo(dialog) && scale->isEnabled();
+            now.least = scale->minimum();
+            now.most = scale->maximum();
+            dialog->selectNameFilter(PdfFitFilter);
+            floors->setCurrentIndex(floors->findData(false));
+            now.oneLevel = edit->text();
+            floors->setCurrentIndex(floors->findData(true));
+            now.everyFloor = edit->text();
+            floors->setCurrentIndex(floors->findData(false));
+            rooms->setChecked(tick);
+            seen.push_back(now);
+            // Accepted, so the choice counts: written where the test keeps its files.
+            save(dialog, QDir(userFolders().path()).filePath(QStringLiteral("rooms-%1.pdf").arg(seen.size())));
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+    };
+    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        look(plan, true); // the plan shows no numbers: unticked, then ticked
+        plan->floorItem(2)->trigger();
+        look(plan, false); // the last choice, ticked, whatever the plan shows
+        look(plan, false);
+    }));
+    // A new run: the plan window shows the numbers, so the box starts ticked.
+    intro.reset();
+    about.reset();
+    DesktopTest::SetUp();
+    chooseBuilding(2, QStringLiteral("Keep"));
+    QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
+    ASSERT_TRUE(generate([&](TBuildScr *plan) { look(plan, false); }));
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
+
+    ASSERT_EQ(seen.size(), 4U);
+    EXPECT_EQ((std::vector<bool>{seen[0].rooms, seen[1].rooms, seen[2].rooms, seen[3].rooms}),
+              (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(seen[0].oneLevel, QStringLiteral("Keep-68026724-L1.pdf"));
+    EXPECT_EQ(seen[1].oneLevel, QStringLiteral("Keep-68026724-L2.pdf"));
+    for (const Seen &one : seen) {
+        EXPECT_EQ(one.everyFloor, QStringLiteral("Keep-68026724.pdf")) << "every floor: no level in the name";
+        EXPECT_TRUE(one.scaleOffered);
+        EXPECT_EQ(one.least, 16);
+        EXPECT_EQ(one.most, 256);
     }
 }
