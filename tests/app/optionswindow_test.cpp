@@ -22,12 +22,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <map>
 #include <set>
@@ -525,4 +529,44 @@ TEST_F(OptionsWindow, NoTwoControlsOverlap)
                 << controls[a].name.toStdString() << " and " << controls[b].name.toStdString();
         }
     }
+}
+
+TEST_F(OptionsWindow, HelpForwardReturnsToTheSectionLeftWithBack)
+{
+    showOptionsWindow();
+    intro->findChild<QAction *>(QStringLiteral("Help2"))->trigger();
+    QApplication::processEvents();
+    App::HelpWindow *help = intro->helpWindow();
+    ASSERT_NE(help, nullptr);
+    QTextBrowser *browser = help->browser();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+
+    // A link of the contents to a section far down, clicked as the user clicks it.
+    QTextCursor link;
+    for (QTextBlock block = browser->document()->begin(); block.isValid() && link.isNull(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().anchorHref() == QStringLiteral("#tiles")) {
+                link = QTextCursor(browser->document());
+                link.setPosition(fragment.fragment().position() + 1);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(link.isNull()) << "no link to #tiles in the contents";
+    const QPoint onLink = browser->cursorRect(link).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, onLink);
+    QApplication::processEvents();
+    ASSERT_EQ(browser->source().fragment(), QStringLiteral("tiles"));
+    const int section = browser->verticalScrollBar()->value();
+    ASSERT_GT(section, 0);
+
+    help->findChild<QAction *>(QStringLiteral("helpBack"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(browser->source().fragment(), QStringLiteral("contents"));
+    EXPECT_LT(browser->verticalScrollBar()->value(), section);
+
+    help->findChild<QAction *>(QStringLiteral("helpForward"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(browser->source().fragment(), QStringLiteral("tiles"));
+    EXPECT_EQ(browser->verticalScrollBar()->value(), section) << "back at the section, not at its link";
 }
