@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -331,8 +332,10 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
     plan.rowBuffer = rowBuffer.data();
     plan.sameColumns = columns.size() == static_cast<size_t>(source.width()) &&
                        std::equal(columns.begin(), columns.end(), std::views::iota(0).begin());
-    plan.dotsPerMeterX = source.dotsPerMeterX();
-    plan.dotsPerMeterY = source.dotsPerMeterY();
+    // A picture scaled keeps its size on paper: the tag grows with the pixels.
+    plan.dotsPerMeterX = int(std::lround(double(source.dotsPerMeterX()) * size.width() / std::max(source.width(), 1)));
+    plan.dotsPerMeterY =
+        int(std::lround(double(source.dotsPerMeterY()) * size.height() / std::max(source.height(), 1)));
     Session session;
     session.out = &out;
     if (!encode(plan, session))
