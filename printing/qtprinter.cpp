@@ -5,6 +5,7 @@
 #include "printing/cupsjob.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinterInfo>
 
@@ -109,6 +110,8 @@ bool QtPrinter::beginDoc(QString *error)
             *error = m_error;
         return false;
     }
+    m_destinationName = m_delivery == Delivery::CupsSpool ? m_printer->printerName()
+                                                          : QFileInfo(m_printer->outputFileName()).fileName();
     // Landscape, once chosen, holds for the rest of the run; until then the printer keeps its own orientation.
     if (m_landscape)
         m_printer->setPageOrientation(QPageLayout::Landscape);

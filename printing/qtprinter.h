@@ -80,6 +80,7 @@ public:
     [[nodiscard]] bool endDoc() override;
     void abortDoc() override;
     [[nodiscard]] QString errorString() const override { return m_error; }
+    [[nodiscard]] QString destinationName() const override { return m_destinationName; }
 
     QPainter &canvas() override { return m_painter; }
     [[nodiscard]] DeviceCaps deviceCaps() const override;
@@ -109,6 +110,7 @@ private:
     QString m_media;
     QString m_error;
     QStringList m_jobOptions;
+    QString m_destinationName;
     int m_lastJobId = 0;
 };
 

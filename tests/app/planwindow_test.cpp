@@ -480,9 +480,11 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
         QStringList messages;
     };
     std::vector<Job> jobs{{"Print1", -1, {}}, {"Print25mmScale1", -1, {}}};
-    generate([&jobs, &pdf](TBuildScr *plan) {
+    QString note;
+    generate([&jobs, &pdf, &note](TBuildScr *plan) {
         for (Job &job : jobs) {
             QFile::remove(pdf);
+            plan->findChild<QLabel *>(QStringLiteral("StatusNote"))->hide();
             QStringList *messages = &job.messages;
             const auto watch = onceShown<QMessageBox>([messages](QMessageBox *box) {
                 messages->append(box->text());
@@ -490,9 +492,14 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
             });
             plan->findChild<QAction *>(QLatin1String(job.item))->trigger();
             job.pages = pdfPageCount(pdf);
+            if (note.isNull()) {
+                const auto *line = plan->findChild<QLabel *>(QStringLiteral("StatusNote"));
+                note = line->isVisible() ? line->text() : QStringLiteral("(none)");
+            }
         }
     });
     EXPECT_EQ(jobs[0].pages, 1) << jobs[0].messages.join(u'|').toStdString();
+    EXPECT_EQ(note, QStringLiteral("Sent to plan.pdf \u2014 1 page")) << "a note, no box";
     EXPECT_TRUE(jobs[0].messages.isEmpty()) << jobs[0].messages.join(u'|').toStdString();
     // 14 × 18 cells at 25.6 mm are 358 × 461 mm: more than one A4 page either way.
     EXPECT_GE(jobs[1].pages, 4);
