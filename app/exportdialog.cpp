@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -19,6 +20,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QScreen>
@@ -502,14 +504,19 @@ void ExportDialog::fitFileList()
     }
     layout()->activate();
     QHeaderView *header = files->header();
-    // Every heading whole, the name column with room for a long name.
+    // Every heading whole, and each column wide enough for what it typically holds: a long name, a size, a type, a
+    // date and time.
+    const QFontMetrics metrics = files->fontMetrics();
+    const QStringList samples{QString(30, QLatin1Char('x')), QStringLiteral("999.9 KiB"), QStringLiteral("SVG image  "),
+                              QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)};
+    const int padding = 3 * metrics.averageCharWidth();
     int headings = 0;
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column)) {
             continue;
         }
-        const int least = header->sectionSizeHint(column) +
-                          (column == 0 ? files->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30 : 0);
+        const int least =
+            std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(samples.value(column)) + padding);
         headings += least;
         if (header->sectionSize(column) < least) {
             header->resizeSection(column, least);
