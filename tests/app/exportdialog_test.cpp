@@ -823,7 +823,9 @@ TEST_F(ExportDialogTest, TheDialogOpensListsAndClosesInAnyRememberedFolder)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         QSettings().setValue(QStringLiteral("export/folder"), row.remembered);
-        const Watchdog watchdog(60, std::string("the Export dialog in ") + row.name);
+        std::string what = "the Export dialog in ";
+        what += row.name;
+        const Watchdog watchdog(60, what);
         {
             App::ExportDialog dialog(building, 1);
             dialog.show();

@@ -810,8 +810,10 @@ TEST_F(PdfExport, ALongTitleShrinksThenWrapsInsideThePageOnTheFittedAndTheAssemb
                 while (title.size() < length)
                     title += source;
                 title = title.left(length).trimmed();
-                SCOPED_TRACE(std::string(layout) + (source == latin ? ", latin, " : ", wide, ") +
-                             std::to_string(length));
+                std::string trace = layout;
+                trace += source == latin ? ", latin, " : ", wide, ";
+                trace += std::to_string(length);
+                SCOPED_TRACE(trace);
                 write(tinyPdf(file,
                               {QStringLiteral("--title"), title, QStringLiteral("--layout"), QLatin1String(layout)}));
                 const QSizeF page = pageSizePoints(file, 1);

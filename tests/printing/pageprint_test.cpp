@@ -345,7 +345,10 @@ TEST(PagePrint, ALongCaptionShrinksThenWrapsWithinThePageAndThePictureMovesDown)
             while (caption.size() < length)
                 caption += source;
             caption.truncate(length);
-            SCOPED_TRACE((source == latin ? "latin, " : "wide, ") + std::to_string(length));
+            // Appended in place: GCC 12 at -O3 warns falsely on a literal added to a std::string.
+            std::string trace = source == latin ? "latin, " : "wide, ";
+            trace += std::to_string(length);
+            SCOPED_TRACE(trace);
 
             Testing::FakePrinter printer(page4800(Width));
             Testing::TestHost host(printer, Testing::planPicture({28, 38}));
