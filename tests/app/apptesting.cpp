@@ -10,8 +10,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
