@@ -236,10 +236,10 @@ TBuildIntro::TBuildIntro(QWidget *parent)
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
-    Help2 = helpMenu->addAction(QStringLiteral("Help"), this, &TBuildIntro::Help2Click);
+    Help2 = helpMenu->addAction(QStringLiteral("&Help"), this, &TBuildIntro::Help2Click);
     Help2->setObjectName(QStringLiteral("Help2"));
     Help2->setShortcut(QKeySequence::HelpContents);
-    About1 = helpMenu->addAction(QStringLiteral("About"), this, &TBuildIntro::About1Click);
+    About1 = helpMenu->addAction(QStringLiteral("&About"), this, &TBuildIntro::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
 
     connect(butGenerate, &QPushButton::clicked, this, &TBuildIntro::butGenerateClick);
@@ -424,7 +424,10 @@ void TBuildIntro::generate()
     // Modal over this window only, so that the help stays usable while the plan is shown.
     plan->setWindowModality(Qt::WindowModal);
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
-    wireExportCommand(*plan);
+    if (!m_exportSession) {
+        m_exportSession = std::make_unique<ExportSession>();
+    }
+    wireExportCommand(*plan, *m_exportSession);
     connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
     if (!m_printerSetup) {
         m_printerSetup = std::make_unique<PrinterSetup>();

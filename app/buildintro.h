@@ -28,6 +28,7 @@ namespace Plotwright::App {
 
 class HelpWindow;
 class PrinterSetup;
+struct ExportSession;
 class TBuildSplash;
 
 /**
@@ -104,6 +105,8 @@ private:
     std::unique_ptr<Printing::Printer> m_printer;
     /** What Printer Setup… chose last, for the whole run. */
     std::unique_ptr<PrinterSetup> m_printerSetup;
+    /** What the Export dialog keeps for this run. */
+    std::unique_ptr<ExportSession> m_exportSession;
 
     QPushButton *butGenerate = nullptr;
     QPushButton *butReSeed = nullptr;

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace Plotwright::App {
 
 using Display::layoutFont;
@@ -52,11 +54,26 @@ TBuildSplash::TBuildSplash(QWidget *parent)
 
     Label3 = makeBlueLabel(this, "Label3", QStringLiteral("The Random Building Generator"), 82, 108);
     Label1 = makeBlueLabel(this, "Label1", QStringLiteral("Version " PLOTWRIGHT_VERSION), 132, 132);
-    Label2 = makeBlueLabel(this, "Label2", webAddress(), 132, 156);
+    // Where to read more, in the window's own font, as many lines as it takes within the window.
+    Label2 = new QLabel(helpAndLicence(), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    QPalette blue = Label2->palette();
+    blue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+    Label2->setPalette(blue);
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const int textWidth = scaled(380);
+    Label2->setGeometry((scaled(400) - textWidth) / 2, scaled(156), textWidth, Label2->heightForWidth(textWidth));
+    // The lines centred under the picture, one above the other.
+    for (QLabel *line : {Label3, Label1}) {
+        line->move((scaled(400) - line->width()) / 2, line->y());
+    }
 
     butOK = new QPushButton(QStringLiteral("OK"), this);
     butOK->setObjectName(QStringLiteral("butOK"));
-    butOK->setGeometry(scaled(158, 186, 73, 33));
+    const int buttonTop = std::max(scaled(186), Label2->geometry().bottom() + 1 + scaled(8));
+    butOK->setGeometry((scaled(400) - scaled(73)) / 2, buttonTop, scaled(73), scaled(33));
+    setFixedSize(scaled(400), std::max(scaled(239), butOK->geometry().bottom() + 1 + scaled(20)));
     butOK->setDefault(true);
     connect(butOK, &QPushButton::clicked, this, &TBuildSplash::butOKClick);
 
@@ -66,10 +83,9 @@ TBuildSplash::TBuildSplash(QWidget *parent)
 
 TBuildSplash::~TBuildSplash() = default;
 
-QString TBuildSplash::webAddress()
+QString TBuildSplash::helpAndLicence()
 {
-    // A reserved example domain: the project has no web site of its own yet.
-    return QStringLiteral("www.plotwright.example");
+    return QStringLiteral("Help: press F1 in any window. The help and the licence are also in " PLOTWRIGHT_DOC_DIR);
 }
 
 void TBuildSplash::butOKClick()

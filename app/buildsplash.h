@@ -20,8 +20,8 @@ public:
     explicit TBuildSplash(QWidget *parent = nullptr);
     ~TBuildSplash() override;
 
-    /** The web address the third label shows. */
-    [[nodiscard]] static QString webAddress();
+    /** What the third label shows: how to open the help, and the folder the help and the licence are installed in. */
+    [[nodiscard]] static QString helpAndLicence();
 
 public Q_SLOTS:
     /** Close the window. */

@@ -8,19 +8,31 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QMimeType>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTreeView>
 
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <vector>
 
 namespace Plotwright::App {
 
@@ -43,13 +55,16 @@ const QString FolderKey = QStringLiteral("export/folder");
 const QString FormatKey = QStringLiteral("export/format");
 /** Followed by the format's name: each format that takes a scale keeps its own. */
 const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid/");
-const QString RoomNumbersKey = QStringLiteral("export/roomNumbers");
+const QString DialogSizeKey = QStringLiteral("export/dialogSize");
 const QString PaperKey = QStringLiteral("export/paper");
 const QString OverlapKey = QStringLiteral("export/overlap");
 const QString MarksKey = QStringLiteral("export/marks");
 const QString SquareKey = QStringLiteral("export/square");
 const QString StyleKey = QStringLiteral("export/style");
 const QString EveryFloorKey = QStringLiteral("export/everyFloor");
+
+/** The files the list shows at least when the dialog first opens. */
+constexpr int MinFilesShown = 12;
 
 /** The largest overlap the box takes; checkSettings() refuses what does not fit the paper chosen. */
 constexpr double MaxOverlapMm = 500.0;
@@ -141,6 +156,57 @@ QString safeTitle(const std::string &title)
     return safe.isEmpty() ? QStringLiteral("building") : safe;
 }
 
+/** Whether @p folder is a folder whose entries can be listed. */
+bool listableFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+/**
+ * Icons and type names for the file list, worked out from the names alone: no file is opened,
+ * so a special file cannot block the list.
+ */
+class ExtensionIconProvider final : public QFileIconProvider
+{
+public:
+    /** The one provider; it outlives every dialog, whose file list asks it from a thread of its own. */
+    static ExtensionIconProvider &instance()
+    {
+        static ExtensionIconProvider provider;
+        return provider;
+    }
+
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile()) {
+            return QFileIconProvider::icon(info);
+        }
+        const QIcon themed = QIcon::fromTheme(mimeTypeOf(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(IconType::File) : themed;
+    }
+    using QFileIconProvider::icon;
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info);
+        }
+        const QMimeType mime = mimeTypeOf(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    ExtensionIconProvider() = default;
+
+    QMimeType mimeTypeOf(const QFileInfo &info) const
+    {
+        return m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_types;
+};
+
 /** The library's message as a sentence for the error box. */
 QString errorText(const std::string &error)
 {
@@ -151,17 +217,18 @@ QString errorText(const std::string &error)
     return text;
 }
 
-void exportShown(Display::TBuildScr &plan)
+void exportShown(Display::TBuildScr &plan, ExportSession &session)
 {
     const Generator::Building building = plan.building();
     if (building.floorCount() == 0) {
         return;
     }
     ExportDialog dialog(building, plan.shownLevel(), &plan);
+    dialog.setRoomNumbers(session.roomNumbers.value_or(plan.roomNumbersShown()));
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    dialog.remember();
+    session.roomNumbers = dialog.roomNumbers();
 
     const Format format = dialog.format();
     const std::string path = QFile::encodeName(dialog.exportPath()).toStdString();
@@ -173,6 +240,9 @@ void exportShown(Display::TBuildScr &plan)
     } catch (const std::exception &failure) {
         error = "cannot write " + path + ": " + failure.what();
     }
+    // The folder is kept only once something was written there: a folder that refused the file
+    // (a system folder, a device's) must not be where the next Export opens.
+    dialog.remember(written ? ExportDialog::KeepFolder::Yes : ExportDialog::KeepFolder::No);
     if (!written) {
         Display::showStandardError(&plan, errorText(error));
         return;
@@ -211,7 +281,6 @@ ExportChoices ExportChoices::load()
                 std::clamp(scale.toInt(), Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
         }
     }
-    choices.roomNumbers = settings.value(RoomNumbersKey, false).toBool();
     choices.style = settings.value(StyleKey, 0).toInt() == static_cast<int>(Display::PlanStyle::Ink)
                         ? Display::PlanStyle::Ink
                         : Display::PlanStyle::Plan;
@@ -227,15 +296,14 @@ ExportChoices ExportChoices::load()
 void ExportChoices::save() const
 {
     QSettings settings;
-    // A folder that does not exist (the export then failed) would only send the next dialog home.
-    if (QFileInfo(folder).isDir()) {
+    // An empty folder leaves the one kept before; one that does not exist would only send the next dialog home.
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         settings.setValue(FolderKey, folder);
     }
     settings.setValue(FormatKey, QLatin1String(filter().key));
     for (const auto &[format, scale] : pixelsPerGrid) {
         settings.setValue(PixelsPerGridKey + latin1(Export::formatInfo(format).name), scale);
     }
-    settings.setValue(RoomNumbersKey, roomNumbers);
     settings.setValue(StyleKey, static_cast<int>(style));
     settings.setValue(PaperKey, latin1(Export::paperInfo(paper).name));
     settings.setValue(OverlapKey, overlapMm);
@@ -299,9 +367,12 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
         filters.append(filterText(row));
     }
     setNameFilters(filters);
-    setDirectory(!m_choices.folder.isEmpty() && QFileInfo(m_choices.folder).isDir() ? m_choices.folder
-                                                                                    : QDir::homePath());
+    // Qt's own icons and types would open every file of the folder to sniff its contents, and
+    // one that never ends (a FIFO with no writer, /proc/kmsg) would hang the dialog for good.
+    setIconProvider(&ExtensionIconProvider::instance());
+    setDirectory(listableFolder(m_choices.folder) ? m_choices.folder : QDir::homePath());
     addRows();
+    orderTabs();
 
     selectNameFilter(filterText(m_choices.filter()));
     filterChanged();
@@ -404,8 +475,91 @@ void ExportDialog::addRows()
     m_floors->addItem(QStringLiteral("Every floor"), true);
     m_floors->setCurrentIndex(m_choices.everyFloor ? 1 : 0);
     addRow(QStringLiteral("pdfFloors"), QStringLiteral("Floors:"), m_floors);
-    connect(m_floors, &QComboBox::currentIndexChanged, this,
-            [this] { m_choices.everyFloor = m_floors->currentData().toBool(); });
+    connect(m_floors, &QComboBox::currentIndexChanged, this, [this] {
+        m_choices.everyFloor = m_floors->currentData().toBool();
+        suggestName();
+    });
+}
+
+void ExportDialog::orderTabs()
+{
+    auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (types == nullptr || buttons == nullptr) {
+        return;
+    }
+    std::vector<QWidget *> chain{types, m_pixelsPerGrid, m_roomNumbers, m_style, m_paper, m_overlap, m_marks, m_floors};
+    for (QAbstractButton *button : buttons->buttons()) {
+        chain.push_back(button);
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        setTabOrder(chain[i], chain[i + 1]);
+    }
+}
+
+void ExportDialog::setRoomNumbers(bool on)
+{
+    m_roomNumbers->setChecked(on);
+    m_choices.roomNumbers = on;
+}
+
+void ExportDialog::showEvent(QShowEvent *event)
+{
+    QFileDialog::showEvent(event);
+    if (m_sized) {
+        return;
+    }
+    m_sized = true;
+    const QSize kept = QSettings().value(DialogSizeKey).toSize();
+    if (kept.isValid()) {
+        resize(kept);
+    } else {
+        fitFileList();
+    }
+}
+
+void ExportDialog::fitFileList()
+{
+    auto *files = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (files == nullptr || layout() == nullptr) {
+        return;
+    }
+    layout()->activate();
+    QHeaderView *header = files->header();
+    // Every heading whole, and each column wide enough for what it typically holds: a long name, a size, a type, a
+    // date and time.
+    const QFontMetrics metrics = files->fontMetrics();
+    const QStringList samples{QString(30, QLatin1Char('x')), QStringLiteral("999.9 KiB"), QStringLiteral("SVG image  "),
+                              QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)};
+    const int padding = 3 * metrics.averageCharWidth();
+    int headings = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)) {
+            continue;
+        }
+        const int least =
+            std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(samples.value(column)) + padding);
+        headings += least;
+        if (header->sectionSize(column) < least) {
+            header->resizeSection(column, least);
+        }
+    }
+    const int row = std::max(files->sizeHintForRow(0), files->fontMetrics().height() + 6);
+    const QSize want(headings + files->verticalScrollBar()->sizeHint().width(),
+                     MinFilesShown * row + header->sizeHint().height());
+    const QSize has = files->viewport()->size();
+    QSize size =
+        this->size() + QSize(std::max(want.width() - has.width(), 0), std::max(want.height() - has.height(), 0));
+    if (const QScreen *shown = screen(); shown != nullptr) {
+        size = size.boundedTo(shown->availableGeometry().size());
+    }
+    resize(size);
+}
+
+void ExportDialog::done(int result)
+{
+    QSettings().setValue(DialogSizeKey, size());
+    QFileDialog::done(result);
 }
 
 const FilterRow &ExportDialog::selectedRow() const
@@ -438,9 +592,10 @@ void ExportDialog::enableOptions()
                                                  {m_overlap, atScale},
                                                  {m_marks, scalePages},
                                                  {m_floors, info.levels == Export::Levels::OneOrEvery}};
-    for (const auto &[field, enabled] : fields) {
-        field->setEnabled(enabled);
-        m_labels.at(field)->setEnabled(enabled);
+    // A row that does not apply is hidden: a greyed, ticked box would still seem to say something.
+    for (const auto &[field, applies] : fields) {
+        field->setVisible(applies);
+        m_labels.at(field)->setVisible(applies);
     }
 }
 
@@ -458,17 +613,23 @@ QString ExportDialog::exportPath() const
 QString ExportDialog::suggestedName(Format format) const
 {
     QString name = safeTitle(m_building.title()) + QLatin1Char('-') + QString::number(m_building.seed);
-    if (Export::formatInfo(format).takesLevel()) {
+    const Export::FormatInfo &info = Export::formatInfo(format);
+    const bool everyFloor = info.levels == Export::Levels::OneOrEvery && m_choices.everyFloor;
+    if (info.takesLevel() && !everyFloor) {
         name += QStringLiteral("-L") + QString::number(m_level);
     }
     return name + QLatin1Char('.') + extensionText(format);
 }
 
-void ExportDialog::remember() const
+void ExportDialog::remember(KeepFolder keepFolder) const
 {
     ExportChoices kept = m_choices;
-    const QString file = m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen;
-    kept.folder = file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath();
+    if (keepFolder == KeepFolder::Yes) {
+        const QString file = m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen;
+        kept.folder = file.isEmpty() ? directory().absolutePath() : QFileInfo(file).absolutePath();
+    } else {
+        kept.folder.clear();
+    }
     kept.filterKey = QLatin1String(selectedRow().key);
     kept.save();
 }
@@ -503,6 +664,12 @@ void ExportDialog::filterChanged()
         m_pixelsPerGrid->setValue(m_choices.scaleOf(chosen));
     }
     enableOptions();
+    suggestName();
+}
+
+void ExportDialog::suggestName()
+{
+    const Format chosen = format();
     const QString next = suggestedName(chosen);
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); edit != nullptr) {
         const QString typed = edit->text();
@@ -518,10 +685,11 @@ void ExportDialog::filterChanged()
     m_suggested = next;
 }
 
-void wireExportCommand(Display::TBuildScr &plan)
+void wireExportCommand(Display::TBuildScr &plan, ExportSession &session)
 {
     Display::TBuildScr *window = &plan;
-    QObject::connect(window, &Display::TBuildScr::exportRequested, window, [window] { exportShown(*window); });
+    QObject::connect(window, &Display::TBuildScr::exportRequested, window,
+                     [window, &session] { exportShown(*window, session); });
 }
 
 } // namespace Plotwright::App

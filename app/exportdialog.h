@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <span>
 
 class QCheckBox;
@@ -64,6 +65,13 @@ struct ExportChoices
     [[nodiscard]] Export::ExportSettings settings(const FilterRow &row, int level) const;
 };
 
+/** What the Export dialog keeps for the rest of the run only; the options window holds it. */
+struct ExportSession
+{
+    /** "Number the rooms" as last chosen in this run; until then it starts as the plan window shows the rooms. */
+    std::optional<bool> roomNumbers;
+};
+
 /** The filters of the Export dialog, in the order shown. */
 [[nodiscard]] std::span<const FilterRow> exportFilters();
 
@@ -97,11 +105,32 @@ public:
      */
     [[nodiscard]] QString exportPath() const;
 
-    /** The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe. */
+    /**
+     * The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe; the level only
+     * where the file holds one level.
+     */
     [[nodiscard]] QString suggestedName(Export::Format format) const;
 
-    /** Keeps the folder, the filter and every row's choice for the next Export. */
-    void remember() const;
+    /** Whether remember() keeps the folder of the file chosen. */
+    enum class KeepFolder
+    {
+        No,
+        Yes,
+    };
+
+    /**
+     * Keeps the filter and every row's choice for the next Export, and with @p keepFolder the
+     * folder of the file chosen.
+     */
+    void remember(KeepFolder keepFolder) const;
+
+    /** Whether "Number the rooms" is ticked. */
+    [[nodiscard]] bool roomNumbers() const noexcept { return m_choices.roomNumbers; }
+    /** Ticks "Number the rooms" or not; it does not outlast the run, so the caller starts it. */
+    void setRoomNumbers(bool on);
+
+    /** Keeps the dialog's size for the next Export, then ends it. */
+    void done(int result) override;
 
     /**
      * Gives a name typed without the format's extension that extension, then accepts as usual;
@@ -110,9 +139,18 @@ public:
      */
     void accept() override;
 
+protected:
+    /** The first showing opens at the size kept, or large enough for a dozen files and whole column headings. */
+    void showEvent(QShowEvent *event) override;
+
 private:
     void addRows();
+    /** Tab goes from the file type through the rows, in the order shown, to the buttons. */
+    void orderTabs();
+    void fitFileList();
     void filterChanged();
+    /** Puts the name suggested for the filter and floors chosen in the name box, unless the user typed one. */
+    void suggestName();
     /** Enables the rows that the selected filter's format takes, as its row of the format table says. */
     void enableOptions();
     [[nodiscard]] const FilterRow &selectedRow() const;
@@ -133,13 +171,14 @@ private:
     std::map<QWidget *, QLabel *> m_labels;
     QString m_suggested;
     QString m_chosen;
+    bool m_sized = false;
 };
 
 /**
  * Connects the Export command of @p plan to the Export dialog and the export library: the
  * building shown is written, a failure reported in the standard error box and a success noted
- * in the window for a moment.
+ * in the window for a moment. The dialog keeps in @p session what lasts for the run only.
  */
-void wireExportCommand(Display::TBuildScr &plan);
+void wireExportCommand(Display::TBuildScr &plan, ExportSession &session);
 
 } // namespace Plotwright::App

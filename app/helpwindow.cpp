@@ -54,8 +54,16 @@ HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(nullptr, Qt::Window)
     back->setObjectName(QStringLiteral("helpBack"));
     back->setShortcut(QKeySequence::Back);
     back->setEnabled(false);
-    QAction *forward = bar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Forward"), m_browser,
-                                      &QTextBrowser::forward);
+    QAction *forward =
+        bar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Forward"), this, [this] {
+            m_browser->forward();
+            // Within one document Qt puts the text cursor back on the link that was followed, which scrolls the view
+            // back to the link in the contents; Forward goes to the section.
+            const QString section = m_browser->source().fragment();
+            if (!section.isEmpty()) {
+                m_browser->scrollToAnchor(section);
+            }
+        });
     forward->setObjectName(QStringLiteral("helpForward"));
     forward->setShortcut(QKeySequence::Forward);
     forward->setEnabled(false);

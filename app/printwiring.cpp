@@ -5,12 +5,32 @@
 #include "display/buildscr.h"
 #include "printing/messageboxsink.h"
 #include "printing/pageprint.h"
+#include "printing/printer.h"
 #include "printing/printhost.h"
 #include "printing/scaleprint.h"
 
 namespace Plotwright::App {
 
 namespace {
+
+/** The message boxes of a print, noting whether an error was among them. */
+class NotingSink final : public Printing::MessageSink
+{
+public:
+    explicit NotingSink(QWidget *parent) : m_boxes(parent) {}
+
+    void showMessage(const QString &text) override { m_boxes.showMessage(text); }
+    void showError(const QString &text) override
+    {
+        m_failed = true;
+        m_boxes.showError(text);
+    }
+    [[nodiscard]] bool failed() const { return m_failed; }
+
+private:
+    Printing::MessageBoxSink m_boxes;
+    bool m_failed = false;
+};
 
 /** What one plan window showed when a print was asked for, as values, and the window to print over. */
 class PlanPrintHost final : public Printing::PrintHost
@@ -28,6 +48,8 @@ public:
     [[nodiscard]] QWidget *planWindow() const override { return m_window; }
     [[nodiscard]] Printing::Printer &printer() override { return m_printer; }
     [[nodiscard]] Printing::MessageSink &messages() override { return m_messages; }
+    /** Whether the print reported an error. */
+    [[nodiscard]] bool failed() const { return m_messages.failed(); }
 
 private:
     const QImage m_picture;
@@ -35,7 +57,7 @@ private:
     const Generator::GenerationOptions m_options;
     QWidget *m_window;
     Printing::Printer &m_printer;
-    Printing::MessageBoxSink m_messages;
+    NotingSink m_messages;
 };
 
 } // namespace
@@ -46,6 +68,12 @@ void wirePrintCommands(Display::TBuildScr &plan, PrinterSource printer)
     QObject::connect(window, &Display::TBuildScr::printRequested, window, [window, printer] {
         PlanPrintHost host(*window, printer());
         Printing::Print1Click(host);
+        // Success says nothing in a box of its own; a note tells where the page went, as Export does.
+        if (!host.failed()) {
+            const QString where = host.printer().destinationName();
+            window->showNote(QStringLiteral("Sent to ") + (where.isEmpty() ? QStringLiteral("the printer") : where) +
+                             QStringLiteral(" \u2014 1 page"));
+        }
     });
     QObject::connect(window, &Display::TBuildScr::printScaleRequested, window, [window, printer] {
         PlanPrintHost host(*window, printer());

@@ -4,6 +4,7 @@
 
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
+#include "display/planview.h"
 #include "display/roomlabels.h"
 #include "generator/rooms.h"
 
@@ -17,15 +18,19 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace Plotwright::Display {
 
@@ -41,6 +46,8 @@ constexpr QPoint WindowPosition(0, 10);
 const QString RoomNumbersKey = QStringLiteral("view/roomNumbers");
 // And its "Furnish As" choice, by the kind's command-line word.
 const QString FurnishAsKey = QStringLiteral("view/furnishAs");
+// Where the zoom is remembered, in percent.
+const QString ZoomKey = QStringLiteral("view/zoom");
 
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
@@ -73,31 +80,33 @@ void TBuildScr::createMenus()
     // Keyboard access as Linux programs have it: Alt and the underlined letter, Ctrl+P to print.
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Print1 = File1->addAction(QStringLiteral("Print"), this, &TBuildScr::Print1Click);
+    Print1 = File1->addAction(QStringLiteral("&Print"), this, &TBuildScr::Print1Click);
     Print1->setObjectName(QStringLiteral("Print1"));
     Print1->setShortcut(QKeySequence::Print);
-    Print25mmScale1 = File1->addAction(QStringLiteral("Print 25mm Scale"), this, &TBuildScr::Print25mmScale1Click);
+    Print25mmScale1 = File1->addAction(QStringLiteral("Print &25mm Scale"), this, &TBuildScr::Print25mmScale1Click);
     Print25mmScale1->setObjectName(QStringLiteral("Print25mmScale1"));
-    Export1 = File1->addAction(QStringLiteral("Export\u2026"), this, &TBuildScr::Export1Click);
+    Export1 = File1->addAction(QStringLiteral("&Export\u2026"), this, &TBuildScr::Export1Click);
     Export1->setObjectName(QStringLiteral("Export1"));
     Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     CopyBuildingCode1 =
-        File1->addAction(QStringLiteral("Copy Building Code"), this, &TBuildScr::CopyBuildingCode1Click);
+        File1->addAction(QStringLiteral("&Copy Building Code"), this, &TBuildScr::CopyBuildingCode1Click);
     CopyBuildingCode1->setObjectName(QStringLiteral("CopyBuildingCode1"));
     CopyBuildingCode1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    PrinterSetup1 = File1->addAction(QStringLiteral("Printer Setup\u2026"), this, &TBuildScr::PrinterSetup1Click);
+    PrinterSetup1 = File1->addAction(QStringLiteral("Printer Set&up\u2026"), this, &TBuildScr::PrinterSetup1Click);
     PrinterSetup1->setObjectName(QStringLiteral("PrinterSetup1"));
-    Save1 = File1->addAction(QStringLiteral("Save As"));
+    Save1 = File1->addAction(QStringLiteral("Save &As"));
     Save1->setObjectName(QStringLiteral("Save1"));
     Save1->setEnabled(false);
 
-    Floor1 = MainMenu1->addMenu(QStringLiteral("&Floor"));
+    // F is File's: the Floor menu takes the next letter of its name.
+    Floor1 = MainMenu1->addMenu(QStringLiteral("F&loor"));
     Floor1->setObjectName(QStringLiteral("Floor1"));
     // The level shown carries the tick.
     auto *levels = new QActionGroup(this);
     levels->setExclusive(true);
     for (int level = 1; level <= Generator::MaxFloors; ++level) {
-        QAction *item = Floor1->addAction(QString::number(level), this, [this, level] { showLevel(level); });
+        QAction *item =
+            Floor1->addAction(QLatin1Char('&') + QString::number(level), this, [this, level] { showLevel(level); });
         item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
         item->setCheckable(true);
         item->setEnabled(level <= m_building.floorCount());
@@ -107,12 +116,11 @@ void TBuildScr::createMenus()
 
     View1 = MainMenu1->addMenu(QStringLiteral("&View"));
     View1->setObjectName(QStringLiteral("View1"));
-    RoomNumbers1 = View1->addAction(QStringLiteral("Room Numbers"));
+    RoomNumbers1 = View1->addAction(QStringLiteral("&Room Numbers"));
     RoomNumbers1->setObjectName(QStringLiteral("RoomNumbers1"));
     RoomNumbers1->setCheckable(true);
     RoomNumbers1->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
     connect(RoomNumbers1, &QAction::triggered, this, &TBuildScr::RoomNumbers1Click);
-
     FurnishAs1 = View1->addMenu(QStringLiteral("&Furnish As"));
     FurnishAs1->setObjectName(QStringLiteral("FurnishAs1"));
     FurnishAs1->menuAction()->setObjectName(QStringLiteral("FurnishAs1Menu"));
@@ -127,6 +135,17 @@ void TBuildScr::createMenus()
         kinds->addAction(item);
         connect(item, &QAction::triggered, this, [this, value = kind.value] { furnishAs(value); });
     }
+    View1->addSeparator();
+    ZoomIn1 = View1->addAction(QStringLiteral("Zoom &In"), this, &TBuildScr::ZoomIn1Click);
+    ZoomIn1->setObjectName(QStringLiteral("ZoomIn1"));
+    // Ctrl++ as Qt names it, and Ctrl+= for keyboards where + needs Shift.
+    ZoomIn1->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOut1 = View1->addAction(QStringLiteral("Zoom &Out"), this, &TBuildScr::ZoomOut1Click);
+    ZoomOut1->setObjectName(QStringLiteral("ZoomOut1"));
+    ZoomOut1->setShortcut(QKeySequence::ZoomOut);
+    ActualSize1 = View1->addAction(QStringLiteral("&Actual Size"), this, &TBuildScr::ActualSize1Click);
+    ActualSize1->setObjectName(QStringLiteral("ActualSize1"));
+    ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
     Exit1 = MainMenu1->addAction(QStringLiteral("E&xit"), this, &TBuildScr::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
@@ -140,9 +159,10 @@ void TBuildScr::createMenus()
 
 void TBuildScr::createPictureArea()
 {
-    Image1 = new QLabel;
+    Image1 = new PlanView(
+        [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize); });
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setZoom(QSettings().value(ZoomKey, 100).toInt());
 
     ScrollBox1 = new QScrollArea;
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -151,6 +171,12 @@ void TBuildScr::createPictureArea()
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setWidget(Image1);
+    ScrollBox1->viewport()->installEventFilter(this);
+    // The one control of the window: it takes the focus, so the arrow keys scroll the plan, and a screen reader
+    // names it.
+    ScrollBox1->setAccessibleName(QStringLiteral("Plan"));
+    ScrollBox1->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(ScrollBox1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +247,7 @@ void TBuildScr::FormShow()
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     m_level = 1;
     DrawBuilding();
+    ScrollBox1->setFocus();
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
@@ -280,17 +307,113 @@ void TBuildScr::DrawBuilding()
 {
     PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles);
     setWindowTitle(render.caption);
-    m_picture = std::move(render.picture);
-    // The furniture and numbers belong to the picture shown, so that printing prints them too.
-    drawFurnishing(m_picture, m_building, m_level, PlanStyle::Plan);
-    if (RoomNumbers1->isChecked()) {
-        drawRoomLabels(m_picture, m_building, m_level);
+    m_tilesPicture = std::move(render.picture);
+    // What goes over the tiles belongs to the picture shown, so that printing prints it too.
+    m_picture = m_tilesPicture.copy();
+    {
+        QPainter painter(&m_picture);
+        drawOverTiles(painter, QPointF(cellOrigin(0, 0)), CellPixels);
     }
-    Image1->setPixmap(QPixmap::fromImage(m_picture));
-    Image1->resize(m_picture.size());
+    Image1->setTiles(m_tilesPicture);
+    Image1->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
+    Image1->setAccessibleDescription(render.caption);
+    enableZoomItems();
     Image1->repaint();
     // Let the new picture paint before the caller goes on; a click that arrives now waits its turn.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TBuildScr::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
+{
+    // The furniture as shapes at the size shown, the numbers over it.
+    const std::vector<FurnitureShape> furniture =
+        furnishingShapes(m_building, m_level, origin, cellSize, PlanStyle::Plan);
+    if (!furniture.empty()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawShapes(painter, furniture, painter.clipBoundingRect());
+        painter.restore();
+    }
+    if (RoomNumbers1->isChecked()) {
+        drawRoomLabels(painter, m_building, m_building.rooms().floor(m_level), origin, cellSize);
+    }
+}
+
+bool TBuildScr::roomNumbersShown() const
+{
+    return RoomNumbers1->isChecked();
+}
+
+int TBuildScr::zoom() const noexcept
+{
+    return Image1->zoom();
+}
+
+void TBuildScr::setZoom(int percent, QPoint anchor)
+{
+    const int before = Image1->zoom();
+    const int after = nearestZoomStep(percent);
+    QSettings().setValue(ZoomKey, after);
+    if (after == before) {
+        return;
+    }
+    QScrollBar *across = ScrollBox1->horizontalScrollBar();
+    QScrollBar *down = ScrollBox1->verticalScrollBar();
+    // The plan's point under the anchor, in picture pixels at its own size.
+    const QPointF point = QPointF(across->value() + anchor.x(), down->value() + anchor.y()) * 100.0 / before;
+    Image1->setZoom(after);
+    enableZoomItems();
+    const QPointF moved = point * after / 100.0;
+    across->setValue(qRound(moved.x()) - anchor.x());
+    down->setValue(qRound(moved.y()) - anchor.y());
+}
+
+void TBuildScr::zoomBy(int steps, QPoint anchor)
+{
+    const std::span<const int> all = zoomSteps();
+    const auto current = std::find(all.begin(), all.end(), Image1->zoom());
+    const auto index = std::clamp<std::ptrdiff_t>((current - all.begin()) + steps, 0, std::ssize(all) - 1);
+    setZoom(all[static_cast<std::size_t>(index)], anchor);
+}
+
+void TBuildScr::enableZoomItems()
+{
+    const std::span<const int> all = zoomSteps();
+    ZoomIn1->setEnabled(Image1->zoom() < all.back());
+    ZoomOut1->setEnabled(Image1->zoom() > all.front());
+}
+
+void TBuildScr::ZoomIn1Click()
+{
+    zoomBy(1, ScrollBox1->viewport()->rect().center());
+}
+
+void TBuildScr::ZoomOut1Click()
+{
+    zoomBy(-1, ScrollBox1->viewport()->rect().center());
+}
+
+void TBuildScr::ActualSize1Click()
+{
+    setZoom(100, ScrollBox1->viewport()->rect().center());
+}
+
+bool TBuildScr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            // One step a notch; a touchpad's small deltas wait until they add up to one.
+            m_wheelDelta += wheel->angleDelta().y();
+            const int steps = m_wheelDelta / QWheelEvent::DefaultDeltasPerStep;
+            m_wheelDelta -= steps * QWheelEvent::DefaultDeltasPerStep;
+            if (steps != 0) {
+                zoomBy(steps, wheel->position().toPoint());
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TBuildScr::showLevel(int level)

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMargins>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 
@@ -16,12 +17,15 @@
 
 class QAction;
 class QLabel;
+class QPainter;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QTimer;
 
 namespace Plotwright::Display {
+
+class PlanView;
 
 /**
  * The plan window: shows one finished building, switches between its levels and offers the
@@ -79,6 +83,12 @@ public:
     /** The level shown, 1 to the floor count. */
     [[nodiscard]] int shownLevel() const noexcept { return m_level; }
 
+    /** Whether View > Room Numbers is ticked: the numbers over the plan shown. */
+    [[nodiscard]] bool roomNumbersShown() const;
+
+    /** The zoom of the plan on screen, in percent (one of zoomSteps()); prints and exports ignore it. */
+    [[nodiscard]] int zoom() const noexcept;
+
     /**
      * Shows @p note for a few seconds in a line over the bottom of the window, without changing
      * the window's size or caption.
@@ -104,6 +114,12 @@ public Q_SLOTS:
     void furnishAs(Generator::Kind kind);
     /** Ask to choose the printer and its paper for the print commands. */
     void PrinterSetup1Click();
+    /** Show the plan at the next larger zoom step, and remember it. */
+    void ZoomIn1Click();
+    /** Show the plan at the next smaller zoom step, and remember it. */
+    void ZoomOut1Click();
+    /** Show the plan at its own size, and remember it. */
+    void ActualSize1Click();
 
 Q_SIGNALS:
     /** "Print" was chosen. */
@@ -124,6 +140,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    /** Ctrl and the wheel over the plan zoom it, about the point under the pointer. */
+    bool eventFilter(QObject *watched, QEvent *event) override;
     /** A close from the window manager; ignored while a print has the window disabled. */
     void closeEvent(QCloseEvent *event) override;
 
@@ -134,6 +152,17 @@ private:
     void createPictureArea();
     void FormShow();
     void DrawBuilding();
+    /**
+     * Draws everything that goes over the tiles (the room numbers) with @p painter, cell (0, 0) having its top-left
+     * corner at @p origin and every cell @p cellSize pixels: once at the picture's own size into the shown picture,
+     * and again at the zoomed size on screen, so that it is crisp there.
+     */
+    void drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const;
+    /** Zooms to the step @p percent, keeping the plan's point under @p anchor (in the scroll box's view) in place. */
+    void setZoom(int percent, QPoint anchor);
+    /** Zooms by @p steps steps of zoomSteps() about @p anchor. */
+    void zoomBy(int steps, QPoint anchor);
+    void enableZoomItems();
     void fitToPicture();
     void placeNote();
     [[nodiscard]] QMargins expectedFrameMargins() const;
@@ -155,13 +184,21 @@ private:
     QMenu *View1 = nullptr;
     QAction *RoomNumbers1 = nullptr;
     QMenu *FurnishAs1 = nullptr;
+    QAction *ZoomIn1 = nullptr;
+    QAction *ZoomOut1 = nullptr;
+    QAction *ActualSize1 = nullptr;
     QAction *Exit1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
-    QLabel *Image1 = nullptr;
+    PlanView *Image1 = nullptr;
     QLabel *m_note = nullptr;
     QTimer *m_noteTimer = nullptr;
 
+    /** The renderer's picture of the level shown: the tiles alone. */
+    QImage m_tilesPicture;
+    /** The tiles with what goes over them, at their own size: what prints and exports take. */
     QImage m_picture;
+    /** Wheel turns with Ctrl not yet a whole zoom step. */
+    int m_wheelDelta = 0;
     bool m_shownOnce = false;
 };
 

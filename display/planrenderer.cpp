@@ -225,6 +225,9 @@ PlanRender DrawBuilding(const Building &building, int level, const TileSet &tile
         }
     }
 
+    // Tagged here, once, so the desktop's and the command line's pictures say the same whatever screen made them.
+    plan.setDotsPerMeterX(PlanDotsPerMeter);
+    plan.setDotsPerMeterY(PlanDotsPerMeter);
     result.picture = std::move(plan);
     return result;
 }

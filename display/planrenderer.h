@@ -19,6 +19,12 @@ namespace Plotwright::Display {
 inline constexpr int CellPixels = 16;
 /** The ground margin around the cells: two tiles on every side. */
 inline constexpr int MarginPixels = 32;
+/**
+ * The resolution every plan picture is tagged with, in dots per metre: a cell at 25.6 mm, the scale of the scale
+ * print, so a picture printed at its own size is a map at tabletop scale. A picture scaled for export keeps that
+ * scale: its tag grows with it.
+ */
+inline constexpr int PlanDotsPerMeter = 625; // 16 pixels in 25.6 mm
 
 /** What one render makes: the plan picture of one level and the window caption. */
 struct PlanRender

@@ -175,15 +175,22 @@ private:
         m_canvas.translate(page.topLeft());
         m_canvas.setFont(font(12));
         const double captionHeight = textHeight(m_canvas);
-        const QString caption = Display::planCaption(level, m_building.title());
-        m_canvas.drawText(QPointF((page.width() - textWidth(m_canvas, caption)) / 2,
-                                  captionHeight + QFontMetricsF(m_canvas.font(), &m_writer).ascent()),
-                          caption);
+        const FittedCaption caption =
+            fitCaption(Display::planCaption(level, m_building.title()), m_canvas.font(), page.width(), &m_writer);
+        m_canvas.setFont(caption.font);
+        const double captionAscent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
+        for (qsizetype i = 0; i < caption.lines.size(); ++i) {
+            const QString &line = caption.lines[i];
+            m_canvas.drawText(QPointF((page.width() - textWidth(m_canvas, line)) / 2,
+                                      captionHeight + double(i) * caption.lineHeight + captionAscent),
+                              line);
+        }
         m_canvas.setFont(font(8));
         // The footer and, under it, the building code.
         const double footerHeight = textHeight(m_canvas);
         const QSize picture = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
-        const QRectF target = fitPictureRect(page.size(), picture, captionHeight, 2 * footerHeight);
+        const QRectF target =
+            fitPictureRect(page.size(), picture, captionHeight, 2 * footerHeight, caption.extraHeight);
         const double cellSize = target.width() / picture.width() * Display::CellPixels;
         m_canvas.save();
         m_canvas.setClipRect(target, Qt::IntersectClip);
@@ -383,7 +390,14 @@ private:
         };
         const PaperInfo &paper = paperInfo(m_settings.paper);
         const QSizeF printed = m_grid.printed;
-        line(Display::planCaption(level, m_building.title()), 12, true);
+        // The caption shrinks to the page's width before it wraps, as on the fitted page.
+        const FittedCaption caption =
+            fitCaption(Display::planCaption(level, m_building.title()), font(12, true), units(area.width()), &m_writer);
+        m_canvas.setFont(caption.font);
+        for (const QString &text : caption.lines) {
+            m_canvas.drawText(QPointF(units(area.left()), y + QFontMetricsF(caption.font, &m_writer).ascent()), text);
+            y += caption.lineHeight;
+        }
         line(Display::optionsText(m_building.options), 8);
         line(codeLine(), 8);
         int printedPages = 0;

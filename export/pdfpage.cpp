@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "pdfpage.h"
 
+#include "export/printlayout.h"
+
 #include <QFontMetricsF>
-#include <QTextLayout>
 
 namespace Plotwright::Export::Pdf {
 
@@ -27,28 +28,7 @@ double textHeight(QPainter &canvas)
 
 QString atMostTwoLines(QPainter &canvas, const QString &text, double width)
 {
-    QTextLayout layout(text, canvas.font(), canvas.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    QTextLine second;
-    bool more = false;
-    if (first.isValid()) {
-        first.setLineWidth(width);
-        second = layout.createLine();
-        if (second.isValid()) {
-            second.setLineWidth(width);
-            more = layout.createLine().isValid();
-        }
-    }
-    layout.endLayout();
-    if (!more)
-        return text;
-    const QFontMetricsF metrics(canvas.font(), canvas.device());
-    const int cut = second.textStart();
-    return text.left(cut).trimmed() + QLatin1Char('\n') + metrics.elidedText(text.mid(cut), Qt::ElideRight, width);
+    return Export::atMostTwoLines(text, canvas.font(), width, canvas.device()).join(QLatin1Char('\n'));
 }
 
 QString oneLine(QPainter &canvas, const QString &text, double width)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -460,8 +461,10 @@ bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *
     plan.band = overlay ? &band : nullptr;
     plan.known = &known;
     plan.nearest = &nearest;
-    plan.dotsPerMeterX = source.dotsPerMeterX();
-    plan.dotsPerMeterY = source.dotsPerMeterY();
+    // A picture scaled keeps its size on paper: the tag grows with the pixels.
+    plan.dotsPerMeterX = int(std::lround(double(source.dotsPerMeterX()) * size.width() / std::max(source.width(), 1)));
+    plan.dotsPerMeterY =
+        int(std::lround(double(source.dotsPerMeterY()) * size.height() / std::max(source.height(), 1)));
     Session session;
     session.out = &out;
     if (!encode(plan, session))

@@ -4,6 +4,9 @@
 
 #include "display/planrenderer.h"
 
+#include <QFontMetricsF>
+#include <QTextLayout>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -185,13 +188,66 @@ ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double
     return landscape.pageCount() < portrait.pageCount() ? landscape : portrait;
 }
 
-QRectF fitPictureRect(QSizeF page, QSize picture, double captionHeight, double footerHeight)
+QRectF fitPictureRect(QSizeF page, QSize picture, double captionHeight, double footerHeight, double extraTop)
 {
     if (picture.isEmpty())
         return {};
-    const auto rect = fittedPictureRect<double>(page.width(), picture.width(), picture.height(), 3 * captionHeight,
-                                                page.height() - footerHeight);
+    const auto rect = fittedPictureRect<double>(page.width(), picture.width(), picture.height(),
+                                                3 * captionHeight + extraTop, page.height() - footerHeight);
     return {rect.left, rect.top, rect.width, rect.height};
+}
+
+QStringList atMostTwoLines(const QString &text, const QFont &font, double width, const QPaintDevice *device)
+{
+    // QTextLayout asks a non-const device for its metrics; it only reads them.
+    QTextLayout layout(text, font, const_cast<QPaintDevice *>(device));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    QTextLine second;
+    bool more = false;
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        second = layout.createLine();
+        if (second.isValid()) {
+            second.setLineWidth(width);
+            more = layout.createLine().isValid();
+        }
+    }
+    layout.endLayout();
+    if (!second.isValid())
+        return {text};
+    const int cut = second.textStart();
+    const QString rest = text.mid(cut);
+    const QFontMetricsF metrics(font, device);
+    return {text.left(cut).trimmed(), more ? metrics.elidedText(rest, Qt::ElideRight, width) : rest.trimmed()};
+}
+
+FittedCaption fitCaption(const QString &text, const QFont &font, double width, const QPaintDevice *device)
+{
+    FittedCaption fitted;
+    fitted.font = font;
+    const double fullHeight = QFontMetricsF(font, device).height();
+    const double full = font.pointSizeF();
+    // Half points from the full size down: the first size at which the text fits is the largest.
+    for (double points = full; points >= SmallestCaptionPoints; points -= 0.5) {
+        fitted.font.setPointSizeF(points);
+        const QFontMetricsF metrics(fitted.font, device);
+        if (metrics.horizontalAdvance(text) <= width || points - 0.5 < SmallestCaptionPoints) {
+            fitted.lineHeight = metrics.height();
+            fitted.lines = metrics.horizontalAdvance(text) <= width ? QStringList{text}
+                                                                    : atMostTwoLines(text, fitted.font, width, device);
+            break;
+        }
+    }
+    if (fitted.lines.isEmpty()) { // a font already smaller than the smallest size
+        fitted.lineHeight = fullHeight;
+        fitted.lines = atMostTwoLines(text, fitted.font, width, device);
+    }
+    fitted.extraHeight = std::max(0.0, fitted.lines.size() * fitted.lineHeight - fullHeight);
+    return fitted;
 }
 
 QString creditText()

@@ -4,11 +4,13 @@
 
 #include "generator/generationoptions.h"
 
+#include <QFont>
 #include <QLocale>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+class QPaintDevice;
 
 namespace Plotwright::Export {
 
@@ -204,9 +208,42 @@ template <typename Length>
 
 /**
  * Where the fitted PDF page puts a @p picture on a page @p page wide and high, in points: the
- * fitted rule with its top three caption heights down and its foot at the footer.
+ * fitted rule with its top three caption heights and @p extraTop down and its foot at the footer.
  */
-[[nodiscard]] QRectF fitPictureRect(QSizeF page, QSize picture, double captionHeight, double footerHeight);
+[[nodiscard]] QRectF fitPictureRect(QSizeF page, QSize picture, double captionHeight, double footerHeight,
+                                    double extraTop = 0);
+
+/** The smallest size a page's caption is shrunk to before it wraps. */
+inline constexpr double SmallestCaptionPoints = 6.0;
+
+/** A caption fitted to the width of a page. */
+struct FittedCaption
+{
+    /** The font to draw it in: the full size, or smaller, down to SmallestCaptionPoints. */
+    QFont font;
+    /** Its lines, each at most the width: one, or two at the smallest size, the second cut with an ellipsis. */
+    QStringList lines;
+    /** The height of one line in @p font, in the device's units. */
+    double lineHeight = 0;
+    /** How much taller than one line of the full size the caption is (0 when not): the picture moves down by it. */
+    double extraHeight = 0;
+};
+
+/**
+ * Fits @p text, drawn in @p font on @p device, to @p width device units: shrunk by half points
+ * until it fits, and below SmallestCaptionPoints wrapped at that size onto a second line. The
+ * printer and the PDF share this rule, so a long title is never cut at the page's edges.
+ */
+[[nodiscard]] FittedCaption fitCaption(const QString &text, const QFont &font, double width,
+                                       const QPaintDevice *device);
+
+/**
+ * @p text in @p font on @p device broken at word boundaries (or anywhere, for a word too long)
+ * into at most two lines of @p width device units, the second cut with an ellipsis when it
+ * would not hold the rest.
+ */
+[[nodiscard]] QStringList atMostTwoLines(const QString &text, const QFont &font, double width,
+                                         const QPaintDevice *device);
 
 /** The credit in the footer, with its separating blanks and dashes at both ends. */
 [[nodiscard]] QString creditText();

@@ -32,7 +32,7 @@ private:
 } // namespace
 
 int SubmitCupsJob(const QString &destination, const QString &file, const QString &media, const QString &title,
-                  QString *error)
+                  QString *error, const QStringList &jobOptions)
 {
     const QStringList parts = destination.split(u'/');
     const QByteArray name = parts.value(0).toLocal8Bit();
@@ -51,6 +51,9 @@ int SubmitCupsJob(const QString &destination, const QString &file, const QString
             options.add(dest->options[i].name, dest->options[i].value);
         cupsFreeDests(1, dest);
     }
+    // What the user chose for this run comes after what was saved, and so wins.
+    for (qsizetype i = 0; i + 1 < jobOptions.size(); i += 2)
+        options.add(jobOptions[i].toUtf8().constData(), jobOptions[i + 1].toUtf8().constData());
     if (!media.isEmpty())
         options.add("media", media.toUtf8().constData());
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -75,14 +76,21 @@ QString printPage(PrintHost &host, const QImage &bitmap)
         font.setPointSize(12);
         canvas.setFont(font);
         const int h = canvas.fontMetrics().height();
-        const QString caption = host.caption();
-        drawTextAt(canvas, CentreTextX(canvas, pageWidth, caption), h, caption);
+        // A caption wider than the page shrinks, then wraps, rather than running off both edges.
+        const Export::FittedCaption caption = Export::fitCaption(host.caption(), font, pageWidth, canvas.device());
+        canvas.setFont(caption.font);
+        for (qsizetype i = 0; i < caption.lines.size(); ++i) {
+            const QString &line = caption.lines[i];
+            drawTextAt(canvas, CentreTextX(canvas, pageWidth, line),
+                       h + int(std::lround(double(i) * caption.lineHeight)), line);
+        }
+        const int pictureTop = 3 * h + int(std::ceil(caption.extraHeight));
 
         // One blank footer line between the picture and the footer, as a blank caption line stands above it.
         const int footerY = FooterY(canvas, pageHeight);
         const int bottom = footerY - (pageHeight - footerY);
         const PageLayoutValues values = ComputePageLayout(pageWidth, bitmap.size());
-        if (!StretchBitmapToRect(canvas, FittedPictureRect(pageWidth, bitmap.size(), 3 * h, bottom), bitmap)) {
+        if (!StretchBitmapToRect(canvas, FittedPictureRect(pageWidth, bitmap.size(), pictureTop, bottom), bitmap)) {
             printer.abortDoc();
             return QStringLiteral("The picture could not be prepared for the printer");
         }

@@ -39,6 +39,8 @@ public:
     virtual void abortDoc() = 0;
     /** Why the last job could not begin or end; empty when the printer gives no reason. */
     [[nodiscard]] virtual QString errorString() const { return {}; }
+    /** Where the last job went, as the user knows it (a printer's name, a file's); empty when unknown. */
+    [[nodiscard]] virtual QString destinationName() const { return {}; }
 
 private:
     QString m_jobName;

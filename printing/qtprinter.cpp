@@ -5,6 +5,7 @@
 #include "printing/cupsjob.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinterInfo>
 
@@ -73,7 +74,9 @@ std::unique_ptr<QtPrinter> QtPrinter::chosen(const QString &name, const JobSetti
         }
         return printer;
     };
-    return std::make_unique<QtPrinter>(maker, Delivery::CupsSpool);
+    auto printer = std::make_unique<QtPrinter>(maker, Delivery::CupsSpool);
+    printer->m_jobOptions = settings.jobOptions;
+    return printer;
 }
 
 std::unique_ptr<QtPrinter> QtPrinter::pdfFile(const QString &fileName, const QPageSize &pageSize, int dotsPerInch)
@@ -107,6 +110,8 @@ bool QtPrinter::beginDoc(QString *error)
             *error = m_error;
         return false;
     }
+    m_destinationName = m_delivery == Delivery::CupsSpool ? m_printer->printerName()
+                                                          : QFileInfo(m_printer->outputFileName()).fileName();
     // Landscape, once chosen, holds for the rest of the run; until then the printer keeps its own orientation.
     if (m_landscape)
         m_printer->setPageOrientation(QPageLayout::Landscape);
@@ -149,6 +154,8 @@ bool QtPrinter::redirectToSpool()
     }
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setOutputFileName(spool->filePath(QStringLiteral("job.pdf")));
+    // The document holds one copy; the print service makes the copies asked for.
+    m_printer->setCopyCount(1);
     // The PDF engine starts from its own defaults: give it the printer's, so the pages have the printer's metrics.
     m_printer->setResolution(resolution);
     if (!m_printer->setPageLayout(layout)) {
@@ -166,7 +173,7 @@ bool QtPrinter::redirectToSpool()
 bool QtPrinter::sendSpool()
 {
     const QString file = spoolFile();
-    const int job = SubmitCupsJob(m_destination, file, m_media, jobName(), &m_error);
+    const int job = SubmitCupsJob(m_destination, file, m_media, jobName(), &m_error, m_jobOptions);
     if (job <= 0)
         return false;
     m_lastJobId = job;

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -48,12 +49,17 @@ public:
      */
     [[nodiscard]] static std::unique_ptr<QtPrinter> systemDefault();
 
-    /** What a job takes from the user's choice of printer: the paper and orientation, colour and duplex. */
+    /**
+     * What a job takes from the user's choice of printer: the paper and orientation, colour and duplex, and the
+     * options the print service applies to the finished document (copies, their order, pages per sheet, …).
+     */
     struct JobSettings
     {
         QPageLayout layout;
         QPrinter::ColorMode colour = QPrinter::Color;
         QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        /** CUPS job options, name and value in turn, such as "copies", "2". */
+        QStringList jobOptions;
     };
 
     /**
@@ -74,6 +80,7 @@ public:
     [[nodiscard]] bool endDoc() override;
     void abortDoc() override;
     [[nodiscard]] QString errorString() const override { return m_error; }
+    [[nodiscard]] QString destinationName() const override { return m_destinationName; }
 
     QPainter &canvas() override { return m_painter; }
     [[nodiscard]] DeviceCaps deviceCaps() const override;
@@ -102,6 +109,8 @@ private:
     QString m_destination;
     QString m_media;
     QString m_error;
+    QStringList m_jobOptions;
+    QString m_destinationName;
     int m_lastJobId = 0;
 };
 

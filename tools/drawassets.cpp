@@ -553,10 +553,7 @@ QImage drawAbout(const std::map<QString, QImage> &tiles)
     painter.setFont(line);
     painter.setPen(QColor(0xC9, 0xD6, 0xEA));
     painter.drawText(QPointF(114, 76), QStringLiteral("Random floor plans for tabletop role-play"));
-    line.setPixelSize(11);
-    painter.setFont(line);
-    painter.setPen(QColor(0x93, 0xA8, 0xC8));
-    painter.drawText(QPointF(114, 92), QStringLiteral("Version " PLOTWRIGHT_VERSION));
+    // No version here: the About window's own line gives it, once.
     painter.end();
     return about;
 }

@@ -4,15 +4,107 @@
 
 #include "app/application.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace Plotwright::AppTesting {
+
+namespace {
+
+/** The letter marked by a single '&' in @p text, in lower case; null when there is none. */
+QChar letterOf(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (text[i + 1] != u'&')
+                return text[i + 1].toLower();
+            ++i;
+        }
+    }
+    return {};
+}
+
+/** Adds to @p faults every one of @p actions without a letter, or with the letter of one before it. */
+void checkLetters(const QList<QAction *> &actions, const QString &where, QStringList &faults)
+{
+    QString taken;
+    for (const QAction *action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QChar letter = letterOf(action->text());
+        if (letter.isNull())
+            faults.append(where + QStringLiteral(": \"") + action->text() + QStringLiteral("\" has no letter"));
+        else if (taken.contains(letter))
+            faults.append(where + QStringLiteral(": \"") + action->text() + QStringLiteral("\" shares its letter"));
+        else
+            taken.append(letter);
+    }
+}
+
+} // namespace
+
+QStringList menuLetterFaults(const QMenuBar &bar)
+{
+    QStringList faults;
+    checkLetters(bar.actions(), QStringLiteral("menu bar"), faults);
+    for (const QAction *action : bar.actions()) {
+        if (action->menu() != nullptr)
+            checkLetters(action->menu()->actions(), action->text(), faults);
+    }
+    return faults;
+}
+
+std::vector<QWidget *> tabStops(QWidget *window)
+{
+    std::vector<QWidget *> stops;
+    QWidget *start = window->focusWidget();
+    if (start == nullptr)
+        return stops;
+    // Followed in the window itself: the offscreen platform may leave another window the application's focus.
+    for (int press = 0; press < 80; ++press) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QWidget *now = window->focusWidget();
+        if (now == nullptr || now == start)
+            break;
+        stops.push_back(now);
+    }
+    return stops;
+}
+
+std::vector<QWidget *> reachableControls(QWidget *window)
+{
+    std::vector<QWidget *> controls;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || !widget->isEnabled() || (widget->focusPolicy() & Qt::TabFocus) == 0 ||
+            widget->focusProxy() != nullptr || widget->window() != window)
+            continue;
+        if (auto *radio = qobject_cast<QRadioButton *>(widget); radio != nullptr && !radio->isChecked()) {
+            bool otherChecked = false;
+            for (const QRadioButton *sibling :
+                 radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+                otherChecked = otherChecked || sibling->isChecked();
+            if (otherChecked)
+                continue;
+        }
+        controls.push_back(widget);
+    }
+    return controls;
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face != nullptr ? face->text(QAccessible::Name) : QString();
+}
 
 QApplication &testApplication()
 {

@@ -8,13 +8,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenuBar>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace Plotwright::AppTesting {
 
@@ -23,6 +26,27 @@ namespace Plotwright::AppTesting {
  * of 1024 × 768 pixels, set up as the desktop program sets up its own.
  */
 QApplication &testApplication();
+
+/**
+ * What is wrong with the keyboard letters of @p bar: a menu or a command on the bar without a letter of its own
+ * among the bar's, an item without one of its own within its menu. Empty when nothing is.
+ */
+[[nodiscard]] QStringList menuLetterFaults(const QMenuBar &bar);
+
+/**
+ * The controls Tab visits in @p window, in order, from the one that has the focus until it comes round again (at most
+ * 80 presses). The window must be active.
+ */
+[[nodiscard]] std::vector<QWidget *> tabStops(QWidget *window);
+
+/**
+ * The controls a user can reach in @p window: shown, enabled, taking the focus from Tab and not standing in for
+ * another; of each group of radio buttons only the one checked, as Tab enters a group there.
+ */
+[[nodiscard]] std::vector<QWidget *> reachableControls(QWidget *window);
+
+/** The name a screen reader reads for @p widget. */
+[[nodiscard]] QString accessibleName(QWidget *widget);
 
 /** Closes every window that is open, modal ones first, so that a failed test cannot hang the next. */
 void closeAllWindows();

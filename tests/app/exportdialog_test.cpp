@@ -23,6 +23,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -37,12 +39,21 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <vector>
 
 // Readable failure messages: GoogleTest finds PrintTo in the namespace of the type.
@@ -152,10 +163,10 @@ ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QStr
         run.initialPixelsPerGrid = scale->value();
         shown->selectNameFilter(filter);
         run.suggested = edit->text();
-        run.scaleOffered = scale->isEnabled();
+        run.scaleOffered = scale->isVisibleTo(shown) && scale->isEnabled();
         run.shownPixelsPerGrid = scale->value();
         if (auto *rooms = shown->findChild<QCheckBox *>(QStringLiteral("roomNumbers")); rooms != nullptr) {
-            run.roomsOffered = rooms->isEnabled();
+            run.roomsOffered = rooms->isVisibleTo(shown) && rooms->isEnabled();
             rooms->setChecked(numberTheRooms);
         } else {
             ADD_FAILURE() << "the dialog lacks \"Number the rooms\"";
@@ -238,9 +249,9 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
         stillOpen = plan->isVisible();
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print", "Print25mmScale1=Print 25mm Scale",
-                                              "Export1=Export\u2026", "CopyBuildingCode1=Copy Building Code",
-                                              "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
+    EXPECT_EQ(file, (std::vector<std::string>{"Print1=&Print", "Print25mmScale1=Print &25mm Scale",
+                                              "Export1=&Export\u2026", "CopyBuildingCode1=&Copy Building Code",
+                                              "PrinterSetup1=Printer Set&up\u2026", "Save1=Save &As"}));
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));
@@ -525,8 +536,9 @@ PdfRows readRows(QFileDialog *dialog)
     rows.marks = marks->isChecked();
     rows.style = style->currentData().toInt();
     rows.everyFloor = floors->currentData().toBool();
-    rows.enabled = {style->isEnabled(), paper->isEnabled(), overlap->isEnabled(), marks->isEnabled(),
-                    floors->isEnabled()};
+    // A row that does not apply is hidden.
+    const auto offered = [dialog](const QWidget *row) { return row->isVisibleTo(dialog) && row->isEnabled(); };
+    rows.enabled = {offered(style), offered(paper), offered(overlap), offered(marks), offered(floors)};
     return rows;
 }
 
@@ -697,8 +709,9 @@ TEST_F(ExportDialogTest, TheSquareAndTheRoomSheetsAreChosenInTheDialogAndRemembe
 TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePlanWindowStays)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked-L2.dd2vtt")));
+    QTemporaryDir refusing;
+    ASSERT_TRUE(folder.isValid() && refusing.isValid());
+    ASSERT_TRUE(QDir(refusing.path()).mkdir(QStringLiteral("blocked-L2.dd2vtt")));
     chooseBuilding(2, QStringLiteral("Keep"));
 
     struct Row
@@ -709,24 +722,30 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
         QString message;
     };
     const std::vector<Row> rows{
-        {"a floor's file is a folder", VttFilter, folder.filePath(QStringLiteral("blocked")),
+        {"a floor's file is a folder", VttFilter, refusing.filePath(QStringLiteral("blocked")),
          QStringLiteral("Cannot write %1: %2.")
-             .arg(folder.filePath(QStringLiteral("blocked-L2.dd2vtt")), reason(EISDIR))},
-        {"in a folder that does not exist", PngFilter, folder.filePath(QStringLiteral("missing/plan.png")),
+             .arg(refusing.filePath(QStringLiteral("blocked-L2.dd2vtt")), reason(EISDIR))},
+        {"in a folder that does not exist", PngFilter, refusing.filePath(QStringLiteral("missing/plan.png")),
          QStringLiteral("Cannot write %1: %2.")
-             .arg(folder.filePath(QStringLiteral("missing/plan.png")), reason(ENOENT))},
+             .arg(refusing.filePath(QStringLiteral("missing/plan.png")), reason(ENOENT))},
     };
     std::vector<ExportRun> runs;
     std::vector<bool> stillOpen;
+    ExportRun written;
     const bool opened = generate([&](TBuildScr *plan) {
+        written = exportThroughDialog(plan, TextFilter, folder.filePath(QStringLiteral("kept.txt")));
+        // Its note is put away, so that a note of the failures would show.
+        plan->findChild<QLabel *>(QStringLiteral("StatusNote"))->hide();
         for (const Row &row : rows) {
             runs.push_back(exportThroughDialog(plan, row.filter, row.typed));
             stillOpen.push_back(plan->isVisible() && QApplication::activeModalWidget() == plan);
         }
-        // The folder that does not exist is not remembered; the one before it is.
+        // Neither folder that refused the file is remembered, though one of them exists: the last
+        // folder written in is.
         runs.push_back(exportThroughDialog(plan, PngFilter, QString()));
     });
     ASSERT_TRUE(opened);
+    EXPECT_TRUE(written.errors.isEmpty());
     ASSERT_EQ(runs.size(), rows.size() + 1);
     EXPECT_EQ(runs.back().initialFolder, QDir(folder.path()).absolutePath());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -735,7 +754,7 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
         EXPECT_TRUE(runs[i].note.isEmpty()) << rows[i].name;
         EXPECT_TRUE(stillOpen[i]) << rows[i].name;
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(refusing.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("blocked-L2.dd2vtt")})
         << "nothing written beside the folder in the way";
 }
@@ -762,7 +781,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
                 for (const char *name : {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfSquare",
                                          "pdfOverlap", "pdfMarks", "pdfFloors"}) {
                     auto *field = shown->findChild<QWidget *>(QLatin1String(name));
-                    row.enabled.push_back(field != nullptr && field->isEnabled());
+                    row.enabled.push_back(field != nullptr && field->isVisibleTo(shown) && field->isEnabled());
                 }
                 row.exportPath = static_cast<App::ExportDialog *>(shown)->exportPath();
                 seen.push_back(row);
@@ -832,4 +851,286 @@ TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)
     EXPECT_TRUE(errors.back().startsWith(QStringLiteral("An overlap of 500 mm is half the usable page")))
         << errors.back().toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+namespace {
+
+/**
+ * Ends the test program with a message when it is not disarmed within @p seconds: a dialog whose
+ * file list blocks would otherwise hang in its destructor, which waits for the list's thread.
+ */
+class Watchdog
+{
+public:
+    Watchdog(int seconds, std::string what)
+        : m_thread([this, seconds, what = std::move(what)] {
+              std::unique_lock lock(m_mutex);
+              if (!m_disarmed.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                  std::fprintf(stderr, "%s: still blocked after %d s\n", what.c_str(), seconds);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_disarmed.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_disarmed;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(ExportDialogTest, TheDialogOpensListsAndClosesInAnyRememberedFolder)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QDir root(scratch.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("fifo")) && root.mkdir(QStringLiteral("devices")));
+    const QString fifoFolder = root.filePath(QStringLiteral("fifo"));
+    const QString deviceFolder = root.filePath(QStringLiteral("devices"));
+    // A FIFO with no writer: opening it to read waits for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoFolder + QStringLiteral("/pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile(fifoFolder + QStringLiteral("/plan.png")).open(QIODevice::WriteOnly));
+    // Nodes of the test's own for the null, zero and random devices, and a FIFO beside them.
+    for (const auto &[name, minor] : {std::pair{"null", 3U}, std::pair{"zero", 5U}, std::pair{"urandom", 9U}}) {
+        const QByteArray path = QFile::encodeName(deviceFolder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_EQ(::mknod(path.constData(), S_IFCHR | 0600, makedev(1U, minor)), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(deviceFolder + QStringLiteral("/fifo")).constData(), 0600), 0);
+    const QString plainFile = root.filePath(QStringLiteral("plain.txt"));
+    ASSERT_TRUE(QFile(plainFile).open(QIODevice::WriteOnly));
+
+    const QString home = QDir::homePath();
+    struct Row
+    {
+        const char *name;
+        QString remembered;
+        QString opened;
+    };
+    const std::vector<Row> rows{
+        {"a FIFO with no writer", fifoFolder, fifoFolder},
+        {"device nodes", deviceFolder, deviceFolder},
+        {"/proc, /proc/kmsg among its files", QStringLiteral("/proc"), QStringLiteral("/proc")},
+        {"a folder under /proc", QStringLiteral("/proc/self"), QStringLiteral("/proc/self")},
+        {"a folder that is gone", root.filePath(QStringLiteral("gone")), home},
+        {"a file, not a folder", plainFile, home},
+    };
+
+    const Generator::Building building = Generator::makeBuilding(Generator::GenerationOptions{});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QSettings().setValue(QStringLiteral("export/folder"), row.remembered);
+        std::string what = "the Export dialog in ";
+        what += row.name;
+        const Watchdog watchdog(60, what);
+        {
+            App::ExportDialog dialog(building, 1);
+            dialog.show();
+            EXPECT_EQ(dialog.directory().absolutePath(), QDir(row.opened).absolutePath());
+            auto *model = dialog.findChild<QFileSystemModel *>();
+            ASSERT_NE(model, nullptr);
+            const QModelIndex folder = model->index(row.opened);
+            const int expected = int(QDir(row.opened).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+            // Listed: every entry is there with its type, which the list's thread works out one by one.
+            const bool listed = QTest::qWaitFor(
+                [&] {
+                    if (model->rowCount(folder) < std::min(expected, 1))
+                        return false;
+                    for (int i = 0; i < model->rowCount(folder); ++i) {
+                        (void)model->fileIcon(model->index(i, 0, folder));
+                        if (model->type(model->index(i, 0, folder)).isEmpty())
+                            return false;
+                    }
+                    return true;
+                },
+                20000);
+            EXPECT_TRUE(listed) << model->rowCount(folder) << " of " << expected << " entries";
+            dialog.reject();
+        }
+    }
+}
+
+TEST_F(ExportDialogTest, EveryControlHasANameAndTabReachesTheRowsAfterTheFileTypeAndBeforeTheButtons)
+{
+    chooseBuilding(2, QStringLiteral("Keep"));
+    std::vector<std::string> unnamed;
+    std::vector<std::string> missed;
+    std::vector<std::string> order;
+    const bool opened = generate([&](TBuildScr *plan) {
+        const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
+            // The PDF filter shows every row.
+            shown->selectNameFilter(PdfScaleFilter);
+            if (!QTest::qWaitForWindowActive(shown, 20000)) {
+                ADD_FAILURE() << "the dialog never became active";
+                shown->reject();
+                return;
+            }
+            const std::vector<QWidget *> controls = AppTesting::reachableControls(shown);
+            std::vector<QWidget *> visited = AppTesting::tabStops(shown);
+            visited.push_back(shown->focusWidget());
+            for (QWidget *control : controls) {
+                const std::string name = control->objectName().isEmpty() ? control->metaObject()->className()
+                                                                         : control->objectName().toStdString();
+                if (AppTesting::accessibleName(control).trimmed().isEmpty())
+                    unnamed.push_back(name);
+                if (std::find(visited.begin(), visited.end(), control) == visited.end())
+                    missed.push_back(name);
+            }
+            for (QWidget *stop : visited) {
+                if (stop->objectName() == QStringLiteral("fileTypeCombo") || stop->parentWidget() == shown ||
+                    qobject_cast<QDialogButtonBox *>(stop->parentWidget()) != nullptr)
+                    order.push_back(stop->objectName().isEmpty() ? "button" : stop->objectName().toStdString());
+            }
+            shown->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
+    EXPECT_EQ(missed, std::vector<std::string>{});
+    // The rows follow the file type, in the order shown, and the buttons end the round; a PDF takes no scale.
+    const std::vector<std::string> rows{"fileTypeCombo", "roomNumbers", "planStyle", "pdfPaper",
+                                        "pdfOverlap",    "pdfMarks",    "pdfFloors"};
+    const auto first = std::find(order.begin(), order.end(), rows.front());
+    ASSERT_NE(first, order.end()) << ::testing::PrintToString(order);
+    std::vector<std::string> expected = rows;
+    expected.insert(expected.end(), {"button", "button"});
+    // Where the round starts decides where the list is cut: compare from the file type on, rotated.
+    std::vector<std::string> round(first, order.end());
+    round.insert(round.end(), order.begin(), first);
+    round.resize(std::min(round.size(), expected.size()));
+    EXPECT_EQ(round, expected) << ::testing::PrintToString(order);
+}
+
+TEST_F(ExportDialogTest, OpensShowingADozenFilesAndWholeHeadingsAndKeepsTheSizeTheUserGaveIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(QFile(folder.filePath(QStringLiteral("plan-%1.png").arg(i))).open(QIODevice::WriteOnly));
+    QSettings().setValue(QStringLiteral("export/folder"), folder.path());
+    chooseBuilding(1, QStringLiteral("Keep"));
+    struct Opened
+    {
+        int rowsShown = 0;
+        std::vector<std::string> cutHeadings;
+        QSize size;
+    };
+    std::vector<Opened> opened;
+    const QSize chosen(900, 640);
+    const bool shown = generate([&](TBuildScr *plan) {
+        for (int time = 0; time < 2; ++time) {
+            const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+                auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+                if (files == nullptr) {
+                    ADD_FAILURE() << "no file list";
+                    dialog->reject();
+                    return;
+                }
+                (void)QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 20; }, 5000);
+                Opened seen;
+                const QHeaderView *header = files->header();
+                for (int column = 0; column < header->count(); ++column) {
+                    if (!header->isSectionHidden(column) &&
+                        header->sectionSize(column) < header->sectionSizeHint(column))
+                        seen.cutHeadings.push_back(
+                            header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                }
+                seen.rowsShown = files->viewport()->height() / files->sizeHintForRow(0);
+                seen.size = dialog->size();
+                opened.push_back(seen);
+                dialog->resize(chosen);
+                dialog->reject();
+            });
+            plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+            EXPECT_TRUE(dialog->ran());
+        }
+    });
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(opened.size(), 2U);
+    EXPECT_GE(opened[0].rowsShown, 12);
+    EXPECT_EQ(opened[0].cutHeadings, std::vector<std::string>{});
+    EXPECT_EQ(opened[1].size, chosen) << "the size the user gave it";
+}
+
+TEST_F(ExportDialogTest, NumberTheRoomsStartsAsThePlanShowsThemTheNameFollowsTheFloorsAndPngTakesItsScale)
+{
+    chooseBuilding(2, QStringLiteral("Keep"));
+    struct Seen
+    {
+        bool rooms = false;
+        QString oneLevel;
+        QString everyFloor;
+        bool scaleOffered = false;
+        int least = 0;
+        int most = 0;
+    };
+    // Each options window is a run of the program of its own.
+    std::vector<Seen> seen;
+    auto look = [&seen](TBuildScr *plan, bool tick) {
+        const auto dialog = onceShown<QFileDialog>([&seen, tick](QFileDialog *dialog) {
+            Seen now;
+            auto *rooms = dialog->findChild<QCheckBox *>(QStringLiteral("roomNumbers"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *floors = dialog->findChild<QComboBox *>(QStringLiteral("pdfFloors"));
+            auto *scale = dialog->findChild<QSpinBox *>(QStringLiteral("pixelsPerGrid"));
+            now.rooms = rooms->isChecked();
+            dialog->selectNameFilter(PngFilter);
+            now.scaleOffered = scale->isVisibleTo(dialog) && scale->isEnabled();
+            now.least = scale->minimum();
+            now.most = scale->maximum();
+            dialog->selectNameFilter(PdfFitFilter);
+            floors->setCurrentIndex(floors->findData(false));
+            now.oneLevel = edit->text();
+            floors->setCurrentIndex(floors->findData(true));
+            now.everyFloor = edit->text();
+            floors->setCurrentIndex(floors->findData(false));
+            rooms->setChecked(tick);
+            seen.push_back(now);
+            // Accepted, so the choice counts: written where the test keeps its files.
+            save(dialog, QDir(userFolders().path()).filePath(QStringLiteral("rooms-%1.pdf").arg(seen.size())));
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(dialog->ran());
+    };
+    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        look(plan, true); // the plan shows no numbers: unticked, then ticked
+        plan->floorItem(2)->trigger();
+        look(plan, false); // the last choice, ticked, whatever the plan shows
+        look(plan, false);
+    }));
+    // A new run: the plan window shows the numbers, so the box starts ticked.
+    intro.reset();
+    about.reset();
+    DesktopTest::SetUp();
+    chooseBuilding(2, QStringLiteral("Keep"));
+    QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
+    ASSERT_TRUE(generate([&](TBuildScr *plan) { look(plan, false); }));
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
+
+    ASSERT_EQ(seen.size(), 4U);
+    EXPECT_EQ((std::vector<bool>{seen[0].rooms, seen[1].rooms, seen[2].rooms, seen[3].rooms}),
+              (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(seen[0].oneLevel, QStringLiteral("Keep-68026724-L1.pdf"));
+    EXPECT_EQ(seen[1].oneLevel, QStringLiteral("Keep-68026724-L2.pdf"));
+    for (const Seen &one : seen) {
+        EXPECT_EQ(one.everyFloor, QStringLiteral("Keep-68026724.pdf")) << "every floor: no level in the name";
+        EXPECT_TRUE(one.scaleOffered);
+        EXPECT_EQ(one.least, 16);
+        EXPECT_EQ(one.most, 256);
+    }
 }

@@ -22,12 +22,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <map>
 #include <set>
@@ -156,7 +160,7 @@ TEST_F(OptionsWindow, StartsWithTheDefaultChoicesAndLoadsTheDefaultSeed)
     for (const QAction *item : help->actions()) {
         items.push_back(item->objectName().toStdString() + "=" + item->text().toStdString());
     }
-    EXPECT_EQ(items, (std::vector<std::string>{"Help2=Help", "About1=About"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"Help2=&Help", "About1=&About"}));
 }
 
 TEST_F(OptionsWindow, TabVisitsEveryControlInItsOrderStartingAtGenerate)
@@ -405,6 +409,7 @@ TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
     for (int time = 1; time <= 2; ++time) {
         bool modal = false;
         std::map<std::string, std::string> texts;
+        std::vector<int> centres;
         bool blueAndBold = true;
         bool picture = false;
         const auto shown = onceShown<App::TBuildSplash>([&](App::TBuildSplash *window) {
@@ -415,7 +420,10 @@ TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
                     continue;
                 }
                 texts[name] = label->text().toStdString();
-                blueAndBold = blueAndBold && label->font().bold() &&
+                centres.push_back(label->geometry().center().x());
+                // The help's line is in the window's own font, so it fits.
+                blueAndBold = blueAndBold &&
+                              (label->font().bold() || label->objectName() == QStringLiteral("Label2")) &&
                               label->palette().color(QPalette::WindowText) == QColor(Qt::blue);
             }
             if (const auto *image = window->findChild<QLabel *>(QStringLiteral("Image1"))) {
@@ -429,13 +437,21 @@ TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
         EXPECT_TRUE(modal);
         EXPECT_EQ(texts["Label3"], "The Random Building Generator");
         EXPECT_EQ(texts["Label1"], "Version 1.10");
-        EXPECT_EQ(texts["Label2"], App::TBuildSplash::webAddress().toStdString());
-        EXPECT_NE(texts["Label2"].find(".example"), std::string::npos) << "a placeholder address";
+        EXPECT_EQ(texts["Label2"], App::TBuildSplash::helpAndLicence().toStdString());
+        EXPECT_NE(texts["Label2"].find("F1"), std::string::npos);
+        EXPECT_NE(texts["Label2"].find("/doc/plotwright"), std::string::npos) << "where the help and licence are";
+        EXPECT_EQ(texts["Label2"].find("www."), std::string::npos) << "no web address";
+        EXPECT_EQ(centres.size(), 3U);
+        for (const int centre : centres)
+            EXPECT_NEAR(centre, centres.front(), 1) << "the lines are centred one above the other";
         EXPECT_TRUE(blueAndBold);
         EXPECT_TRUE(picture);
         EXPECT_FALSE(about->isVisible()) << "OK hides it again";
         EXPECT_EQ(about->windowTitle(), QStringLiteral("Plotwright"));
-        EXPECT_EQ(about->size(), QSize(320, 191)) << "400 × 239 at 120 pixels per inch";
+        // 400 × 239 at 120 pixels per inch, taller where the help's line takes two lines.
+        EXPECT_EQ(about->width(), 320);
+        EXPECT_GE(about->height(), 191);
+        EXPECT_LT(about->findChild<QPushButton *>(QStringLiteral("butOK"))->geometry().bottom(), about->height());
     }
 }
 
@@ -525,4 +541,44 @@ TEST_F(OptionsWindow, NoTwoControlsOverlap)
                 << controls[a].name.toStdString() << " and " << controls[b].name.toStdString();
         }
     }
+}
+
+TEST_F(OptionsWindow, HelpForwardReturnsToTheSectionLeftWithBack)
+{
+    showOptionsWindow();
+    intro->findChild<QAction *>(QStringLiteral("Help2"))->trigger();
+    QApplication::processEvents();
+    App::HelpWindow *help = intro->helpWindow();
+    ASSERT_NE(help, nullptr);
+    QTextBrowser *browser = help->browser();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+
+    // A link of the contents to a section far down, clicked as the user clicks it.
+    QTextCursor link;
+    for (QTextBlock block = browser->document()->begin(); block.isValid() && link.isNull(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().anchorHref() == QStringLiteral("#tiles")) {
+                link = QTextCursor(browser->document());
+                link.setPosition(fragment.fragment().position() + 1);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(link.isNull()) << "no link to #tiles in the contents";
+    const QPoint onLink = browser->cursorRect(link).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, onLink);
+    QApplication::processEvents();
+    ASSERT_EQ(browser->source().fragment(), QStringLiteral("tiles"));
+    const int section = browser->verticalScrollBar()->value();
+    ASSERT_GT(section, 0);
+
+    help->findChild<QAction *>(QStringLiteral("helpBack"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(browser->source().fragment(), QStringLiteral("contents"));
+    EXPECT_LT(browser->verticalScrollBar()->value(), section);
+
+    help->findChild<QAction *>(QStringLiteral("helpForward"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(browser->source().fragment(), QStringLiteral("tiles"));
+    EXPECT_EQ(browser->verticalScrollBar()->value(), section) << "back at the section, not at its link";
 }

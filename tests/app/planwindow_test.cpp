@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,8 +41,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -132,8 +136,8 @@ TEST_F(PlanWindow, GenerateWithTheDefaultsShowsTheRenderersPictureOfTheDefaultSe
     const bool opened = generate([&](TBuildScr *plan) {
         caption = plan->windowTitle();
         shown = plan->shownPicture();
-        if (const auto *image = plan->findChild<QLabel *>(QStringLiteral("Image1"))) {
-            onScreen = image->pixmap().toImage();
+        if (auto *image = plan->findChild<QWidget *>(QStringLiteral("Image1"))) {
+            onScreen = image->grab().toImage();
         }
         modalOverOptions = QApplication::activeModalWidget() == plan && plan->parentWidget() == intro.get();
     });
@@ -341,6 +345,9 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
             const bool isView = item->text() == QStringLiteral("&View");
             auto &entries = item->text() == QStringLiteral("&File") ? file : isView ? view : floor;
             for (const QAction *entry : item->menu()->actions()) {
+                if (entry->isSeparator()) {
+                    continue;
+                }
                 entries.push_back(
                     entry->objectName().toStdString() + "=" + entry->text().toStdString() +
                     (entry->shortcut().isEmpty() ? "" : " " + entry->shortcut().toString().toStdString()) +
@@ -353,13 +360,15 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
         }
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
     });
-    EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "&Floor/", "&View/", "E&xit"}));
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=Print Ctrl+P", "Print25mmScale1=Print 25mm Scale",
-                                              "Export1=Export\u2026 Ctrl+E",
-                                              "CopyBuildingCode1=Copy Building Code Ctrl+Shift+C",
-                                              "PrinterSetup1=Printer Setup\u2026", "Save1=Save As"}));
-    EXPECT_EQ(floor, (std::vector<std::string>{"N11=1 [x]", "N21=2 [ ]", "N31=3 [ ]", "N41=4 [ ]", "N51=5 [ ]"}));
-    EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=Room Numbers [ ]", "FurnishAs1Menu=&Furnish As"}));
+    EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "F&loor/", "&View/", "E&xit"}));
+    EXPECT_EQ(file, (std::vector<std::string>{"Print1=&Print Ctrl+P", "Print25mmScale1=Print &25mm Scale",
+                                              "Export1=&Export\u2026 Ctrl+E",
+                                              "CopyBuildingCode1=&Copy Building Code Ctrl+Shift+C",
+                                              "PrinterSetup1=Printer Set&up\u2026", "Save1=Save &As"}));
+    EXPECT_EQ(floor, (std::vector<std::string>{"N11=&1 [x]", "N21=&2 [ ]", "N31=&3 [ ]", "N41=&4 [ ]", "N51=&5 [ ]"}));
+    EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=&Room Numbers [ ]", "FurnishAs1Menu=&Furnish As",
+                                              "ZoomIn1=Zoom &In Ctrl++", "ZoomOut1=Zoom &Out Ctrl+-",
+                                              "ActualSize1=&Actual Size Ctrl+0"}));
     EXPECT_FALSE(saveEnabled);
 }
 
@@ -466,11 +475,26 @@ TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancel
     QString title;
     bool pageSizeShown = false;
     bool fileOffered = true;
+    QStringList buttons;
+    QStringList visible;
     const bool opened = generate([&](TBuildScr *plan) {
         const auto dialog = onceShown<QPrintDialog>([&](QPrintDialog *shown) {
             title = shown->windowTitle();
             pageSizeShown = shown->testOption(QAbstractPrintDialog::PrintShowPageSize);
             fileOffered = shown->testOption(QAbstractPrintDialog::PrintToFile);
+            // Its options opened, as the user opens them.
+            for (auto *button : shown->findChildren<QPushButton *>()) {
+                if (button->text().contains(QStringLiteral("Options")) && button->isVisible())
+                    button->click();
+            }
+            for (auto *button : shown->findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    buttons.append(button->text());
+            }
+            for (auto *choice : shown->findChildren<QWidget *>()) {
+                if (choice->isVisible() && !choice->objectName().isEmpty())
+                    visible.append(choice->objectName());
+            }
             shown->reject();
         });
         plan->findChild<QAction *>(QStringLiteral("PrinterSetup1"))->trigger();
@@ -481,6 +505,15 @@ TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancel
     EXPECT_EQ(title, QStringLiteral("Printer Setup"));
     EXPECT_TRUE(pageSizeShown);
     EXPECT_FALSE(fileOffered) << "a setup chooses a printer, not a file";
+    EXPECT_TRUE(buttons.contains(QStringLiteral("OK"))) << buttons.join(u'|').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("&Print"))) << "the dialog chooses; it prints nothing";
+    // The copies and their order are offered and kept; a part of the document is never printed alone.
+    for (const char *kept : {"copies", "collate", "reverse", "pageSetCombo"})
+        EXPECT_TRUE(visible.contains(QLatin1String(kept))) << kept;
+    for (const char *dropped : {"printRange", "pagesRadioButton", "pagesLineEdit", "printCurrentPage", "printSelection",
+                                "filename", "preview"})
+        EXPECT_FALSE(visible.contains(QLatin1String(dropped))) << dropped;
+
     EXPECT_EQ(&intro->printer(), before) << "Cancel changes nothing";
 }
 
@@ -499,9 +532,11 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
         QStringList messages;
     };
     std::vector<Job> jobs{{"Print1", -1, {}}, {"Print25mmScale1", -1, {}}};
-    generate([&jobs, &pdf](TBuildScr *plan) {
+    QString note;
+    generate([&jobs, &pdf, &note](TBuildScr *plan) {
         for (Job &job : jobs) {
             QFile::remove(pdf);
+            plan->findChild<QLabel *>(QStringLiteral("StatusNote"))->hide();
             QStringList *messages = &job.messages;
             const auto watch = onceShown<QMessageBox>([messages](QMessageBox *box) {
                 messages->append(box->text());
@@ -509,9 +544,14 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
             });
             plan->findChild<QAction *>(QLatin1String(job.item))->trigger();
             job.pages = pdfPageCount(pdf);
+            if (note.isNull()) {
+                const auto *line = plan->findChild<QLabel *>(QStringLiteral("StatusNote"));
+                note = line->isVisible() ? line->text() : QStringLiteral("(none)");
+            }
         }
     });
     EXPECT_EQ(jobs[0].pages, 1) << jobs[0].messages.join(u'|').toStdString();
+    EXPECT_EQ(note, QStringLiteral("Sent to plan.pdf \u2014 1 page")) << "a note, no box";
     EXPECT_TRUE(jobs[0].messages.isEmpty()) << jobs[0].messages.join(u'|').toStdString();
     // 14 × 18 cells at 25.6 mm are 358 × 461 mm: more than one A4 page either way.
     EXPECT_GE(jobs[1].pages, 4);
@@ -807,4 +847,179 @@ TEST_F(PlanWindow, HelpOpensFromThePlanWindowAndStaysUsableBesideIt)
     EXPECT_TRUE(scrolled);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(planStillModal) << "the options window stays blocked by the plan window";
+}
+
+namespace {
+
+/** The plan at @p percent as the window should show it: the tiles scaled without blending, the numbers drawn anew. */
+QImage zoomedPlan(const Generator::Building &building, int level, int percent)
+{
+    const QImage tiles = Display::DrawBuilding(building, level, Display::TileSet::fromResources()).picture;
+    QImage zoomed = tiles.scaled(tiles.size() * percent / 100, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&zoomed);
+    const qreal scale = percent / 100.0;
+    Display::drawRoomLabels(painter, building, building.rooms().floor(level),
+                            QPointF(Display::cellOrigin(0, 0)) * scale, Display::CellPixels * scale);
+    return zoomed;
+}
+
+/**
+ * The largest difference of one colour channel between @p a and @p b, 255 when their sizes differ: the room numbers'
+ * smoothed edges come out a step or two apart on the screen and in a picture.
+ */
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            const QRgb q = second.pixel(x, y);
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+/** What Image1 shows, whole. */
+QImage onScreen(TBuildScr *plan)
+{
+    return plan->findChild<QWidget *>(QStringLiteral("Image1"))->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSizeAndIsRemembered)
+{
+    QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
+    QSettings().remove(QStringLiteral("view/zoom"));
+    showOptionsWindow();
+    control<QRadioButton>("radTiny")->setChecked(true);
+
+    struct Seen
+    {
+        int percent = 0;
+        QImage shown;   ///< Image1
+        QImage printed; ///< what the print commands take
+        QSize window;
+        int scrollRange = 0;
+    };
+    std::vector<Seen> seen;
+    Generator::Building building;
+    QImage actual;
+    QSize firstWindow;
+    auto look = [&seen](TBuildScr *plan) {
+        const auto *box = plan->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+        seen.push_back({plan->zoom(), onScreen(plan), plan->shownPicture(), plan->size(),
+                        box->horizontalScrollBar()->maximum() + box->verticalScrollBar()->maximum()});
+    };
+    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        building = plan->building();
+        actual = plan->shownPicture();
+        look(plan); // 100 %
+        plan->findChild<QAction *>(QStringLiteral("ZoomIn1"))->trigger();
+        look(plan); // 200 %
+        plan->findChild<QAction *>(QStringLiteral("ActualSize1"))->trigger();
+        plan->findChild<QAction *>(QStringLiteral("ZoomOut1"))->trigger();
+        look(plan); // 50 %
+        EXPECT_FALSE(plan->findChild<QAction *>(QStringLiteral("ZoomOut1"))->isEnabled()) << "50 % is the least";
+        // Ctrl and the wheel, two notches up, over the plan.
+        QWidget *viewport = plan->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"))->viewport();
+        for (int notch = 0; notch < 2; ++notch) {
+            QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        look(plan); // 200 % again
+        for (int step = 0; step < 6; ++step)
+            plan->findChild<QAction *>(QStringLiteral("ZoomIn1"))->trigger();
+        EXPECT_EQ(plan->zoom(), 800) << "800 % is the most";
+        EXPECT_FALSE(plan->findChild<QAction *>(QStringLiteral("ZoomIn1"))->isEnabled());
+        plan->findChild<QAction *>(QStringLiteral("ZoomOut1"))->trigger();
+    }));
+    // The next window opens at the zoom last chosen.
+    ASSERT_TRUE(generate([&](TBuildScr *plan) { look(plan); }));
+
+    ASSERT_EQ(seen.size(), 5U);
+    const std::vector<int> percents{100, 200, 50, 200, 600};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(seen[i].percent);
+        EXPECT_EQ(seen[i].percent, percents[i]);
+        EXPECT_TRUE(seen[i].printed == actual) << "printing and export take the plan at its own size";
+        EXPECT_EQ(seen[i].window, seen[0].window) << "the window keeps its size";
+        if (i < 4) {
+            const QImage expected = zoomedPlan(building, 1, seen[i].percent);
+            EXPECT_EQ(seen[i].shown.size(), expected.size());
+            EXPECT_LE(largestDifference(seen[i].shown, expected), 3)
+                << "tiles by whole pixels, numbers drawn at the zoomed size";
+        }
+    }
+    EXPECT_TRUE(seen[1].shown == zoomedPlan(building, 1, 200)) << "at 200 % exactly";
+    EXPECT_LE(largestDifference(seen[0].shown, actual), 3) << "100 % is the picture itself";
+    EXPECT_EQ(seen[0].scrollRange, 0);
+    EXPECT_GT(seen[1].scrollRange, 0) << "zoomed in, the plan scrolls";
+    // The numbers are drawn anew, not blown up: the 200 % plan is not the 100 % picture scaled by two.
+    const QImage blownUp = actual.scaled(actual.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(largestDifference(seen[1].shown, blownUp), 64);
+    EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), 600);
+    QSettings().remove(QStringLiteral("view/zoom"));
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
+}
+
+namespace {
+
+/** The object names of @p widgets, or their class where they have none. */
+std::vector<std::string> namesOf(const std::vector<QWidget *> &widgets)
+{
+    std::vector<std::string> names;
+    for (const QWidget *widget : widgets)
+        names.push_back(widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                       : widget->objectName().toStdString());
+    return names;
+}
+
+/** The controls of @p window that Tab never reaches and those a screen reader cannot name. */
+void expectEveryControlReachedAndNamed(QWidget *window)
+{
+    SCOPED_TRACE(window->objectName().toStdString());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+    const std::vector<QWidget *> controls = AppTesting::reachableControls(window);
+    ASSERT_FALSE(controls.empty());
+    std::vector<QWidget *> unnamed;
+    for (QWidget *control : controls) {
+        if (AppTesting::accessibleName(control).trimmed().isEmpty())
+            unnamed.push_back(control);
+    }
+    EXPECT_TRUE(unnamed.empty()) << "without a name: " << ::testing::PrintToString(namesOf(unnamed));
+    std::vector<QWidget *> visited = AppTesting::tabStops(window);
+    visited.push_back(window->focusWidget());
+    std::vector<QWidget *> missed;
+    for (QWidget *control : controls) {
+        if (std::find(visited.begin(), visited.end(), control) == visited.end())
+            missed.push_back(control);
+    }
+    EXPECT_TRUE(missed.empty()) << "Tab never reaches " << ::testing::PrintToString(namesOf(missed));
+}
+
+} // namespace
+
+TEST_F(PlanWindow, EveryMenuAndItemHasALetterOfItsOwnAndEveryControlOfBothWindowsANameAndATabStop)
+{
+    showOptionsWindow();
+    EXPECT_EQ(AppTesting::menuLetterFaults(*intro->menuBar()), QStringList{});
+    expectEveryControlReachedAndNamed(intro.get());
+    QString imageName;
+    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        EXPECT_EQ(AppTesting::menuLetterFaults(*plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"))),
+                  QStringList{});
+        expectEveryControlReachedAndNamed(plan);
+        imageName = AppTesting::accessibleName(plan->findChild<QWidget *>(QStringLiteral("Image1")));
+    }));
+    EXPECT_EQ(imageName, QStringLiteral("Plan of level 1"));
 }

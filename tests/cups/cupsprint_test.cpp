@@ -17,21 +17,25 @@
 #include "printing/scaleprint.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cups/cups.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,6 +112,23 @@ QString waitForPrintedFile(int job)
         QTest::qWait(200);
     }
     return {};
+}
+
+/** The "copies" of job @p job as the scheduler keeps it; 1 when the job names none, 0 when it cannot be read. */
+int jobCopies(int job)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QByteArrayLiteral("ipp://localhost/jobs/") + QByteArray::number(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (response == nullptr)
+        return 0;
+    int copies = ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING ? 1 : 0;
+    if (ipp_attribute_t *attribute = ippFindAttribute(response, "copies", IPP_TAG_INTEGER); attribute != nullptr)
+        copies = ippGetInteger(attribute, 0);
+    ippDelete(response);
+    return copies;
 }
 
 /** The device caps of the default printer as the printer itself reports them, in the orientation asked for. */
@@ -496,3 +517,36 @@ TEST_F(CupsPrint, JobTheServerRefusesIsReportedAndLeavesThePrinterFreeForTheNext
 }
 
 } // namespace
+
+TEST_F(CupsPrint, CopiesChosenInPrinterSetupReachTheJobsOfBothPrintCommands)
+{
+    std::vector<Outcome> outcomes;
+    bool chosen = false;
+    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        // One print before the setup: one copy, as the printer's own settings say.
+        outcomes.push_back(choose(plan, "Print1"));
+        const auto dialog = onceShown<QPrintDialog>([&chosen](QPrintDialog *shown) {
+            auto *copies = shown->findChild<QSpinBox *>(QStringLiteral("copies"));
+            auto *buttons = shown->findChild<QDialogButtonBox *>();
+            if (copies == nullptr || buttons == nullptr || buttons->button(QDialogButtonBox::Ok) == nullptr) {
+                ADD_FAILURE() << "the dialog lacks its copies or its OK button";
+                shown->reject();
+                return;
+            }
+            copies->setValue(2);
+            chosen = true;
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        plan->findChild<QAction *>(QStringLiteral("PrinterSetup1"))->trigger();
+        for (const char *item : {"Print1", "Print25mmScale1"})
+            outcomes.push_back(choose(plan, item));
+    }));
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(outcomes.size(), 3U);
+    const std::vector<int> expected{1, 2, 2};
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GT(outcomes[i].jobAfter, outcomes[i].jobBefore) << outcomes[i].messages.join(u'|').toStdString();
+        EXPECT_EQ(jobCopies(outcomes[i].jobAfter), expected[i]);
+    }
+}

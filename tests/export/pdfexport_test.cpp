@@ -1199,3 +1199,82 @@ TEST_F(PdfExport, InkStylePagesAreVectorShapesDrawnLikeTheInkPictureWithItsInk)
 }
 
 } // namespace
+
+namespace {
+
+/** One word of a PDF page as pdftotext finds it, its box in points from the page's top-left corner. */
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+std::vector<PdfWord> pageWords(const QString &pdf, int page)
+{
+    const QString html = QString::fromUtf8(Poppler::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                      QString::number(page), QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" "
+                                                        "xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        words.push_back(
+            {found.captured(5), QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                                       QPointF(found.captured(3).toDouble(), found.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+} // namespace
+
+TEST_F(PdfExport, ALongTitleShrinksThenWrapsInsideThePageOnTheFittedAndTheAssemblyPage)
+{
+    const QString latin = QStringLiteral("The Drowned Abbey of Saint Wendreda ");
+    const QString wide = QStringLiteral("\u57CE\u5821\u306E\u5854\u3068\u5EAD");
+    const QString file = path(QStringLiteral("title.pdf"));
+    for (const char *layout : {"fit", "scale"}) {
+        for (const QString &source : {latin, wide}) {
+            for (const int length : {1, 60, 120, 400}) {
+                QString title;
+                while (title.size() < length)
+                    title += source;
+                title = title.left(length).trimmed();
+                std::string trace = layout;
+                trace += source == latin ? ", latin, " : ", wide, ";
+                trace += std::to_string(length);
+                SCOPED_TRACE(trace);
+                write(tinyPdf(file,
+                              {QStringLiteral("--title"), title, QStringLiteral("--layout"), QLatin1String(layout)}));
+                const QSizeF page = pageSizePoints(file, 1);
+                const std::vector<PdfWord> words = pageWords(file, 1);
+                ASSERT_FALSE(words.empty());
+                QString caption;
+                bool inCaption = true;
+                for (const PdfWord &word : words) {
+                    // Every word inside the page, none cut at its edges.
+                    EXPECT_GE(word.box.left(), 0.0) << word.text.toStdString();
+                    EXPECT_LE(word.box.right(), page.width()) << word.text.toStdString();
+                    // The caption is the first text of the page; the options line, starting "Random Seed", follows.
+                    inCaption = inCaption && word.text != QStringLiteral("Random");
+                    if (inCaption) {
+                        caption += word.text;
+                        // Never smaller than 6 points (a word's box is about its font's size high).
+                        EXPECT_GE(word.box.height(), 5.5) << word.text.toStdString();
+                    }
+                }
+                QString whole = QStringLiteral("Plotwright - Level 1 - ");
+                whole += title;
+                whole.remove(u' ');
+                if (caption.endsWith(QChar(0x2026))) {
+                    EXPECT_TRUE(whole.startsWith(caption.chopped(1))) << caption.toStdString();
+                } else if (source == latin) {
+                    EXPECT_EQ(caption, whole) << "the caption whole, on at most two lines";
+                }
+                if (source == latin && length == 400 && QLatin1String(layout) == QLatin1String("fit")) {
+                    EXPECT_TRUE(caption.endsWith(QChar(0x2026))) << "two lines across a portrait page hold less";
+                }
+            }
+        }
+    }
+}

@@ -228,3 +228,32 @@ TEST(PngCommandLine, RefusesWhatItCannotDo)
 }
 
 } // namespace
+
+TEST(PngCommandLine, TheDesktopAndTheCommandLineTagTheirPicturesWithOneResolution)
+{
+    QTemporaryDir folder;
+    GenerationOptions options;
+    options.SeedText = "99";
+    const Generator::Building shown = Generator::makeBuilding(options);
+    // 25.6 mm a cell at every scale: 16 pixels in 25.6 mm is 625 dots a metre.
+    for (const int pixelsPerGrid : {16, 64}) {
+        SCOPED_TRACE(pixelsPerGrid);
+        const QString desktop = folder.filePath(QStringLiteral("desktop-%1.png").arg(pixelsPerGrid));
+        const QString command = folder.filePath(QStringLiteral("cli-%1.png").arg(pixelsPerGrid));
+        std::string error;
+        ASSERT_TRUE(Export::exportBuilding(shown, Export::Format::Png, {1, pixelsPerGrid},
+                                           QFile::encodeName(desktop).toStdString(), error))
+            << error;
+        const CliRun run =
+            runCli({QStringLiteral("--seed"), QStringLiteral("99"), QStringLiteral("--format"), QStringLiteral("png"),
+                    QStringLiteral("--ppg"), QString::number(pixelsPerGrid), QStringLiteral("--output"), command});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const QImage fromDesktop(desktop);
+        const QImage fromCommand(command);
+        const int expected = 625 * pixelsPerGrid / 16;
+        EXPECT_EQ(fromDesktop.dotsPerMeterX(), expected);
+        EXPECT_EQ(fromDesktop.dotsPerMeterY(), expected);
+        EXPECT_EQ(fromCommand.dotsPerMeterX(), expected);
+        EXPECT_EQ(fromCommand.dotsPerMeterY(), expected);
+    }
+}

@@ -9,7 +9,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Plotwright::Printing;
 using Plotwright::Generator::BuildingShape;
@@ -324,5 +328,95 @@ TEST(PagePrint, TallPicturesPrintWholeAboveTheFooterEvenAfterALandscapePrint)
         const Testing::DrawnText &footer = printer.texts.back();
         EXPECT_TRUE(footer.text.startsWith(QStringLiteral("Random Seed - ")));
         EXPECT_GT(footer.baseline.y(), target.bottom() + footerHeight) << "the footer stands below the picture";
+    }
+}
+
+TEST(PagePrint, ALongCaptionShrinksThenWrapsWithinThePageAndThePictureMovesDown)
+{
+    constexpr int Width = 4800;
+    constexpr int SmallestPixels = 50; // 6 points at 600 dpi
+    const int h = textHeight(12);
+    // Latin words, and wide glyphs that give a line no blank to break at.
+    const QString latin = QStringLiteral("The Drowned Abbey of Saint Wendreda ");
+    const QString wide = QStringLiteral("\u57CE\u5821\u306E\u5854\u3068\u5EAD");
+    for (const QString &source : {latin, wide}) {
+        for (const int length : {1, 60, 120, 400}) {
+            QString caption;
+            while (caption.size() < length)
+                caption += source;
+            caption.truncate(length);
+            // Appended in place: GCC 12 at -O3 warns falsely on a literal added to a std::string.
+            std::string trace = source == latin ? "latin, " : "wide, ";
+            trace += std::to_string(length);
+            SCOPED_TRACE(trace);
+
+            Testing::FakePrinter printer(page4800(Width));
+            Testing::TestHost host(printer, Testing::planPicture({28, 38}));
+            host.captionText = caption;
+            Print1Click(host);
+            ASSERT_TRUE(host.seen.empty());
+            ASSERT_GE(printer.texts.size(), 2U);
+            // Text runs of one line share its baseline (a glyph missing from Arial comes as a run of another face);
+            // the footer's is the last.
+            const int footerY = printer.texts.back().baseline.y();
+            std::map<int, std::vector<Testing::DrawnText>> runsByLine;
+            for (const Testing::DrawnText &run : printer.texts) {
+                if (run.baseline.y() != footerY)
+                    runsByLine[run.baseline.y()].push_back(run);
+            }
+            ASSERT_GE(runsByLine.size(), 1U);
+            ASSERT_LE(runsByLine.size(), 2U) << "at most two caption lines";
+            const int pixelSize = runsByLine.begin()->second.front().pixelSize;
+            QFont drawn(QStringLiteral("Arial"));
+            drawn.setPixelSize(pixelSize);
+            const QFontMetricsF metrics(drawn);
+            QString shown;
+            std::vector<int> baselines;
+            for (auto &[y, runs] : runsByLine) {
+                baselines.push_back(y);
+                std::sort(runs.begin(), runs.end(),
+                          [](const auto &a, const auto &b) { return a.baseline.x() < b.baseline.x(); });
+                for (const Testing::DrawnText &run : runs) {
+                    EXPECT_EQ(run.pixelSize, pixelSize) << "one size for the whole caption";
+                    QFont face(run.family);
+                    face.setPixelSize(run.pixelSize);
+                    // Inside the printable width, with a pixel of rounding either side.
+                    EXPECT_GE(run.baseline.x(), -1) << run.text.toStdString();
+                    EXPECT_LE(run.baseline.x() + QFontMetricsF(face).horizontalAdvance(run.text), Width + 1)
+                        << run.text.toStdString();
+                    shown += run.text;
+                }
+            }
+            EXPECT_GE(pixelSize, SmallestPixels);
+            EXPECT_LE(pixelSize, 100);
+            std::vector<int> lines = baselines;
+            if (lines.size() == 2) {
+                EXPECT_EQ(pixelSize, SmallestPixels) << "a caption wraps only at the smallest size";
+                EXPECT_NEAR(lines[1] - lines[0], metrics.height(), 2.0);
+            }
+            if (length == 1) {
+                EXPECT_EQ(pixelSize, 100) << "a short caption keeps its 12 points";
+            }
+            // Two lines of the smallest size hold about 380 Latin letters here; how many wide glyphs they hold
+            // depends on the fonts installed, so those may be cut or not.
+            const QString whole = QString(caption).remove(u' ');
+            if (shown.endsWith(QChar(0x2026))) {
+                EXPECT_EQ(lines.size(), 2U);
+                EXPECT_TRUE(whole.startsWith(QString(shown).remove(u' ').chopped(1))) << shown.toStdString();
+            } else {
+                EXPECT_EQ(QString(shown).remove(u' '), whole) << "nothing of it is lost";
+            }
+            if (length == 400 && source == latin) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "cut with an ellipsis";
+            }
+
+            // The picture keeps its place under a caption of one 12-point line, and moves down by what more it
+            // takes.
+            const double captionHeight = double(lines.size()) * metrics.height();
+            const int extra = int(std::ceil(std::max(0.0, captionHeight - h)));
+            ASSERT_EQ(printer.images.size(), 1U);
+            EXPECT_NEAR(printer.images[0].target.top(), 3 * h + extra, 2);
+            EXPECT_GE(printer.images[0].target.top(), lines.back());
+        }
     }
 }

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "planview.h"
+
+#include "display/planrenderer.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace Plotwright::Display {
+
+namespace {
+
+constexpr std::array<int, 7> Steps{50, 100, 200, 300, 400, 600, 800};
+
+} // namespace
+
+std::span<const int> zoomSteps()
+{
+    return Steps;
+}
+
+int nearestZoomStep(int percent)
+{
+    int nearest = Steps.front();
+    for (const int step : Steps) {
+        if (std::abs(step - percent) <= std::abs(nearest - percent))
+            nearest = step;
+    }
+    return nearest;
+}
+
+PlanView::PlanView(OverTiles overTiles, QWidget *parent) : QWidget(parent), m_overTiles(std::move(overTiles))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PlanView::~PlanView() = default;
+
+void PlanView::setTiles(const QImage &tiles)
+{
+    m_tiles = tiles;
+    setZoom(m_zoom);
+}
+
+void PlanView::setZoom(int percent)
+{
+    m_zoom = nearestZoomStep(percent);
+    // Below the picture's own size every other pixel is kept: nearest neighbour, and no blending.
+    m_painted = m_zoom < 100
+                    ? m_tiles.scaled(m_tiles.size() * m_zoom / 100, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    : m_tiles;
+    resize(zoomedSize());
+    update();
+}
+
+QSize PlanView::zoomedSize() const
+{
+    return m_tiles.size() * m_zoom / 100;
+}
+
+void PlanView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, palette().window());
+    if (m_painted.isNull())
+        return;
+
+    // Whole source pixels that cover the exposed part, each painted as a square of whole pixels.
+    const int factor = std::max(m_zoom / 100, 1);
+    const QRect source = QRect(QPoint(exposed.left() / factor, exposed.top() / factor),
+                               QPoint(exposed.right() / factor, exposed.bottom() / factor)) &
+                         m_painted.rect();
+    if (!source.isEmpty()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRect(source.topLeft() * factor, source.size() * factor), m_painted, source);
+    }
+
+    if (m_overTiles) {
+        const qreal scale = m_zoom / 100.0;
+        painter.setClipRect(exposed);
+        m_overTiles(painter, QPointF(cellOrigin(0, 0)) * scale, CellPixels * scale);
+    }
+}
+
+} // namespace Plotwright::Display

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <span>
+
+class QPainter;
+
+namespace Plotwright::Display {
+
+/** The zoom steps of the plan window, in percent, smallest first; 100 is the picture's own size. */
+[[nodiscard]] std::span<const int> zoomSteps();
+
+/** The step nearest to @p percent (the larger of two as near), for a remembered value from elsewhere. */
+[[nodiscard]] int nearestZoomStep(int percent);
+
+/**
+ * The plan window's image control: a plan picture at a zoom. The tiles are scaled by whole steps without blending
+ * (nearest neighbour; at 50 % every other pixel), and whatever belongs over them is drawn afresh at the zoomed size
+ * by a painter function, so that it stays crisp. Only the part that is exposed is painted, so a large plan at 800 %
+ * needs no picture of that size.
+ */
+class PlanView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PlanView)
+
+public:
+    /**
+     * Draws over the tiles with @p painter, the plan's cell (0, 0) having its top-left corner at @p origin and every
+     * cell @p cellSize pixels wide and high.
+     */
+    using OverTiles = std::function<void(QPainter &painter, QPointF origin, qreal cellSize)>;
+
+    /** An empty view; @p overTiles draws what goes over the tiles. */
+    explicit PlanView(OverTiles overTiles, QWidget *parent = nullptr);
+    ~PlanView() override;
+
+    /** Shows @p tiles, a plan picture without what goes over it (16 pixels a cell, 32-pixel margin). */
+    void setTiles(const QImage &tiles);
+
+    /** Sets the zoom to the step @p percent; the widget takes the zoomed size. */
+    void setZoom(int percent);
+    [[nodiscard]] int zoom() const noexcept { return m_zoom; }
+
+    /** The size of the picture at the zoom. */
+    [[nodiscard]] QSize zoomedSize() const;
+
+    [[nodiscard]] QSize sizeHint() const override { return zoomedSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    OverTiles m_overTiles;
+    QImage m_tiles;
+    /** The tiles as painted: halved below 100 %, so that every step paints whole pixels. */
+    QImage m_painted;
+    int m_zoom = 100;
+};
+
+} // namespace Plotwright::Display
