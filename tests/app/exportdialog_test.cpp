@@ -657,7 +657,7 @@ TEST_F(ExportDialogTest, TheSquareAndTheRoomSheetsAreChosenInTheDialogAndRemembe
         const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
             auto *square = dialog->findChild<QComboBox *>(QStringLiteral("pdfSquare"));
             dialog->selectNameFilter(PdfFitFilter);
-            squareOnFit = square->isEnabled();
+            squareOnFit = !square->isHidden();
             dialog->selectNameFilter(PdfScaleFilter);
             firstSquare = square->currentData().toString();
             square->setCurrentIndex(square->findData(QStringLiteral("1in")));
@@ -686,7 +686,7 @@ TEST_F(ExportDialogTest, TheSquareAndTheRoomSheetsAreChosenInTheDialogAndRemembe
     ASSERT_TRUE(opened);
 
     EXPECT_EQ(firstSquare, QStringLiteral("25.6mm")) << "25.6 mm until another is chosen";
-    EXPECT_FALSE(squareOnFit) << "the fitted page has no square size";
+    EXPECT_FALSE(squareOnFit) << "the fitted page has no square size, so the row is hidden";
     EXPECT_EQ(againSquare, QStringLiteral("1in"));
     EXPECT_EQ(againFilter, PdfRoomsFilter);
     EXPECT_EQ(QSettings().value(QStringLiteral("export/square")).toString(), QStringLiteral("1in"));
