@@ -427,7 +427,7 @@ KindTable templeTable()
               10000,
               Floors::Ground,
               1,
-              Prefer::Largest,
+              Prefer::LargestNearEntrance,
               {},
               Light::More,
               {{Piece::Pew, 2, 1, Stand::Middle, 2, 6, 16},
