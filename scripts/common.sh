@@ -9,8 +9,9 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libjpeg62-turbo-dev
     libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation libpng-dev qt6-base-private-dev)
 # What the tests use besides: a real X display, PDF tools, for the package check the Debian
-# package tools and the AppStream validator, and a real print server with a PDF printer.
-TEST_PACKAGES=(xvfb xauth poppler-utils dpkg-dev appstream cups cups-bsd printer-driver-cups-pdf)
+# package tools and the AppStream validator, a real print server with a PDF printer, and a font
+# with wide (CJK) glyphs, so that long titles in those scripts are measured as they print.
+TEST_PACKAGES=(xvfb xauth poppler-utils dpkg-dev appstream cups cups-bsd printer-driver-cups-pdf fonts-wqy-microhei)
 
 ensure_packages() {
     local missing=()
