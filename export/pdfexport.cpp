@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "pdfexport.h"
 
+#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "generator/rooms.h"
@@ -68,22 +69,23 @@ public:
         m_canvas.setRenderHint(QPainter::Antialiasing, true);
 
         const Display::TileSet tiles = Display::TileSet::forStyle(m_settings.style);
-        const RoomKey key = m_settings.roomNumbers ? roomKey(m_building) : RoomKey{};
+        const RoomKey key = numbers() ? roomKey(m_building) : RoomKey{};
         for (int level : levels) {
             // One level's picture at a time, at its own 16 pixels a cell; pages cut their part from it.
             QImage picture = Display::DrawBuilding(m_building, level, tiles).picture;
-            if (m_settings.roomNumbers)
+            drawSecretDoorMarks(picture, level);
+            if (numbers())
                 Display::drawRoomLabels(picture, m_building, level);
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, picture);
-                if (m_settings.roomNumbers)
+                if (numbers())
                     drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
                                  [this] { startPage(); });
                 continue;
             }
             assemblyPage(level, picture);
             // The key goes with the overview, before the pages that are cut and glued.
-            if (m_settings.roomNumbers)
+            if (numbers())
                 drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
                              [this] { startPage(); });
             for (int row = 1; row <= m_grid.down; ++row)
@@ -135,9 +137,29 @@ private:
         return QPageSize(QPageSize::A4);
     }
 
-    std::string buildingCode() const { return Generator::formatBuildingCode(m_building.options); }
+    bool forPlayers() const { return m_settings.audience == Display::Audience::Players; }
+    bool numbers() const { return m_settings.roomNumbers && !forPlayers(); }
 
-    QString codeLine() const { return QStringLiteral("Building code ") + QString::fromStdString(buildingCode()); }
+    void drawSecretDoorMarks(QImage &picture, int level) const
+    {
+        if (forPlayers())
+            return;
+        QPainter painter(&picture);
+        for (const Generator::Cell &secret : m_building.furnishing().secretDoors(level))
+            Display::drawShapes(painter, Display::secretDoorMark(QPointF(Display::cellOrigin(secret.x, secret.y)),
+                                                                 Display::CellPixels, m_settings.style));
+    }
+
+    // The players' map names no building: its code would make the game master's map again.
+    std::string buildingCode() const
+    {
+        return forPlayers() ? std::string() : Generator::formatBuildingCode(m_building.options);
+    }
+
+    QString codeLine() const
+    {
+        return forPlayers() ? QString() : QStringLiteral("Building code ") + QString::fromStdString(buildingCode());
+    }
 
     /** Starts the next page; the first page is open from the start. */
     void startPage()
