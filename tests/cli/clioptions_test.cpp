@@ -163,6 +163,9 @@ TEST(CliOptions, EachRowOfTheFormatTableDrivesWhatTheCommandLineTakes)
             {usual + " --ppg 32", row.scalable()},
             {usual + " --style ink", row.styled},
             {usual + " --rooms", row.roomNumbers},
+            {usual + " --for players --secret-doors some", row.audience},
+            {usual + " --for gm", row.audience},
+            {usual + " --for everyone", false},
             {usual + " --paper letter --overlap 3 --no-marks", row.paper},
             {usual + " --paper a4 --overlap 100", false},
         };
