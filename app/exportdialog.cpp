@@ -223,7 +223,7 @@ void exportShown(Display::TBuildScr &plan, ExportSession &session)
     if (building.floorCount() == 0) {
         return;
     }
-    ExportDialog dialog(building, plan.shownLevel(), &plan);
+    ExportDialog dialog(building, plan.shownLevel(), &plan, plan.shownAudience());
     dialog.setRoomNumbers(session.roomNumbers.value_or(plan.roomNumbersShown()));
     if (dialog.exec() != QDialog::Accepted) {
         return;
@@ -348,13 +348,17 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
     }
     chosen.everyLevel = info.levels == Export::Levels::OneOrEvery && everyFloor;
     chosen.roomNumbers = info.roomNumbers && roomNumbers;
+    if (info.audience) {
+        chosen.audience = audience;
+    }
     return chosen;
 }
 
-ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent)
+ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent, Display::Audience audience)
     : QFileDialog(parent, QStringLiteral("Export")), m_building(building), m_level(level),
       m_choices(ExportChoices::load())
 {
+    m_choices.audience = audience;
     setObjectName(QStringLiteral("ExportDialog"));
     // Qt's own dialog looks and behaves the same on every desktop and takes the rows below it.
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -428,6 +432,17 @@ void ExportDialog::addRows()
     addRow(QStringLiteral("planStyle"), QStringLiteral("Style:"), m_style);
     connect(m_style, &QComboBox::currentIndexChanged, this,
             [this] { m_choices.style = static_cast<Display::PlanStyle>(m_style->currentData().toInt()); });
+
+    m_audience = new QComboBox(this);
+    m_audience->addItem(QStringLiteral("Game master"), static_cast<int>(Display::Audience::GameMaster));
+    m_audience->addItem(QStringLiteral("Players"), static_cast<int>(Display::Audience::Players));
+    m_audience->setCurrentIndex(m_audience->findData(static_cast<int>(m_choices.audience)));
+    m_audience->setToolTip(QStringLiteral("The players' map has no room numbers, no key and no secret doors"));
+    addRow(QStringLiteral("audience"), QStringLiteral("For:"), m_audience);
+    connect(m_audience, &QComboBox::currentIndexChanged, this, [this] {
+        m_choices.audience = static_cast<Display::Audience>(m_audience->currentData().toInt());
+        enableOptions();
+    });
 
     m_paper = new QComboBox(this);
     for (const Export::PaperInfo &paper : Export::papers()) {
@@ -584,9 +599,12 @@ void ExportDialog::enableOptions()
     const bool scalePages = info.paper && row.layout == Export::PdfLayout::Scale;
     // Room sheets are at scale too, and a room larger than a page repeats the overlap.
     const bool atScale = scalePages || (info.paper && row.layout == Export::PdfLayout::Rooms);
+    // The players' map has no numbers, so the row that asks for them says nothing then.
+    const bool forPlayers = info.audience && m_choices.audience == Display::Audience::Players;
     const std::pair<QWidget *, bool> fields[] = {{m_pixelsPerGrid, info.scalable()},
                                                  {m_style, info.styled},
-                                                 {m_roomNumbers, info.roomNumbers},
+                                                 {m_audience, info.audience},
+                                                 {m_roomNumbers, info.roomNumbers && !forPlayers},
                                                  {m_paper, info.paper},
                                                  {m_square, atScale},
                                                  {m_overlap, atScale},

@@ -51,6 +51,8 @@ struct ExportChoices
     bool marks = true;
     Export::Square square = Export::Square::Mm25_6;
     bool everyFloor = false;
+    /** Whom the map is for: not kept, since the dialog follows the map the plan window shows. */
+    Display::Audience audience = Display::Audience::GameMaster;
 
     /** The choices the user's settings keep, with the locale's paper and the table's defaults for the rest. */
     [[nodiscard]] static ExportChoices load();
@@ -78,10 +80,11 @@ struct ExportSession
 /**
  * The Export dialog of the plan window: Qt's own save dialog (the same on every desktop), one
  * filter per format (three for PDF: at scale, on one page and as room sheets), a name made from
- * the title, the seed and the level, and rows for the picture scale, the room numbers, the style
- * and the PDF's paper (the locale's by default), square, overlap, marks and floors, each enabled where the
- * format's row of the format table says the format takes it. It opens in the folder and on the
- * filter and choices of the last export (an ExportChoices), and remembers them again when accepted.
+ * the title, the seed and the level, and rows for the picture scale, the room numbers, the style,
+ * whom the map is for (as the plan window shows it unless changed) and the PDF's paper (the
+ * locale's by default), square, overlap, marks and floors, each shown where the format's row of
+ * the format table says the format takes it. It opens in the folder and on the filter and choices
+ * of the last export (an ExportChoices), and remembers them again when accepted.
  */
 class ExportDialog final : public QFileDialog
 {
@@ -89,8 +92,9 @@ class ExportDialog final : public QFileDialog
     Q_DISABLE_COPY_MOVE(ExportDialog)
 
 public:
-    /** The dialog for exporting @p building, whose level @p level is shown, over @p parent. */
-    ExportDialog(const Generator::Building &building, int level, QWidget *parent = nullptr);
+    /** The dialog for exporting @p building, whose level @p level is shown for @p audience, over @p parent. */
+    ExportDialog(const Generator::Building &building, int level, QWidget *parent = nullptr,
+                 Display::Audience audience = Display::Audience::GameMaster);
     ~ExportDialog() override;
 
     /** The format of the filter selected. */
@@ -163,6 +167,7 @@ private:
     QSpinBox *m_pixelsPerGrid = nullptr;
     QCheckBox *m_roomNumbers = nullptr;
     QComboBox *m_style = nullptr;
+    QComboBox *m_audience = nullptr;
     QComboBox *m_paper = nullptr;
     QComboBox *m_square = nullptr;
     QDoubleSpinBox *m_overlap = nullptr;

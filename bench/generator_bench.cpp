@@ -148,3 +148,29 @@ void BM_Furnish(benchmark::State &state)
     state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Furnish)->ArgName("kind")->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+
+// Choosing the secret doors of the same bare buildings: a pass over the rooms' doors, meant to cost
+// far less than furnishing them.
+void BM_ChooseSecretDoors(benchmark::State &state)
+{
+    BuildingGenerator generator;
+    std::vector<Building> buildings;
+    for (std::int32_t seed = 1; seed <= 16; ++seed) {
+        GenerationOptions options = optionsFor(4, true);
+        options.SeedText = std::to_string(seed);
+        buildings.push_back(makeBuilding(generator, options));
+        (void)buildings.back().rooms();
+    }
+    const auto amount = static_cast<SecretDoorAmount>(state.range(0));
+    std::size_t i = 0;
+    std::int64_t secrets = 0;
+    for (auto _ : state) {
+        const Furnishing furnishing = furnish(buildings[i++ % buildings.size()], Kind::None, amount);
+        for (const FloorFurnishing &floor : furnishing.floors)
+            secrets += static_cast<std::int64_t>(floor.secretDoors.size());
+        benchmark::DoNotOptimize(furnishing);
+    }
+    state.counters["secret doors"] =
+        benchmark::Counter(static_cast<double>(secrets), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ChooseSecretDoors)->ArgName("amount")->DenseRange(1, 2)->Unit(benchmark::kMicrosecond);

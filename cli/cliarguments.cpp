@@ -105,6 +105,8 @@ const std::vector<OptionSpec> &optionTable()
         {"shape", true, true, [](Args &r, Str n, Str v) { r.options.Shape = choose<BuildingShape>(n, v); }},
         {"walls", true, true, [](Args &r, Str n, Str v) { r.options.WallDensity = choose<WallAmount>(n, v); }},
         {"furnish", true, true, [](Args &r, Str n, Str v) { r.options.FurnishAs = choose<Kind>(n, v); }},
+        {"secret-doors", true, true,
+         [](Args &r, Str n, Str v) { r.options.SecretDoors = choose<SecretDoorAmount>(n, v); }},
         {"entrances", true, true,
          [](Args &r, Str n, Str v) {
              r.options.EntranceCount = static_cast<int>(wholeNumber(n, v, MinEntrances, MaxEntrances));
@@ -164,6 +166,11 @@ const std::vector<OptionSpec> &optionTable()
                  n, v, {{"plan", Display::PlanStyle::Plan}, {"ink", Display::PlanStyle::Ink}});
          }},
         {"rooms", false, false, [](Args &r, Str, Str) { r.settings.roomNumbers = true; }},
+        {"for", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.audience = chooseFrom<Display::Audience>(
+                 n, v, {{"gm", Display::Audience::GameMaster}, {"players", Display::Audience::Players}});
+         }},
         {"layout", true, false,
          [](Args &r, Str n, Str v) {
              r.settings.layout = chooseFrom<Export::PdfLayout>(n, v,
@@ -249,6 +256,9 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
         result.settings.pixelsPerGrid = info.defaultPixelsPerGrid;
     if (given.contains("style") && !info.styled)
         throw CliError{"--style goes with --format " + formatsWhere([](const FormatInfo &f) { return f.styled; })};
+    if (given.contains("for") && !info.audience)
+        throw CliError{"--for goes with --format " + formatsWhere([](const FormatInfo &f) { return f.audience; }) +
+                       "; --format " + std::string(info.name) + " is for the game master alone"};
     if (given.contains("rooms") && !info.roomNumbers)
         throw CliError{"--rooms goes with --format " + formatsWhere([](const FormatInfo &f) { return f.roomNumbers; }) +
                        (result.format == Export::Format::Key ? "; --format key writes the rooms as a table" : "")};
@@ -279,6 +289,7 @@ std::string usageText()
     return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size " + words(BuildingSize{}) + "]\n" +
            "                      [--shape " + words(BuildingShape{}) + "] [--walls " + words(WallAmount{}) + "]\n" +
            "                      " + counts + " [--furnish " + words(Kind{}) + "]\n" +
+           "                      [--secret-doors " + words(SecretDoorAmount{}) + "]\n" +
            "                      [--title TEXT] [--count K]\n" +
            "       plotwright-cli --code CODE [--title TEXT] [--count K]\n"
            "                      [--format json|text]\n"
@@ -289,7 +300,7 @@ std::string usageText()
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]\n"
            "                       [--square 25.6mm|1in|25mm]]\n"
-           "                      [--style plan|ink] (png, svg and pdf)\n"
+           "                      [--style plan|ink] (png, svg and pdf) [--for gm|players] (png, svg, uvtt and pdf)\n"
            "       plotwright-cli --check-uvtt FILE...\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
            "--code builds the building a building code names, such as PW1-605-huge-irregular-lots-6e-5f;\n"
@@ -314,6 +325,12 @@ std::string usageText()
            "format; the walls and doors stay those of the bare plan (none, the default).\n"
            "--vtt-windows portal writes a furnished building's windows as open portals that sight passes\n"
            "(wall, the default, keeps them wall, which every tabletop reads alike).\n"
+           "--secret-doors few hides at most one door a floor, some about a third of the doors that could be\n"
+           "hidden: only a room's one way in, where it has no entrance and no stairs, so nothing is cut off.\n"
+           "The game master's map draws each as wall with an S across it, the key calls it a secret door.\n"
+           "--for players makes the map to show the players: no room numbers, no key, no S marks (a secret\n"
+           "door is only wall, and in a uvtt file a wall with no door); --for gm (the default) is the\n"
+           "game master's.\n"
            "--style ink draws black on white for paper instead of the plan's colours.\n"
            "--rooms draws each room's number on the png, svg or pdf plan, as the key numbers them; a pdf\n"
            "gets the key after its plan pages.\n"

@@ -49,6 +49,15 @@ const QString FurnishAsKey = QStringLiteral("view/furnishAs");
 // Where the zoom is remembered, in percent.
 const QString ZoomKey = QStringLiteral("view/zoom");
 
+// And its "Secret Doors" choice, by the amount's command-line word. "Players' Map" is never
+// remembered, so that a session does not open on the players' map by surprise.
+const QString SecretDoorsKey = QStringLiteral("view/secretDoors");
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
 constexpr int NoteMargin = 3;
@@ -65,6 +74,8 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
     // A building that names its kind (from a pasted code) keeps it; a bare one is furnished as last chosen.
     if (m_building.options.FurnishAs == Generator::Kind::None)
         m_building.options.FurnishAs = rememberedKind();
+    if (m_building.options.SecretDoors == Generator::SecretDoorAmount::None)
+        m_building.options.SecretDoors = rememberedSecretDoors();
     createMenus();
     createPictureArea();
     move(WindowPosition);
@@ -135,6 +146,26 @@ void TBuildScr::createMenus()
         kinds->addAction(item);
         connect(item, &QAction::triggered, this, [this, value = kind.value] { furnishAs(value); });
     }
+    SecretDoors1 = View1->addMenu(QStringLiteral("&Secret Doors"));
+    SecretDoors1->setObjectName(QStringLiteral("SecretDoors1"));
+    SecretDoors1->menuAction()->setObjectName(QStringLiteral("SecretDoors1Menu"));
+    auto *amounts = new QActionGroup(this);
+    amounts->setExclusive(true);
+    for (const auto &amount : Generator::optionValues<Generator::SecretDoorAmount>()) {
+        const QString name = fromView(amount.window);
+        QAction *item = SecretDoors1->addAction(QLatin1Char('&') + name);
+        item->setObjectName(QStringLiteral("SecretDoors") + name);
+        item->setCheckable(true);
+        item->setChecked(amount.value == m_building.options.SecretDoors);
+        amounts->addAction(item);
+        connect(item, &QAction::triggered, this, [this, value = amount.value] { hideSecretDoors(value); });
+    }
+
+    PlayersMap1 = View1->addAction(QStringLiteral("&Players' Map"));
+    PlayersMap1->setObjectName(QStringLiteral("PlayersMap1"));
+    PlayersMap1->setCheckable(true);
+    connect(PlayersMap1, &QAction::triggered, this, &TBuildScr::PlayersMap1Click);
+
     View1->addSeparator();
     ZoomIn1 = View1->addAction(QStringLiteral("Zoom &In"), this, &TBuildScr::ZoomIn1Click);
     ZoomIn1->setObjectName(QStringLiteral("ZoomIn1"));
@@ -325,16 +356,16 @@ void TBuildScr::DrawBuilding()
 
 void TBuildScr::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
 {
-    // The furniture as shapes at the size shown, the numbers over it.
+    // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
     const std::vector<FurnitureShape> furniture =
-        furnishingShapes(m_building, m_level, origin, cellSize, PlanStyle::Plan);
+        furnishingShapes(m_building, m_level, origin, cellSize, PlanStyle::Plan, shownAudience());
     if (!furniture.empty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         drawShapes(painter, furniture, painter.clipBoundingRect());
         painter.restore();
     }
-    if (RoomNumbers1->isChecked()) {
+    if (RoomNumbers1->isChecked() && shownAudience() == Audience::GameMaster) {
         drawRoomLabels(painter, m_building, m_building.rooms().floor(m_level), origin, cellSize);
     }
 }
@@ -477,6 +508,41 @@ void TBuildScr::furnishAs(Generator::Kind kind)
 {
     rememberKind(kind);
     m_building.options.FurnishAs = kind;
+    if (m_building.floorCount() > 0) {
+        DrawBuilding();
+    }
+}
+
+Generator::SecretDoorAmount TBuildScr::rememberedSecretDoors()
+{
+    const std::string word = QSettings().value(SecretDoorsKey).toString().toStdString();
+    return Generator::parseOption<Generator::SecretDoorAmount>(word, Generator::Vocabulary::Word)
+        .value_or(Generator::SecretDoorAmount::None);
+}
+
+void TBuildScr::rememberSecretDoors(Generator::SecretDoorAmount amount)
+{
+    QSettings().setValue(SecretDoorsKey, fromView(Generator::optionName(amount, Generator::Vocabulary::Word)));
+}
+
+void TBuildScr::hideSecretDoors(Generator::SecretDoorAmount amount)
+{
+    rememberSecretDoors(amount);
+    m_building.options.SecretDoors = amount;
+    if (m_building.floorCount() > 0) {
+        DrawBuilding();
+    }
+}
+
+Audience TBuildScr::shownAudience() const noexcept
+{
+    return PlayersMap1 != nullptr && PlayersMap1->isChecked() ? Audience::Players : Audience::GameMaster;
+}
+
+void TBuildScr::PlayersMap1Click(bool checked)
+{
+    // The players' map has no numbers: the choice stays as it was, for when the game master's map comes back.
+    RoomNumbers1->setEnabled(!checked);
     if (m_building.floorCount() > 0) {
         DrawBuilding();
     }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/audience.h"
 #include "display/tileset.h"
 #include "generator/building.h"
 #include "generator/generationoptions.h"
@@ -68,6 +69,12 @@ public:
     /** Remembers @p kind for View > Furnish As, as choosing it there does. */
     static void rememberKind(Generator::Kind kind);
 
+    /** The amount View > Secret Doors was last set to (None the first time). */
+    [[nodiscard]] static Generator::SecretDoorAmount rememberedSecretDoors();
+    /** Remembers @p amount for View > Secret Doors, as choosing it there does. */
+    static void rememberSecretDoors(Generator::SecretDoorAmount amount);
+    /** Whom the picture shown is for: the players while View > Players' Map is ticked. */
+    [[nodiscard]] Audience shownAudience() const noexcept;
     /** The Floor menu item of @p level (1 to Generator::MaxFloors): N11 to N51. */
     [[nodiscard]] QAction *floorItem(int level) const;
 
@@ -112,6 +119,10 @@ public Q_SLOTS:
     void RoomNumbers1Click(bool checked);
     /** Furnishes the building shown as @p kind (View > Furnish As), remembers the choice and draws it. */
     void furnishAs(Generator::Kind kind);
+    /** Hides @p amount of the doors as secret doors (View > Secret Doors), remembers the choice and draws it. */
+    void hideSecretDoors(Generator::SecretDoorAmount amount);
+    /** Shows the players' map (no numbers, secret doors as wall) or the game master's; not remembered. */
+    void PlayersMap1Click(bool checked);
     /** Ask to choose the printer and its paper for the print commands. */
     void PrinterSetup1Click();
     /** Show the plan at the next larger zoom step, and remember it. */
@@ -187,6 +198,8 @@ private:
     QAction *ZoomIn1 = nullptr;
     QAction *ZoomOut1 = nullptr;
     QAction *ActualSize1 = nullptr;
+    QMenu *SecretDoors1 = nullptr;
+    QAction *PlayersMap1 = nullptr;
     QAction *Exit1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     PlanView *Image1 = nullptr;

@@ -271,6 +271,22 @@ std::vector<FurnitureShape> windowShapes(const Generator::Window &window, QPoint
 
 } // namespace
 
+std::vector<FurnitureShape> secretDoorMark(QPointF topLeft, qreal cellSize, PlanStyle style)
+{
+    // An S of two bows drawn with a round pen, on a halo so it reads on the dark stone and the ink's grey alike.
+    QPainterPath letter;
+    letter.moveTo(0.72, 0.3);
+    letter.cubicTo(0.66, 0.14, 0.3, 0.14, 0.3, 0.33);
+    letter.cubicTo(0.3, 0.5, 0.7, 0.47, 0.7, 0.66);
+    letter.cubicTo(0.7, 0.86, 0.32, 0.86, 0.27, 0.69);
+    QTransform place = QTransform::fromScale(cellSize, cellSize);
+    place *= QTransform::fromTranslate(topLeft.x(), topLeft.y());
+    const QPainterPath path = place.map(letter);
+    const QColor halo = style == PlanStyle::Ink ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xFF, 0xF4, 0xD6);
+    const QColor ink = style == PlanStyle::Ink ? QColor(0x00, 0x00, 0x00) : QColor(0xB0, 0x10, 0x10);
+    return {{path, Qt::transparent, halo, cellSize * 0.26}, {path, Qt::transparent, ink, cellSize * 0.12}};
+}
+
 std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLeft, qreal cellSize, PlanStyle style)
 {
     const Palette &colours = palette(style);
@@ -287,7 +303,7 @@ std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLef
 }
 
 std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building, int level, QPointF origin,
-                                             qreal cellSize, PlanStyle style)
+                                             qreal cellSize, PlanStyle style, Audience audience)
 {
     std::vector<FurnitureShape> shapes;
     const Generator::Furnishing &furnishing = building.furnishing();
@@ -296,13 +312,20 @@ std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building
     const auto at = [&](Generator::Cell cell) {
         return QPointF(origin.x() + cell.x * cellSize, origin.y() + cell.y * cellSize);
     };
-    for (const Generator::Window &window : furnishing.windows(level))
-        for (FurnitureShape &shape : windowShapes(window, at(window.at), cellSize, style))
+    const auto add = [&shapes](std::vector<FurnitureShape> more) {
+        for (FurnitureShape &shape : more)
             shapes.push_back(std::move(shape));
-    for (const Generator::Room &room : building.rooms().floor(level).rooms)
-        for (const PlacedPiece &piece : furnishing.room(room.number).pieces)
-            for (FurnitureShape &shape : pieceShapes(piece, at(piece.at), cellSize, style))
-                shapes.push_back(std::move(shape));
+    };
+    if (furnishing.furnished()) {
+        for (const Generator::Window &window : furnishing.windows(level))
+            add(windowShapes(window, at(window.at), cellSize, style));
+        for (const Generator::Room &room : building.rooms().floor(level).rooms)
+            for (const PlacedPiece &piece : furnishing.room(room.number).pieces)
+                add(pieceShapes(piece, at(piece.at), cellSize, style));
+    }
+    if (audience == Audience::GameMaster)
+        for (const Generator::Cell &secret : furnishing.secretDoors(level))
+            add(secretDoorMark(at(secret), cellSize, style));
     return shapes;
 }
 
@@ -323,10 +346,11 @@ void drawShapes(QPainter &painter, const std::vector<FurnitureShape> &shapes, co
     painter.restore();
 }
 
-void drawFurnishing(QImage &planPicture, const Generator::Building &building, int level, PlanStyle style)
+void drawFurnishing(QImage &planPicture, const Generator::Building &building, int level, PlanStyle style,
+                    Audience audience)
 {
     const std::vector<FurnitureShape> shapes =
-        furnishingShapes(building, level, QPointF(cellOrigin(0, 0)), CellPixels, style);
+        furnishingShapes(building, level, QPointF(cellOrigin(0, 0)), CellPixels, style, audience);
     if (shapes.empty())
         return;
     QPainter painter(&planPicture);

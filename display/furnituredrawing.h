@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "audience.h"
 #include "generator/building.h"
 #include "generator/furnishing.h"
 #include "tileset.h"
@@ -34,10 +35,15 @@ struct FurnitureShape
  * The shapes of the windows and furniture of @p level of @p building (as its options' kind
  * furnishes it) on a plan whose cell (0, 0) has its top-left corner at @p origin and whose cells
  * are @p cellSize pixels, in the colours of @p style: windows first, then each room's rugs and
- * pieces in the order they were placed. Nothing for a building furnished as None.
+ * pieces in the order they were placed, then for the game master an "S" across each secret door.
+ * No furniture for a building furnished as None; no marks for the players.
  */
 [[nodiscard]] std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building, int level,
-                                                           QPointF origin, qreal cellSize, PlanStyle style);
+                                                           QPointF origin, qreal cellSize, PlanStyle style,
+                                                           Audience audience);
+
+/** The "S" across a secret door whose cell has its top-left corner at @p topLeft: a light halo, then the letter. */
+[[nodiscard]] std::vector<FurnitureShape> secretDoorMark(QPointF topLeft, qreal cellSize, PlanStyle style);
 
 /** The shapes of one piece with its top-left corner at @p topLeft, @p cellSize pixels per cell. */
 [[nodiscard]] std::vector<FurnitureShape> pieceShapes(const Generator::PlacedPiece &piece, QPointF topLeft,
@@ -50,6 +56,7 @@ struct FurnitureShape
 void drawShapes(QPainter &painter, const std::vector<FurnitureShape> &shapes, const QRectF &area = {});
 
 /** Draws the furnishing of @p level onto @p planPicture, a picture DrawBuilding() made (16 pixels per cell). */
-void drawFurnishing(QImage &planPicture, const Generator::Building &building, int level, PlanStyle style);
+void drawFurnishing(QImage &planPicture, const Generator::Building &building, int level, PlanStyle style,
+                    Audience audience);
 
 } // namespace Plotwright::Display

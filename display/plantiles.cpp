@@ -9,14 +9,15 @@
 
 namespace Plotwright::Display {
 
-PlanTiles PlanTiles::of(const Generator::Building &building, int level)
+PlanTiles PlanTiles::of(const Generator::Building &building, int level, SecretDoorTiles secrets)
 {
     const int gridWidth = building.GridWidth;
     const int gridHeight = building.GridHeight;
     if (gridWidth < 0 || gridWidth > Generator::GridSize || gridHeight < 0 || gridHeight > Generator::GridSize)
         throw std::out_of_range("the building's extents " + std::to_string(gridWidth) + " × " +
                                 std::to_string(gridHeight) + " do not fit the grid");
-    const Generator::TileGrid cells = Generator::shownCells(building, level);
+    const Generator::TileGrid cells = secrets == SecretDoorTiles::Wall ? Generator::pictureCells(building, level)
+                                                                       : Generator::shownCells(building, level);
 
     PlanTiles tiles;
     tiles.m_width = gridWidth;

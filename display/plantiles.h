@@ -9,6 +9,13 @@
 
 namespace Plotwright::Display {
 
+/** How the tiles show a secret door: as the wall the picture draws, or as the door the rooms still have. */
+enum class SecretDoorTiles
+{
+    Wall,
+    Door
+};
+
 /**
  * The tile that the plan shows in every cell of one level's building rectangle: the one rule
  * from cell codes to pictures, shared by the picture, the vector drawing and the tabletop export.
@@ -19,11 +26,13 @@ public:
     using Tile = TileSet::Tile;
 
     /**
-     * The tiles of @p level of @p building as the plan draws them (the stair mark included). A
-     * code the plan does not know repeats the tile before it in the scan, row by row. Throws
-     * std::out_of_range for a level the building does not have, extents or a stair cell outside the grid.
+     * The tiles of @p level of @p building as the plan draws them (the stair mark included), its
+     * secret doors as @p secrets says. A code the plan does not know repeats the tile before it in
+     * the scan, row by row. Throws std::out_of_range for a level the building does not have,
+     * extents or a stair cell outside the grid.
      */
-    [[nodiscard]] static PlanTiles of(const Generator::Building &building, int level);
+    [[nodiscard]] static PlanTiles of(const Generator::Building &building, int level,
+                                      SecretDoorTiles secrets = SecretDoorTiles::Wall);
 
     [[nodiscard]] int width() const noexcept { return m_width; }
     [[nodiscard]] int height() const noexcept { return m_height; }

@@ -94,7 +94,8 @@ void appendFurniture(std::string &out, const RoomFurnishing &furnished)
     out += ']';
 }
 
-void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnishing &furnishing)
+void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnishing &furnishing,
+                 const std::vector<Cell> &secretDoors)
 {
     out += '[';
     for (std::size_t r = 0; r < rooms.size(); ++r) {
@@ -135,6 +136,9 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnish
             out += ", \"to\": ";
             appendNumber(out, room.doors[i].to);
             appendSide(out, room.doors[i].side);
+            // Added inside the door's own entry, so that a plan without secret doors reads as it always did.
+            if (std::ranges::find(secretDoors, room.doors[i].at) != secretDoors.end())
+                out.insert(out.size() - 1, ", \"secret\": true");
         }
         out += "], \"entrances\": [";
         for (std::size_t i = 0; i < room.entrances.size(); ++i) {
@@ -145,7 +149,7 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnish
         }
         out += room.stair ? "], \"stair\": true" : "], \"stair\": false";
         // What a kind adds comes after everything a bare plan has, so a bare plan's lines stay as they were.
-        if (!furnishing.empty())
+        if (furnishing.furnished())
             appendFurniture(out, furnishing.room(room.number));
         out += '}';
     }
@@ -189,8 +193,8 @@ std::string floorsJson(const Building &building)
             out.append(line.data(), end);
         }
         out += "], \"rooms\": ";
-        appendRooms(out, rooms.floor(level).rooms, furnishing);
-        if (!furnishing.empty()) {
+        appendRooms(out, rooms.floor(level).rooms, furnishing, furnishing.secretDoors(level));
+        if (furnishing.furnished()) {
             out += ", \"windows\": [";
             const std::vector<Window> &windows = furnishing.windows(level);
             for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -253,6 +257,9 @@ std::string buildingJson(const Building &building)
     if (options.FurnishAs != Kind::None)
         out << ", \"" << optionField<Kind>()
             << "\": " << jsonString(std::string(optionName(options.FurnishAs, Vocabulary::Word)));
+    if (options.SecretDoors != SecretDoorAmount::None)
+        out << ", \"" << optionField<SecretDoorAmount>()
+            << "\": " << jsonString(std::string(optionName(options.SecretDoors, Vocabulary::Word)));
     out << ", \"code\": " << jsonString(formatBuildingCode(options)) << "}";
     return out.str();
 }
@@ -287,6 +294,15 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
             return std::nullopt;
         options.FurnishAs = *value;
     }
+    const std::string_view secretsKey = optionField<SecretDoorAmount>();
+    if (const QJsonValue secrets =
+            object.value(QString::fromLatin1(secretsKey.data(), static_cast<qsizetype>(secretsKey.size())));
+        !secrets.isUndefined()) {
+        const auto value = parseOption<SecretDoorAmount>(secrets.toString().toStdString(), Vocabulary::Word);
+        if (!value)
+            return std::nullopt;
+        options.SecretDoors = *value;
+    }
     // The code keeps the seed as it was written ("$2A" rather than 42); it must name the same building.
     if (const QJsonValue code = object.value(QStringLiteral("code")); code.isString()) {
         try {
@@ -295,7 +311,8 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
             if (parseSeedText(named.SeedText) != parseSeedText(options.SeedText) ||
                 named.SizeClass != options.SizeClass || named.Shape != options.Shape ||
                 named.WallDensity != options.WallDensity || named.EntranceCount != options.EntranceCount ||
-                named.FloorCount != options.FloorCount || named.FurnishAs != options.FurnishAs)
+                named.FloorCount != options.FloorCount || named.FurnishAs != options.FurnishAs ||
+                named.SecretDoors != options.SecretDoors)
                 return std::nullopt;
             return named;
         } catch (const std::invalid_argument &) {
@@ -413,7 +430,8 @@ std::string buildingText(const Building &building)
         out << "\n";
     }
     for (int level = 1; level <= building.floorCount(); ++level) {
-        const Display::PlanTiles tiles = Display::PlanTiles::of(building, level);
+        // The text is the game master's: a secret door keeps its door letter.
+        const Display::PlanTiles tiles = Display::PlanTiles::of(building, level, Display::SecretDoorTiles::Door);
         out << "\nLevel " << level << "\nDoors:";
         const auto &doors = building.floor(level).doors;
         if (doors.empty())
@@ -430,14 +448,14 @@ std::string buildingText(const Building &building)
                 line += shownChar(tiles.at(x, y));
             lines.push_back(std::move(line));
         }
-        if (!building.furnishing().empty())
+        if (building.furnishing().furnished())
             out << furnitureLegend(building, level, lines);
         for (const std::string &line : lines)
             out << line << "\n";
     }
     out << "\nLegend: # outer wall, w interior wall, . floor, | door or entrance (opens left-right),\n"
            "        - door or entrance (opens up-down), S stairs, ~ outside\n";
-    if (!building.furnishing().empty())
+    if (building.furnishing().furnished())
         out << "        Each level's furniture and windows are drawn by the letters above its plan\n"
                "        (a piece stands on a rug where the rug's letter is hidden).\n";
     return out.str();

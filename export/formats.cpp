@@ -65,14 +65,29 @@ std::vector<FileJob> textFiles(const Building &building, const ExportSettings &,
     return {{path, bytesProducer([&building] { return QByteArray::fromStdString(buildingText(building)); })}};
 }
 
-/** The furniture, and with room numbers asked for the numbers, of the level at @p pixelsPerGrid, for a streamed PNG. */
+bool forPlayers(const ExportSettings &settings)
+{
+    return settings.audience == Display::Audience::Players;
+}
+
+/** Whether the level's picture has anything drawn over its tiles for this audience: furniture, or secret door marks. */
+bool hasOverlay(const Building &building, const ExportSettings &settings)
+{
+    const Generator::Furnishing &furnishing = building.furnishing();
+    return furnishing.furnished() || (!forPlayers(settings) && furnishing.hasSecretDoors());
+}
+
+/**
+ * The furniture and secret door marks, and with room numbers asked for the game master the numbers,
+ * of the level at @p pixelsPerGrid, for a streamed PNG.
+ */
 PngOverlay planOverlay(const Building &building, const ExportSettings &settings, int pixelsPerGrid)
 {
     const qreal scale = qreal(pixelsPerGrid) / Display::CellPixels;
     const QPointF origin = QPointF(Display::cellOrigin(0, 0)) * scale;
     auto shapes = std::make_shared<const std::vector<Display::FurnitureShape>>(
-        Display::furnishingShapes(building, settings.level, origin, pixelsPerGrid, settings.style));
-    const bool numbers = settings.roomNumbers;
+        Display::furnishingShapes(building, settings.level, origin, pixelsPerGrid, settings.style, settings.audience));
+    const bool numbers = settings.roomNumbers && !forPlayers(settings);
     PngOverlay overlay;
     for (const Display::FurnitureShape &shape : *shapes)
         for (const QColor &colour : {shape.fill, shape.stroke})
@@ -98,13 +113,13 @@ std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &se
         QImage picture =
             Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style)).picture;
         const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
-        if (building.furnishing().empty()) {
+        if (!hasOverlay(building, settings)) {
             // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
-            if (settings.roomNumbers)
+            if (settings.roomNumbers && !forPlayers(settings))
                 Display::drawRoomLabels(picture, building, settings.level);
             return writeScaledPng(out, picture, size, &error);
         }
-        // Furniture is drawn at the picture's own scale, and the numbers over it.
+        // Furniture and marks are drawn at the picture's own scale, and the numbers over them.
         return writeScaledPng(out, picture, size, &error, planOverlay(building, settings, settings.pixelsPerGrid));
     };
     return {{path, guarded(std::move(produce))}};
@@ -114,13 +129,13 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
 {
     return {{path, bytesProducer([&building, settings] {
                  std::vector<Display::RoomLabel> labels;
-                 if (settings.roomNumbers)
+                 if (settings.roomNumbers && !forPlayers(settings))
                      labels = Display::roomLabels(building, building.rooms().floor(settings.level),
                                                   QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
                  return planSvg(Display::PlanTiles::of(building, settings.level),
                                 Display::planCaption(settings.level, building.title()), settings.style, labels,
                                 Display::furnishingShapes(building, settings.level, QPointF(Display::cellOrigin(0, 0)),
-                                                          Display::CellPixels, settings.style));
+                                                          Display::CellPixels, settings.style, settings.audience));
              })}};
 }
 
@@ -141,10 +156,14 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
                                     windows.push_back({window.at.x, window.at.y,
                                                        window.side == Generator::RoomSide::North ||
                                                            window.side == Generator::RoomSide::South});
+                            // Both maps have the same size and origin; the game master's keeps each
+                            // secret door as a closed portal under its wall, the players' walls it in.
+                            const Display::SecretDoorTiles secrets =
+                                forPlayers(settings) ? Display::SecretDoorTiles::Wall : Display::SecretDoorTiles::Door;
                             const QJsonObject document = uvttDocument(
-                                picture, Display::PlanTiles::of(building, level), settings.pixelsPerGrid,
-                                building.furnishing().empty() ? PngOverlay()
-                                                              : planOverlay(building, shown, settings.pixelsPerGrid),
+                                picture, Display::PlanTiles::of(building, level, secrets), settings.pixelsPerGrid,
+                                hasOverlay(building, shown) ? planOverlay(building, shown, settings.pixelsPerGrid)
+                                                            : PngOverlay(),
                                 windows);
                             return QJsonDocument(document).toJson(QJsonDocument::Compact);
                         })});
@@ -171,16 +190,16 @@ const std::vector<FormatInfo> &formats()
 {
     using enum Destination;
     using enum Levels;
-    // format, name, extension, destination, levels, default scale, styled, room numbers, paper, files
+    // format, name, extension, destination, levels, default scale, styled, room numbers, audience, paper, files
     static const std::vector<FormatInfo> table{
-        {Format::Json, "json", "json", StandardOutput, Every, 0, false, false, false, &jsonFiles},
-        {Format::Text, "text", "txt", StandardOutput, Every, 0, false, false, false, &textFiles},
-        {Format::Png, "png", "png", File, One, DefaultPixelsPerGrid, true, true, false, &pngFiles},
-        {Format::Svg, "svg", "svg", File, One, 0, true, true, false, &svgFiles},
-        {Format::Uvtt, "uvtt", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid, false, false, false,
+        {Format::Json, "json", "json", StandardOutput, Every, 0, false, false, false, false, &jsonFiles},
+        {Format::Text, "text", "txt", StandardOutput, Every, 0, false, false, false, false, &textFiles},
+        {Format::Png, "png", "png", File, One, DefaultPixelsPerGrid, true, true, true, false, &pngFiles},
+        {Format::Svg, "svg", "svg", File, One, 0, true, true, true, false, &svgFiles},
+        {Format::Uvtt, "uvtt", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid, false, false, true, false,
          &uvttFiles},
-        {Format::Key, "key", "md", FileOrStandardOutput, Every, 0, false, false, false, &keyFiles},
-        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, &pdfFiles},
+        {Format::Key, "key", "md", FileOrStandardOutput, Every, 0, false, false, false, false, &keyFiles},
+        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, true, &pdfFiles},
     };
     return table;
 }

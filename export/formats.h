@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/audience.h"
 #include "display/tileset.h"
 #include "generator/building.h"
 #include "printlayout.h"
@@ -64,9 +65,14 @@ struct ExportSettings
     double overlapMm = DefaultOverlapMm; ///< how much of its left and upper neighbours a scale page repeats
     bool marks = true;                   ///< cut lines and registration marks on scale pages
     Square square = Square::Mm25_6;      ///< the size of a grid square on paper
-    bool players = false;       ///< room sheets for the players: no overview page, no numbers, letters at the doors
-    bool roomNumbers = false;   ///< draw each room's number (formats whose row says roomNumbers)
-    bool windowPortals = false; ///< Universal VTT: windows as open portals that sight passes, not wall
+    bool roomNumbers = false;            ///< draw each room's number (formats whose row says roomNumbers)
+    bool windowPortals = false;          ///< Universal VTT: windows as open portals that sight passes, not wall
+    /**
+     * Whom the map is for (formats whose row says audience): the players' has no numbers, no key
+     * and no secret door marks, and a secret door is plain wall in a Universal VTT file's walls;
+     * their room sheets have no overview page and letters rather than numbers at the doors.
+     */
+    Display::Audience audience = Display::Audience::GameMaster;
 };
 
 /** Where a format writes, as the command line sees it. */
@@ -103,6 +109,8 @@ struct FormatInfo
     bool styled;
     /** Whether it can draw the room numbers on its plan (ExportSettings::roomNumbers). */
     bool roomNumbers;
+    /** Whether it makes a game master's or a players' map (ExportSettings::audience). */
+    bool audience;
     /** Whether it is laid out on paper (ExportSettings::layout, paper, marginMm, overlapMm, marks). */
     bool paper;
     /**

@@ -15,8 +15,9 @@
 
 namespace Plotwright::Export {
 
-LevelDrawing::LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers)
-    : m_building(building), m_level(level), m_style(style), m_roomNumbers(roomNumbers),
+LevelDrawing::LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
+                           Display::Audience audience)
+    : m_building(building), m_level(level), m_style(style), m_roomNumbers(roomNumbers), m_audience(audience),
       m_tiles(Display::PlanTiles::of(building, level))
 {
     // The ink style is drawn as shapes; only the plan style keeps its pictures, pixel for pixel.
@@ -51,12 +52,12 @@ void LevelDrawing::drawPicture(QPainter &painter, QPointF origin, double cellSiz
 
 void LevelDrawing::drawOverPlan(QPainter &painter, QPointF origin, double cellSize, const QRectF &visible) const
 {
-    // The furniture as vectors at the page's own scale, the numbers over it.
+    // The furniture and the secret doors' marks as vectors at the page's own scale, the numbers over them.
     if (!m_building.furnishing().empty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        Display::drawShapes(painter, Display::furnishingShapes(m_building, m_level, origin, cellSize, m_style),
-                            visible);
+        Display::drawShapes(
+            painter, Display::furnishingShapes(m_building, m_level, origin, cellSize, m_style, m_audience), visible);
         painter.restore();
     }
     if (m_roomNumbers)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/audience.h"
 #include "display/plantiles.h"
 #include "display/tileset.h"
 #include "generator/building.h"
@@ -25,8 +26,12 @@ namespace Plotwright::Export {
 class LevelDrawing
 {
 public:
-    /** The drawing of @p level of @p building in @p style, with its room numbers when @p roomNumbers. */
-    LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers);
+    /**
+     * The drawing of @p level of @p building in @p style, with its room numbers when @p roomNumbers,
+     * for @p audience (the game master's shows the secret doors' marks).
+     */
+    LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
+                 Display::Audience audience = Display::Audience::GameMaster);
 
     /**
      * Draws the level with the top-left corner of cell (0, 0) at @p origin and cells @p cellSize
@@ -46,6 +51,7 @@ private:
     int m_level;
     Display::PlanStyle m_style;
     bool m_roomNumbers;
+    Display::Audience m_audience;
     Display::PlanTiles m_tiles;
     QImage m_picture; ///< the plan style's tile picture; empty in the ink style
 };

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "pdfexport.h"
 
+#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "generator/rooms.h"
@@ -82,24 +83,24 @@ public:
         m_canvas.setRenderHint(QPainter::LosslessImageRendering, true);
         m_canvas.setRenderHint(QPainter::Antialiasing, true);
 
-        const RoomKey key = m_settings.roomNumbers ? roomKey(m_building) : RoomKey{};
+        const RoomKey key = numbers() ? roomKey(m_building) : RoomKey{};
         for (int level : levels) {
             // One level at a time; pages draw their part of it.
-            const LevelDrawing drawing(m_building, level, m_settings.style, m_settings.roomNumbers);
+            const LevelDrawing drawing(m_building, level, m_settings.style, numbers(), m_settings.audience);
             if (m_settings.layout == PdfLayout::Rooms) {
                 roomSheetPages(level);
                 continue;
             }
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, drawing);
-                if (m_settings.roomNumbers)
+                if (numbers())
                     drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
                                  [this] { startPage(); });
                 continue;
             }
             assemblyPage(level, drawing);
             // The key goes with the overview, before the pages that are cut and glued.
-            if (m_settings.roomNumbers)
+            if (numbers())
                 drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
                              [this] { startPage(); });
             for (int row = 1; row <= m_grid.down; ++row)
@@ -142,9 +143,19 @@ private:
         return QPageSize(QPageSize::A4);
     }
 
-    std::string buildingCode() const { return Generator::formatBuildingCode(m_building.options); }
+    bool forPlayers() const { return m_settings.audience == Display::Audience::Players; }
+    bool numbers() const { return m_settings.roomNumbers && !forPlayers(); }
 
-    QString codeLine() const { return QStringLiteral("Building code ") + QString::fromStdString(buildingCode()); }
+    // The players' map names no building: its code would make the game master's map again.
+    std::string buildingCode() const
+    {
+        return forPlayers() ? std::string() : Generator::formatBuildingCode(m_building.options);
+    }
+
+    QString codeLine() const
+    {
+        return forPlayers() ? QString() : QStringLiteral("Building code ") + QString::fromStdString(buildingCode());
+    }
 
     /** Starts the next page; the first page is open from the start. */
     void startPage()
@@ -210,11 +221,11 @@ private:
     void roomSheetPages(int level)
     {
         const RoomSheets sheets =
-            roomSheets(m_building, level, m_square.mm, usable().size(), m_settings.overlapMm, m_settings.players);
+            roomSheets(m_building, level, m_square.mm, usable().size(), m_settings.overlapMm, forPlayers());
         // The players' pieces show the level itself: walls, doors and furniture, no numbers over the plan.
-        const LevelDrawing drawing(m_building, level, m_settings.style, false);
-        const int firstSheet = m_pagesStarted + (m_settings.players ? 1 : 2);
-        if (!m_settings.players)
+        const LevelDrawing drawing(m_building, level, m_settings.style, false, m_settings.audience);
+        const int firstSheet = m_pagesStarted + (forPlayers() ? 1 : 2);
+        if (!forPlayers())
             roomsOverview(level, sheets, firstSheet);
         for (int page = 1; page <= sheets.pageCount; ++page) {
             startPage();
@@ -338,7 +349,7 @@ private:
         m_canvas.drawPath(outline);
 
         m_canvas.setPen(Qt::black);
-        if (!m_settings.players) {
+        if (!forPlayers()) {
             // The number in the corner wall, where no floor is covered.
             m_canvas.setFont(font(5.5, true));
             QString name = QStringLiteral("%1 \u00B7 L%2").arg(piece.room).arg(piece.level);
@@ -434,7 +445,7 @@ private:
         drawing.draw(m_canvas, cellOrigin, cellSize, mapped(whole));
         m_canvas.restore();
         std::vector<QRectF> numbers;
-        if (m_settings.roomNumbers)
+        if (m_settings.roomNumbers && !forPlayers())
             for (const Display::RoomLabel &label :
                  Display::roomLabels(m_building, m_building.rooms().floor(level), cellOrigin, cellSize))
                 numbers.push_back(label.box);

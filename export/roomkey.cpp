@@ -106,7 +106,8 @@ std::string purposeText(const RoomFurnishing &furnished)
     return text;
 }
 
-std::string exitsText(const Room &room, int floorCount, const std::vector<Window> &windows = {})
+std::string exitsText(const Room &room, int floorCount, const std::vector<Cell> &secretDoors,
+                      const std::vector<Window> &windows = {})
 {
     struct Exit
     {
@@ -115,10 +116,14 @@ std::string exitsText(const Room &room, int floorCount, const std::vector<Window
         std::string text;
     };
     std::vector<Exit> exits;
-    for (const RoomDoor &door : room.doors)
-        exits.push_back({door.side, door.at,
-                         "door " + std::string(sideLetter(door.side)) +
-                             (door.to != 0 ? " to " + std::to_string(door.to) : std::string())});
+    for (const RoomDoor &door : room.doors) {
+        const bool secret = std::ranges::find(secretDoors, door.at) != secretDoors.end();
+        std::string text = secret ? "secret door " : "door ";
+        text += sideLetter(door.side);
+        if (door.to != 0)
+            text.append(" to ").append(std::to_string(door.to));
+        exits.push_back({door.side, door.at, std::move(text)});
+    }
     for (const RoomEntrance &entrance : room.entrances)
         exits.push_back(
             {entrance.side, entrance.at,
@@ -198,16 +203,21 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
             keyFloor.stairs = std::move(stairs);
         }
         const Furnishing &furnishing = building.furnishing();
-        key.furnished = !furnishing.empty();
+        key.furnished = furnishing.furnished();
+        const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
         for (const Room &room : floor.rooms) {
             if (!key.furnished) {
-                keyFloor.rows.push_back(
-                    {room.number, sizeText(room), areaText(room), exitsText(room, building.floorCount()), {}});
+                keyFloor.rows.push_back({room.number,
+                                         sizeText(room),
+                                         areaText(room),
+                                         exitsText(room, building.floorCount(), secretDoors),
+                                         {}});
                 continue;
             }
-            keyFloor.rows.push_back({room.number, sizeText(room), areaText(room),
-                                     exitsText(room, building.floorCount(), furnishing.windows(floor.level)),
-                                     purposeText(furnishing.room(room.number))});
+            keyFloor.rows.push_back(
+                {room.number, sizeText(room), areaText(room),
+                 exitsText(room, building.floorCount(), secretDoors, furnishing.windows(floor.level)),
+                 purposeText(furnishing.room(room.number))});
         }
         key.floors.push_back(std::move(keyFloor));
     }

@@ -45,10 +45,12 @@ struct Building::RoomsCache
     std::once_flag found;
     RoomInputs inputs;
     BuildingRooms rooms;
-    // One furnishing per kind, since a view may switch kinds over the same walls.
+    // One furnishing per kind and secret-door amount, since a view may switch either over the same walls.
     static constexpr std::size_t KindCount = 7;
-    std::array<std::once_flag, KindCount> furnished;
-    std::array<std::unique_ptr<const Furnishing>, KindCount> furnishings;
+    static constexpr std::size_t AmountCount = 3;
+    static constexpr std::size_t Count = KindCount * AmountCount;
+    std::array<std::once_flag, Count> furnished;
+    std::array<std::unique_ptr<const Furnishing>, Count> furnishings;
 };
 
 const std::vector<BuildingFloor> &Building::floors() const noexcept
@@ -82,12 +84,16 @@ const BuildingRooms &Building::rooms() const
 const Furnishing &Building::furnishing() const
 {
     static const Furnishing none;
-    const auto index = static_cast<std::size_t>(options.FurnishAs);
-    if (!m_rooms || options.FurnishAs == Kind::None || index >= RoomsCache::KindCount)
+    const auto kind = static_cast<std::size_t>(options.FurnishAs);
+    const auto amount = static_cast<std::size_t>(options.SecretDoors);
+    if (!m_rooms || kind >= RoomsCache::KindCount || amount >= RoomsCache::AmountCount ||
+        (options.FurnishAs == Kind::None && options.SecretDoors == SecretDoorAmount::None))
         return none;
+    const std::size_t index = kind * RoomsCache::AmountCount + amount;
     RoomsCache &cache = *m_rooms;
     std::call_once(cache.furnished[index], [&] {
-        cache.furnishings[index] = std::make_unique<const Furnishing>(furnish(*this, options.FurnishAs));
+        cache.furnishings[index] =
+            std::make_unique<const Furnishing>(furnish(*this, options.FurnishAs, options.SecretDoors));
     });
     return *cache.furnishings[index];
 }
@@ -160,6 +166,14 @@ TileGrid shownCells(const Building &building, int level)
     // The stair cell is marked on the picture only; the stored floors never hold the mark.
     if (building.options.FloorCount >= 2)
         cells.at(building.stair.x, building.stair.y) = tcStairs;
+    return cells;
+}
+
+TileGrid pictureCells(const Building &building, int level)
+{
+    TileGrid cells = shownCells(building, level);
+    for (const Cell &secret : building.furnishing().secretDoors(level))
+        cells.at(secret.x, secret.y) = tcIntWall;
     return cells;
 }
 

@@ -81,8 +81,9 @@ public:
     [[nodiscard]] const BuildingRooms &rooms() const;
 
     /**
-     * The furnishing of this building as its options' kind (furnish()), made on the first call for
-     * that kind and shared like the rooms; empty for Kind::None. Safe to call from several threads.
+     * The furnishing of this building as its options' kind, with its options' secret doors
+     * (furnish()), made on the first call for that kind and amount and shared like the rooms; empty
+     * for Kind::None without secret doors. Safe to call from several threads.
      */
     [[nodiscard]] const Furnishing &furnishing() const;
 
@@ -116,5 +117,11 @@ private:
  * building does not have or a stair cell outside the grid.
  */
 [[nodiscard]] TileGrid shownCells(const Building &building, int level);
+
+/**
+ * The cells of @p level as its picture is drawn from: shownCells() with each secret door of the
+ * building's furnishing as interior wall, so the door is drawn exactly as the wall around it.
+ */
+[[nodiscard]] TileGrid pictureCells(const Building &building, int level);
 
 } // namespace Plotwright::Generator

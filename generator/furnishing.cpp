@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "furnishing.h"
 
+#include "secretdoors.h"
 #include "tilecodes.h"
 
 #include <algorithm>
@@ -1436,6 +1437,19 @@ const std::vector<Window> &Furnishing::windows(int level) const noexcept
                                                                   : none;
 }
 
+const std::vector<Cell> &Furnishing::secretDoors(int level) const noexcept
+{
+    static const std::vector<Cell> none;
+    return level >= 1 && level <= static_cast<int>(floors.size())
+               ? floors[static_cast<std::size_t>(level - 1)].secretDoors
+               : none;
+}
+
+bool Furnishing::hasSecretDoors() const noexcept
+{
+    return std::ranges::any_of(floors, [](const FloorFurnishing &floor) { return !floor.secretDoors.empty(); });
+}
+
 OverlayRandom::OverlayRandom(std::int32_t seed, Kind kind) noexcept
     // Its own stream, far from any the generator's seed gives, and one per kind.
     : m_state(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) * 0x9E3779B97F4A7C15ULL ^
@@ -1477,7 +1491,7 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
         furnishing.rooms[n - 1].purpose = purposes[n]->name;
     }
     for (const FloorRooms &floor : rooms.floors) {
-        FloorFurnishing floorFurnishing{floor.level, placeWindows(building, floor, purposes, random)};
+        FloorFurnishing floorFurnishing{floor.level, placeWindows(building, floor, purposes, random), {}};
         const TileGrid cells = shownCells(building, floor.level);
         FloorSpace space(building, cells, floor, floorFurnishing.windows);
         for (const Room &room : floor.rooms) {
@@ -1487,6 +1501,14 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
         }
         furnishing.floors.push_back(std::move(floorFurnishing));
     }
+    return furnishing;
+}
+
+Furnishing furnish(const Building &building, Kind kind, SecretDoorAmount secrets)
+{
+    OverlayRandom random(building.seed, kind);
+    Furnishing furnishing = furnish(building, kind, random);
+    chooseSecretDoors(building, furnishing, secrets, random);
     return furnishing;
 }
 

@@ -94,18 +94,24 @@ struct RoomFurnishing
     friend bool operator==(const RoomFurnishing &, const RoomFurnishing &) = default;
 };
 
-/** The windows of one floor, in reading order. */
+/** The windows and secret doors of one floor, each in reading order. */
 struct FloorFurnishing
 {
     int level = 1;
     std::vector<Window> windows;
+    /** The door cells drawn as wall on the plan; the rooms still count them as doors. */
+    std::vector<Cell> secretDoors;
     friend bool operator==(const FloorFurnishing &, const FloorFurnishing &) = default;
 };
 
-/** The furnishing of a whole building: every room (by number, room 1 first) and every floor. */
+/**
+ * The furnishing of a whole building: every room (by number, room 1 first) and every floor. A
+ * building furnished as None has no rooms here, but its floors still carry any secret doors.
+ */
 struct Furnishing
 {
     Kind kind = Kind::None;
+    SecretDoorAmount secretDoorAmount = SecretDoorAmount::None;
     std::vector<RoomFurnishing> rooms;
     std::vector<FloorFurnishing> floors;
 
@@ -113,7 +119,14 @@ struct Furnishing
     [[nodiscard]] const RoomFurnishing &room(int number) const;
     /** The windows of @p level, nothing for a level out of range. */
     [[nodiscard]] const std::vector<Window> &windows(int level) const noexcept;
-    [[nodiscard]] bool empty() const noexcept { return kind == Kind::None; }
+    /** The secret doors of @p level, nothing for a level out of range. */
+    [[nodiscard]] const std::vector<Cell> &secretDoors(int level) const noexcept;
+    /** Whether the building has a secret door on any floor. */
+    [[nodiscard]] bool hasSecretDoors() const noexcept;
+    /** Whether the rooms have purposes, furniture and windows: a kind other than None. */
+    [[nodiscard]] bool furnished() const noexcept { return kind != Kind::None; }
+    /** Nothing at all is laid over the plan: no kind and no secret door. */
+    [[nodiscard]] bool empty() const noexcept { return !furnished() && !hasSecretDoors(); }
     friend bool operator==(const Furnishing &, const Furnishing &) = default;
 };
 
@@ -145,6 +158,12 @@ private:
 
 /** The same, continuing with @p random, so that later choices draw after the furnishing's. */
 [[nodiscard]] Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random);
+
+/**
+ * Furnishes @p building as @p kind, then hides @p secrets of its doors (chooseSecretDoors()) with
+ * the draws that follow the furnishing's, so the furniture is the same with or without them.
+ */
+[[nodiscard]] Furnishing furnish(const Building &building, Kind kind, SecretDoorAmount secrets);
 
 /** Which floors a purpose may stand on; Upper means above the ground wherever the building has an above. */
 enum class PurposeFloors

@@ -47,6 +47,20 @@ constexpr std::array<OptionValue<Kind>, 7> Kinds{{
     {Kind::Manor, "manor", "Manor", "", "a manor"},
 }};
 
+// The footer and the key's option line name no secret doors: the players may see both.
+constexpr std::array<OptionValue<SecretDoorAmount>, 3> SecretAmounts{{
+    {SecretDoorAmount::None, "none", "None", "", ""},
+    {SecretDoorAmount::Few, "few", "Few", "", ""},
+    {SecretDoorAmount::Some, "some", "Some", "", ""},
+}};
+
+// The building code's own words for the secret doors: short, and unlike any kind, so that either
+// optional field can stand alone at the end of a code.
+constexpr std::array<std::pair<SecretDoorAmount, std::string_view>, 2> SecretCodeFields{{
+    {SecretDoorAmount::Few, "s1"},
+    {SecretDoorAmount::Some, "s2"},
+}};
+
 std::string counted(int count, std::string_view one, std::string_view many)
 {
     std::string text = std::to_string(count);
@@ -153,6 +167,11 @@ template <> std::span<const OptionValue<Kind>> optionValues<Kind>() noexcept
     return Kinds;
 }
 
+template <> std::span<const OptionValue<SecretDoorAmount>> optionValues<SecretDoorAmount>() noexcept
+{
+    return SecretAmounts;
+}
+
 template <> std::string_view optionField<BuildingSize>() noexcept
 {
     return "size";
@@ -171,6 +190,11 @@ template <> std::string_view optionField<WallAmount>() noexcept
 template <> std::string_view optionField<Kind>() noexcept
 {
     return "kind";
+}
+
+template <> std::string_view optionField<SecretDoorAmount>() noexcept
+{
+    return "secret-doors";
 }
 
 std::string footerOptionsText(const GenerationOptions &options)
@@ -241,6 +265,7 @@ void validate(const GenerationOptions &options)
     checkKnown(options.Shape, "building shape");
     checkKnown(options.WallDensity, "interior wall density");
     checkKnown(options.FurnishAs, "kind");
+    checkKnown(options.SecretDoors, "secret door amount");
     if (options.EntranceCount < MinEntrances || options.EntranceCount > MaxEntrances)
         throw std::invalid_argument("entrance count " + std::to_string(options.EntranceCount) + " is outside " +
                                     std::to_string(MinEntrances) + " to " + std::to_string(MaxEntrances));
@@ -265,6 +290,9 @@ std::string formatBuildingCode(const GenerationOptions &options)
     code.append("-").append(std::to_string(options.FloorCount)).append("f");
     if (options.FurnishAs != Kind::None)
         code.append("-").append(optionName(options.FurnishAs, Vocabulary::Word));
+    for (const auto &[amount, field] : SecretCodeFields)
+        if (amount == options.SecretDoors)
+            code.append("-").append(field);
     return code;
 }
 
@@ -281,11 +309,11 @@ GenerationOptions parseBuildingCode(std::string_view code)
         throw std::invalid_argument(bad + "unknown version tag '" + std::string(fields[0]) + "', this program reads " +
                                     std::string(BuildingCodeTag));
     constexpr std::size_t FieldCount = 7;
-    // The kind is the one field a code may leave out.
-    if (fields.size() != FieldCount && fields.size() != FieldCount + 1)
+    // The kind and the secret doors are the fields a code may leave out.
+    if (fields.size() < FieldCount || fields.size() > FieldCount + 2)
         throw std::invalid_argument(bad + "it has " + std::to_string(fields.size()) + " fields, not " +
-                                    std::to_string(FieldCount) + " as in PW1-605-huge-irregular-lots-6e-5f or " +
-                                    std::to_string(FieldCount + 1) + " as in PW1-605-huge-irregular-lots-6e-5f-inn");
+                                    std::to_string(FieldCount) + " as in PW1-605-huge-irregular-lots-6e-5f to " +
+                                    std::to_string(FieldCount + 2) + " as in PW1-605-huge-irregular-lots-6e-5f-inn-s1");
 
     GenerationOptions options;
     const std::optional<std::string> seed = decodeSeed(fields[1]);
@@ -306,8 +334,23 @@ GenerationOptions parseBuildingCode(std::string_view code)
         throw std::invalid_argument(bad + "the floors '" + std::string(fields[6]) + "' are not 1f to " +
                                     std::to_string(MaxFloors) + "f");
     options.FloorCount = *floors;
-    if (fields.size() > FieldCount)
-        options.FurnishAs = wordField<Kind>(bad, fields[FieldCount]);
+    std::size_t next = FieldCount;
+    const auto secretField = [](std::string_view field) -> std::optional<SecretDoorAmount> {
+        for (const auto &[amount, word] : SecretCodeFields)
+            if (word == field)
+                return amount;
+        return std::nullopt;
+    };
+    // The kind comes first when both are there.
+    if (next < fields.size() && !(next + 1 == fields.size() && secretField(fields[next])))
+        options.FurnishAs = wordField<Kind>(bad, fields[next++]);
+    if (next < fields.size()) {
+        const auto amount = secretField(fields[next]);
+        if (!amount)
+            throw std::invalid_argument(bad + "the secret doors '" + std::string(fields[next]) +
+                                        "' are not s1 (few) or s2 (some)");
+        options.SecretDoors = *amount;
+    }
     return options;
 }
 

@@ -44,6 +44,14 @@ enum class Kind
     Manor
 };
 
+/** How many doors are hidden as secret doors, all of them into rooms that have no other way in. */
+enum class SecretDoorAmount
+{
+    None,
+    Few, ///< at most one a floor
+    Some ///< about a third of the doors that could be
+};
+
 /** The limits of the counts; the lists of the options window and the Floor menu run from Min to Max. */
 inline constexpr int MinEntrances = 1;
 inline constexpr int MaxEntrances = 6;
@@ -63,6 +71,8 @@ struct GenerationOptions
     std::string Title;
     /** What the rooms are furnished as; it never changes the walls, doors or draws of the building. */
     Kind FurnishAs = Kind::None;
+    /** Which doors are secret; chosen like the furniture, so the walls, doors and draws stay as they are. */
+    SecretDoorAmount SecretDoors = SecretDoorAmount::None;
 
     friend bool operator==(const GenerationOptions &, const GenerationOptions &) = default;
 };
@@ -107,6 +117,7 @@ template <> [[nodiscard]] std::span<const OptionValue<BuildingSize>> optionValue
 template <> [[nodiscard]] std::span<const OptionValue<BuildingShape>> optionValues<BuildingShape>() noexcept;
 template <> [[nodiscard]] std::span<const OptionValue<WallAmount>> optionValues<WallAmount>() noexcept;
 template <> [[nodiscard]] std::span<const OptionValue<Kind>> optionValues<Kind>() noexcept;
+template <> [[nodiscard]] std::span<const OptionValue<SecretDoorAmount>> optionValues<SecretDoorAmount>() noexcept;
 
 /** What the command line's flag, the JSON key and the building code's field call the option: "size", "shape", "walls".
  */
@@ -115,6 +126,7 @@ template <> [[nodiscard]] std::string_view optionField<BuildingSize>() noexcept;
 template <> [[nodiscard]] std::string_view optionField<BuildingShape>() noexcept;
 template <> [[nodiscard]] std::string_view optionField<WallAmount>() noexcept;
 template <> [[nodiscard]] std::string_view optionField<Kind>() noexcept;
+template <> [[nodiscard]] std::string_view optionField<SecretDoorAmount>() noexcept;
 
 /** The name of @p value in @p vocabulary; empty for a value outside the enum. */
 template <typename Enum> [[nodiscard]] std::string_view optionName(Enum value, Vocabulary vocabulary) noexcept
@@ -173,16 +185,16 @@ inline constexpr std::string_view BuildingCodeTag = "PW1";
 /**
  * The building code of @p options: one line that names the building exactly and is safe in chat,
  * file names and addresses, "PW1-<seed>-<size>-<shape>-<walls>-<entrances>e-<floors>f", such as
- * "PW1-605-huge-irregular-lots-6e-5f", then "-inn" for a building furnished as an inn. The seed field is the seed text
- * as written, its blanks as
+ * "PW1-605-huge-irregular-lots-6e-5f", then "-inn" for a building furnished as an inn, then "-s1" for a few
+ * secret doors or "-s2" for some. The seed field is the seed text as written, its blanks as
  * "_", "+" as "p", "-" as "m" and "$" as "h" ("-42" gives "m42", "$2A" gives "h2A"). The title is
  * not part of it. Throws std::invalid_argument for options that validate() refuses.
  */
 [[nodiscard]] std::string formatBuildingCode(const GenerationOptions &options);
 
 /**
- * The options that @p code names, with an empty title; blanks around the code are ignored, and a
- * code without a kind is furnished as None.
+ * The options that @p code names, with an empty title; blanks around the code are ignored, a
+ * code without a kind is furnished as None and one without the secret-door field has none.
  * Throws std::invalid_argument naming the field that is wrong (an unknown version tag included).
  */
 [[nodiscard]] GenerationOptions parseBuildingCode(std::string_view code);

@@ -128,6 +128,7 @@ struct ExportRun
     QString suggested;           ///< the file name once the filter was chosen
     bool scaleOffered = false;
     bool roomsOffered = false; ///< whether "Number the rooms" could be checked for the filter
+    QString audience;          ///< what the "For" row said when the dialog opened
     QStringList errors;        ///< the texts of the message boxes that followed
     bool standardBoxes = true; ///< whether each was the standard error box
     QString note;              ///< the plan window's note afterwards, empty when hidden
@@ -161,6 +162,11 @@ ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QStr
             return;
         }
         run.initialPixelsPerGrid = scale->value();
+        if (auto *audience = shown->findChild<QComboBox *>(QStringLiteral("audience")); audience != nullptr) {
+            run.audience = audience->currentText();
+        } else {
+            ADD_FAILURE() << "the dialog lacks its \"For\" row";
+        }
         shown->selectNameFilter(filter);
         run.suggested = edit->text();
         run.scaleOffered = scale->isVisibleTo(shown) && scale->isEnabled();
@@ -506,6 +512,53 @@ TEST_F(ExportDialogTest, ExportWritesTheFurnishingShown)
     EXPECT_NE(QImage(folder.filePath(QStringLiteral("inn.png"))).convertToFormat(QImage::Format_RGB32),
               bare.convertToFormat(QImage::Format_RGB32));
     QSettings().remove(QStringLiteral("view/furnishAs"));
+}
+
+// The Export dialog makes the map the plan window shows: the players' while View > Players' Map is ticked.
+TEST_F(ExportDialogTest, ExportFollowsThePlayersMapShown)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QSettings().setValue(QStringLiteral("view/secretDoors"), QStringLiteral("some"));
+    chooseBuilding(1, QStringLiteral("Secrets"));
+    control<QRadioButton>("radHuge")->setChecked(true);
+    control<QRadioButton>("radLots")->setChecked(true);
+    std::vector<ExportRun> runs;
+    bool secrets = false;
+    generate([&](TBuildScr *plan) {
+        secrets = plan->building().furnishing().hasSecretDoors();
+        auto *item = plan->findChild<QAction *>(QStringLiteral("PlayersMap1"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        runs.push_back(exportThroughDialog(plan, PngFilter, folder.filePath(QStringLiteral("players.png")), 0, true));
+        item->trigger();
+        runs.push_back(exportThroughDialog(plan, PngFilter, folder.filePath(QStringLiteral("master.png")), 0, true));
+        // What the command line writes for each map, numbers asked for.
+        for (const auto &[audience, name] : {std::pair{Display::Audience::Players, "players-expected.png"},
+                                             std::pair{Display::Audience::GameMaster, "master-expected.png"}}) {
+            Export::ExportSettings settings;
+            settings.roomNumbers = true;
+            settings.audience = audience;
+            std::string error;
+            EXPECT_TRUE(Export::exportBuilding(plan->building(), Export::Format::Png, settings,
+                                               folder.filePath(QLatin1String(name)).toStdString(), error))
+                << error;
+        }
+    });
+    ASSERT_TRUE(secrets) << "the building must have secret doors to hide";
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].audience, QStringLiteral("Players"));
+    EXPECT_FALSE(runs[0].roomsOffered) << "the players' map has no numbers to ask for";
+    EXPECT_EQ(runs[1].audience, QStringLiteral("Game master"));
+    EXPECT_TRUE(runs[1].roomsOffered);
+    for (const ExportRun &run : runs)
+        EXPECT_TRUE(run.errors.isEmpty());
+    const QByteArray players = contents(folder.filePath(QStringLiteral("players.png")));
+    const QByteArray master = contents(folder.filePath(QStringLiteral("master.png")));
+    EXPECT_EQ(players, contents(folder.filePath(QStringLiteral("players-expected.png"))));
+    EXPECT_EQ(master, contents(folder.filePath(QStringLiteral("master-expected.png"))));
+    EXPECT_NE(players, master);
+    QSettings().remove(QStringLiteral("view/secretDoors"));
 }
 
 /** What the dialog's PDF and style rows hold, and which of them are enabled. */

@@ -13,6 +13,7 @@
 #include "generator/buildinggenerator.h"
 #include "printing/abortdialog.h"
 #include "printing/qtprinter.h"
+#include "tests/printing/popplertools.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -367,6 +368,7 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
                                               "PrinterSetup1=Printer Set&up\u2026", "Save1=Save &As"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=&1 [x]", "N21=&2 [ ]", "N31=&3 [ ]", "N41=&4 [ ]", "N51=&5 [ ]"}));
     EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=&Room Numbers [ ]", "FurnishAs1Menu=&Furnish As",
+                                              "SecretDoors1Menu=&Secret Doors", "PlayersMap1=&Players' Map [ ]",
                                               "ZoomIn1=Zoom &In Ctrl++", "ZoomOut1=Zoom &Out Ctrl+-",
                                               "ActualSize1=&Actual Size Ctrl+0"}));
     EXPECT_FALSE(saveEnabled);
@@ -448,7 +450,8 @@ TEST_F(PlanWindow, FurnishAsFurnishesThePlanShownAndIsRemembered)
             run.after = plan->shownPicture();
             run.kind = plan->building().options.FurnishAs;
             run.expected = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
-            Display::drawFurnishing(run.expected, plan->building(), 1, Display::PlanStyle::Plan);
+            Display::drawFurnishing(run.expected, plan->building(), 1, Display::PlanStyle::Plan,
+                                    Display::Audience::GameMaster);
             plan->findChild<QAction *>(QStringLiteral("CopyBuildingCode1"))->trigger();
             run.code = QGuiApplication::clipboard()->text().toStdString();
         });
@@ -464,6 +467,104 @@ TEST_F(PlanWindow, FurnishAsFurnishesThePlanShownAndIsRemembered)
     EXPECT_TRUE(runs[1].before == runs[1].expected);
     EXPECT_EQ(QSettings().value(QStringLiteral("view/furnishAs")).toString(), QStringLiteral("temple"));
     QSettings().remove(QStringLiteral("view/furnishAs"));
+}
+
+namespace {
+
+/** The mean difference per channel of @p a and @p b over the pixels where @p x and @p y differ. */
+double differenceWhere(const QImage &a, const QImage &b, const QImage &x, const QImage &y)
+{
+    double sum = 0;
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            if (x.pixel(column, row) == y.pixel(column, row))
+                continue;
+            const QRgb p = a.pixel(column, row);
+            const QRgb q = b.pixel(column, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            count += 3;
+        }
+    return count == 0 ? 0 : sum / count;
+}
+
+} // namespace
+
+TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWithoutNumbersOrMarks)
+{
+    QSettings().remove(QStringLiteral("view/secretDoors"));
+    QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    intro->setPrinter(Printing::QtPrinter::pdfFile(pdf, QPageSize(QPageSize::A4), 72));
+    showOptionsWindow();
+    control<QRadioButton>("radHuge")->setChecked(true);
+    control<QRadioButton>("radLots")->setChecked(true);
+    struct Seen
+    {
+        std::string checked;
+        bool secrets = false;
+        QImage master;
+        QImage players;
+        QImage expectedMaster;
+        QImage expectedPlayers;
+        bool numbersOffered = true;
+        QImage printed;
+        bool playersAfterwards = true;
+    };
+    std::vector<Seen> runs(2);
+    for (Seen &run : runs) {
+        generate([&run, &pdf, &folder](TBuildScr *plan) {
+            for (QAction *item : plan->findChild<QMenu *>(QStringLiteral("SecretDoors1"))->actions())
+                if (item->isChecked())
+                    run.checked = item->objectName().toStdString();
+            plan->findChild<QAction *>(QStringLiteral("SecretDoorsSome"))->trigger();
+            run.secrets = plan->building().furnishing().hasSecretDoors();
+            run.master = plan->shownPicture();
+            auto *players = plan->findChild<QAction *>(QStringLiteral("PlayersMap1"));
+            players->trigger();
+            run.players = plan->shownPicture();
+            run.numbersOffered = plan->findChild<QAction *>(QStringLiteral("RoomNumbers1"))->isEnabled();
+            const QImage picture =
+                Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources()).picture;
+            run.expectedMaster = picture;
+            Display::drawFurnishing(run.expectedMaster, plan->building(), 1, Display::PlanStyle::Plan,
+                                    Display::Audience::GameMaster);
+            Display::drawRoomLabels(run.expectedMaster, plan->building(), 1);
+            run.expectedPlayers = picture;
+            Display::drawFurnishing(run.expectedPlayers, plan->building(), 1, Display::PlanStyle::Plan,
+                                    Display::Audience::Players);
+            QFile::remove(pdf);
+            plan->findChild<QAction *>(QStringLiteral("Print1"))->trigger();
+            if (Printing::Testing::havePoppler()) {
+                const QString prefix = folder.filePath(QStringLiteral("printed"));
+                (void)Printing::Testing::run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
+                run.printed = QImage(prefix + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32);
+            }
+            players->trigger();
+            run.playersAfterwards = plan->shownPicture() != run.master;
+        });
+    }
+    EXPECT_EQ(runs[0].checked, "SecretDoorsNone") << "none the first time";
+    EXPECT_EQ(runs[1].checked, "SecretDoorsSome") << "remembered for the next plan window";
+    EXPECT_EQ(QSettings().value(QStringLiteral("view/secretDoors")).toString(), QStringLiteral("some"));
+    const Seen &run = runs[0];
+    ASSERT_TRUE(run.secrets) << "the building must have secret doors to hide";
+    EXPECT_TRUE(run.master == run.expectedMaster) << "the game master's map: marks and numbers";
+    EXPECT_TRUE(run.players == run.expectedPlayers) << "the players' map: neither";
+    EXPECT_TRUE(run.players != run.master);
+    EXPECT_FALSE(run.numbersOffered);
+    EXPECT_FALSE(run.playersAfterwards) << "unticked, the game master's map comes back";
+    if (!run.printed.isNull()) {
+        // The print copy is dithered to 236 colours: where the two maps differ it must be the players'.
+        const QImage printed = run.printed.scaled(run.players.size());
+        const QImage players = run.players.convertToFormat(QImage::Format_RGB32);
+        const QImage master = run.master.convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(differenceWhere(printed, players, players, master) * 3,
+                  differenceWhere(printed, master, players, master));
+    }
+    QSettings().remove(QStringLiteral("view/secretDoors"));
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
 }
 
 TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancelKeepsIt)

@@ -240,7 +240,7 @@ TEST(FurnishedSvg, HoldsTheShapesInAGroupOfTheirOwn)
     EXPECT_FALSE(plain.contains(u"id=\"furniture\""_s));
     ASSERT_TRUE(furnished.contains(u"id=\"furniture\""_s));
     const auto shapes = Display::furnishingShapes(temple, 1, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels,
-                                                  Display::PlanStyle::Plan);
+                                                  Display::PlanStyle::Plan, Display::Audience::GameMaster);
     const qsizetype start = furnished.indexOf(u"id=\"furniture\""_s);
     const qsizetype end = furnished.indexOf(u"</g>"_s, start);
     EXPECT_EQ(furnished.mid(start, end - start).count(u"<path "_s), static_cast<qsizetype>(shapes.size()));

@@ -760,7 +760,7 @@ void writeRoomSheets(const Generator::Building &building, bool players, const QS
     settings.layout = PdfLayout::Rooms;
     settings.everyLevel = true;
     settings.square = Square::Inch;
-    settings.players = players;
+    settings.audience = players ? Display::Audience::Players : Display::Audience::GameMaster;
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     QString error;

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "secretdoors.h"
+
+#include "rooms.h"
+#include "tilecodes.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace Plotwright::Generator {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> HidingPurposes{"treasury",  "study",  "cell",
+                                                         "storeroom", "vestry", "lord's chamber"};
+constexpr int HidingWeight = 4;
+
+const Room *roomNumbered(const FloorRooms &floor, int number)
+{
+    const auto found = std::ranges::find(floor.rooms, number, &Room::number);
+    return found == floor.rooms.end() ? nullptr : &*found;
+}
+
+bool isDeadEnd(const Room &room)
+{
+    return room.doors.size() == 1 && room.entrances.empty() && !room.stair && room.stairOpenTo.empty() &&
+           !room.stairDoor;
+}
+
+/** Whether the door at @p cell is the stair cell or the way some room reaches the stairs. */
+bool leadsToStairs(const Building &building, const FloorRooms &floor, Cell cell)
+{
+    if (building.floorCount() >= 2 && cell == building.stair)
+        return true;
+    return std::ranges::any_of(floor.rooms,
+                               [&](const Room &room) { return room.stairDoor && room.stairDoor->at == cell; });
+}
+
+int doorsAt(const FloorRooms &floor, Cell cell)
+{
+    int count = 0;
+    for (const Room &room : floor.rooms)
+        count += static_cast<int>(std::ranges::count(room.doors, cell, &RoomDoor::at));
+    return count;
+}
+
+int weightOf(const Furnishing &furnishing, const SecretDoorCandidate &candidate)
+{
+    if (!furnishing.furnished() || candidate.room > static_cast<int>(furnishing.rooms.size()))
+        return 1;
+    const std::string_view purpose = furnishing.room(candidate.room).purpose;
+    return std::ranges::find(HidingPurposes, purpose) != HidingPurposes.end() ? HidingWeight : 1;
+}
+
+/** Takes one of @p pool, the hiding rooms weighed up, out of it. */
+SecretDoorCandidate takeOne(std::vector<SecretDoorCandidate> &pool, const Furnishing &furnishing, OverlayRandom &random)
+{
+    int total = 0;
+    for (const SecretDoorCandidate &candidate : pool)
+        total += weightOf(furnishing, candidate);
+    int pick = random.below(total);
+    auto chosen = pool.begin();
+    for (; chosen + 1 != pool.end(); ++chosen) {
+        pick -= weightOf(furnishing, *chosen);
+        if (pick < 0)
+            break;
+    }
+    const SecretDoorCandidate taken = *chosen;
+    pool.erase(chosen);
+    return taken;
+}
+
+} // namespace
+
+std::vector<SecretDoorCandidate> secretDoorCandidates(const Building &building)
+{
+    std::vector<SecretDoorCandidate> candidates;
+    for (const FloorRooms &floor : building.rooms().floors) {
+        const TileGrid &cells = building.floor(floor.level).cells;
+        std::vector<SecretDoorCandidate> level;
+        for (const Room &room : floor.rooms) {
+            if (!isDeadEnd(room))
+                continue;
+            const RoomDoor &door = room.doors.front();
+            const Room *behind = roomNumbered(floor, door.to);
+            // The room behind must go on elsewhere: a pair of rooms that only reach each other is left alone.
+            if (!behind || isDeadEnd(*behind) || !isDoor(cells.at(door.at.x, door.at.y)) ||
+                doorsAt(floor, door.at) != 2 || leadsToStairs(building, floor, door.at))
+                continue;
+            level.push_back({floor.level, door.at, room.number, behind->number});
+        }
+        std::ranges::sort(level, [](const SecretDoorCandidate &a, const SecretDoorCandidate &b) {
+            return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x;
+        });
+        candidates.insert(candidates.end(), level.begin(), level.end());
+    }
+    return candidates;
+}
+
+void chooseSecretDoors(const Building &building, Furnishing &furnishing, SecretDoorAmount amount, OverlayRandom &random)
+{
+    furnishing.secretDoorAmount = amount;
+    if (amount == SecretDoorAmount::None)
+        return;
+    for (int level = static_cast<int>(furnishing.floors.size()) + 1; level <= building.floorCount(); ++level)
+        furnishing.floors.push_back(FloorFurnishing{level, {}, {}});
+
+    std::vector<SecretDoorCandidate> candidates = secretDoorCandidates(building);
+    std::vector<SecretDoorCandidate> chosen;
+    if (amount == SecretDoorAmount::Few) {
+        for (int level = 1; level <= building.floorCount(); ++level) {
+            std::vector<SecretDoorCandidate> onLevel;
+            std::ranges::copy_if(candidates, std::back_inserter(onLevel),
+                                 [level](const SecretDoorCandidate &candidate) { return candidate.level == level; });
+            if (!onLevel.empty())
+                chosen.push_back(takeOne(onLevel, furnishing, random));
+        }
+    } else {
+        const std::size_t count = (candidates.size() + 2) / 3;
+        while (chosen.size() < count)
+            chosen.push_back(takeOne(candidates, furnishing, random));
+    }
+    for (const SecretDoorCandidate &secret : chosen)
+        furnishing.floors[static_cast<std::size_t>(secret.level - 1)].secretDoors.push_back(secret.at);
+    for (FloorFurnishing &floor : furnishing.floors)
+        std::ranges::sort(floor.secretDoors,
+                          [](const Cell &a, const Cell &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+}
+
+} // namespace Plotwright::Generator

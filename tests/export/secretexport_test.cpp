@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+
+// Secret doors in every format, and the players' map: the game master's map with its secret doors
+// walled in, its numbers, key and marks left out, and nothing in its text that gives them away.
+
+#include "../printing/popplertools.h"
+#include "export/buildingreport.h"
+#include "export/formats.h"
+#include "export/roomkey.h"
+#include "exportsupport.h"
+#include "generator/building.h"
+#include "generator/furnishing.h"
+#include "generator/tilecodes.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Plotwright;
+using Display::Audience;
+using Generator::Kind;
+using Generator::SecretDoorAmount;
+using namespace Qt::Literals::StringLiterals;
+namespace Poppler = Plotwright::Printing::Testing;
+
+namespace {
+
+Generator::Building building(std::string seed, Generator::BuildingSize size, int floors, Kind kind,
+                             SecretDoorAmount secrets = SecretDoorAmount::Some)
+{
+    Generator::GenerationOptions options;
+    options.SeedText = std::move(seed);
+    options.SizeClass = size;
+    options.WallDensity = Generator::WallAmount::Lots;
+    options.FloorCount = floors;
+    options.FurnishAs = kind;
+    options.SecretDoors = secrets;
+    return Generator::makeBuilding(options);
+}
+
+/** @p original as the players must see it: its secret doors made plain interior wall, nothing furnished or hidden. */
+Generator::Building walledIn(const Generator::Building &original)
+{
+    Generator::Building walled = original;
+    std::vector<Generator::BuildingFloor> floors = original.floors();
+    for (int level = 1; level <= original.floorCount(); ++level)
+        for (const Generator::Cell &secret : original.furnishing().secretDoors(level))
+            floors[static_cast<std::size_t>(level - 1)].cells.at(secret.x, secret.y) = Generator::tcIntWall;
+    walled.options.SecretDoors = SecretDoorAmount::None;
+    walled.options.FurnishAs = Kind::None;
+    walled.setFloors(std::move(floors));
+    return walled;
+}
+
+int secretCount(const Generator::Building &building)
+{
+    int count = 0;
+    for (int level = 1; level <= building.floorCount(); ++level)
+        count += static_cast<int>(building.furnishing().secretDoors(level).size());
+    return count;
+}
+
+/** The bytes of file @p index of those @p format makes of @p building with @p settings. */
+QByteArray exported(const Generator::Building &building, Export::Format format, const Export::ExportSettings &settings,
+                    std::size_t index = 0)
+{
+    const std::vector<Export::FileJob> jobs = Export::formatInfo(format).files(building, settings, "unused");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    EXPECT_TRUE(jobs.at(index).produce(buffer, error)) << error.toStdString();
+    return bytes;
+}
+
+Export::ExportSettings settingsFor(Audience audience, Display::PlanStyle style, int level, bool numbers,
+                                   int pixelsPerGrid = Export::DefaultPixelsPerGrid)
+{
+    Export::ExportSettings settings;
+    settings.audience = audience;
+    settings.style = style;
+    settings.level = level;
+    settings.roomNumbers = numbers;
+    settings.pixelsPerGrid = pixelsPerGrid;
+    return settings;
+}
+
+QImage png(const Generator::Building &building, const Export::ExportSettings &settings)
+{
+    return QImage::fromData(exported(building, Export::Format::Png, settings), "png")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool inSecretDoor(const Generator::Building &building, int level, int px, int py, int pixelsPerGrid)
+{
+    for (const Generator::Cell &secret : building.furnishing().secretDoors(level)) {
+        const int left = (secret.x + 2) * pixelsPerGrid;
+        const int top = (secret.y + 2) * pixelsPerGrid;
+        if (px >= left && px < left + pixelsPerGrid && py >= top && py < top + pixelsPerGrid)
+            return true;
+    }
+    return false;
+}
+
+struct Plan
+{
+    const char *seed;
+    Generator::BuildingSize size;
+    int floors;
+    Kind kind;
+};
+
+const Plan Plans[] = {
+    {"605", Generator::BuildingSize::Huge, 3, Kind::None},
+    {"42", Generator::BuildingSize::Large, 2, Kind::None},
+    {"7", Generator::BuildingSize::Large, 1, Kind::Keep},
+    {"605", Generator::BuildingSize::Huge, 2, Kind::Temple},
+};
+
+} // namespace
+
+TEST(PlayersMap, ThePictureIsTheGameMastersWithSecretDoorsWalledAndNoNumbers)
+{
+    for (const Plan &plan : Plans) {
+        const Generator::Building original = building(plan.seed, plan.size, plan.floors, plan.kind);
+        ASSERT_GT(secretCount(original), 0) << plan.seed << ": the table must have secret doors to hide";
+        const Generator::Building walled = walledIn(original);
+        for (Display::PlanStyle style : {Display::PlanStyle::Plan, Display::PlanStyle::Ink}) {
+            for (int level = 1; level <= original.floorCount(); ++level) {
+                const std::string where = std::string(plan.seed) + " level " + std::to_string(level) + " style " +
+                                          std::to_string(static_cast<int>(style));
+                const QImage players = png(original, settingsFor(Audience::Players, style, level, true));
+                const QImage master = png(original, settingsFor(Audience::GameMaster, style, level, false));
+                const QImage wall = png(walled, settingsFor(Audience::GameMaster, style, level, false));
+                ASSERT_EQ(players.size(), wall.size()) << where;
+                if (!original.furnishing().secretDoors(level).empty()) {
+                    EXPECT_NE(players, master) << where << ": the game master's map marks its secret doors";
+                }
+                if (plan.kind == Kind::None) {
+                    EXPECT_EQ(players, wall) << where;
+                    // At a larger scale, and as SVG, the same holds.
+                    EXPECT_EQ(png(original, settingsFor(Audience::Players, style, level, true, 40)),
+                              png(walled, settingsFor(Audience::GameMaster, style, level, false, 40)))
+                        << where;
+                    EXPECT_EQ(
+                        exported(original, Export::Format::Svg, settingsFor(Audience::Players, style, level, true)),
+                        exported(walled, Export::Format::Svg, settingsFor(Audience::GameMaster, style, level, false)))
+                        << where;
+                    continue;
+                }
+                // Furnished: the furniture stays, so outside the secret doors the players see what the
+                // game master sees, and on them the bare wall.
+                int differences = 0;
+                for (int y = 0; y < players.height(); ++y)
+                    for (int x = 0; x < players.width(); ++x) {
+                        const QRgb expected = inSecretDoor(original, level, x, y, Export::DefaultPixelsPerGrid)
+                                                  ? wall.pixel(x, y)
+                                                  : master.pixel(x, y);
+                        differences += players.pixel(x, y) != expected ? 1 : 0;
+                    }
+                EXPECT_EQ(differences, 0) << where;
+            }
+        }
+    }
+}
+
+TEST(PlayersMap, UniversalVttFilesWallSecretDoorsInForThePlayersAndKeepThemAsClosedDoorsForTheGameMaster)
+{
+    const Generator::Building original = building("605", Generator::BuildingSize::Huge, 2, Kind::None);
+    const Generator::Building walled = walledIn(original);
+    const Generator::Building plain =
+        building("605", Generator::BuildingSize::Huge, 2, Kind::None, SecretDoorAmount::None);
+    const auto document = [](const Generator::Building &b, Audience audience, int level) {
+        Export::ExportSettings settings = settingsFor(audience, Display::PlanStyle::Plan, 1, false, 24);
+        return QJsonDocument::fromJson(exported(b, Export::Format::Uvtt, settings, static_cast<std::size_t>(level - 1)))
+            .object();
+    };
+    for (int level = 1; level <= original.floorCount(); ++level) {
+        const QJsonObject master = document(original, Audience::GameMaster, level);
+        const QJsonObject players = document(original, Audience::Players, level);
+        const QJsonObject wall = document(walled, Audience::GameMaster, level);
+        const QJsonObject bare = document(plain, Audience::GameMaster, level);
+        const auto secrets = static_cast<qsizetype>(original.furnishing().secretDoors(level).size());
+        // One size and origin, so that a table can hold both.
+        EXPECT_EQ(master[u"resolution"_s], players[u"resolution"_s]) << level;
+        // The players' walls and doors are those of the walled-in building, picture and all.
+        EXPECT_EQ(players[u"line_of_sight"_s], wall[u"line_of_sight"_s]) << level;
+        EXPECT_EQ(players[u"portals"_s], wall[u"portals"_s]) << level;
+        EXPECT_EQ(players[u"image"_s], wall[u"image"_s]) << level;
+        // The game master's keep each secret door as the closed door it was.
+        EXPECT_EQ(master[u"line_of_sight"_s], bare[u"line_of_sight"_s]) << level;
+        EXPECT_EQ(master[u"portals"_s], bare[u"portals"_s]) << level;
+        EXPECT_EQ(master[u"portals"_s].toArray().size(), players[u"portals"_s].toArray().size() + secrets) << level;
+        if (secrets > 0) {
+            EXPECT_NE(master[u"image"_s], players[u"image"_s]) << level << ": the S marks";
+            EXPECT_NE(master[u"image"_s], bare[u"image"_s]) << level << ": the secret doors are drawn as wall";
+        }
+    }
+}
+
+TEST(SecretDoorExport, TheJsonAndTheKeyNameEachSecretDoorAndChangeNothingElse)
+{
+    for (Kind kind : {Kind::None, Kind::Keep}) {
+        const Generator::Building secret = building("605", Generator::BuildingSize::Huge, 2, kind);
+        const Generator::Building plain =
+            building("605", Generator::BuildingSize::Huge, 2, kind, SecretDoorAmount::None);
+        const int secrets = secretCount(secret);
+        ASSERT_GT(secrets, 0);
+
+        std::string json = Export::buildingJson(secret);
+        std::string plainJson = Export::buildingJson(plain);
+        EXPECT_EQ(plainJson.find("secret"), std::string::npos);
+        // Each secret door is a door of the two rooms on its sides.
+        int marked = 0;
+        for (std::size_t at = json.find(", \"secret\": true"); at != std::string::npos;
+             at = json.find(", \"secret\": true")) {
+            json.erase(at, std::string_view(", \"secret\": true").size());
+            ++marked;
+        }
+        EXPECT_EQ(marked, 2 * secrets);
+        const std::string option = ", \"secret-doors\": \"some\"";
+        ASSERT_NE(json.find(option), std::string::npos);
+        json.erase(json.find(option), option.size());
+        const std::string code = Generator::formatBuildingCode(secret.options);
+        const std::string plainCode = Generator::formatBuildingCode(plain.options);
+        json.replace(json.find(code), code.size(), plainCode);
+        EXPECT_EQ(json, plainJson) << "nothing but the secret doors may change";
+        EXPECT_EQ(Export::optionsFromJson(Export::buildingJson(secret)), secret.options);
+
+        std::string key = Export::roomKeyMarkdown(secret);
+        int named = 0;
+        for (std::size_t at = key.find("secret door "); at != std::string::npos; at = key.find("secret door ")) {
+            key.erase(at, std::string_view("secret ").size());
+            ++named;
+        }
+        EXPECT_EQ(named, 2 * secrets);
+        std::string plainKey = Export::roomKeyMarkdown(plain);
+        plainKey.replace(plainKey.find(plainCode), plainCode.size(), code);
+        EXPECT_EQ(key, plainKey);
+    }
+}
+
+TEST(PlayersMap, ThePdfTextNamesNoRoomPurposeOrSecret)
+{
+    if (!Poppler::havePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Generator::Building keep = building("605", Generator::BuildingSize::Huge, 2, Kind::Keep);
+    // Written by the command line: a PDF needs the fonts of an application, which this test has none of.
+    const auto write = [&](const QString &audience) {
+        const QString path = folder.filePath(audience + u".pdf"_s);
+        const Export::Testing::CliRun run = Export::Testing::runCli({u"--seed"_s,
+                                                                     u"605"_s,
+                                                                     u"--size"_s,
+                                                                     u"huge"_s,
+                                                                     u"--walls"_s,
+                                                                     u"lots"_s,
+                                                                     u"--floors"_s,
+                                                                     u"2"_s,
+                                                                     u"--furnish"_s,
+                                                                     u"keep"_s,
+                                                                     u"--secret-doors"_s,
+                                                                     u"some"_s,
+                                                                     u"--format"_s,
+                                                                     u"pdf"_s,
+                                                                     u"--layout"_s,
+                                                                     u"fit"_s,
+                                                                     u"--level"_s,
+                                                                     u"all"_s,
+                                                                     u"--rooms"_s,
+                                                                     u"--for"_s,
+                                                                     audience,
+                                                                     u"--output"_s,
+                                                                     path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        QString text = QString::fromUtf8(Poppler::run(u"pdfinfo"_s, {path}));
+        for (int page = 1; page <= Poppler::pageCount(path); ++page)
+            text += Poppler::text(path, page);
+        return std::pair{Poppler::pageCount(path), text};
+    };
+    const auto [masterPages, master] = write(u"gm"_s);
+    const auto [playerPages, players] = write(u"players"_s);
+
+    // What the players' text must not have, seen first in the game master's.
+    QStringList giveaways{u"secret"_s, u"Purpose"_s,
+                          QString::fromStdString(Generator::formatBuildingCode(keep.options))};
+    // Purposes of one word: a longer one may be wrapped over two lines of a key page.
+    for (const Generator::RoomFurnishing &room : keep.furnishing().rooms)
+        if (room.purpose.find(' ') == std::string_view::npos)
+            giveaways.append(QString::fromStdString(Generator::purposeTitle(room.purpose)));
+    giveaways.removeDuplicates();
+    for (const QString &word : giveaways) {
+        EXPECT_TRUE(master.contains(word, Qt::CaseInsensitive)) << word.toStdString();
+        EXPECT_FALSE(players.contains(word, Qt::CaseInsensitive)) << word.toStdString();
+    }
+    // One page a level, and no key pages after them.
+    EXPECT_EQ(playerPages, keep.floorCount());
+    EXPECT_GT(masterPages, playerPages);
+}

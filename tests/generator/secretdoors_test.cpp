@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "generator/building.h"
+#include "generator/furnishing.h"
+#include "generator/rooms.h"
+#include "generator/secretdoors.h"
+#include "testsupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Plotwright::Generator;
+
+namespace {
+
+/** The rooms reached from room 1 through doors and the stairs, leaving out the doors at @p closed. */
+std::set<int> reachFromRoomOne(const BuildingRooms &rooms, const std::map<int, std::vector<Cell>> &closed = {})
+{
+    std::map<int, const Room *> byNumber;
+    std::vector<int> stairRooms;
+    for (const FloorRooms &floor : rooms.floors)
+        for (const Room &room : floor.rooms) {
+            byNumber[room.number] = &room;
+            if (room.stair)
+                stairRooms.push_back(room.number);
+        }
+    std::set<int> reached;
+    std::vector<int> queue{1};
+    while (!queue.empty()) {
+        const int number = queue.back();
+        queue.pop_back();
+        if (!byNumber.count(number) || !reached.insert(number).second)
+            continue;
+        const Room &room = *byNumber.at(number);
+        const auto shut = closed.find(room.level);
+        for (const RoomDoor &door : room.doors)
+            if (shut == closed.end() || std::ranges::find(shut->second, door.at) == shut->second.end())
+                queue.push_back(door.to);
+        for (int open : room.stairOpenTo)
+            queue.push_back(open);
+        if (room.stair)
+            queue.insert(queue.end(), stairRooms.begin(), stairRooms.end());
+    }
+    return reached;
+}
+
+/** The room that the secret door at @p cell hides, or an explanation of why it hides none. */
+std::string hiddenRoom(const Building &building, const FloorRooms &floor, Cell cell, int &hidden)
+{
+    const TileCode code = building.floor(floor.level).cells.at(cell.x, cell.y);
+    if (!isDoor(code))
+        return "not a door";
+    if (building.floorCount() >= 2 && cell == building.stair)
+        return "the stair cell";
+    std::vector<const Room *> sides;
+    for (const Room &room : floor.rooms)
+        if (std::ranges::find(room.doors, cell, &RoomDoor::at) != room.doors.end())
+            sides.push_back(&room);
+    if (sides.size() != 2)
+        return "a door of " + std::to_string(sides.size()) + " rooms";
+    for (const Room *room : sides)
+        if (room->doors.size() == 1 && room->entrances.empty() && !room->stair && room->stairOpenTo.empty() &&
+            !room->stairDoor) {
+            hidden = room->number;
+            return {};
+        }
+    return "neither room is a dead end";
+}
+
+GenerationOptions sweepOptions(int i)
+{
+    constexpr Kind SomeKinds[] = {Kind::Temple, Kind::Keep, Kind::House};
+    GenerationOptions options;
+    options.SizeClass = static_cast<BuildingSize>(i % 5);
+    options.Shape = static_cast<BuildingShape>((i / 5) % 3);
+    options.WallDensity = static_cast<WallAmount>((i / 15) % 3);
+    options.FloorCount = 1 + (i / 45) % 5;
+    options.EntranceCount = 1 + (i / 7) % 6;
+    options.SeedText = std::to_string(7 + i * 6007);
+    options.SecretDoors = i % 2 ? SecretDoorAmount::Some : SecretDoorAmount::Few;
+    // Furnishing is the slow part: a kind on every tenth building is enough to see the preference at work.
+    options.FurnishAs = i % 10 == 3 ? SomeKinds[(i / 10) % 3] : Kind::None;
+    return options;
+}
+
+} // namespace
+
+TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
+{
+    BuildingGenerator generator;
+    int total = 0;
+    int hiding = 0;
+    int hidingFurnished = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const GenerationOptions options = sweepOptions(i);
+        const Building building = makeBuilding(generator, options);
+        const std::string code = formatBuildingCode(options);
+        const Furnishing &furnishing = building.furnishing();
+        const BuildingRooms &rooms = building.rooms();
+        const std::vector<SecretDoorCandidate> candidates = secretDoorCandidates(building);
+
+        std::map<int, std::vector<Cell>> secrets;
+        std::set<int> hidden;
+        int count = 0;
+        for (const FloorRooms &floor : rooms.floors) {
+            const std::vector<Cell> &onFloor = furnishing.secretDoors(floor.level);
+            secrets[floor.level] = onFloor;
+            count += static_cast<int>(onFloor.size());
+            const bool candidateHere = std::ranges::any_of(
+                candidates, [&](const SecretDoorCandidate &candidate) { return candidate.level == floor.level; });
+            if (options.SecretDoors == SecretDoorAmount::Few) {
+                ASSERT_EQ(onFloor.size(), candidateHere ? 1U : 0U) << code << " level " << floor.level;
+            }
+            for (const Cell &cell : onFloor) {
+                int room = 0;
+                ASSERT_EQ(hiddenRoom(building, floor, cell, room), "") << code << " at " << cell.x << "," << cell.y;
+                ASSERT_TRUE(hidden.insert(room).second) << code << ": room " << room << " hidden twice";
+                if (furnishing.furnished()) {
+                    const std::string_view purpose = furnishing.room(room).purpose;
+                    const bool hides = purpose == "treasury" || purpose == "study" || purpose == "cell" ||
+                                       purpose == "storeroom" || purpose == "vestry" || purpose == "lord's chamber";
+                    hidingFurnished += 1;
+                    hiding += hides ? 1 : 0;
+                }
+            }
+        }
+        if (options.SecretDoors == SecretDoorAmount::Some) {
+            ASSERT_EQ(count, (static_cast<int>(candidates.size()) + 2) / 3) << code;
+        }
+        total += count;
+
+        // The secret doors are still doors: every room reached before is reached; closing them
+        // loses exactly the rooms they hide, so no secret door cuts the building in two.
+        const std::set<int> reached = reachFromRoomOne(rooms);
+        std::set<int> reachedOpen = reachFromRoomOne(rooms, secrets);
+        for (int room : hidden)
+            if (reached.count(room))
+                reachedOpen.insert(room);
+        ASSERT_EQ(reachedOpen, reached) << code;
+
+        if (i % 97 == 0) {
+            // The same choice every time, and the walls, doors and draws as without secret doors.
+            ASSERT_EQ(furnish(building, options.FurnishAs, options.SecretDoors), furnishing) << code;
+            GenerationOptions plain = options;
+            plain.SecretDoors = SecretDoorAmount::None;
+            const Building without = makeBuilding(generator, plain);
+            ASSERT_EQ(without.floors(), building.floors()) << code;
+            ASSERT_EQ(without.draws, building.draws) << code;
+            ASSERT_EQ(without.rooms(), rooms) << code;
+            // The furniture of a kind does not change with the secret doors.
+            Furnishing furniture = furnishing;
+            for (FloorFurnishing &floor : furniture.floors)
+                floor.secretDoors.clear();
+            furniture.secretDoorAmount = SecretDoorAmount::None;
+            ASSERT_EQ(furniture.floors.size(), static_cast<std::size_t>(building.floorCount()));
+            if (options.FurnishAs != Kind::None) {
+                ASSERT_EQ(furniture, without.furnishing()) << code;
+            }
+        }
+    }
+    // Secret doors must not be kept to the rules by hiding none.
+    EXPECT_GT(total, 20000);
+    // Four to one for the rooms that hide things shows in how often they are chosen.
+    EXPECT_GT(hidingFurnished, 200);
+    EXPECT_GT(hiding * 5, hidingFurnished);
+}
+
+TEST(SecretDoors, OnlyTheOneWayIntoARoomWithNothingElseCanBeSecret)
+{
+    const auto handBuilt = [](const std::vector<std::vector<std::string>> &floors, Cell entry, Cell stair) {
+        Building building;
+        building.seed = 7;
+        building.GridHeight = static_cast<int>(floors.front().size());
+        building.GridWidth = static_cast<int>(floors.front().front().size());
+        building.entry = entry;
+        building.stair = stair;
+        building.options.FloorCount = static_cast<int>(floors.size());
+        std::vector<BuildingFloor> stored;
+        for (const auto &rows : floors)
+            stored.push_back({Testing::buildingFromRows(rows).Grid, {}});
+        building.setFloors(std::move(stored));
+        return building;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<std::vector<std::string>> floors;
+        Cell entry;
+        Cell stair;
+        std::vector<SecretDoorCandidate> expected;
+    };
+    const std::vector<Case> cases{
+        {"a room behind the entrance room",
+         {{"#######", "#..w..#", "#..|..#", "#..w..#", "#E#####"}},
+         {1, 3},
+         {1, 1},
+         {{1, {3, 2}, 2, 1}}},
+        {"the room with the only door also has an entrance",
+         {{"#######", "#..w..#", "#..|..#", "#..w..#", "#E###E#"}},
+         {1, 3},
+         {1, 1},
+         {}},
+        {"the stairs in the room behind the door, and above it the room without them",
+         {{"#######", "#..w..#", "#..|..#", "#..w..#", "#E#####"},
+          {"#######", "#..w..#", "#..|..#", "#..w..#", "#######"}},
+         {1, 3},
+         {5, 1},
+         {{2, {3, 2}, 4, 3}}}, // level 2 is numbered from the stairs' room, 3
+        {"a room with two doors is no dead end",
+         {{"#######", "#..w..#", "#..|..#", "#..w..#", "#..|..#", "#E#####"}},
+         {1, 4},
+         {1, 1},
+         {}},
+    };
+    for (const Case &c : cases) {
+        const Building building = handBuilt(c.floors, c.entry, c.stair);
+        EXPECT_EQ(secretDoorCandidates(building), c.expected) << c.what;
+    }
+}
+
+TEST(SecretDoors, ABareBuildingCarriesThemAndItsPictureDrawsThemAsWall)
+{
+    GenerationOptions options;
+    options.SeedText = "605";
+    options.SizeClass = BuildingSize::Huge;
+    options.Shape = BuildingShape::Irregular;
+    options.WallDensity = WallAmount::Lots;
+    options.FloorCount = 3;
+    const Building bare = makeBuilding(options);
+    options.SecretDoors = SecretDoorAmount::Some;
+    const Building secret = makeBuilding(options);
+
+    EXPECT_TRUE(bare.furnishing().empty());
+    const Furnishing &furnishing = secret.furnishing();
+    ASSERT_FALSE(furnishing.empty());
+    EXPECT_TRUE(furnishing.hasSecretDoors());
+    EXPECT_FALSE(furnishing.furnished());
+    EXPECT_TRUE(furnishing.rooms.empty());
+    for (int level = 1; level <= secret.floorCount(); ++level) {
+        EXPECT_EQ(pictureCells(bare, level), shownCells(bare, level));
+        TileGrid expected = shownCells(secret, level);
+        for (const Cell &cell : furnishing.secretDoors(level)) {
+            EXPECT_TRUE(isDoor(expected.at(cell.x, cell.y)));
+            expected.at(cell.x, cell.y) = tcIntWall;
+        }
+        EXPECT_EQ(pictureCells(secret, level), expected) << level;
+    }
+}
+
+TEST(BuildingCode, CarriesTheSecretDoorsAfterTheKind)
+{
+    struct Case
+    {
+        Kind kind;
+        SecretDoorAmount secrets;
+        const char *code;
+    };
+    const Case cases[] = {
+        {Kind::None, SecretDoorAmount::None, "PW1-605-medium-rectangular-normal-1e-1f"},
+        {Kind::None, SecretDoorAmount::Few, "PW1-605-medium-rectangular-normal-1e-1f-s1"},
+        {Kind::None, SecretDoorAmount::Some, "PW1-605-medium-rectangular-normal-1e-1f-s2"},
+        {Kind::Inn, SecretDoorAmount::None, "PW1-605-medium-rectangular-normal-1e-1f-inn"},
+        {Kind::Keep, SecretDoorAmount::Some, "PW1-605-medium-rectangular-normal-1e-1f-keep-s2"},
+    };
+    for (const Case &c : cases) {
+        GenerationOptions options;
+        options.SeedText = "605";
+        options.FurnishAs = c.kind;
+        options.SecretDoors = c.secrets;
+        EXPECT_EQ(formatBuildingCode(options), c.code);
+        EXPECT_EQ(parseBuildingCode(c.code), options) << c.code;
+    }
+    GenerationOptions unknown;
+    unknown.SecretDoors = static_cast<SecretDoorAmount>(3);
+    EXPECT_THROW(validate(unknown), std::invalid_argument);
+}
