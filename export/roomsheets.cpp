@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "roomsheets.h"
 
+#include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "printlayout.h"
 
@@ -45,12 +46,13 @@ QPainterPath outlineOf(const std::vector<Cell> &cells, const QRectF &window)
 }
 
 /** The letters of each pair of rooms a door joins, lower number first, in reading order of their first door. */
-std::map<std::pair<int, int>, QString> doorLetterMap(const Generator::FloorRooms &floor)
+std::map<std::pair<int, int>, QString> doorLetterMap(const Generator::FloorRooms &floor,
+                                                     const std::vector<Cell> &hidden)
 {
     std::map<std::pair<int, int>, std::pair<int, int>> firstDoor; // room pair → (y, x) of its first door cell
     for (const Generator::Room &room : floor.rooms) {
         for (const Generator::RoomDoor &door : room.doors) {
-            if (door.to == 0)
+            if (door.to == 0 || std::find(hidden.begin(), hidden.end(), door.at) != hidden.end())
                 continue;
             const std::pair<int, int> pair = std::minmax(room.number, door.to);
             const std::pair<int, int> cell{door.at.y, door.at.x};
@@ -72,11 +74,12 @@ std::map<std::pair<int, int>, QString> doorLetterMap(const Generator::FloorRooms
 
 /** The arrows of @p room: one per door cell, naming every room (or way's letter) behind it. */
 std::vector<SheetArrow> arrowsOf(const Generator::Room &room, const std::map<std::pair<int, int>, QString> &letters,
-                                 bool players)
+                                 bool players, const std::vector<Cell> &hidden)
 {
     std::vector<SheetArrow> arrows;
     for (const Generator::RoomDoor &door : room.doors) {
-        if (door.to == 0)
+        // The players' pieces show no way through a secret door: there the piece is only wall.
+        if (door.to == 0 || std::find(hidden.begin(), hidden.end(), door.at) != hidden.end())
             continue;
         auto same =
             std::find_if(arrows.begin(), arrows.end(), [&door](const SheetArrow &a) { return a.door == door.at; });
@@ -182,7 +185,9 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
                       double overlapMm, bool players)
 {
     const Generator::FloorRooms &floor = building.rooms().floor(level);
-    const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor);
+    const std::vector<Cell> none;
+    const std::vector<Cell> &hidden = players ? building.furnishing().secretDoors(level) : none;
+    const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor, hidden);
     RoomSheets sheets;
     for (const Generator::Room &room : floor.rooms) {
         SheetPiece whole;
@@ -193,7 +198,7 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
         for (const Cell &cell : whole.cells)
             box |= QRect(cell.x, cell.y, 1, 1);
         whole.box = QRectF(box);
-        whole.arrows = arrowsOf(room, letters, players);
+        whole.arrows = arrowsOf(room, letters, players, hidden);
         const QSizeF size = whole.box.size() * squareMm;
         const bool fitsPage = (size.width() <= usableMm.width() && size.height() <= usableMm.height()) ||
                               (size.height() <= usableMm.width() && size.width() <= usableMm.height());

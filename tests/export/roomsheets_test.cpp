@@ -5,6 +5,7 @@
 
 #include "export/roomsheets.h"
 #include "generator/buildinggenerator.h"
+#include "generator/furnishing.h"
 #include "generator/rooms.h"
 
 #include <QRegularExpression>
@@ -185,3 +186,39 @@ TEST(RoomSheets, DoorLettersRunLikeSpreadsheetColumns)
 }
 
 } // namespace
+
+// A players' piece shows no way through a secret door, and the letters still run A, B, … without a
+// gap that would give one away; the game master's pieces show every door.
+TEST(RoomSheets, ThePlayersPiecesHideTheSecretDoors)
+{
+    Generator::GenerationOptions options;
+    options.SeedText = "605";
+    options.SizeClass = Generator::BuildingSize::Huge;
+    options.Shape = Generator::BuildingShape::Irregular;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building building = Generator::makeBuilding(options);
+    const std::vector<Generator::Cell> &secret = building.furnishing().secretDoors(1);
+    ASSERT_FALSE(secret.empty());
+    const auto arrowCells = [&](bool players) {
+        std::set<std::pair<int, int>> cells;
+        std::set<QString> letters;
+        for (const SheetPiece &piece : roomSheets(building, 1, 25.6, {190, 277}, 6, players).pieces)
+            for (const SheetArrow &arrow : piece.arrows) {
+                cells.insert({arrow.door.x, arrow.door.y});
+                for (const QString &letter : arrow.text.mid(2).split(QStringLiteral(", ")))
+                    letters.insert(letter);
+            }
+        return std::pair{cells, letters};
+    };
+    const auto [master, masterLetters] = arrowCells(false);
+    const auto [players, playerLetters] = arrowCells(true);
+    for (const Generator::Cell &door : secret) {
+        EXPECT_TRUE(master.contains({door.x, door.y}));
+        EXPECT_FALSE(players.contains({door.x, door.y}));
+    }
+    EXPECT_EQ(master.size(), players.size() + secret.size());
+    std::set<QString> run;
+    for (int i = 0; i < static_cast<int>(playerLetters.size()); ++i)
+        run.insert(doorLetters(i));
+    EXPECT_EQ(playerLetters, run) << "the letters run on without a gap";
+}
