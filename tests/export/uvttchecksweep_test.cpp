@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 
 // Our own Universal VTT files pass the checker: every level of a sweep of 2,025 buildings over
-// every size, shape and wall amount, at 16, 70, 100 and 256 pixels per grid, and real files of
-// the command line at each scale.
+// every size, shape and wall amount, furnished as every kind and bare, with and without secret
+// doors, for the game master and the players, at 16, 70, 100 and 256 pixels per grid, and real
+// files of the command line at each scale.
 //
 // The walls, portals and lights of a level do not depend on the scale; only the picture does.
 // So each level is exported once at 16 pixels per grid, picture and all, and checked whole; at
@@ -46,6 +47,7 @@ struct SweepCase
 {
     GenerationOptions options;
     bool windowPortals = false; ///< windows as open portals rather than wall
+    bool players = false;       ///< the players' map rather than the game master's
 };
 
 /** One dimension of the sweep: each choice sets its field of a case. */
@@ -106,6 +108,9 @@ std::vector<SweepCase> sweepCases()
         // Furnished as every kind and bare in turn, the windows wall or open portals.
         options.FurnishAs = static_cast<Generator::Kind>(i % 7);
         cases[i].windowPortals = (i / 7) % 2 == 1;
+        // Secret doors hidden or not, and the map for the game master or the players.
+        options.SecretDoors = static_cast<Generator::SecretDoorAmount>((i / 3) % 3);
+        cases[i].players = (i / 2) % 2 == 1;
     }
     return cases;
 }
@@ -147,6 +152,7 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
             Export::ExportSettings settings;
             settings.pixelsPerGrid = 16;
             settings.windowPortals = c.windowPortals;
+            settings.audience = c.players ? Display::Audience::Players : Display::Audience::GameMaster;
             const std::vector<Export::FileJob> jobs =
                 Export::formatInfo(Export::Format::Uvtt).files(building, settings, "sweep");
             QByteArray bytes;
