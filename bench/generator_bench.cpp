@@ -124,9 +124,8 @@ void BM_FindRooms(benchmark::State &state)
 }
 BENCHMARK(BM_FindRooms)->Unit(benchmark::kMicrosecond);
 
-// Furnishing the largest buildings (their rooms found once beforehand, as the building keeps them):
-// meant to cost at most their generation.
-void BM_Furnish(benchmark::State &state)
+/** Sixteen of the largest buildings, their rooms found, as a furnished building keeps them. */
+std::vector<Building> largestBuildings()
 {
     BuildingGenerator generator;
     std::vector<Building> buildings;
@@ -136,6 +135,14 @@ void BM_Furnish(benchmark::State &state)
         buildings.push_back(makeBuilding(generator, options));
         (void)buildings.back().rooms();
     }
+    return buildings;
+}
+
+// Furnishing the largest buildings (their rooms found once beforehand, as the building keeps them):
+// meant to cost at most their generation.
+void BM_Furnish(benchmark::State &state)
+{
+    const std::vector<Building> buildings = largestBuildings();
     const auto kind = static_cast<Kind>(state.range(0));
     std::size_t i = 0;
     std::int64_t pieces = 0;
@@ -153,14 +160,7 @@ BENCHMARK(BM_Furnish)->ArgName("kind")->DenseRange(1, 6)->Unit(benchmark::kMicro
 // far less than furnishing them.
 void BM_ChooseSecretDoors(benchmark::State &state)
 {
-    BuildingGenerator generator;
-    std::vector<Building> buildings;
-    for (std::int32_t seed = 1; seed <= 16; ++seed) {
-        GenerationOptions options = optionsFor(4, true);
-        options.SeedText = std::to_string(seed);
-        buildings.push_back(makeBuilding(generator, options));
-        (void)buildings.back().rooms();
-    }
+    const std::vector<Building> buildings = largestBuildings();
     const auto amount = static_cast<SecretDoorAmount>(state.range(0));
     std::size_t i = 0;
     std::int64_t secrets = 0;

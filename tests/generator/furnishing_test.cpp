@@ -234,23 +234,6 @@ TEST(Furnishing, LeavesTheBuildingAsItIsAndFollowsTheKind)
 
 namespace {
 
-/** A building of the floors drawn as rows (see buildingFromRows), entered at @p entry, with its stairs at @p stair. */
-Building handBuilt(const std::vector<std::vector<std::string>> &floors, Cell entry, Cell stair)
-{
-    Building building;
-    building.seed = 7;
-    building.GridHeight = static_cast<int>(floors.front().size());
-    building.GridWidth = static_cast<int>(floors.front().front().size());
-    building.entry = entry;
-    building.stair = stair;
-    building.options.FloorCount = static_cast<int>(floors.size());
-    std::vector<BuildingFloor> stored;
-    for (const auto &rows : floors)
-        stored.push_back({Testing::buildingFromRows(rows).Grid, {}});
-    building.setFloors(std::move(stored));
-    return building;
-}
-
 } // namespace
 
 // Small rooms whose every wall square is next to a door, a one-square room and a corridor:
@@ -276,7 +259,7 @@ TEST(Furnishing, HandBuiltRoomsKeepTheirWaysFree)
     };
     for (const Plan &plan : plans)
         for (Kind kind : Kinds) {
-            const Building building = handBuilt(plan.floors, plan.entry, plan.stair);
+            const Building building = Testing::handBuiltBuilding(plan.floors, plan.entry, plan.stair);
             const Furnishing furnishing = furnish(building, kind);
             EXPECT_EQ(brokenRule(building, furnishing), "")
                 << plan.floors.front().front() << " " << static_cast<int>(kind);

@@ -171,20 +171,7 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
 
 TEST(SecretDoors, OnlyTheOneWayIntoARoomWithNothingElseCanBeSecret)
 {
-    const auto handBuilt = [](const std::vector<std::vector<std::string>> &floors, Cell entry, Cell stair) {
-        Building building;
-        building.seed = 7;
-        building.GridHeight = static_cast<int>(floors.front().size());
-        building.GridWidth = static_cast<int>(floors.front().front().size());
-        building.entry = entry;
-        building.stair = stair;
-        building.options.FloorCount = static_cast<int>(floors.size());
-        std::vector<BuildingFloor> stored;
-        for (const auto &rows : floors)
-            stored.push_back({Testing::buildingFromRows(rows).Grid, {}});
-        building.setFloors(std::move(stored));
-        return building;
-    };
+    const auto handBuilt = &Testing::handBuiltBuilding;
     struct Case
     {
         const char *what;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "generator/building.h"
 #include "generator/buildinggenerator.h"
 
 #include <cstdint>
@@ -91,6 +92,26 @@ inline BuildingGenerator buildingFromRows(const std::vector<std::string> &rows)
             g.Grid[x][y] = code;
         }
     return g;
+}
+
+/**
+ * A building of the floors drawn as rows (see buildingFromRows()), entered at @p entry, with its
+ * stairs at @p stair and seed 7, for the rules that read a finished building.
+ */
+inline Building handBuiltBuilding(const std::vector<std::vector<std::string>> &floors, Cell entry, Cell stair)
+{
+    Building building;
+    building.seed = 7;
+    building.GridHeight = static_cast<int>(floors.front().size());
+    building.GridWidth = static_cast<int>(floors.front().front().size());
+    building.entry = entry;
+    building.stair = stair;
+    building.options.FloorCount = static_cast<int>(floors.size());
+    std::vector<BuildingFloor> stored;
+    for (const auto &rows : floors)
+        stored.push_back({buildingFromRows(rows).Grid, {}});
+    building.setFloors(std::move(stored));
+    return building;
 }
 
 /** The building rectangle of @p g as rows of text, the inverse of buildingFromRows(). */
