@@ -62,6 +62,18 @@ void Building::setFloors(std::vector<BuildingFloor> floors)
 {
     m_floors = std::make_shared<const std::vector<BuildingFloor>>(std::move(floors));
     m_rooms = std::make_shared<RoomsCache>();
+    m_keptFurnishing.reset();
+}
+
+void Building::setFurnishing(Furnishing furnishing)
+{
+    m_keptFurnishing = std::make_shared<const Furnishing>(std::move(furnishing));
+}
+
+bool Building::hasKeptFurnishing() const noexcept
+{
+    return m_keptFurnishing && m_keptFurnishing->kind == options.FurnishAs &&
+           m_keptFurnishing->secretDoorAmount == options.SecretDoors;
 }
 
 const BuildingRooms &Building::rooms() const
@@ -84,6 +96,8 @@ const BuildingRooms &Building::rooms() const
 const Furnishing &Building::furnishing() const
 {
     static const Furnishing none;
+    if (hasKeptFurnishing())
+        return *m_keptFurnishing;
     const auto kind = static_cast<std::size_t>(options.FurnishAs);
     const auto amount = static_cast<std::size_t>(options.SecretDoors);
     if (!m_rooms || kind >= RoomsCache::KindCount || amount >= RoomsCache::AmountCount ||

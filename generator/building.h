@@ -87,12 +87,22 @@ public:
      */
     [[nodiscard]] const Furnishing &furnishing() const;
 
+    /**
+     * Gives the building @p furnishing as it was kept (a plan read from a file or changed by hand):
+     * furnishing() returns it while the options ask for its kind and secret-door amount, and makes
+     * one from the seed for any other. setFloors() forgets it.
+     */
+    void setFurnishing(Furnishing furnishing);
+    /** Whether furnishing() gives a furnishing kept with setFurnishing() rather than one made from the seed. */
+    [[nodiscard]] bool hasKeptFurnishing() const noexcept;
+
     friend bool operator==(const Building &a, const Building &b);
 
 private:
     struct RoomsCache;
     std::shared_ptr<const std::vector<BuildingFloor>> m_floors;
     std::shared_ptr<RoomsCache> m_rooms;
+    std::shared_ptr<const Furnishing> m_keptFurnishing;
 };
 
 /**

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/building.h"
+#include "generator/furnishing.h"
+
+#include <string>
+#include <vector>
+
+namespace Plotwright::Document {
+
+/** What the game master wrote of one room: a name of their own (empty keeps its purpose) and notes. */
+struct RoomText
+{
+    std::string name;
+    std::string notes; ///< several lines, "\n" between them
+    friend bool operator==(const RoomText &, const RoomText &) = default;
+};
+
+/** A light on a floor square: where it stands and how far it lights, in squares. */
+struct Light
+{
+    int level = 1;
+    Generator::Cell at;
+    int radius = 1;
+    friend bool operator==(const Light &, const Light &) = default;
+};
+
+/** Where a plan came from: the building code that made it, and whether it has been changed since. */
+struct Origin
+{
+    std::string code; ///< empty for a plan no code made
+    bool changed = false;
+    friend bool operator==(const Origin &, const Origin &) = default;
+};
+
+/** The longest room name and notes a plan keeps, in bytes. */
+inline constexpr std::size_t MaxRoomNameBytes = 200;
+inline constexpr std::size_t MaxRoomNotesBytes = 64 * 1024;
+
+/**
+ * A building as the game master keeps it: every level's cells, doors, entrances and stairs (the
+ * building), what stands in its rooms and which doors are secret (its furnishing, kept with the
+ * building), each room's name and notes, the lights, the title and where it came from. Every
+ * output reads a plan; only makePlan() runs the generator.
+ */
+class Plan
+{
+public:
+    /** The cells, doors, entry and stair of every level, with the furnishing kept on it. */
+    Generator::Building building;
+    /** One entry per room, by number: roomTexts[n - 1] is room n's. */
+    std::vector<RoomText> roomTexts;
+    /** Every light, level by level in reading order. */
+    std::vector<Light> lights;
+    Origin origin;
+
+    [[nodiscard]] const std::string &title() const noexcept { return building.title(); }
+    [[nodiscard]] int floorCount() const noexcept { return building.floorCount(); }
+    [[nodiscard]] const Generator::Furnishing &furnishing() const { return building.furnishing(); }
+    [[nodiscard]] const Generator::BuildingRooms &rooms() const { return building.rooms(); }
+    /** Room @p number's text; an empty one for a number the plan does not have. */
+    [[nodiscard]] const RoomText &roomText(int number) const noexcept;
+    /** The name a room goes by: its own name, else its purpose as a title ("Kitchen"), else empty. */
+    [[nodiscard]] std::string roomName(int number) const;
+
+    friend bool operator==(const Plan &a, const Plan &b);
+};
+
+/**
+ * The plan of @p building: its furnishing (as its options ask) kept with it, empty room texts,
+ * no lights, and its building code as the origin.
+ */
+[[nodiscard]] Plan planOf(Generator::Building building);
+
+/** Generates the building @p options name and makes its plan; throws std::invalid_argument as makeBuilding() does. */
+[[nodiscard]] Plan makePlan(const Generator::GenerationOptions &options);
+
+} // namespace Plotwright::Document

@@ -1,0 +1,854 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "planfile.h"
+
+#include "generator/doorentry.h"
+#include "generator/rooms.h"
+#include "generator/seedtext.h"
+#include "json.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace Plotwright::Document {
+
+using namespace Generator;
+
+namespace {
+
+constexpr std::string_view FormatKey = "plotwright";
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void appendNumber(std::string &out, std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+void appendPair(std::string &out, int a, int b)
+{
+    out += '[';
+    appendNumber(out, a);
+    out += ", ";
+    appendNumber(out, b);
+    out += ']';
+}
+
+/** The character a row string holds for a code; every code a floor can hold has one. */
+char rowChar(TileCode code)
+{
+    const char c = tileChar(code);
+    if (c == '?')
+        throw std::logic_error("a floor holds tile code " + std::to_string(code) + ", which a plan file cannot keep");
+    return c;
+}
+
+std::optional<TileCode> codeOfRowChar(char c) noexcept
+{
+    static constexpr std::array<TileCode, 9> codes{tcReached, tcExtWall, tcFloor,  tcIntWall, tcEntrance,
+                                                   tcDoorV,   tcDoorH,   tcStairs, tcOutside};
+    for (const TileCode code : codes)
+        if (tileChar(code) == c)
+            return code;
+    return std::nullopt;
+}
+
+/** The rooms on the two open sides of a door: left and right of one that opens left-right, else above and below. */
+std::array<int, 2> doorRooms(const FloorRooms &rooms, Cell at, TileCode code)
+{
+    if (code == tcDoorV)
+        return {rooms.roomAt(at.x - 1, at.y), rooms.roomAt(at.x + 1, at.y)};
+    return {rooms.roomAt(at.x, at.y - 1), rooms.roomAt(at.x, at.y + 1)};
+}
+
+std::string_view openingWord(TileCode code)
+{
+    return code == tcDoorV ? "left-right" : "up-down";
+}
+
+void appendCellRuns(std::string &out, const std::vector<Cell> &cells)
+{
+    // The cells are in reading order, so a run is a stretch of one row with no gap.
+    out += '[';
+    for (std::size_t i = 0; i < cells.size();) {
+        const Cell first = cells[i];
+        std::size_t end = i + 1;
+        while (end < cells.size() && cells[end].y == first.y && cells[end].x == first.x + static_cast<int>(end - i))
+            ++end;
+        out += i ? ", [" : "[";
+        appendNumber(out, first.x);
+        out += ", ";
+        appendNumber(out, first.y);
+        out += ", ";
+        appendNumber(out, static_cast<int>(end - i));
+        out += ']';
+        i = end;
+    }
+    out += ']';
+}
+
+void appendLevel(std::string &out, const Plan &plan, int level)
+{
+    const Building &building = plan.building;
+    const BuildingFloor &floor = building.floor(level);
+    const FloorRooms &rooms = plan.rooms().floor(level);
+    const Furnishing &furnishing = plan.furnishing();
+    const std::vector<Cell> &secretDoors = furnishing.secretDoors(level);
+
+    out += "    {\n      \"level\": ";
+    appendNumber(out, level);
+    out += ",\n      \"rows\": [";
+    for (int y = 0; y < building.GridHeight; ++y) {
+        out += y ? ",\n        \"" : "\n        \"";
+        for (int x = 0; x < building.GridWidth; ++x)
+            out += rowChar(floor.cells[x][y]);
+        out += '"';
+    }
+    out += building.GridHeight > 0 ? "\n      ],\n      \"doors\": [" : "],\n      \"doors\": [";
+    for (std::size_t i = 0; i < floor.doors.size(); ++i) {
+        const DoorEntryCell door = readDoorEntry(floor.doors[i]);
+        const Cell at{door.x, door.y};
+        const std::array<int, 2> joined = doorRooms(rooms, at, door.code);
+        out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
+        appendPair(out, at.x, at.y);
+        out += ", \"opens\": \"";
+        out += openingWord(door.code);
+        out += "\", \"rooms\": ";
+        appendPair(out, joined[0], joined[1]);
+        out += std::ranges::find(secretDoors, at) != secretDoors.end() ? ", \"secret\": true}" : ", \"secret\": false}";
+    }
+    out += floor.doors.empty() ? "],\n      \"windows\": [" : "\n      ],\n      \"windows\": [";
+    const std::vector<Window> &windows = furnishing.windows(level);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
+        appendPair(out, windows[i].at.x, windows[i].at.y);
+        out += ", \"side\": \"";
+        out += sideLetter(windows[i].side);
+        out += "\", \"room\": ";
+        appendNumber(out, windows[i].room);
+        out += '}';
+    }
+    out += windows.empty() ? "],\n      \"lights\": [" : "\n      ],\n      \"lights\": [";
+    bool anyLight = false;
+    for (const Light &light : plan.lights) {
+        if (light.level != level)
+            continue;
+        out += anyLight ? ",\n        {\"at\": " : "\n        {\"at\": ";
+        appendPair(out, light.at.x, light.at.y);
+        out += ", \"radius\": ";
+        appendNumber(out, light.radius);
+        out += '}';
+        anyLight = true;
+    }
+    out += anyLight ? "\n      ],\n      \"rooms\": [" : "],\n      \"rooms\": [";
+    for (std::size_t r = 0; r < rooms.rooms.size(); ++r) {
+        const Room &room = rooms.rooms[r];
+        const RoomText &text = plan.roomText(room.number);
+        out += r ? ",\n        {\n          \"number\": " : "\n        {\n          \"number\": ";
+        appendNumber(out, room.number);
+        out += ",\n          \"name\": ";
+        out += jsonQuoted(text.name);
+        out += ",\n          \"purpose\": ";
+        const RoomFurnishing *furnished = furnishing.furnished() ? &furnishing.room(room.number) : nullptr;
+        out += furnished ? jsonQuoted(furnished->purpose) : std::string("null");
+        out += ",\n          \"notes\": ";
+        out += jsonQuoted(text.notes);
+        out += ",\n          \"cells\": ";
+        appendCellRuns(out, room.cells);
+        out += ",\n          \"furniture\": [";
+        if (furnished) {
+            for (std::size_t i = 0; i < furnished->pieces.size(); ++i) {
+                const PlacedPiece &piece = furnished->pieces[i];
+                out += i ? ",\n            {\"piece\": " : "\n            {\"piece\": ";
+                out += jsonQuoted(pieceName(piece.piece));
+                out += ", \"at\": ";
+                appendPair(out, piece.at.x, piece.at.y);
+                out += ", \"size\": ";
+                appendPair(out, piece.width, piece.height);
+                out += ", \"facing\": \"";
+                out += sideLetter(piece.facing);
+                out += "\"}";
+            }
+            if (!furnished->pieces.empty())
+                out += "\n          ";
+        }
+        out += "]\n        }";
+    }
+    out += rooms.rooms.empty() ? "]\n    }" : "\n      ]\n    }";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+/** The place in the file a value sits at, for the one line an error gives. */
+struct Place
+{
+    int level = 0; ///< 0 outside the levels
+    std::string path;
+
+    [[nodiscard]] Place operator/(std::string_view key) const
+    {
+        return {level, path.empty() ? std::string(key) : path + "." + std::string(key)};
+    }
+    [[nodiscard]] Place operator[](std::size_t index) const
+    {
+        return {level, path + "[" + std::to_string(index) + "]"};
+    }
+    [[noreturn]] void fail(const std::string &what) const
+    {
+        std::string where = level > 0 ? "level " + std::to_string(level) : std::string();
+        if (!path.empty())
+            where += where.empty() ? path : ", " + path;
+        throw PlanFileError(where.empty() ? what : where + ": " + what);
+    }
+};
+
+std::string_view typeName(JsonValue::Type type)
+{
+    switch (type) {
+    case JsonValue::Type::Null:
+        return "null";
+    case JsonValue::Type::Boolean:
+        return "true or false";
+    case JsonValue::Type::Integer:
+    case JsonValue::Type::Number:
+        return "a number";
+    case JsonValue::Type::String:
+        return "a string";
+    case JsonValue::Type::Array:
+        return "a list";
+    case JsonValue::Type::Object:
+        return "an object";
+    }
+    return "a value";
+}
+
+void requireType(const JsonValue &value, JsonValue::Type type, const Place &place)
+{
+    if (value.type != type)
+        place.fail("is " + std::string(typeName(value.type)) + ", not " + std::string(typeName(type)));
+}
+
+/** The members of the object @p value, which must hold exactly the keys @p keys. */
+const JsonValue &field(const JsonValue &object, std::string_view key, const Place &place)
+{
+    const JsonValue *value = object.member(key);
+    if (value == nullptr)
+        place.fail("the key \"" + std::string(key) + "\" is missing");
+    return *value;
+}
+
+void requireKeys(const JsonValue &object, std::initializer_list<std::string_view> keys, const Place &place)
+{
+    requireType(object, JsonValue::Type::Object, place);
+    for (const auto &[name, value] : object.members)
+        if (std::ranges::find(keys, std::string_view(name)) == keys.end())
+            place.fail("unknown key \"" + name + "\"");
+    for (const std::string_view key : keys)
+        field(object, key, place);
+}
+
+std::int64_t integer(const JsonValue &value, const Place &place, std::int64_t least, std::int64_t most)
+{
+    if (value.type == JsonValue::Type::Number)
+        place.fail("is not a whole number from " + std::to_string(least) + " to " + std::to_string(most));
+    requireType(value, JsonValue::Type::Integer, place);
+    if (value.integer < least || value.integer > most)
+        place.fail(std::to_string(value.integer) + " is not from " + std::to_string(least) + " to " +
+                   std::to_string(most));
+    return value.integer;
+}
+
+int smallInt(const JsonValue &value, const Place &place, int least, int most)
+{
+    return static_cast<int>(integer(value, place, least, most));
+}
+
+const std::string &text(const JsonValue &value, const Place &place)
+{
+    requireType(value, JsonValue::Type::String, place);
+    return value.string;
+}
+
+bool flag(const JsonValue &value, const Place &place)
+{
+    requireType(value, JsonValue::Type::Boolean, place);
+    return value.boolean;
+}
+
+const std::vector<JsonValue> &list(const JsonValue &value, const Place &place)
+{
+    requireType(value, JsonValue::Type::Array, place);
+    return value.items;
+}
+
+template <typename Enum> Enum word(const JsonValue &value, const Place &place)
+{
+    const std::string &name = text(value, place);
+    if (const auto known = parseOption<Enum>(name, Vocabulary::Word))
+        return *known;
+    place.fail("\"" + name + "\" is not one of " + optionNames<Enum>(Vocabulary::Word, ", "));
+}
+
+RoomSide side(const JsonValue &value, const Place &place)
+{
+    const std::string &letter = text(value, place);
+    for (const RoomSide known : {RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West})
+        if (sideLetter(known) == letter)
+            return known;
+    place.fail("\"" + letter + "\" is not one of N, E, S, W");
+}
+
+/** The grid's extent, for the squares read after it. */
+struct Extent
+{
+    int width = 0;
+    int height = 0;
+
+    [[nodiscard]] bool contains(Cell cell) const noexcept
+    {
+        return cell.x >= 0 && cell.x < width && cell.y >= 0 && cell.y < height;
+    }
+    [[nodiscard]] std::string name() const { return std::to_string(width) + " x " + std::to_string(height); }
+};
+
+std::string squareName(Cell cell)
+{
+    return "square [" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + "]";
+}
+
+/** Two whole numbers [a, b] of at most @p most each. */
+std::array<int, 2> pair(const JsonValue &value, const Place &place, int most = std::numeric_limits<int>::max())
+{
+    const std::vector<JsonValue> &items = list(value, place);
+    if (items.size() != 2)
+        place.fail("is not a pair [x, y]");
+    return {smallInt(items[0], place[0], 0, most), smallInt(items[1], place[1], 0, most)};
+}
+
+Cell square(const JsonValue &value, const Place &place, const Extent &grid)
+{
+    const std::vector<JsonValue> &items = list(value, place);
+    if (items.size() != 2 || items[0].type != JsonValue::Type::Integer || items[1].type != JsonValue::Type::Integer)
+        place.fail("is not a square [x, y]");
+    if (items[0].integer < 0 || items[0].integer >= grid.width || items[1].integer < 0 ||
+        items[1].integer >= grid.height)
+        place.fail("square [" + std::to_string(items[0].integer) + ", " + std::to_string(items[1].integer) +
+                   "] is outside the " + grid.name() + " grid");
+    return {static_cast<int>(items[0].integer), static_cast<int>(items[1].integer)};
+}
+
+void checkRoomText(const std::string &value, const Place &place, std::size_t most, bool lines)
+{
+    if (value.size() > most)
+        place.fail("is longer than " + std::to_string(most) + " bytes");
+    for (const char c : value)
+        if ((static_cast<unsigned char>(c) < 0x20 && !(lines && (c == '\n' || c == '\t'))) || c == 0x7f)
+            place.fail(lines ? "holds a control character other than a line break or a tab"
+                             : "holds a control character");
+}
+
+std::optional<Piece> pieceNamed(std::string_view name)
+{
+    for (const Piece piece : allPieces())
+        if (pieceName(piece) == name)
+            return piece;
+    return std::nullopt;
+}
+
+/** Everything a level of the file gives besides its cells, read once the building's rooms are known. */
+struct LevelInput
+{
+    const JsonValue *object = nullptr;
+    Place place;
+};
+
+class PlanReader
+{
+public:
+    explicit PlanReader(const JsonValue &root) : m_root(root) {}
+
+    Plan read()
+    {
+        const Place top;
+        readVersion();
+        requireKeys(m_root,
+                    {FormatKey, "title", "origin", "generation", "kind", "secret_doors", "width", "height", "entry",
+                     "stair", "levels"},
+                    top);
+        Plan plan;
+        Building &building = plan.building;
+        readOrigin(plan.origin);
+        const std::string &title = text(field(m_root, "title", top), top / "title");
+        if (!isValidUtf8(title))
+            (top / "title").fail("is not UTF-8");
+        checkRoomText(title, top / "title", MaxRoomNameBytes, false);
+        m_kind = word<Kind>(field(m_root, "kind", top), top / "kind");
+        m_secrets = word<SecretDoorAmount>(field(m_root, "secret_doors", top), top / "secret_doors");
+        m_grid.width = smallInt(field(m_root, "width", top), top / "width", 10, 58);
+        m_grid.height = smallInt(field(m_root, "height", top), top / "height", 10, 58);
+        building.GridWidth = m_grid.width;
+        building.GridHeight = m_grid.height;
+        readGeneration(building);
+        if (const JsonValue &entry = field(m_root, "entry", top); entry.type != JsonValue::Type::Null)
+            building.entry = square(entry, top / "entry", m_grid);
+        building.stair = square(field(m_root, "stair", top), top / "stair", m_grid);
+
+        const std::vector<JsonValue> &levels = list(field(m_root, "levels", top), top / "levels");
+        if (levels.empty() || levels.size() > static_cast<std::size_t>(MaxFloors))
+            (top / "levels")
+                .fail("holds " + std::to_string(levels.size()) + " levels, not 1 to " + std::to_string(MaxFloors));
+        building.options = optionsOf(plan.origin, title, static_cast<int>(levels.size()));
+        building.seed = parseSeedText(building.options.SeedText).value_or(0);
+
+        std::vector<BuildingFloor> floors;
+        std::vector<LevelInput> inputs;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const Place place = (top / "levels")[i];
+            requireKeys(levels[i], {"level", "rows", "doors", "windows", "lights", "rooms"}, place);
+            const int level = smallInt(field(levels[i], "level", place), place / "level", 1, MaxFloors);
+            if (level != static_cast<int>(i) + 1)
+                (place / "level").fail("is " + std::to_string(level) + ", but levels are listed from 1 in order");
+            floors.push_back(readCells(levels[i], Place{level, {}}));
+            inputs.push_back({&levels[i], Place{level, {}}});
+        }
+        checkEntryAndStair(building, floors);
+        building.setFloors(std::move(floors));
+
+        Furnishing furnishing;
+        furnishing.kind = m_kind;
+        furnishing.secretDoorAmount = m_secrets;
+        const BuildingRooms &rooms = building.rooms();
+        plan.roomTexts.resize(static_cast<std::size_t>(rooms.count()));
+        if (m_kind != Kind::None)
+            furnishing.rooms.resize(static_cast<std::size_t>(rooms.count()));
+        std::vector<FloorFurnishing> floorFurnishings;
+        for (const LevelInput &input : inputs) {
+            const int level = input.place.level;
+            FloorFurnishing floor{level, {}, {}};
+            floor.secretDoors = readDoors(*input.object, input.place, building, rooms.floor(level));
+            floor.windows = readWindows(*input.object, input.place, rooms.floor(level), building.floor(level));
+            readLights(*input.object, input.place, level, building.floor(level), plan.lights);
+            readRooms(*input.object, input.place, rooms.floor(level), plan, furnishing);
+            floorFurnishings.push_back(std::move(floor));
+        }
+        const bool anySecret = std::ranges::any_of(
+            floorFurnishings, [](const FloorFurnishing &floor) { return !floor.secretDoors.empty(); });
+        // Floors are kept as furnishing them gives them: one for every level once anything is laid over the plan.
+        if (m_kind != Kind::None || m_secrets != SecretDoorAmount::None || anySecret)
+            furnishing.floors = std::move(floorFurnishings);
+        building.setFurnishing(std::move(furnishing));
+        return plan;
+    }
+
+private:
+    void readVersion()
+    {
+        const Place top;
+        if (m_root.type != JsonValue::Type::Object)
+            top.fail("not a Plotwright plan: the file holds " + std::string(typeName(m_root.type)) + ", not an object");
+        const JsonValue *version = m_root.member(FormatKey);
+        if (version == nullptr)
+            top.fail("not a Plotwright plan: the key \"plotwright\" is missing");
+        const std::int64_t number = integer(*version, top / FormatKey, 1, std::numeric_limits<std::int64_t>::max());
+        if (number > PlanFormatVersion)
+            top.fail("made by a newer Plotwright (format " + std::to_string(number) + "); this one reads format " +
+                     std::to_string(PlanFormatVersion));
+    }
+
+    void readOrigin(Origin &origin)
+    {
+        const Place place = Place{} / "origin";
+        const JsonValue &object = field(m_root, "origin", {});
+        requireKeys(object, {"code", "changed"}, place);
+        if (const JsonValue &code = field(object, "code", place); code.type != JsonValue::Type::Null) {
+            origin.code = text(code, place / "code");
+            try {
+                m_coded = parseBuildingCode(origin.code);
+            } catch (const std::invalid_argument &error) {
+                (place / "code").fail(error.what());
+            }
+            if (origin.code.empty() || origin.code != formatBuildingCode(*m_coded))
+                (place / "code").fail("\"" + origin.code + "\" is not written as a building code is");
+        }
+        origin.changed = flag(field(object, "changed", place), place / "changed");
+    }
+
+    void readGeneration(Building &building)
+    {
+        const Place place = Place{} / "generation";
+        const JsonValue &object = field(m_root, "generation", {});
+        requireKeys(object, {"wall_count", "lump_size", "draws", "fallback"}, place);
+        building.WallCount = smallInt(field(object, "wall_count", place), place / "wall_count", 0, 1'000'000);
+        building.LumpSize = smallInt(field(object, "lump_size", place), place / "lump_size", 0, 1'000'000);
+        building.draws = static_cast<std::uint64_t>(
+            integer(field(object, "draws", place), place / "draws", 0, std::numeric_limits<std::int64_t>::max()));
+        const Place fallbackPlace = place / "fallback";
+        const std::vector<JsonValue> &fallback = list(field(object, "fallback", place), fallbackPlace);
+        for (std::size_t i = 0; i < fallback.size(); ++i)
+            building.fallbackLevels.push_back(smallInt(fallback[i], fallbackPlace[i], 1, MaxFloors));
+    }
+
+    /** The options the plan is shown and printed with: its code's, with the file's title, levels and furnishing. */
+    GenerationOptions optionsOf(const Origin &origin, const std::string &title, int levels) const
+    {
+        GenerationOptions options = m_coded.value_or(GenerationOptions{});
+        if (!m_coded)
+            options.SeedText = "0";
+        if (m_coded && !origin.changed) {
+            // Unchanged, the plan is the code's building: anything else means the file was altered.
+            const Place code = Place{} / "origin" / "code";
+            if (m_coded->FloorCount != levels)
+                code.fail("names " + std::to_string(m_coded->FloorCount) + " floors, but the plan has " +
+                          std::to_string(levels) + " levels and is not marked changed");
+            if (m_coded->FurnishAs != m_kind || m_coded->SecretDoors != m_secrets)
+                code.fail("names another kind or secret doors than the plan's, which is not marked changed");
+        }
+        options.Title = title;
+        options.FloorCount = levels;
+        options.FurnishAs = m_kind;
+        options.SecretDoors = m_secrets;
+        return options;
+    }
+
+    BuildingFloor readCells(const JsonValue &object, const Place &levelPlace)
+    {
+        const Place place = levelPlace / "rows";
+        const std::vector<JsonValue> &rows = list(field(object, "rows", levelPlace), place);
+        if (rows.size() != static_cast<std::size_t>(m_grid.height))
+            place.fail("holds " + std::to_string(rows.size()) + " rows, not " + std::to_string(m_grid.height));
+        BuildingFloor floor;
+        for (int y = 0; y < m_grid.height; ++y) {
+            const std::string &row = text(rows[static_cast<std::size_t>(y)], place[static_cast<std::size_t>(y)]);
+            if (row.size() != static_cast<std::size_t>(m_grid.width))
+                place[static_cast<std::size_t>(y)].fail("is " + std::to_string(row.size()) + " squares long, not " +
+                                                        std::to_string(m_grid.width));
+            for (int x = 0; x < m_grid.width; ++x) {
+                const auto code = codeOfRowChar(row[static_cast<std::size_t>(x)]);
+                if (!code)
+                    place[static_cast<std::size_t>(y)].fail(squareName({x, y}) + " holds '" +
+                                                            printable(row[static_cast<std::size_t>(x)]) +
+                                                            "', which is none of r # . w E | - S ~");
+                floor.cells[x][y] = *code;
+            }
+        }
+        // The door list is read with the cells: the rooms are found from both.
+        const Place doorsPlace = levelPlace / "doors";
+        const std::vector<JsonValue> &doors = list(field(object, "doors", levelPlace), doorsPlace);
+        for (std::size_t i = 0; i < doors.size(); ++i) {
+            const Place doorPlace = doorsPlace[i];
+            requireKeys(doors[i], {"at", "opens", "rooms", "secret"}, doorPlace);
+            const Cell at = square(field(doors[i], "at", doorPlace), doorPlace / "at", m_grid);
+            const std::string &opens = text(field(doors[i], "opens", doorPlace), doorPlace / "opens");
+            if (opens != "left-right" && opens != "up-down")
+                (doorPlace / "opens").fail("\"" + opens + "\" is not one of left-right, up-down");
+            const TileCode code = opens == "left-right" ? tcDoorV : tcDoorH;
+            if (floor.cells[at.x][at.y] != code)
+                (doorPlace / "at").fail(squareName(at) + " is not a door that opens " + opens);
+            const std::string entry = makeDoorEntry(at.x, at.y, code == tcDoorV ? DoorKindUpDown : DoorKindAcross);
+            if (std::ranges::find(floor.doors, entry) != floor.doors.end())
+                (doorPlace / "at").fail("the door at " + squareName(at) + " is listed twice");
+            floor.doors.push_back(entry);
+        }
+        return floor;
+    }
+
+    static std::string printable(char c)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            return escaped;
+        }
+        return std::string(1, c);
+    }
+
+    void checkEntryAndStair(const Building &building, const std::vector<BuildingFloor> &floors) const
+    {
+        if (building.entry && !isFloor(floors.front().cells[building.entry->x][building.entry->y]))
+            (Place{} / "entry").fail(squareName(*building.entry) + " is not floor on level 1");
+        if (floors.size() >= 2 && !isFloor(floors.front().cells[building.stair.x][building.stair.y]))
+            (Place{} / "stair").fail(squareName(building.stair) + " is not floor on level 1");
+    }
+
+    std::vector<Cell> readDoors(const JsonValue &object, const Place &levelPlace, const Building &building,
+                                const FloorRooms &rooms) const
+    {
+        const Place doorsPlace = levelPlace / "doors";
+        const std::vector<JsonValue> &doors = field(object, "doors", levelPlace).items;
+        const BuildingFloor &floor = building.floor(levelPlace.level);
+        std::vector<Cell> secret;
+        for (std::size_t i = 0; i < doors.size(); ++i) {
+            const Place place = doorsPlace[i];
+            const DoorEntryCell door = readDoorEntry(floor.doors[i]);
+            const Cell at{door.x, door.y};
+            const std::array<int, 2> joined = doorRooms(rooms, at, door.code);
+            const std::array<int, 2> named = pair(field(doors[i], "rooms", place), place / "rooms");
+            if (named != joined)
+                (place / "rooms")
+                    .fail("the door at " + squareName(at) + " joins rooms [" + std::to_string(joined[0]) + ", " +
+                          std::to_string(joined[1]) + "], not [" + std::to_string(named[0]) + ", " +
+                          std::to_string(named[1]) + "]");
+            if (flag(field(doors[i], "secret", place), place / "secret"))
+                secret.push_back(at);
+        }
+        std::ranges::sort(secret, [](const Cell &a, const Cell &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        return secret;
+    }
+
+    std::vector<Window> readWindows(const JsonValue &object, const Place &levelPlace, const FloorRooms &rooms,
+                                    const BuildingFloor &floor) const
+    {
+        const Place windowsPlace = levelPlace / "windows";
+        const std::vector<JsonValue> &windows = list(field(object, "windows", levelPlace), windowsPlace);
+        if (m_kind == Kind::None && !windows.empty())
+            windowsPlace.fail("a plan furnished as none has no windows");
+        std::vector<Window> read;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const Place place = windowsPlace[i];
+            requireKeys(windows[i], {"at", "side", "room"}, place);
+            Window window;
+            window.at = square(field(windows[i], "at", place), place / "at", m_grid);
+            window.side = side(field(windows[i], "side", place), place / "side");
+            window.room =
+                smallInt(field(windows[i], "room", place), place / "room", 1, std::numeric_limits<int>::max());
+            if (floor.cells[window.at.x][window.at.y] != tcExtWall)
+                (place / "at").fail(squareName(window.at) + " is not in the outer wall");
+            // The window is on the room's side named: the room's square lies the other way.
+            static constexpr int InwardX[4] = {0, -1, 0, 1};
+            static constexpr int InwardY[4] = {1, 0, -1, 0};
+            const auto s = static_cast<std::size_t>(window.side);
+            if (rooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]) != window.room)
+                (place / "room")
+                    .fail("the window at " + squareName(window.at) + " is not on the " +
+                          std::string(sideLetter(window.side)) + " side of room " + std::to_string(window.room));
+            if (std::ranges::find_if(
+                    read, [&](const Window &w) { return w.at == window.at && w.side == window.side; }) != read.end())
+                (place / "at").fail("the window at " + squareName(window.at) + " is listed twice");
+            read.push_back(window);
+        }
+        return read;
+    }
+
+    void readLights(const JsonValue &object, const Place &levelPlace, int level, const BuildingFloor &floor,
+                    std::vector<Light> &lights) const
+    {
+        const Place lightsPlace = levelPlace / "lights";
+        const std::vector<JsonValue> &read = list(field(object, "lights", levelPlace), lightsPlace);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const Place place = lightsPlace[i];
+            requireKeys(read[i], {"at", "radius"}, place);
+            Light light;
+            light.level = level;
+            light.at = square(field(read[i], "at", place), place / "at", m_grid);
+            light.radius = smallInt(field(read[i], "radius", place), place / "radius", 1, GridSize);
+            if (!isFloor(floor.cells[light.at.x][light.at.y]))
+                (place / "at").fail(squareName(light.at) + " is not floor");
+            lights.push_back(light);
+        }
+    }
+
+    void readRooms(const JsonValue &object, const Place &levelPlace, const FloorRooms &found, Plan &plan,
+                   Furnishing &furnishing) const
+    {
+        const Place roomsPlace = levelPlace / "rooms";
+        const std::vector<JsonValue> &rooms = list(field(object, "rooms", levelPlace), roomsPlace);
+        // Which listed room claims each square, so that two rooms never share one and none is left over.
+        TileGrid claimed;
+        for (std::size_t r = 0; r < rooms.size(); ++r) {
+            const Place place = roomsPlace[r];
+            requireKeys(rooms[r], {"number", "name", "purpose", "notes", "cells", "furniture"}, place);
+            const int number =
+                smallInt(field(rooms[r], "number", place), place / "number", 1, std::numeric_limits<int>::max());
+            const Place cellsPlace = place / "cells";
+            const std::vector<JsonValue> &runs = list(field(rooms[r], "cells", place), cellsPlace);
+            std::vector<Cell> cells;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                const std::vector<JsonValue> &run = list(runs[i], cellsPlace[i]);
+                if (run.size() != 3)
+                    cellsPlace[i].fail("is not a run [x, y, length]");
+                const int length = smallInt(run[2], cellsPlace[i][2], 1, GridSize);
+                const Cell first{smallInt(run[0], cellsPlace[i][0], -GridSize, 2 * GridSize),
+                                 smallInt(run[1], cellsPlace[i][1], -GridSize, 2 * GridSize)};
+                for (int k = 0; k < length; ++k) {
+                    const Cell cell{first.x + k, first.y};
+                    if (!m_grid.contains(cell))
+                        cellsPlace.fail(squareName(cell) + " is outside the " + m_grid.name() + " grid");
+                    if (found.roomAt(cell.x, cell.y) == 0)
+                        cellsPlace.fail(squareName(cell) + " is not floor");
+                    if (claimed[cell.x][cell.y] != 0)
+                        cellsPlace.fail(squareName(cell) + " is in rooms[" +
+                                        std::to_string(claimed[cell.x][cell.y] - 1) + "] too");
+                    claimed[cell.x][cell.y] = static_cast<TileCode>(r + 1);
+                    cells.push_back(cell);
+                }
+            }
+            if (cells.empty())
+                cellsPlace.fail("a room has at least one square");
+            const int foundNumber = found.roomAt(cells.front().x, cells.front().y);
+            const Room *room = roomNumbered(found, foundNumber);
+            for (const Cell &cell : cells)
+                if (found.roomAt(cell.x, cell.y) != foundNumber)
+                    cellsPlace.fail(squareName(cells.front()) + " and " + squareName(cell) +
+                                    " are not in one room: a wall or door parts them");
+            if (room == nullptr)
+                cellsPlace.fail(squareName(cells.front()) + " is in no room");
+            if (static_cast<int>(cells.size()) != room->area()) {
+                const auto missing = std::ranges::find_if(
+                    room->cells, [&](const Cell &cell) { return std::ranges::find(cells, cell) == cells.end(); });
+                cellsPlace.fail("misses " + squareName(*missing) + " of the room it is in");
+            }
+            if (number != foundNumber)
+                (place / "number")
+                    .fail(std::to_string(number) +
+                          ", but rooms are numbered from the entrance through "
+                          "the doors, which makes this room " +
+                          std::to_string(foundNumber));
+            RoomText &roomText = plan.roomTexts[static_cast<std::size_t>(number - 1)];
+            roomText.name = text(field(rooms[r], "name", place), place / "name");
+            checkRoomText(roomText.name, place / "name", MaxRoomNameBytes, false);
+            roomText.notes = text(field(rooms[r], "notes", place), place / "notes");
+            checkRoomText(roomText.notes, place / "notes", MaxRoomNotesBytes, true);
+            readFurnishing(rooms[r], place, *room, furnishing);
+        }
+        if (rooms.size() != found.rooms.size()) {
+            for (const Room &room : found.rooms)
+                for (const Cell &cell : room.cells)
+                    if (claimed[cell.x][cell.y] == 0)
+                        roomsPlace.fail(squareName(cell) + " is floor, but in no room");
+        }
+    }
+
+    static const Room *roomNumbered(const FloorRooms &rooms, int number)
+    {
+        const auto found = std::ranges::find(rooms.rooms, number, &Room::number);
+        return found == rooms.rooms.end() ? nullptr : &*found;
+    }
+
+    void readFurnishing(const JsonValue &object, const Place &place, const Room &room, Furnishing &furnishing) const
+    {
+        const JsonValue &purpose = field(object, "purpose", place);
+        const Place piecesPlace = place / "furniture";
+        const std::vector<JsonValue> &pieces = list(field(object, "furniture", place), piecesPlace);
+        if (m_kind == Kind::None) {
+            if (purpose.type != JsonValue::Type::Null)
+                (place / "purpose").fail("a plan furnished as none has no purposes: null expected");
+            if (!pieces.empty())
+                piecesPlace.fail("a plan furnished as none has no furniture");
+            return;
+        }
+        RoomFurnishing &furnished = furnishing.rooms[static_cast<std::size_t>(room.number - 1)];
+        furnished.room = room.number;
+        const std::string &name = text(purpose, place / "purpose");
+        const std::vector<PurposeRule> rules = purposeRules(m_kind);
+        const auto rule = std::ranges::find(rules, std::string_view(name), &PurposeRule::name);
+        if (rule == rules.end())
+            (place / "purpose")
+                .fail("\"" + name + "\" is not a purpose of a building furnished as " +
+                      std::string(optionName(m_kind, Vocabulary::Word)));
+        furnished.purpose = rule->name;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Place piecePlace = piecesPlace[i];
+            requireKeys(pieces[i], {"piece", "at", "size", "facing"}, piecePlace);
+            const std::string &pieceWord = text(field(pieces[i], "piece", piecePlace), piecePlace / "piece");
+            const auto piece = pieceNamed(pieceWord);
+            if (!piece)
+                (piecePlace / "piece").fail("\"" + pieceWord + "\" is not a piece of furniture");
+            PlacedPiece placed;
+            placed.piece = *piece;
+            placed.at = square(field(pieces[i], "at", piecePlace), piecePlace / "at", m_grid);
+            const std::array<int, 2> size = pair(field(pieces[i], "size", piecePlace), piecePlace / "size", GridSize);
+            if (size[0] < 1 || size[1] < 1)
+                (piecePlace / "size").fail("a piece is at least one square each way");
+            placed.width = size[0];
+            placed.height = size[1];
+            placed.facing = side(field(pieces[i], "facing", piecePlace), piecePlace / "facing");
+            for (int y = placed.at.y; y < placed.at.y + placed.height; ++y)
+                for (int x = placed.at.x; x < placed.at.x + placed.width; ++x)
+                    if (std::ranges::find(room.cells, Cell{x, y}) == room.cells.end())
+                        (piecePlace / "at")
+                            .fail("the " + pieceWord + " stands on " + squareName({x, y}) +
+                                  ", which is not a floor square of room " + std::to_string(room.number));
+            furnished.pieces.push_back(placed);
+        }
+    }
+
+    const JsonValue &m_root;
+    std::optional<GenerationOptions> m_coded;
+    Kind m_kind = Kind::None;
+    SecretDoorAmount m_secrets = SecretDoorAmount::None;
+    Extent m_grid;
+};
+
+} // namespace
+
+std::string writePlan(const Plan &plan)
+{
+    const Building &building = plan.building;
+    const Furnishing &furnishing = plan.furnishing();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(building.floorCount()) *
+                    static_cast<std::size_t>(building.GridHeight * (building.GridWidth + 12) * 3) +
+                4096);
+    out += "{\n  \"plotwright\": ";
+    appendNumber(out, PlanFormatVersion);
+    out += ",\n  \"title\": ";
+    out += jsonQuoted(plan.title());
+    out += ",\n  \"origin\": {\"code\": ";
+    out += plan.origin.code.empty() ? std::string("null") : jsonQuoted(plan.origin.code);
+    out += plan.origin.changed ? ", \"changed\": true},\n" : ", \"changed\": false},\n";
+    out += "  \"generation\": {\"wall_count\": ";
+    appendNumber(out, building.WallCount);
+    out += ", \"lump_size\": ";
+    appendNumber(out, building.LumpSize);
+    out += ", \"draws\": ";
+    appendNumber(out, static_cast<std::int64_t>(building.draws));
+    out += ", \"fallback\": [";
+    for (std::size_t i = 0; i < building.fallbackLevels.size(); ++i) {
+        if (i)
+            out += ", ";
+        appendNumber(out, building.fallbackLevels[i]);
+    }
+    out += "]},\n  \"kind\": \"";
+    out += optionName(furnishing.kind, Vocabulary::Word);
+    out += "\",\n  \"secret_doors\": \"";
+    out += optionName(furnishing.secretDoorAmount, Vocabulary::Word);
+    out += "\",\n  \"width\": ";
+    appendNumber(out, building.GridWidth);
+    out += ",\n  \"height\": ";
+    appendNumber(out, building.GridHeight);
+    out += ",\n  \"entry\": ";
+    if (building.entry)
+        appendPair(out, building.entry->x, building.entry->y);
+    else
+        out += "null";
+    out += ",\n  \"stair\": ";
+    appendPair(out, building.stair.x, building.stair.y);
+    out += ",\n  \"levels\": [\n";
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        if (level > 1)
+            out += ",\n";
+        appendLevel(out, plan, level);
+    }
+    out += "\n  ]\n}\n";
+    return out;
+}
+
+Plan readPlan(std::string_view text)
+{
+    JsonValue root;
+    try {
+        root = parseJson(text);
+    } catch (const JsonError &error) {
+        throw PlanFileError(error.what());
+    }
+    return PlanReader(root).read();
+}
+
+} // namespace Plotwright::Document

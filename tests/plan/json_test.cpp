@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "plan/json.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace Plotwright::Document;
+
+namespace {
+
+struct BadJson
+{
+    const char *name;
+    std::string text;
+    const char *says;
+};
+
+std::string errorOf(const std::string &text)
+{
+    try {
+        (void)parseJson(text);
+    } catch (const JsonError &error) {
+        return error.what();
+    }
+    return "accepted";
+}
+
+TEST(Json, RefusesWhatStrictJsonRefusesNamingTheLineAndColumn)
+{
+    const BadJson cases[] = {
+        {"empty", "", "line 1, column 1: the text ends where a value was expected"},
+        {"truncated object", "{\"a\": [1, 2", "the text ends inside an array"},
+        {"truncated string", "{\"a\": \"abc", "the text ends inside a string"},
+        {"trailing comma", "[1, 2,]", "a value was expected"},
+        {"comment", "// no\n{}", "line 1, column 1: a value was expected"},
+        {"NaN", "{\"a\": NaN}", "line 1, column 7: a value was expected"},
+        {"Infinity", "[-Infinity]", "a digit expected"},
+        {"huge number", "[1e999]", "a number too large"},
+        {"leading zero", "[012]", "may not start with 0"},
+        {"duplicate key", "{\"a\": 1,\n \"a\": 2}", "line 2, column 2: the key \"a\" appears twice"},
+        {"byte-order mark", "\xEF\xBB\xBF{}", "a byte-order mark is not allowed"},
+        {"invalid UTF-8", "[\"\xFF\"]", "not UTF-8"},
+        {"overlong UTF-8", "[\"\xC0\xAF\"]", "not UTF-8"},
+        {"encoded surrogate", "[\"\xED\xA0\x80\"]", "not UTF-8"},
+        {"lone low surrogate", "[\"\\uDC00\"]", "a lone low surrogate"},
+        {"high surrogate alone", "[\"\\uD800x\"]", "a high surrogate without its low one"},
+        {"raw control character", "[\"a\tb\"]", "must be escaped"},
+        {"unknown escape", "[\"\\q\"]", "an unknown escape"},
+        {"text after the document", "{} {}", "unexpected text after the document"},
+        {"deep nesting", std::string(100, '[') + std::string(100, ']'), "nested more than 64 deep"},
+    };
+    for (const BadJson &bad : cases)
+        EXPECT_NE(errorOf(bad.text).find(bad.says), std::string::npos)
+            << bad.name << ": " << errorOf(bad.text) << " lacks " << bad.says;
+}
+
+TEST(Json, ReadsValuesKeepingOrderAndExactWholeNumbers)
+{
+    const JsonValue value = parseJson(
+        "{\"z\": 9007199254740993, \"a\": -0.5, \"s\": \"\\u00e9\\ud83d\\ude00\\n\", \"t\": true, \"n\": null, "
+        "\"big\": 99999999999999999999, \"deep\": " +
+        std::string(63, '[') + std::string(63, ']') + "}");
+    ASSERT_EQ(value.type, JsonValue::Type::Object);
+    ASSERT_EQ(value.members.size(), 7u);
+    EXPECT_EQ(value.members[0].first, "z");
+    EXPECT_EQ(value.members[1].first, "a");
+    EXPECT_EQ(value.member("z")->type, JsonValue::Type::Integer);
+    EXPECT_EQ(value.member("z")->integer, 9007199254740993);
+    EXPECT_EQ(value.member("a")->type, JsonValue::Type::Number);
+    EXPECT_EQ(value.member("a")->number, -0.5);
+    EXPECT_EQ(value.member("s")->string, "\xC3\xA9\xF0\x9F\x98\x80\n");
+    EXPECT_TRUE(value.member("t")->boolean);
+    EXPECT_EQ(value.member("n")->type, JsonValue::Type::Null);
+    // Too large for 64 bits: a number, never a wrapped whole one.
+    EXPECT_EQ(value.member("big")->type, JsonValue::Type::Number);
+    EXPECT_EQ(value.member("missing"), nullptr);
+}
+
+TEST(Json, QuotedTextReadsBackAsItWas)
+{
+    const std::string texts[] = {"",
+                                 "plain",
+                                 "quote \" and backslash \\",
+                                 "lines\nand\ttabs",
+                                 std::string("nul\0x", 5),
+                                 "\x7f del",
+                                 "\xC3\xA9t\xC3\xA9"};
+    for (const std::string &text : texts) {
+        const JsonValue value = parseJson("[" + jsonQuoted(text) + "]");
+        ASSERT_EQ(value.items.size(), 1u);
+        EXPECT_EQ(value.items[0].string, text);
+    }
+}
+
+} // namespace
