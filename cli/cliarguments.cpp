@@ -126,6 +126,12 @@ const std::vector<OptionSpec> &optionTable()
              }
              r.options.Title = title;
          }},
+        {"open", true, false,
+         [](Args &r, Str, Str v) {
+             if (v.empty())
+                 throw CliError{"--open needs a file name"};
+             r.open = v;
+         }},
         {"title", true, false,
          [](Args &r, Str, Str v) {
              // The title goes into JSON, SVG and file captions, which must stay valid text.
@@ -217,6 +223,15 @@ constexpr std::array<std::string_view, 6> PaperOptions{"layout", "paper", "margi
 /** Checks what the options say together, against the format's row of the table. */
 void checkCombination(CliArguments &result, const std::set<std::string, std::less<>> &given)
 {
+    if (given.contains("open")) {
+        for (const OptionSpec &option : optionTable())
+            if ((option.building || option.name == "code" || option.name == "title" || option.name == "count") &&
+                given.contains(option.name))
+                throw CliError{
+                    "--open reads the whole plan from its file; give it without --" + std::string(option.name), false};
+        // The plan's own floors are known once it is read: allow any level until then.
+        result.options.FloorCount = MaxFloors;
+    }
     if (given.contains("code")) {
         for (const OptionSpec &option : optionTable())
             if (option.building && given.contains(option.name))
@@ -292,8 +307,9 @@ std::string usageText()
            "                      [--secret-doors " + words(SecretDoorAmount{}) + "]\n" +
            "                      [--title TEXT] [--count K]\n" +
            "       plotwright-cli --code CODE [--title TEXT] [--count K]\n"
+           "       plotwright-cli --open FILE\n"
            "                      [--format json|text]\n"
-           "                      [--format key [--output FILE]]\n"
+           "                      [--format key [--output FILE]] [--format plan [--output FILE]]\n"
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N] [--vtt-windows wall|portal]]\n"
@@ -321,6 +337,10 @@ std::string usageText()
            "         overlap 6 mm, cut marks unless --no-marks; --layout fit one page per level;\n"
            "         --layout rooms room sheets at --square: an overview page with each room's page, then\n"
            "         each room cut out along its walls, the room behind each door at the door (\"\u2192 4\")\n"
+           "  plan   the plan itself, a .plotwright file that --open and the desktop's Open read again;\n"
+           "         on standard output, or into FILE with --output\n"
+           "--open reads a .plotwright plan in place of the seed, the options or a code; every format then\n"
+           "shows that plan, with the names and notes kept in it.\n"
            "--furnish gives every room a purpose, furniture and windows for the kind of building, with every\n"
            "format; the walls and doors stay those of the bare plan (none, the default).\n"
            "--vtt-windows portal writes a furnished building's windows as open portals that sight passes\n"

@@ -20,6 +20,8 @@ struct CliArguments
     std::string output; ///< file (or file prefix) for the formats that write files, byte for byte
     Export::ExportSettings settings;
     bool help = false;
+    /** The plan file --open reads in place of generating a building; empty when none. */
+    std::string open;
     /** The Universal VTT files --check-uvtt checks; nothing is generated then. */
     std::vector<std::string> checkFiles;
 };

@@ -3,12 +3,14 @@
 #include "cliarguments.h"
 #include "export/buildingreport.h"
 #include "export/formats.h"
+#include "export/planfiles.h"
 #include "export/roomkey.h"
 #include "export/safefile.h"
 #include "export/uvttcheck.h"
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
 #include "generator/seedtext.h"
+#include "plan/planfile.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -190,6 +192,17 @@ int main(int argc, char **argv)
         }
     }
 
+    // A plan read from a file stands in for the seed and options; a bad one writes nothing.
+    std::optional<Document::Plan> opened;
+    if (!arguments.open.empty()) {
+        std::string error;
+        opened = Export::readPlanFile(arguments.open, error);
+        if (!opened) {
+            std::cerr << "plotwright-cli: " << shown(error) << "\n";
+            return 2;
+        }
+    }
+
     // One generator for every building of a batch, so none pays for setting one up; what one
     // building leaves behind never changes the next.
     Generator::BuildingGenerator generator;
@@ -200,16 +213,21 @@ int main(int argc, char **argv)
         Generator::GenerationOptions options = arguments.options;
         if (i > 0)
             options.SeedText = std::to_string(value);
-        const Generator::Building building = Generator::makeBuilding(generator, options);
+        const Document::Plan plan = opened ? *opened : Document::planOf(Generator::makeBuilding(generator, options));
+        const Generator::Building &building = plan.building;
 
         std::string error;
         bool written = true;
+        const bool toStandardOutput = arguments.output.empty() && format.destination != Export::Destination::File &&
+                                      format.destination != Export::Destination::Prefix;
         if (arguments.format == Export::Format::Json) {
             written = Export::writeStandardOutput(Export::buildingJson(building) + "\n", error);
         } else if (arguments.format == Export::Format::Text) {
             written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::buildingText(building), error);
-        } else if (arguments.format == Export::Format::Key && arguments.output.empty()) {
-            written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::roomKeyMarkdown(building), error);
+        } else if (arguments.format == Export::Format::Key && toStandardOutput) {
+            written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::roomKeyMarkdown(plan), error);
+        } else if (arguments.format == Export::Format::Plan && toStandardOutput) {
+            written = Export::writeStandardOutput(Document::writePlan(plan), error);
         } else {
             // Settings that no building of these options could take were refused with the arguments;
             // what depends on the building's own size (a level's pages) is known only now.
@@ -220,7 +238,7 @@ int main(int argc, char **argv)
             }
             const std::string path =
                 arguments.count > 1 ? Export::seriesOutputPath(arguments.output, value) : arguments.output;
-            written = Export::exportBuilding(building, format.format, arguments.settings, path, error);
+            written = Export::exportPlan(plan, format.format, arguments.settings, path, error);
         }
         if (!written) {
             std::cerr << "plotwright-cli: " << shown(error) << "\n";

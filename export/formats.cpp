@@ -11,6 +11,7 @@
 #include "generator/furnishing.h"
 #include "leveldrawing.h"
 #include "pdfexport.h"
+#include "plan/planfile.h"
 #include "pngstream.h"
 #include "roomkey.h"
 #include "svgexport.h"
@@ -171,9 +172,21 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
     return jobs;
 }
 
-std::vector<FileJob> keyFiles(const Building &building, const ExportSettings &, const std::string &path)
+std::vector<FileJob> keyFiles(const Document::Plan &plan, const ExportSettings &, const std::string &path)
 {
-    return {{path, bytesProducer([&building] { return QByteArray::fromStdString(roomKeyMarkdown(building)); })}};
+    return {{path, bytesProducer([&plan] { return QByteArray::fromStdString(roomKeyMarkdown(plan)); })}};
+}
+
+std::vector<FileJob> planFiles(const Document::Plan &plan, const ExportSettings &, const std::string &path)
+{
+    return {{path, bytesProducer([&plan] { return QByteArray::fromStdString(Document::writePlan(plan)); })}};
+}
+
+/** A writer of the building alone, for the table: what it draws or lists all stands in the plan's building. */
+template <std::vector<FileJob> (*files)(const Building &, const ExportSettings &, const std::string &)>
+std::vector<FileJob> ofBuilding(const Document::Plan &plan, const ExportSettings &settings, const std::string &path)
+{
+    return files(plan.building, settings, path);
 }
 
 std::vector<FileJob> pdfFiles(const Building &building, const ExportSettings &settings, const std::string &path)
@@ -192,14 +205,15 @@ const std::vector<FormatInfo> &formats()
     using enum Levels;
     // format, name, extension, destination, levels, default scale, styled, room numbers, audience, paper, files
     static const std::vector<FormatInfo> table{
-        {Format::Json, "json", "json", StandardOutput, Every, 0, false, false, false, false, &jsonFiles},
-        {Format::Text, "text", "txt", StandardOutput, Every, 0, false, false, false, false, &textFiles},
-        {Format::Png, "png", "png", File, One, DefaultPixelsPerGrid, true, true, true, false, &pngFiles},
-        {Format::Svg, "svg", "svg", File, One, 0, true, true, true, false, &svgFiles},
+        {Format::Json, "json", "json", StandardOutput, Every, 0, false, false, false, false, &ofBuilding<jsonFiles>},
+        {Format::Text, "text", "txt", StandardOutput, Every, 0, false, false, false, false, &ofBuilding<textFiles>},
+        {Format::Png, "png", "png", File, One, DefaultPixelsPerGrid, true, true, true, false, &ofBuilding<pngFiles>},
+        {Format::Svg, "svg", "svg", File, One, 0, true, true, true, false, &ofBuilding<svgFiles>},
         {Format::Uvtt, "uvtt", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid, false, false, true, false,
-         &uvttFiles},
+         &ofBuilding<uvttFiles>},
         {Format::Key, "key", "md", FileOrStandardOutput, Every, 0, false, false, false, false, &keyFiles},
-        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, true, &pdfFiles},
+        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, true, &ofBuilding<pdfFiles>},
+        {Format::Plan, "plan", "plotwright", FileOrStandardOutput, Every, 0, false, false, false, false, &planFiles},
     };
     return table;
 }
@@ -280,20 +294,27 @@ ScalePageGrid scaleGridOf(const Building &building, const ExportSettings &settin
                          settings.overlapMm);
 }
 
-bool exportBuilding(const Building &building, Format format, const ExportSettings &settings, const std::string &path,
-                    std::string &error)
+bool exportPlan(const Document::Plan &plan, Format format, const ExportSettings &settings, const std::string &path,
+                std::string &error)
 {
-    if (const std::string reason = checkSettings(building, format, settings); !reason.empty()) {
+    if (const std::string reason = checkSettings(plan.building, format, settings); !reason.empty()) {
         error = "cannot export " + path + ": " + reason;
         return false;
     }
-    return writeFiles(formatInfo(format).files(building, settings, path), error);
+    return writeFiles(formatInfo(format).files(plan, settings, path), error);
+}
+
+bool exportBuilding(const Building &building, Format format, const ExportSettings &settings, const std::string &path,
+                    std::string &error)
+{
+    return exportPlan(Document::planOf(building), format, settings, path, error);
 }
 
 std::vector<std::string> exportPaths(const Building &building, Format format, const std::string &path)
 {
     std::vector<std::string> paths;
-    for (const FileJob &job : formatInfo(format).files(building, ExportSettings{}, path))
+    const Document::Plan plan = Document::planOf(building);
+    for (const FileJob &job : formatInfo(format).files(plan, ExportSettings{}, path))
         paths.push_back(job.path);
     return paths;
 }

@@ -5,6 +5,7 @@
 #include "display/audience.h"
 #include "display/tileset.h"
 #include "generator/building.h"
+#include "plan/plan.h"
 #include "printlayout.h"
 #include "safefile.h"
 
@@ -25,7 +26,8 @@ enum class Format
     Svg,
     Uvtt,
     Key,
-    Pdf
+    Pdf,
+    Plan ///< the plan document itself, to open again
 };
 
 /**
@@ -114,11 +116,10 @@ struct FormatInfo
     /** Whether it is laid out on paper (ExportSettings::layout, paper, marginMm, overlapMm, marks). */
     bool paper;
     /**
-     * The files that make up the export of @p building to @p path (a file name, or for formats
+     * The files that make up the export of @p plan to @p path (a file name, or for formats
      * that write every floor, the prefix of their names), each with the producer of its contents.
      */
-    std::vector<FileJob> (*files)(const Generator::Building &building, const ExportSettings &settings,
-                                  const std::string &path);
+    std::vector<FileJob> (*files)(const Document::Plan &plan, const ExportSettings &settings, const std::string &path);
 
     /** Whether it takes a picture scale. */
     [[nodiscard]] constexpr bool scalable() const noexcept { return defaultPixelsPerGrid > 0; }
@@ -162,9 +163,13 @@ struct FormatInfo
 [[nodiscard]] ScalePageGrid scaleGridOf(const Generator::Building &building, const ExportSettings &settings);
 
 /**
- * Writes @p building in @p format to @p path: every file or none (a failure keeps any old files
+ * Writes @p plan in @p format to @p path: every file or none (a failure keeps any old files
  * and leaves nothing behind). Returns false with @p error naming the file and the reason.
  */
+[[nodiscard]] bool exportPlan(const Document::Plan &plan, Format format, const ExportSettings &settings,
+                              const std::string &path, std::string &error);
+
+/** exportPlan() of the plan of @p building (Document::planOf()). */
 [[nodiscard]] bool exportBuilding(const Generator::Building &building, Format format, const ExportSettings &settings,
                                   const std::string &path, std::string &error);
 

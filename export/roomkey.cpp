@@ -211,13 +211,19 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
                                          sizeText(room),
                                          areaText(room),
                                          exitsText(room, building.floorCount(), secretDoors),
+                                         {},
+                                         {},
                                          {}});
                 continue;
             }
             keyFloor.rows.push_back(
-                {room.number, sizeText(room), areaText(room),
+                {room.number,
+                 sizeText(room),
+                 areaText(room),
                  exitsText(room, building.floorCount(), secretDoors, furnishing.windows(floor.level)),
-                 purposeText(furnishing.room(room.number))});
+                 purposeText(furnishing.room(room.number)),
+                 {},
+                 {}});
         }
         key.floors.push_back(std::move(keyFloor));
     }
@@ -227,6 +233,36 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
 RoomKey roomKey(const Building &building)
 {
     return roomKey(building, building.rooms());
+}
+
+RoomKey roomKey(const Document::Plan &plan)
+{
+    RoomKey key = roomKey(plan.building);
+    key.code = plan.origin.code;
+    key.changed = plan.origin.changed;
+    for (RoomKeyFloor &floor : key.floors)
+        for (RoomKeyRow &row : floor.rows) {
+            const Document::RoomText &text = plan.roomText(row.number);
+            row.name = text.name;
+            row.notes = text.notes;
+        }
+    return key;
+}
+
+std::string originText(const RoomKey &key)
+{
+    if (key.code.empty())
+        return key.changed ? "Drawn by hand, from no building code" : "No building code";
+    // The code in backticks: Markdown shows it as it is, blanks' underscores included.
+    return key.changed ? "From building code `" + key.code + "`, changed" : "Building code `" + key.code + "`";
+}
+
+std::string roomNotesText(const RoomKeyRow &row)
+{
+    std::string text = row.name;
+    if (!text.empty() && !row.notes.empty())
+        text += text.back() == '.' ? " " : ". ";
+    return text + row.notes;
 }
 
 const std::vector<std::string> &roomKeyColumns(bool furnished)
@@ -246,8 +282,8 @@ std::vector<std::string> roomKeyCells(const RoomKeyRow &row, bool furnished)
 std::string roomKeyMarkdown(const RoomKey &key)
 {
     std::ostringstream out;
-    // The code in backticks: Markdown shows it as it is, blanks' underscores included.
-    out << "# " << markdownEscaped(key.heading) << "\n\nBuilding code `" << key.code << "`\n\n"
+    out << "# " << markdownEscaped(key.heading) << "\n\n"
+        << originText(key) << "\n\n"
         << key.options << ". " << key.scale << ".\n";
     for (const RoomKeyFloor &floor : key.floors) {
         out << "\n## Level " << floor.level << "\n\n";
@@ -261,6 +297,21 @@ std::string roomKeyMarkdown(const RoomKey &key)
             for (const std::string &text : roomKeyCells(row, key.furnished))
                 out << ' ' << cell(text) << " |";
             out << '\n';
+            // The name and notes in a row of their own under the room's, in its second column: a table
+            // has no other place for a paragraph, and its lines become line breaks in the cell.
+            if (!row.name.empty() || !row.notes.empty()) {
+                out << "| | ";
+                if (!row.name.empty())
+                    out << "**" << markdownEscaped(row.name) << "**" << (row.notes.empty() ? "" : " ");
+                std::size_t start = 0;
+                for (std::size_t end = row.notes.find('\n');; end = row.notes.find('\n', start)) {
+                    out << (start ? "<br>" : "") << markdownEscaped(row.notes.substr(start, end - start));
+                    if (end == std::string::npos)
+                        break;
+                    start = end + 1;
+                }
+                out << (key.furnished ? " | | | |\n" : " | | |\n");
+            }
         }
         if (floor.rows.empty())
             out << (key.furnished ? "| | no rooms | | | |\n" : "| | no rooms | | |\n");
@@ -273,6 +324,11 @@ std::string roomKeyMarkdown(const RoomKey &key)
 std::string roomKeyMarkdown(const Building &building)
 {
     return roomKeyMarkdown(roomKey(building));
+}
+
+std::string roomKeyMarkdown(const Document::Plan &plan)
+{
+    return roomKeyMarkdown(roomKey(plan));
 }
 
 } // namespace Plotwright::Export

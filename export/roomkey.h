@@ -4,6 +4,7 @@
 
 #include "generator/building.h"
 #include "generator/rooms.h"
+#include "plan/plan.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct RoomKeyRow
     /** In a furnished building, what the room is and what stands in it: "Kitchen: hearth, table, 2 benches"; else
      * empty. */
     std::string purpose;
+    std::string name;  ///< the game master's own name for the room, else empty
+    std::string notes; ///< the game master's notes, lines apart by "\n", else empty
 };
 
 /** The key of one level. */
@@ -41,7 +44,8 @@ struct RoomKeyFloor
 struct RoomKey
 {
     std::string heading;    ///< the title as given, "Untitled" when it is empty
-    std::string code;       ///< the building code, "PW1-68026724-tiny-rectangular-few-1e-1f"
+    std::string code;       ///< the building code, "PW1-68026724-tiny-rectangular-few-1e-1f"; empty for none
+    bool changed = false;   ///< whether the plan was changed since the code made it
     std::string options;    ///< "Seed 68026724: 13 x 12 cells, tiny, rectangular, few walls, 1 entrance, 1 floor"
     std::string scale;      ///< "1 square = 5 ft = 1.5 m"
     bool furnished = false; ///< whether the rows have a purpose (the building has a kind)
@@ -53,6 +57,9 @@ struct RoomKey
 
 /** The key of @p building with its own rooms. */
 [[nodiscard]] RoomKey roomKey(const Generator::Building &building);
+
+/** The key of @p plan: its building's, with the rooms' names and notes and where the plan came from. */
+[[nodiscard]] RoomKey roomKey(const Document::Plan &plan);
 
 /** The table header of the key's columns: "No.", "Size", "Area", "Exits", with "Purpose" after "No." when @p furnished.
  */
@@ -67,6 +74,15 @@ struct RoomKey
 
 /** The Markdown key of @p building. */
 [[nodiscard]] std::string roomKeyMarkdown(const Generator::Building &building);
+
+/** The Markdown key of @p plan. */
+[[nodiscard]] std::string roomKeyMarkdown(const Document::Plan &plan);
+
+/** What the key says of where a plan came from: "Building code `PW1-…`", "From building code `PW1-…`, changed". */
+[[nodiscard]] std::string originText(const RoomKey &key);
+
+/** A room's name and notes as one paragraph: "Taproom. Smells of ale." (empty when it has neither). */
+[[nodiscard]] std::string roomNotesText(const RoomKeyRow &row);
 
 /** @p text (control characters as \\xNN) with the characters Markdown reads as markup (\\ ` * _ [ ] < > # | ~ &)
  * escaped.

@@ -4,6 +4,8 @@
 
 #include "generator/rooms.h"
 
+#include <algorithm>
+
 namespace Plotwright::Document {
 
 const RoomText &Plan::roomText(int number) const noexcept
@@ -26,8 +28,13 @@ std::string Plan::roomName(int number) const
 
 bool operator==(const Plan &a, const Plan &b)
 {
-    return a.building == b.building && a.furnishing() == b.furnishing() && a.roomTexts == b.roomTexts &&
-           a.lights == b.lights && a.origin == b.origin;
+    // A room with no text and a room past the end of the list are the same.
+    const std::size_t rooms = std::max(a.roomTexts.size(), b.roomTexts.size());
+    for (std::size_t n = 1; n <= rooms; ++n)
+        if (a.roomText(static_cast<int>(n)) != b.roomText(static_cast<int>(n)))
+            return false;
+    return a.building == b.building && a.furnishing() == b.furnishing() && a.lights == b.lights &&
+           a.origin == b.origin;
 }
 
 Plan planOf(Generator::Building building)
@@ -37,7 +44,6 @@ Plan planOf(Generator::Building building)
     Generator::Furnishing furnishing = building.furnishing();
     plan.building = std::move(building);
     plan.building.setFurnishing(std::move(furnishing));
-    plan.roomTexts.resize(static_cast<std::size_t>(plan.building.rooms().count()));
     plan.origin.code = Generator::formatBuildingCode(plan.building.options);
     return plan;
 }

@@ -50,7 +50,7 @@ class Plan
 public:
     /** The cells, doors, entry and stair of every level, with the furnishing kept on it. */
     Generator::Building building;
-    /** One entry per room, by number: roomTexts[n - 1] is room n's. */
+    /** By room number: roomTexts[n - 1] is room n's; rooms past its end have no text. */
     std::vector<RoomText> roomTexts;
     /** Every light, level by level in reading order. */
     std::vector<Light> lights;

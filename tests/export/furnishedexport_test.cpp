@@ -47,7 +47,8 @@ Generator::Building building(std::string seed, Kind kind,
 /** The bytes of the first file @p format makes of @p building with @p settings. */
 QByteArray exported(const Generator::Building &building, Export::Format format, Export::ExportSettings settings)
 {
-    const std::vector<Export::FileJob> jobs = Export::formatInfo(format).files(building, settings, "unused");
+    const Document::Plan plan = Document::planOf(building);
+    const std::vector<Export::FileJob> jobs = Export::formatInfo(format).files(plan, settings, "unused");
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -73,7 +73,8 @@ int secretCount(const Generator::Building &building)
 QByteArray exported(const Generator::Building &building, Export::Format format, const Export::ExportSettings &settings,
                     std::size_t index = 0)
 {
-    const std::vector<Export::FileJob> jobs = Export::formatInfo(format).files(building, settings, "unused");
+    const Document::Plan plan = Document::planOf(building);
+    const std::vector<Export::FileJob> jobs = Export::formatInfo(format).files(plan, settings, "unused");
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

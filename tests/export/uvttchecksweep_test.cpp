@@ -153,8 +153,9 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
             settings.pixelsPerGrid = 16;
             settings.windowPortals = c.windowPortals;
             settings.audience = c.players ? Display::Audience::Players : Display::Audience::GameMaster;
+            const Document::Plan plan = Document::planOf(building);
             const std::vector<Export::FileJob> jobs =
-                Export::formatInfo(Export::Format::Uvtt).files(building, settings, "sweep");
+                Export::formatInfo(Export::Format::Uvtt).files(plan, settings, "sweep");
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);

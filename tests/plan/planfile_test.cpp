@@ -74,7 +74,8 @@ TEST(PlanFile, EveryKindSizeShapeAndFloorCountReadsBackAsItWasWritten)
 TEST(PlanFile, KeepsNamesNotesLightsAndTheOriginAsGiven)
 {
     Plan plan = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-inn-s1", "The Drowned Rat"));
-    ASSERT_GE(plan.roomTexts.size(), 3u);
+    ASSERT_GE(plan.rooms().count(), 3);
+    plan.roomTexts.resize(3);
     plan.roomTexts[0] = {"Taproom", "Smells of \"ale\".\nThe cellar key hangs\tbehind the bar."};
     plan.roomTexts[2] = {"", "Only notes here"};
     const Generator::Room &room = plan.rooms().floor(2).rooms.front();
