@@ -409,16 +409,21 @@ void TBuildIntro::butGenerateClick()
 
 void TBuildIntro::generate()
 {
-    // A building code in the seed box chooses everything but the title; a bad one changes nothing.
-    // A kind it names furnishes this plan without changing what View > Furnish As remembers.
-    Generator::Kind kind = Generator::Kind::None;
+    // A building code in the seed box names everything but the title, its kind and secret doors
+    // included (a code without them names a bare building); a bad one changes nothing. A plain
+    // seed is furnished as View last chose. What View remembers changes only where it is chosen,
+    // so that a pasted code leaves the next plain-seed Generate as it was.
+    Generator::Kind kind = Display::TBuildScr::rememberedKind();
+    Generator::SecretDoorAmount secretDoors = Display::TBuildScr::rememberedSecretDoors();
     if (const std::string text = edRandSeed->text().toStdString(); Generator::looksLikeBuildingCode(text)) {
         const Generator::GenerationOptions coded = Generator::parseBuildingCode(text);
         showOptions(coded);
         kind = coded.FurnishAs;
+        secretDoors = coded.SecretDoors;
     }
     Generator::GenerationOptions options = currentOptions();
     options.FurnishAs = kind;
+    options.SecretDoors = secretDoors;
     // A refused seed text or option stops Generate here, before any window opens.
     auto plan = std::make_unique<Display::TBuildScr>(Generator::makeBuilding(options), this);
     // Modal over this window only, so that the help stays usable while the plan is shown.

@@ -71,11 +71,6 @@ TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
 {
     setObjectName(QStringLiteral("TBuildScr"));
     setWindowTitle(QStringLiteral("Plotwright"));
-    // A building that names its kind (from a pasted code) keeps it; a bare one is furnished as last chosen.
-    if (m_building.options.FurnishAs == Generator::Kind::None)
-        m_building.options.FurnishAs = rememberedKind();
-    if (m_building.options.SecretDoors == Generator::SecretDoorAmount::None)
-        m_building.options.SecretDoors = rememberedSecretDoors();
     createMenus();
     createPictureArea();
     move(WindowPosition);

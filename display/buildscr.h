@@ -49,7 +49,9 @@ class TBuildScr final : public QDialog
 public:
     /**
      * Makes the window for @p building over @p owner, its Floor items enabled up to the
-     * building's floor count; nothing is drawn until the window is shown.
+     * building's floor count; nothing is drawn until the window is shown. View > Furnish As and
+     * View > Secret Doors start at the building's own kind and secret doors, not at what they
+     * remember: applying those is the caller's choice.
      */
     explicit TBuildScr(Generator::Building building, QWidget *owner = nullptr);
     ~TBuildScr() override;

@@ -5,7 +5,11 @@
 // code copied from a plan window makes that building again.
 
 #include "apptesting.h"
+#include "display/furnituredrawing.h"
+#include "display/planrenderer.h"
+#include "display/tileset.h"
 #include "generator/building.h"
+#include "generator/furnishing.h"
 #include "generator/generationoptions.h"
 #include "tests/cli/clirun.h"
 
@@ -14,9 +18,11 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 
 #include <optional>
@@ -45,13 +51,63 @@ std::optional<std::int32_t> jsonSeed(const std::string &json)
     return static_cast<std::int32_t>(std::stol(json.substr(key.size())));
 }
 
+/** Sets what View > Furnish As and View > Secret Doors remember, and puts back what they remembered before. */
+class RememberedView
+{
+public:
+    RememberedView(Generator::Kind kind, Generator::SecretDoorAmount secretDoors)
+        : m_kind(Display::TBuildScr::rememberedKind()), m_secretDoors(Display::TBuildScr::rememberedSecretDoors())
+    {
+        Display::TBuildScr::rememberKind(kind);
+        Display::TBuildScr::rememberSecretDoors(secretDoors);
+    }
+    ~RememberedView()
+    {
+        Display::TBuildScr::rememberKind(m_kind);
+        Display::TBuildScr::rememberSecretDoors(m_secretDoors);
+    }
+    RememberedView(const RememberedView &) = delete;
+    RememberedView &operator=(const RememberedView &) = delete;
+
+private:
+    Generator::Kind m_kind;
+    Generator::SecretDoorAmount m_secretDoors;
+};
+
+/** The object name of the item of @p menu in @p plan that carries the tick; empty when none does. */
+std::string tickedItem(const Display::TBuildScr *plan, const char *menu)
+{
+    for (const QAction *item : plan->findChild<QMenu *>(QLatin1String(menu))->actions())
+        if (item->isChecked())
+            return item->objectName().toStdString();
+    return {};
+}
+
+/** What a plan window showed of its building, and what it copied as its code. */
+struct ShownPlan
+{
+    std::optional<Generator::Building> building;
+    QImage picture;
+    std::string furnishTicked;
+    std::string secretDoorsTicked;
+    std::string copiedCode;
+};
+
+/** Level 1 of @p building as the plan window draws it for the game master, room numbers off. */
+QImage gameMastersPicture(const Generator::Building &building)
+{
+    QImage picture = Display::DrawBuilding(building, 1, Display::TileSet::fromResources()).picture;
+    Display::drawFurnishing(picture, building, 1, Display::PlanStyle::Plan, Display::Audience::GameMaster);
+    return picture;
+}
+
 } // namespace
 
 class SeedBoxTest : public DesktopTest
 {
 protected:
-    /** Puts @p text into the seed box as a paste, presses Generate and tells what followed. */
-    Outcome generateFrom(const QString &text)
+    /** Puts @p text into the seed box as a paste, in place of what it held. */
+    void pasteIntoSeedBox(const QString &text)
     {
         auto *box = control<QLineEdit>("edRandSeed");
         QGuiApplication::clipboard()->setText(text);
@@ -59,6 +115,12 @@ protected:
         box->selectAll();
         box->paste();
         EXPECT_EQ(box->text(), text) << "the box keeps the whole text";
+    }
+
+    /** Puts @p text into the seed box as a paste, presses Generate and tells what followed. */
+    Outcome generateFrom(const QString &text)
+    {
+        pasteIntoSeedBox(text);
         Outcome outcome;
         const auto errors = onceShown<QMessageBox>([&outcome](QMessageBox *shown) {
             outcome.error = shown->text();
@@ -66,6 +128,24 @@ protected:
         });
         generate([&outcome](Display::TBuildScr *plan) { outcome.building = plan->building(); });
         return outcome;
+    }
+
+    /** Puts @p text into the seed box as a paste, presses Generate and tells what the plan window showed. */
+    ShownPlan showPlanOf(const QString &text)
+    {
+        pasteIntoSeedBox(text);
+        ShownPlan shown;
+        const bool opened = generate([&shown](Display::TBuildScr *plan) {
+            shown.building = plan->building();
+            shown.picture = plan->shownPicture();
+            shown.furnishTicked = tickedItem(plan, "FurnishAs1");
+            shown.secretDoorsTicked = tickedItem(plan, "SecretDoors1");
+            QGuiApplication::clipboard()->clear();
+            plan->findChild<QAction *>(QStringLiteral("CopyBuildingCode1"))->trigger();
+            shown.copiedCode = QGuiApplication::clipboard()->text().toStdString();
+        });
+        EXPECT_TRUE(opened) << text.toStdString();
+        return shown;
     }
 };
 
@@ -145,6 +225,110 @@ TEST_F(SeedBoxTest, APastedCodeSetsTheControlsAndMakesItsBuildingAndCopyGivesItB
     EXPECT_EQ(copied.toStdString(), code);
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     EXPECT_EQ(copiedByKey.toStdString(), code);
+}
+
+TEST_F(SeedBoxTest, APastedCodeShowsExactlyItsKindAndSecretDoorsWhateverViewRemembers)
+{
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
+    struct Remembered
+    {
+        Generator::Kind kind;
+        Generator::SecretDoorAmount secretDoors;
+    };
+    // Manor and Some give this building furniture and secret doors of their own, which a code that names other
+    // choices, or none, must not come out with; None and None must not lose the code's.
+    const Remembered rememberedChoices[] = {{Generator::Kind::Manor, Generator::SecretDoorAmount::Some},
+                                            {Generator::Kind::None, Generator::SecretDoorAmount::None}};
+    const std::string bare = "PW1-605-huge-irregular-lots-6e-5f";
+    const std::vector<std::string> codes{bare + "-inn-s2", bare + "-temple-s1", bare + "-inn", bare + "-s2", bare};
+    showOptionsWindow();
+    for (const Remembered &choices : rememberedChoices) {
+        const RememberedView view(choices.kind, choices.secretDoors);
+        for (const std::string &code : codes) {
+            SCOPED_TRACE(code + " with View remembering " +
+                         std::string(Generator::optionName(choices.kind, Generator::Vocabulary::Word)) + " and " +
+                         std::string(Generator::optionName(choices.secretDoors, Generator::Vocabulary::Word)));
+            const Generator::GenerationOptions named = Generator::parseBuildingCode(code);
+            const Generator::Building expected = Generator::makeBuilding(named);
+            const ShownPlan shown = showPlanOf(QString::fromStdString(code));
+            ASSERT_TRUE(shown.building.has_value());
+            const Generator::Building &building = *shown.building;
+
+            EXPECT_EQ(building.options.FurnishAs, named.FurnishAs);
+            EXPECT_EQ(building.options.SecretDoors, named.SecretDoors);
+            EXPECT_TRUE(building.floors() == expected.floors()) << "the code's walls and doors";
+            for (int level = 1; level <= expected.floorCount(); ++level)
+                EXPECT_TRUE(Generator::pictureCells(building, level) == Generator::pictureCells(expected, level))
+                    << "level " << level << ": the code's secret doors drawn as wall, and no others";
+            EXPECT_TRUE(building.furnishing() == expected.furnishing()) << "the code's furniture and secret doors";
+            EXPECT_EQ(building.furnishing().hasSecretDoors(), named.SecretDoors != Generator::SecretDoorAmount::None);
+            EXPECT_TRUE(shown.picture == gameMastersPicture(expected)) << "the plan drawn is the code's building";
+
+            EXPECT_EQ(shown.furnishTicked,
+                      "Furnish" + std::string(Generator::optionName(named.FurnishAs, Generator::Vocabulary::Window)));
+            EXPECT_EQ(shown.secretDoorsTicked, "SecretDoors" + std::string(Generator::optionName(
+                                                                   named.SecretDoors, Generator::Vocabulary::Window)));
+            EXPECT_EQ(shown.copiedCode, code);
+
+            EXPECT_EQ(Display::TBuildScr::rememberedKind(), choices.kind) << "View remembers as it did";
+            EXPECT_EQ(Display::TBuildScr::rememberedSecretDoors(), choices.secretDoors);
+        }
+    }
+}
+
+TEST_F(SeedBoxTest, APlainSeedAfterAPastedCodeIsFurnishedAsViewRemembers)
+{
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
+    const RememberedView view(Generator::Kind::Manor, Generator::SecretDoorAmount::Some);
+    const std::string bare = "PW1-605-huge-irregular-lots-6e-5f";
+    showOptionsWindow();
+    const ShownPlan coded = showPlanOf(QString::fromStdString(bare + "-inn"));
+    ASSERT_TRUE(coded.building.has_value());
+    EXPECT_EQ(coded.copiedCode, bare + "-inn");
+
+    // The code left its plain seed in the seed box and its choices in the controls.
+    ASSERT_EQ(control<QLineEdit>("edRandSeed")->text(), QStringLiteral("605"));
+    Generator::GenerationOptions remembered = Generator::parseBuildingCode(bare);
+    remembered.FurnishAs = Generator::Kind::Manor;
+    remembered.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building expected = Generator::makeBuilding(remembered);
+    ASSERT_TRUE(expected.furnishing().hasSecretDoors()) << "the building must have doors to hide";
+    const ShownPlan plain = showPlanOf(QStringLiteral("605"));
+    ASSERT_TRUE(plain.building.has_value());
+    EXPECT_TRUE(plain.building->furnishing() == expected.furnishing());
+    EXPECT_TRUE(plain.picture == gameMastersPicture(expected));
+    EXPECT_EQ(plain.furnishTicked, "FurnishManor");
+    EXPECT_EQ(plain.secretDoorsTicked, "SecretDoorsSome");
+    EXPECT_EQ(plain.copiedCode, bare + "-manor-s2");
+}
+
+TEST_F(SeedBoxTest, ChoosingInViewOnAPastedCodesPlanChangesThePlanAndItsCode)
+{
+    QSettings().remove(QStringLiteral("view/roomNumbers"));
+    const RememberedView remembered(Generator::Kind::Manor, Generator::SecretDoorAmount::Some);
+    const std::string code = "PW1-605-huge-irregular-lots-6e-5f-inn";
+    showOptionsWindow();
+    pasteIntoSeedBox(QString::fromStdString(code));
+    std::optional<Generator::Building> chosen;
+    QImage picture;
+    std::string copied;
+    ASSERT_TRUE(generate([&](Display::TBuildScr *plan) {
+        plan->findChild<QAction *>(QStringLiteral("FurnishTemple"))->trigger();
+        plan->findChild<QAction *>(QStringLiteral("SecretDoorsFew"))->trigger();
+        chosen = plan->building();
+        picture = plan->shownPicture();
+        plan->findChild<QAction *>(QStringLiteral("CopyBuildingCode1"))->trigger();
+        copied = QGuiApplication::clipboard()->text().toStdString();
+    }));
+    const Generator::Building expected =
+        Generator::makeBuilding(Generator::parseBuildingCode("PW1-605-huge-irregular-lots-6e-5f-temple-s1"));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_TRUE(chosen->furnishing() == expected.furnishing());
+    EXPECT_TRUE(picture == gameMastersPicture(expected));
+    EXPECT_EQ(copied, "PW1-605-huge-irregular-lots-6e-5f-temple-s1");
+    // Chosen in View, so remembered, as it always was.
+    EXPECT_EQ(Display::TBuildScr::rememberedKind(), Generator::Kind::Temple);
+    EXPECT_EQ(Display::TBuildScr::rememberedSecretDoors(), Generator::SecretDoorAmount::Few);
 }
 
 TEST_F(SeedBoxTest, ACodeThatCannotBeReadNamesTheFieldAndChangesNothing)

@@ -102,6 +102,39 @@ TEST(CliOptions, ACodeBuildsTheBuildingItNames)
     EXPECT_NE(series.out.find("\"code\": \"PW1-1-tiny-"), std::string::npos);
 }
 
+TEST(CliOptions, ACodeNamesItsKindAndSecretDoorsAndOneWithoutThemABareBuilding)
+{
+    const std::string bare = "PW1-605-huge-irregular-lots-6e-5f";
+    const std::string flags = "--seed-text 605 --size huge --shape irregular --walls lots --entrances 6 --floors 5";
+    struct Case
+    {
+        std::string code, choices;
+    };
+    const Case cases[] = {
+        {bare + "-inn-s2", " --furnish inn --secret-doors some"},
+        {bare + "-temple-s1", " --furnish temple --secret-doors few"},
+        {bare + "-inn", " --furnish inn"},
+        {bare + "-s2", " --secret-doors some"},
+        {bare, ""},
+    };
+    std::vector<std::string> texts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const CliRun json = runCli("--code " + c.code);
+        ASSERT_EQ(json.exitCode, 0) << json.out;
+        EXPECT_EQ(codeOf(json.out), c.code);
+        EXPECT_EQ(json.out, runCli(flags + c.choices).out);
+        const CliRun text = runCli("--code " + c.code + " --format text");
+        ASSERT_EQ(text.exitCode, 0) << text.out;
+        EXPECT_EQ(text.out, runCli(flags + c.choices + " --format text").out);
+        texts.push_back(text.out);
+    }
+    // Each code's kind and secret doors show in what is written, so no two of them read alike.
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_NE(texts[i], texts[j]) << cases[i].code << " and " << cases[j].code;
+}
+
 TEST(CliOptions, ACodeWithTheOptionFlagsOrWithABadFieldEndsWithExitCodeTwoInOneLine)
 {
     struct Case
