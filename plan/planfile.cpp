@@ -187,26 +187,67 @@ void appendLevel(std::string &out, const Plan &plan, int level)
 // Reading
 
 /** The place in the file a value sits at, for the one line an error gives. */
-struct Place
+class Place
 {
-    int level = 0; ///< 0 outside the levels
-    std::string path;
+public:
+    Place() = default;
+    /** A place inside level @p level (0 outside the levels), under the key @p key if any. */
+    explicit Place(int level, std::string_view key = {}) : m_level(level)
+    {
+        if (!key.empty())
+            push({key, 0});
+    }
+
+    [[nodiscard]] int level() const noexcept { return m_level; }
 
     [[nodiscard]] Place operator/(std::string_view key) const
     {
-        return {level, path.empty() ? std::string(key) : path + "." + std::string(key)};
+        Place inner = *this;
+        inner.push({key, 0});
+        return inner;
     }
     [[nodiscard]] Place operator[](std::size_t index) const
     {
-        return {level, path + "[" + std::to_string(index) + "]"};
+        Place inner = *this;
+        inner.push({{}, index});
+        return inner;
     }
     [[noreturn]] void fail(const std::string &what) const
     {
-        std::string where = level > 0 ? "level " + std::to_string(level) : std::string();
+        std::string path;
+        for (std::size_t i = 0; i < m_depth; ++i) {
+            if (m_steps[i].key.empty()) {
+                path.append("[").append(std::to_string(m_steps[i].index)).append("]");
+            } else {
+                if (!path.empty())
+                    path += '.';
+                path += m_steps[i].key;
+            }
+        }
+        std::string where = m_level > 0 ? "level " + std::to_string(m_level) : std::string();
         if (!path.empty())
             where += where.empty() ? path : ", " + path;
         throw PlanFileError(where.empty() ? what : where + ": " + what);
     }
+
+private:
+    // The path is kept as steps and spelt out only for an error: a file names thousands of places.
+    struct Step
+    {
+        std::string_view key; ///< a key of the format's own (a literal), or empty for an index
+        std::size_t index = 0;
+    };
+    static constexpr std::size_t MaxDepth = 8;
+
+    void push(Step step) noexcept
+    {
+        if (m_depth < MaxDepth)
+            m_steps[m_depth++] = step;
+    }
+
+    int m_level = 0;
+    std::size_t m_depth = 0;
+    std::array<Step, MaxDepth> m_steps{};
 };
 
 std::string_view typeName(JsonValue::Type type)
@@ -390,6 +431,7 @@ public:
             (top / "title").fail("is not UTF-8");
         checkRoomText(title, top / "title", MaxRoomNameBytes, false);
         m_kind = word<Kind>(field(m_root, "kind", top), top / "kind");
+        m_rules = purposeRules(m_kind);
         m_secrets = word<SecretDoorAmount>(field(m_root, "secret_doors", top), top / "secret_doors");
         m_grid.width = smallInt(field(m_root, "width", top), top / "width", 10, 58);
         m_grid.height = smallInt(field(m_root, "height", top), top / "height", 10, 58);
@@ -415,8 +457,8 @@ public:
             const int level = smallInt(field(levels[i], "level", place), place / "level", 1, MaxFloors);
             if (level != static_cast<int>(i) + 1)
                 (place / "level").fail("is " + std::to_string(level) + ", but levels are listed from 1 in order");
-            floors.push_back(readCells(levels[i], Place{level, {}}));
-            inputs.push_back({&levels[i], Place{level, {}}});
+            floors.push_back(readCells(levels[i], Place{level}));
+            inputs.push_back({&levels[i], Place{level}});
         }
         checkEntryAndStair(building, floors);
         building.setFloors(std::move(floors));
@@ -430,7 +472,7 @@ public:
             furnishing.rooms.resize(static_cast<std::size_t>(rooms.count()));
         std::vector<FloorFurnishing> floorFurnishings;
         for (const LevelInput &input : inputs) {
-            const int level = input.place.level;
+            const int level = input.place.level();
             FloorFurnishing floor{level, {}, {}};
             floor.secretDoors = readDoors(*input.object, input.place, building, rooms.floor(level));
             floor.windows = readWindows(*input.object, input.place, rooms.floor(level), building.floor(level));
@@ -582,7 +624,7 @@ private:
     {
         const Place doorsPlace = levelPlace / "doors";
         const std::vector<JsonValue> &doors = field(object, "doors", levelPlace).items;
-        const BuildingFloor &floor = building.floor(levelPlace.level);
+        const BuildingFloor &floor = building.floor(levelPlace.level());
         std::vector<Cell> secret;
         for (std::size_t i = 0; i < doors.size(); ++i) {
             const Place place = doorsPlace[i];
@@ -715,7 +757,7 @@ private:
             checkRoomText(roomText.name, place / "name", MaxRoomNameBytes, false);
             roomText.notes = text(field(rooms[r], "notes", place), place / "notes");
             checkRoomText(roomText.notes, place / "notes", MaxRoomNotesBytes, true);
-            readFurnishing(rooms[r], place, *room, furnishing);
+            readFurnishing(rooms[r], place, *room, found, furnishing);
         }
         if (rooms.size() != found.rooms.size()) {
             for (const Room &room : found.rooms)
@@ -731,7 +773,8 @@ private:
         return found == rooms.rooms.end() ? nullptr : &*found;
     }
 
-    void readFurnishing(const JsonValue &object, const Place &place, const Room &room, Furnishing &furnishing) const
+    void readFurnishing(const JsonValue &object, const Place &place, const Room &room, const FloorRooms &found,
+                        Furnishing &furnishing) const
     {
         const JsonValue &purpose = field(object, "purpose", place);
         const Place piecesPlace = place / "furniture";
@@ -746,9 +789,8 @@ private:
         RoomFurnishing &furnished = furnishing.rooms[static_cast<std::size_t>(room.number - 1)];
         furnished.room = room.number;
         const std::string &name = text(purpose, place / "purpose");
-        const std::vector<PurposeRule> rules = purposeRules(m_kind);
-        const auto rule = std::ranges::find(rules, std::string_view(name), &PurposeRule::name);
-        if (rule == rules.end())
+        const auto rule = std::ranges::find(m_rules, std::string_view(name), &PurposeRule::name);
+        if (rule == m_rules.end())
             (place / "purpose")
                 .fail("\"" + name + "\" is not a purpose of a building furnished as " +
                       std::string(optionName(m_kind, Vocabulary::Word)));
@@ -771,7 +813,7 @@ private:
             placed.facing = side(field(pieces[i], "facing", piecePlace), piecePlace / "facing");
             for (int y = placed.at.y; y < placed.at.y + placed.height; ++y)
                 for (int x = placed.at.x; x < placed.at.x + placed.width; ++x)
-                    if (std::ranges::find(room.cells, Cell{x, y}) == room.cells.end())
+                    if (found.roomAt(x, y) != room.number)
                         (piecePlace / "at")
                             .fail("the " + pieceWord + " stands on " + squareName({x, y}) +
                                   ", which is not a floor square of room " + std::to_string(room.number));
@@ -782,6 +824,7 @@ private:
     const JsonValue &m_root;
     std::optional<GenerationOptions> m_coded;
     Kind m_kind = Kind::None;
+    std::vector<PurposeRule> m_rules; ///< the purposes of the kind
     SecretDoorAmount m_secrets = SecretDoorAmount::None;
     Extent m_grid;
 };
