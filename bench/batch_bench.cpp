@@ -9,6 +9,7 @@
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
 #include "generator/rooms.h"
+#include "plan/plan.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -89,6 +90,19 @@ void BM_BatchWholeLine(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BatchWholeLine)->Unit(benchmark::kMicrosecond);
+
+/** The same as the command line now runs it: each building made a plan first. */
+void BM_BatchWholePlanLine(benchmark::State &state)
+{
+    Generator::BuildingGenerator generator;
+    std::int32_t seed = FirstSeed;
+    for (auto _ : state) {
+        const Document::Plan plan = Document::planOf(Generator::makeBuilding(generator, defaultOptions(seed++)));
+        const std::string line = Export::buildingJson(plan.building);
+        benchmark::DoNotOptimize(line.data());
+    }
+}
+BENCHMARK(BM_BatchWholePlanLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
