@@ -50,11 +50,6 @@ std::string areaText(const Room &room)
            " m²)";
 }
 
-bool readsBefore(const Cell &a, const Cell &b)
-{
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-}
-
 /** "stairs down to level 1 and up to level 3", as far as @p level has floors below and above. */
 std::string stairsText(int level, int floorCount)
 {

@@ -25,6 +25,12 @@ struct Cell
     friend bool operator==(const Cell &, const Cell &) = default;
 };
 
+/** Reading order, the order every list of cells is kept in: top to bottom, then left to right. */
+[[nodiscard]] constexpr bool readsBefore(const Cell &a, const Cell &b) noexcept
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
 /**
  * One stored floor, its cells inside the building rectangle (zero outside it), and the doors that
  * were accepted on it, in order (nine-character DoorEntry lines).

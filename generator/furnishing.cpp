@@ -126,8 +126,23 @@ struct Purpose
     std::string_view nextTo;
     Light light = Light::Some;
     std::vector<PieceRule> pieces;
-    int weight = 1; ///< how often the rooms left over take it, against the others that fit
+    int weight = 1;     ///< how often the rooms left over take it, against the others that fit
+    bool hides = false; ///< a room worth hiding behind a secret door: its door is likelier to be one
 };
+
+/** @p purpose taken by the rooms left over @p weight times as often as a purpose of weight 1. */
+Purpose weighted(int weight, Purpose purpose)
+{
+    purpose.weight = weight;
+    return purpose;
+}
+
+/** @p purpose as a room worth hiding. */
+Purpose hiding(Purpose purpose)
+{
+    purpose.hides = true;
+    return purpose;
+}
 
 struct KindTable
 {
@@ -162,49 +177,49 @@ Purpose kitchen(Floors floors, Prefer prefer, std::string_view nextTo)
 
 Purpose storeroom(int most = 0)
 {
-    return {"storeroom",
-            2,
-            10000,
-            Floors::Any,
-            most,
-            Prefer::None,
-            {},
-            Light::None,
-            {{Piece::Crate, 1, 1, Stand::Corner, 1, 5, 6},
-             {Piece::Barrel, 1, 1, Stand::Wall, 1, 6, 5},
-             {Piece::Shelf, 2, 1, Stand::Wall, 0, 8, 3}}};
+    return hiding(Purpose{"storeroom",
+                          2,
+                          10000,
+                          Floors::Any,
+                          most,
+                          Prefer::None,
+                          {},
+                          Light::None,
+                          {{Piece::Crate, 1, 1, Stand::Corner, 1, 5, 6},
+                           {Piece::Barrel, 1, 1, Stand::Wall, 1, 6, 5},
+                           {Piece::Shelf, 2, 1, Stand::Wall, 0, 8, 3}}});
 }
 
 Purpose bedroom(std::string_view name = "bedroom")
 {
-    return {name,
-            4,
-            10000,
-            Floors::Upper,
-            0,
-            Prefer::None,
-            {},
-            Light::More,
-            {{Piece::Bed, 1, 2, Stand::Wall, 1, 16, 2},
-             {Piece::Chest, 1, 1, Stand::Wall, 1, 0, 1},
-             {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 9, 1},
-             {Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1}}};
+    return weighted(name == "bedroom" ? 4 : 1, Purpose{name,
+                                                       4,
+                                                       10000,
+                                                       Floors::Upper,
+                                                       0,
+                                                       Prefer::None,
+                                                       {},
+                                                       Light::More,
+                                                       {{Piece::Bed, 1, 2, Stand::Wall, 1, 16, 2},
+                                                        {Piece::Chest, 1, 1, Stand::Wall, 1, 0, 1},
+                                                        {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 9, 1},
+                                                        {Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1}}});
 }
 
 Purpose study(int most = 1, Prefer prefer = Prefer::OneDoor)
 {
-    return {"study",
-            4,
-            60,
-            Floors::Any,
-            most,
-            prefer,
-            {},
-            Light::Some,
-            {{Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
-             {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
-             {Piece::Bookcase, 2, 1, Stand::Wall, 1, 10, 3},
-             SmallRug}};
+    return hiding(Purpose{"study",
+                          4,
+                          60,
+                          Floors::Any,
+                          most,
+                          prefer,
+                          {},
+                          Light::Some,
+                          {{Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
+                           {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
+                           {Piece::Bookcase, 2, 1, Stand::Wall, 1, 10, 3},
+                           SmallRug}});
 }
 
 Purpose library(int most)
@@ -225,17 +240,17 @@ Purpose library(int most)
 
 Purpose chapel(int most)
 {
-    return {"chapel",
-            4,
-            10000,
-            Floors::Any,
-            most,
-            Prefer::None,
-            {},
-            Light::More,
-            {{Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1},
-             {Piece::Pew, 2, 1, Stand::Middle, 0, 8, 4},
-             {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}}};
+    return weighted(2, Purpose{"chapel",
+                               4,
+                               10000,
+                               Floors::Any,
+                               most,
+                               Prefer::None,
+                               {},
+                               Light::More,
+                               {{Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1},
+                                {Piece::Pew, 2, 1, Stand::Middle, 0, 8, 4},
+                                {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}}});
 }
 
 Purpose privy(int most)
@@ -273,17 +288,17 @@ Purpose pantry()
 
 Purpose workroom()
 {
-    return {"workroom",
-            4,
-            10000,
-            Floors::Ground,
-            2,
-            Prefer::None,
-            {},
-            Light::Some,
-            {{Piece::Workbench, 2, 1, Stand::Wall, 1, 12, 2},
-             {Piece::Crate, 1, 1, Stand::Corner, 1, 12, 2},
-             {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}};
+    return weighted(2, Purpose{"workroom",
+                               4,
+                               10000,
+                               Floors::Ground,
+                               2,
+                               Prefer::None,
+                               {},
+                               Light::Some,
+                               {{Piece::Workbench, 2, 1, Stand::Wall, 1, 12, 2},
+                                {Piece::Crate, 1, 1, Stand::Corner, 1, 12, 2},
+                                {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}});
 }
 
 Purpose corridor(std::string_view name, std::vector<PieceRule> pieces = {})
@@ -382,39 +397,40 @@ KindTable innTable()
               {},
               Light::None,
               {{Piece::Shelf, 2, 1, Stand::Wall, 1, 4, 4}, {Piece::Chest, 1, 1, Stand::Corner, 1, 8, 2}}},
-             {"guest room",
-              4,
-              10000,
-              Floors::Upper,
-              0,
-              Prefer::None,
-              {},
-              Light::More,
-              {{Piece::Bed, 1, 2, Stand::Wall, 1, 12, 3},
-               {Piece::Chest, 1, 1, Stand::Wall, 1, 12, 2},
-               {Piece::Table, 1, 1, Stand::Any, 0, 8, 1},
-               {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1}}},
-             {"private room",
-              6,
-              10000,
-              Floors::Ground,
-              2,
-              Prefer::None,
-              {},
-              Light::More,
-              {HearthOuter,
-               {Piece::Table, 2, 1, Stand::Middle, 1, 0, 1},
-               {Piece::Chair, 1, 1, Stand::Any, 2, 8, 4},
-               {Piece::Rug, 2, 2, Stand::Middle, 0, 16, 1}}},
-             {"bunk room",
-              6,
-              10000,
-              Floors::Any,
-              2,
-              Prefer::None,
-              {},
-              Light::Some,
-              {{Piece::Bed, 1, 2, Stand::Wall, 2, 5, 8}, {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}},
+             weighted(6, Purpose{"guest room",
+                                 4,
+                                 10000,
+                                 Floors::Upper,
+                                 0,
+                                 Prefer::None,
+                                 {},
+                                 Light::More,
+                                 {{Piece::Bed, 1, 2, Stand::Wall, 1, 12, 3},
+                                  {Piece::Chest, 1, 1, Stand::Wall, 1, 12, 2},
+                                  {Piece::Table, 1, 1, Stand::Any, 0, 8, 1},
+                                  {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1}}}),
+             weighted(2, Purpose{"private room",
+                                 6,
+                                 10000,
+                                 Floors::Ground,
+                                 2,
+                                 Prefer::None,
+                                 {},
+                                 Light::More,
+                                 {HearthOuter,
+                                  {Piece::Table, 2, 1, Stand::Middle, 1, 0, 1},
+                                  {Piece::Chair, 1, 1, Stand::Any, 2, 8, 4},
+                                  {Piece::Rug, 2, 2, Stand::Middle, 0, 16, 1}}}),
+             weighted(
+                 2, Purpose{"bunk room",
+                            6,
+                            10000,
+                            Floors::Any,
+                            2,
+                            Prefer::None,
+                            {},
+                            Light::Some,
+                            {{Piece::Bed, 1, 2, Stand::Wall, 2, 5, 8}, {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}}),
              storeroom()},
             corridor("corridor"),
             {privy(0), closet()},
@@ -423,65 +439,66 @@ KindTable innTable()
 
 KindTable templeTable()
 {
-    return {{{"nave",
-              8,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::LargestNearEntrance,
-              {},
-              Light::More,
-              {{Piece::Pew, 2, 1, Stand::Middle, 2, 6, 16},
-               {Piece::Statue, 1, 1, Stand::Corner, 2, 30, 4},
-               {Piece::Altar, 2, 1, Stand::Wall, 0, 30, 1}}},
-             {"sanctuary",
-              4,
-              10000,
-              Floors::Any,
-              1,
-              Prefer::Farthest,
-              {},
-              Light::More,
-              {{Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1},
-               {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 2},
-               {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1}}},
-             {"vestry",
-              4,
-              40,
-              Floors::Any,
-              1,
-              Prefer::NextTo,
-              "sanctuary",
-              Light::Some,
-              {{Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 2},
-               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
-               {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}},
-             {"treasury",
-              2,
-              30,
-              Floors::Any,
-              1,
-              Prefer::OneDoor,
-              {},
-              Light::None,
-              {{Piece::Chest, 1, 1, Stand::Wall, 2, 3, 6}, {Piece::Statue, 1, 1, Stand::Corner, 0, 12, 1}}},
-             library(1),
-             chapel(3),
-             {"priests' cell",
-              4,
-              30,
-              Floors::Upper,
-              0,
-              Prefer::None,
-              {},
-              Light::Some,
-              {{Piece::Bed, 1, 2, Stand::Wall, 1, 0, 1},
-               {Piece::Desk, 1, 1, Stand::Wall, 0, 6, 1},
-               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1}}},
-             storeroom()},
-            corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}),
-            {closet(), privy(1)},
-            "storeroom"};
+    return {
+        {{"nave",
+          8,
+          10000,
+          Floors::Ground,
+          1,
+          Prefer::LargestNearEntrance,
+          {},
+          Light::More,
+          {{Piece::Pew, 2, 1, Stand::Middle, 2, 6, 16},
+           {Piece::Statue, 1, 1, Stand::Corner, 2, 30, 4},
+           {Piece::Altar, 2, 1, Stand::Wall, 0, 30, 1}}},
+         {"sanctuary",
+          4,
+          10000,
+          Floors::Any,
+          1,
+          Prefer::Farthest,
+          {},
+          Light::More,
+          {{Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1},
+           {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 2},
+           {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1}}},
+         hiding(Purpose{"vestry",
+                        4,
+                        40,
+                        Floors::Any,
+                        1,
+                        Prefer::NextTo,
+                        "sanctuary",
+                        Light::Some,
+                        {{Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 2},
+                         {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
+                         {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}}),
+         hiding(Purpose{"treasury",
+                        2,
+                        30,
+                        Floors::Any,
+                        1,
+                        Prefer::OneDoor,
+                        {},
+                        Light::None,
+                        {{Piece::Chest, 1, 1, Stand::Wall, 2, 3, 6}, {Piece::Statue, 1, 1, Stand::Corner, 0, 12, 1}}}),
+         library(1),
+         chapel(3),
+         weighted(5, Purpose{"priests' cell",
+                             4,
+                             30,
+                             Floors::Upper,
+                             0,
+                             Prefer::None,
+                             {},
+                             Light::Some,
+                             {{Piece::Bed, 1, 2, Stand::Wall, 1, 0, 1},
+                              {Piece::Desk, 1, 1, Stand::Wall, 0, 6, 1},
+                              {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1}}}),
+         storeroom()},
+        corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}),
+        {closet(), privy(1)},
+        "storeroom"};
 }
 
 KindTable keepTable()
@@ -512,20 +529,20 @@ KindTable keepTable()
                {Piece::Bench, 2, 1, Stand::Any, 2, 10, 8},
                {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 1}}},
              kitchen(Floors::Ground, Prefer::NextTo, "great hall"),
-             {"lord's chamber",
-              6,
-              10000,
-              Floors::Upper,
-              1,
-              Prefer::Farthest,
-              {},
-              Light::More,
-              {{Piece::Bed, 2, 2, Stand::Wall, 1, 0, 1},
-               HearthOuter,
-               {Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 1},
-               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
-               {Piece::Desk, 2, 1, Stand::Wall, 0, 14, 1},
-               {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1}}},
+             hiding(Purpose{"lord's chamber",
+                            6,
+                            10000,
+                            Floors::Upper,
+                            1,
+                            Prefer::Farthest,
+                            {},
+                            Light::More,
+                            {{Piece::Bed, 2, 2, Stand::Wall, 1, 0, 1},
+                             HearthOuter,
+                             {Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 1},
+                             {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
+                             {Piece::Desk, 2, 1, Stand::Wall, 0, 14, 1},
+                             {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1}}}),
              {"armoury",
               4,
               10000,
@@ -538,26 +555,27 @@ KindTable keepTable()
                {Piece::Anvil, 1, 1, Stand::Middle, 0, 12, 1},
                {Piece::Chest, 1, 1, Stand::Corner, 1, 12, 3}}},
              chapel(1),
-             {"cell",
-              2,
-              12,
-              Floors::Ground,
-              4,
-              Prefer::OneDoor,
-              {},
-              Light::None,
-              {{Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1}, {Piece::PrivySeat, 1, 1, Stand::Corner, 0, 6, 1}}},
-             {"barracks",
-              6,
-              10000,
-              Floors::Any,
-              0,
-              Prefer::None,
-              {},
-              Light::Some,
-              {{Piece::Bed, 1, 2, Stand::Wall, 2, 6, 10},
-               {Piece::Chest, 1, 1, Stand::Wall, 1, 8, 6},
-               {Piece::WeaponRack, 2, 1, Stand::Wall, 0, 20, 1}}},
+             hiding(Purpose{
+                 "cell",
+                 2,
+                 12,
+                 Floors::Ground,
+                 4,
+                 Prefer::OneDoor,
+                 {},
+                 Light::None,
+                 {{Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1}, {Piece::PrivySeat, 1, 1, Stand::Corner, 0, 6, 1}}}),
+             weighted(3, Purpose{"barracks",
+                                 6,
+                                 10000,
+                                 Floors::Any,
+                                 0,
+                                 Prefer::None,
+                                 {},
+                                 Light::Some,
+                                 {{Piece::Bed, 1, 2, Stand::Wall, 2, 6, 10},
+                                  {Piece::Chest, 1, 1, Stand::Wall, 1, 8, 6},
+                                  {Piece::WeaponRack, 2, 1, Stand::Wall, 0, 20, 1}}}),
              storeroom()},
             corridor("passage"),
             {privy(0), closet()},
@@ -676,42 +694,28 @@ KindTable manorTable()
          chapel(1),
          bedroom(),
          storeroom(2),
-         {"drawing room",
-          4,
-          10000,
-          Floors::Any,
-          0,
-          Prefer::None,
-          {},
-          Light::More,
-          {HearthOuter,
-           {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1},
-           {Piece::Chair, 1, 1, Stand::Any, 2, 8, 4},
-           {Piece::Table, 1, 1, Stand::Middle, 1, 0, 1},
-           {Piece::Bookcase, 2, 1, Stand::Wall, 0, 16, 1}}}},
+         weighted(3, Purpose{"drawing room",
+                             4,
+                             10000,
+                             Floors::Any,
+                             0,
+                             Prefer::None,
+                             {},
+                             Light::More,
+                             {HearthOuter,
+                              {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1},
+                              {Piece::Chair, 1, 1, Stand::Any, 2, 8, 4},
+                              {Piece::Table, 1, 1, Stand::Middle, 1, 0, 1},
+                              {Piece::Bookcase, 2, 1, Stand::Wall, 0, 16, 1}}})},
         corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}),
         {closet(), privy(0)},
         "drawing room"};
 }
 
-/** Gives the rooms that a kind has many of the weight that makes them many. */
-KindTable weighed(KindTable table)
-{
-    constexpr std::pair<std::string_view, int> Weights[] = {
-        {"bedroom", 4},      {"guest room", 6},   {"priests' cell", 5}, {"barracks", 3}, {"chapel", 2},
-        {"drawing room", 3}, {"private room", 2}, {"bunk room", 2},     {"workroom", 2},
-    };
-    for (Purpose &purpose : table.purposes)
-        for (const auto &[name, weight] : Weights)
-            if (purpose.name == name)
-                purpose.weight = weight;
-    return table;
-}
-
 const KindTable &kindTable(Kind kind)
 {
-    static const std::array<KindTable, 6> tables{weighed(houseTable()), weighed(innTable()),  weighed(templeTable()),
-                                                 weighed(keepTable()),  weighed(shopTable()), weighed(manorTable())};
+    static const std::array<KindTable, 6> tables{houseTable(), innTable(),  templeTable(),
+                                                 keepTable(),  shopTable(), manorTable()};
     const int index = static_cast<int>(kind) - 1;
     if (index < 0 || index >= static_cast<int>(tables.size()))
         throw std::invalid_argument("no furnishing for kind " + std::to_string(static_cast<int>(kind)));
@@ -989,20 +993,6 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Windows.
-
-RoomSide sideOfStep(int step)
-{
-    switch (step) {
-    case StepUp:
-        return RoomSide::North;
-    case StepRight:
-        return RoomSide::East;
-    case StepDown:
-        return RoomSide::South;
-    default:
-        return RoomSide::West;
-    }
-}
 
 int stepOfSide(RoomSide side)
 {
@@ -1519,11 +1509,21 @@ std::vector<PurposeRule> purposeRules(Kind kind)
         return rules;
     const KindTable &table = kindTable(kind);
     for (const Purpose &purpose : table.purposes)
-        rules.push_back({purpose.name, purpose.floors, purpose.most});
-    rules.push_back({table.corridor.name, table.corridor.floors, table.corridor.most});
+        rules.push_back({purpose.name, purpose.floors, purpose.most, purpose.hides});
+    rules.push_back({table.corridor.name, table.corridor.floors, table.corridor.most, table.corridor.hides});
     for (const Purpose &purpose : table.small)
-        rules.push_back({purpose.name, purpose.floors, purpose.most});
+        rules.push_back({purpose.name, purpose.floors, purpose.most, purpose.hides});
     return rules;
+}
+
+bool purposeHides(Kind kind, std::string_view purpose)
+{
+    if (kind == Kind::None)
+        return false;
+    const KindTable &table = kindTable(kind);
+    const auto named = [purpose](const Purpose &row) { return row.name == purpose && row.hides; };
+    return std::ranges::any_of(table.purposes, named) || named(table.corridor) ||
+           std::ranges::any_of(table.small, named);
 }
 
 std::string purposeTitle(std::string_view purpose)

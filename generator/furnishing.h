@@ -179,10 +179,14 @@ struct PurposeRule
     std::string_view name;
     PurposeFloors floors = PurposeFloors::Any;
     int most = 0;
+    bool hides = false; ///< a room worth hiding: a secret door is likelier to lead into it
 };
 
 /** Every purpose a room of @p kind can be given, corridors' and small rooms' included. */
 [[nodiscard]] std::vector<PurposeRule> purposeRules(Kind kind);
+
+/** Whether rooms of @p purpose are worth hiding in a building of @p kind (a treasury, a study, a cell). */
+[[nodiscard]] bool purposeHides(Kind kind, std::string_view purpose);
 
 /** A room's purpose as the key writes it: "Kitchen", "Guest room". */
 [[nodiscard]] std::string purposeTitle(std::string_view purpose);

@@ -15,18 +15,6 @@ namespace {
 
 std::atomic<std::uint64_t> roomSearches{0};
 
-/** Reading order: top to bottom, then left to right. */
-bool readsBefore(const Cell &a, const Cell &b) noexcept
-{
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-}
-
-/** The side of a room on which a cell one step @p step away from the room's cell lies. */
-RoomSide sideOfStep(int step) noexcept
-{
-    return static_cast<RoomSide>(step);
-}
-
 /** The steps towards the open sides of a door: left and right for tcDoorV, up and down for tcDoorH. */
 std::array<int, 2> openSteps(TileCode door) noexcept
 {

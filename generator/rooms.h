@@ -20,6 +20,13 @@ enum class RoomSide
     West
 };
 
+/** The side of a room towards which one straight step (StepUp, StepRight, …) goes from it. */
+[[nodiscard]] constexpr RoomSide sideOfStep(int step) noexcept
+{
+    static_assert(StepUp == 0 && StepRight == 1 && StepDown == 2 && StepLeft == 3);
+    return static_cast<RoomSide>(step);
+}
+
 /** "N", "E", "S" or "W". */
 [[nodiscard]] std::string_view sideLetter(RoomSide side) noexcept;
 

@@ -13,8 +13,6 @@ namespace Plotwright::Generator {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> HidingPurposes{"treasury",  "study",  "cell",
-                                                         "storeroom", "vestry", "lord's chamber"};
 constexpr int HidingWeight = 4;
 
 const Room *roomNumbered(const FloorRooms &floor, int number)
@@ -50,8 +48,7 @@ int weightOf(const Furnishing &furnishing, const SecretDoorCandidate &candidate)
 {
     if (!furnishing.furnished() || candidate.room > static_cast<int>(furnishing.rooms.size()))
         return 1;
-    const std::string_view purpose = furnishing.room(candidate.room).purpose;
-    return std::ranges::find(HidingPurposes, purpose) != HidingPurposes.end() ? HidingWeight : 1;
+    return purposeHides(furnishing.kind, furnishing.room(candidate.room).purpose) ? HidingWeight : 1;
 }
 
 /** Takes one of @p pool, the hiding rooms weighed up, out of it. */
@@ -91,9 +88,7 @@ std::vector<SecretDoorCandidate> secretDoorCandidates(const Building &building)
                 continue;
             level.push_back({floor.level, door.at, room.number, behind->number});
         }
-        std::ranges::sort(level, [](const SecretDoorCandidate &a, const SecretDoorCandidate &b) {
-            return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x;
-        });
+        std::ranges::sort(level, readsBefore, &SecretDoorCandidate::at);
         candidates.insert(candidates.end(), level.begin(), level.end());
     }
     return candidates;
@@ -125,8 +120,7 @@ void chooseSecretDoors(const Building &building, Furnishing &furnishing, SecretD
     for (const SecretDoorCandidate &secret : chosen)
         furnishing.floors[static_cast<std::size_t>(secret.level - 1)].secretDoors.push_back(secret.at);
     for (FloorFurnishing &floor : furnishing.floors)
-        std::ranges::sort(floor.secretDoors,
-                          [](const Cell &a, const Cell &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        std::ranges::sort(floor.secretDoors, readsBefore);
 }
 
 } // namespace Plotwright::Generator

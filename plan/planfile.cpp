@@ -640,7 +640,7 @@ private:
             if (flag(field(doors[i], "secret", place), place / "secret"))
                 secret.push_back(at);
         }
-        std::ranges::sort(secret, [](const Cell &a, const Cell &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        std::ranges::sort(secret, readsBefore);
         return secret;
     }
 
