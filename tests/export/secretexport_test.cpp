@@ -362,6 +362,9 @@ Generator::GenerationOptions keepOptions()
     return options;
 }
 
+const QStringList KeepArguments{u"--seed"_s, u"4242"_s,      u"--size"_s, u"medium"_s,         u"--floors"_s,
+                                u"2"_s,      u"--furnish"_s, u"keep"_s,   u"--secret-doors"_s, u"some"_s};
+
 /** The rooms of @p level the players must not see, by number. */
 std::vector<int> hiddenOn(const Generator::Building &building, int level)
 {
@@ -372,6 +375,20 @@ std::vector<int> hiddenOn(const Generator::Building &building, int level)
 QImage cellOf(const QImage &picture, Generator::Cell cell)
 {
     return picture.copy(QRect(Display::cellOrigin(cell.x, cell.y), QSize(Display::CellPixels, Display::CellPixels)));
+}
+
+/** The text of every page of @p pdf, after what its document information says of it. */
+QString pdfWords(const QString &pdf)
+{
+    QString text;
+    // Only the information's own lines: the file's size and dates could hold any digits.
+    for (const QString &line : QString::fromUtf8(Poppler::run(u"pdfinfo"_s, {pdf})).split(u'\n'))
+        for (const QString &field : {u"Title:"_s, u"Subject:"_s, u"Keywords:"_s, u"Author:"_s, u"Creator:"_s})
+            if (line.startsWith(field))
+                text += line + u'\n';
+    for (int page = 1; page <= Poppler::pageCount(pdf); ++page)
+        text += Poppler::text(pdf, page);
+    return text;
 }
 
 } // namespace
@@ -389,6 +406,89 @@ TEST(PlayersMap, TheKeepHasFurnishedRoomsOnlyASecretDoorLeadsInto)
     // The tests below need both, or they would check nothing.
     EXPECT_GT(hidden, 0);
     EXPECT_GT(furnished, 0);
+}
+
+TEST(PlayersMap, NoPdfLayoutNamesTheSeedTheOptionsTheCodeThePurposesOrSecrets)
+{
+    if (!Poppler::havePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Generator::Building keep = Generator::makeBuilding(keepOptions());
+    // Written by the command line: a PDF needs the fonts of an application, which this test has none of.
+    const auto write = [&](const QString &layout, const QString &audience) {
+        const QString path = folder.filePath(layout + u'-' + audience + u".pdf"_s);
+        const Export::Testing::CliRun run = Export::Testing::runCli(
+            KeepArguments + QStringList{u"--format"_s, u"pdf"_s, u"--layout"_s, layout, u"--level"_s, u"all"_s,
+                                        u"--rooms"_s, u"--for"_s, audience, u"--output"_s, path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        return pdfWords(path);
+    };
+    // The seed, the options and the building code, which would make the game master's map again.
+    const QString code = QString::fromStdString(Generator::formatBuildingCode(keep.options));
+    const QStringList options{u"Seed"_s,   u"Entrances"_s,      u"Floors"_s, u"Rectangular"_s,
+                              u"Medium"_s, u"Internal Walls"_s, u"keep"_s,   code};
+    // What the game master's key says of the rooms: purposes of one word, as a longer one may be wrapped.
+    QStringList rooms{u"secret"_s, u"Purpose"_s};
+    for (const Generator::RoomFurnishing &room : keep.furnishing().rooms)
+        if (room.purpose.find(' ') == std::string_view::npos)
+            rooms.append(QString::fromStdString(Generator::purposeTitle(room.purpose)));
+    rooms.removeDuplicates();
+    const QRegularExpression seed(u"\\b4242\\b"_s);
+
+    for (const QString &layout : {u"fit"_s, u"scale"_s, u"rooms"_s}) {
+        const QString master = write(layout, u"gm"_s);
+        const QString players = write(layout, u"players"_s);
+        ASSERT_FALSE(players.isEmpty()) << layout.toStdString();
+        EXPECT_TRUE(master.contains(seed)) << layout.toStdString();
+        EXPECT_FALSE(players.contains(seed)) << layout.toStdString();
+        for (const QString &word : options) {
+            EXPECT_TRUE(master.contains(word, Qt::CaseInsensitive))
+                << layout.toStdString() << ": " << word.toStdString();
+            EXPECT_FALSE(players.contains(word, Qt::CaseInsensitive))
+                << layout.toStdString() << ": " << word.toStdString();
+        }
+        // The room sheets' pages name no code, no purpose and no secret even for the game master; the
+        // fitted and scale pages do, in their footers and key pages.
+        for (const QString &word : rooms + QStringList{u"Building code"_s}) {
+            if (layout != u"rooms"_s) {
+                EXPECT_TRUE(master.contains(word, Qt::CaseInsensitive))
+                    << layout.toStdString() << ": " << word.toStdString();
+            }
+            EXPECT_FALSE(players.contains(word, Qt::CaseInsensitive))
+                << layout.toStdString() << ": " << word.toStdString();
+        }
+    }
+}
+
+TEST(PlayersMap, TheFittedPageOfATitledBuildingCarriesTheTitleAndNothingMore)
+{
+    if (!Poppler::havePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QStringList &title, const QString &audience) {
+        const QString path = folder.filePath(audience + QString::number(title.size()) + u".pdf"_s);
+        const Export::Testing::CliRun run = Export::Testing::runCli(
+            KeepArguments + title +
+            QStringList{u"--format"_s, u"pdf"_s, u"--layout"_s, u"fit"_s, u"--for"_s, audience, u"--output"_s, path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        QStringList lines = Poppler::text(path, 1).split(u'\n', Qt::SkipEmptyParts);
+        for (QString &line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        return lines;
+    };
+    const QStringList titled{u"--title"_s, u"The Old Tower"_s};
+    // The caption above the plan, and the footer below it.
+    EXPECT_EQ(write(titled, u"players"_s),
+              QStringList({u"Plotwright - Level 1 - The Old Tower"_s, u"The Old Tower"_s}));
+    EXPECT_EQ(write({}, u"players"_s), QStringList({u"Plotwright - Level 1 - Untitled"_s}));
+    // The game master's footer names the options and the code.
+    const QStringList master = write(titled, u"gm"_s);
+    ASSERT_EQ(master.size(), 3);
+    EXPECT_TRUE(master[1].startsWith(u"Random Seed - 4242"_s)) << master[1].toStdString();
+    EXPECT_TRUE(master[2].startsWith(u"Building code"_s)) << master[2].toStdString();
 }
 
 TEST(PlayersMap, APngShowsARoomOnlyASecretDoorLeadsIntoAsSolidWallWithNothingInIt)
