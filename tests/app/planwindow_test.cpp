@@ -512,6 +512,7 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
         QImage expectedPlayers;
         bool numbersOffered = true;
         QImage printed;
+        QString printedText;
         bool playersAfterwards = true;
     };
     std::vector<Seen> runs(2);
@@ -546,6 +547,7 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
                 const QString prefix = folder.filePath(QStringLiteral("printed"));
                 (void)Printing::Testing::run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
                 run.printed = QImage(prefix + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32);
+                run.printedText = Printing::Testing::text(pdf, 1);
             }
             players->trigger();
             run.playersAfterwards = plan->shownPicture() != run.master;
@@ -569,6 +571,8 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
         const QImage master = run.master.convertToFormat(QImage::Format_RGB32);
         EXPECT_LT(differenceWhere(printed, players, players, master) * 3,
                   differenceWhere(printed, master, players, master));
+        // An untitled building: the caption, and no footer that would name the seed and the options.
+        EXPECT_EQ(run.printedText.trimmed(), QStringLiteral("Plotwright - Level 1 - Untitled"));
     }
     QSettings().remove(QStringLiteral("view/secretDoors"));
     QSettings().remove(QStringLiteral("view/roomNumbers"));
