@@ -37,14 +37,15 @@ class PlanPrintHost final : public Printing::PrintHost
 {
 public:
     PlanPrintHost(Display::TBuildScr &plan, Printing::Printer &printer)
-        : m_picture(plan.shownPicture()), m_caption(plan.windowTitle()), m_options(plan.options()), m_window(&plan),
-          m_printer(printer), m_messages(m_window)
+        : m_picture(plan.shownPicture()), m_caption(plan.windowTitle()), m_options(plan.options()),
+          m_audience(plan.shownAudience()), m_window(&plan), m_printer(printer), m_messages(m_window)
     {
     }
 
     [[nodiscard]] QImage shownPicture() const override { return m_picture; }
     [[nodiscard]] QString caption() const override { return m_caption; }
     [[nodiscard]] const Generator::GenerationOptions &options() const override { return m_options; }
+    [[nodiscard]] Display::Audience audience() const override { return m_audience; }
     [[nodiscard]] QWidget *planWindow() const override { return m_window; }
     [[nodiscard]] Printing::Printer &printer() override { return m_printer; }
     [[nodiscard]] Printing::MessageSink &messages() override { return m_messages; }
@@ -55,6 +56,7 @@ private:
     const QImage m_picture;
     const QString m_caption;
     const Generator::GenerationOptions m_options;
+    const Display::Audience m_audience;
     QWidget *m_window;
     Printing::Printer &m_printer;
     NotingSink m_messages;

@@ -331,7 +331,7 @@ QMargins TBuildScr::expectedFrameMargins() const
 
 void TBuildScr::DrawBuilding()
 {
-    PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles);
+    PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles, shownAudience());
     setWindowTitle(render.caption);
     m_tilesPicture = std::move(render.picture);
     // What goes over the tiles belongs to the picture shown, so that printing prints it too.

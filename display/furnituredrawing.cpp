@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "furnituredrawing.h"
 
+#include "generator/secretdoors.h"
 #include "planrenderer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+
+#include <algorithm>
+#include <vector>
 
 namespace Plotwright::Display {
 
@@ -317,11 +321,17 @@ std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building
             shapes.push_back(std::move(shape));
     };
     if (furnishing.furnished()) {
+        // The players see nothing of a room only a secret door leads into: no window beside it, nothing in it.
+        const std::vector<int> hidden =
+            audience == Audience::Players ? Generator::hiddenRooms(building, furnishing, level) : std::vector<int>();
+        const auto shown = [&hidden](int room) { return !std::ranges::binary_search(hidden, room); };
         for (const Generator::Window &window : furnishing.windows(level))
-            add(windowShapes(window, at(window.at), cellSize, style));
+            if (shown(window.room))
+                add(windowShapes(window, at(window.at), cellSize, style));
         for (const Generator::Room &room : building.rooms().floor(level).rooms)
-            for (const PlacedPiece &piece : furnishing.room(room.number).pieces)
-                add(pieceShapes(piece, at(piece.at), cellSize, style));
+            if (shown(room.number))
+                for (const PlacedPiece &piece : furnishing.room(room.number).pieces)
+                    add(pieceShapes(piece, at(piece.at), cellSize, style));
     }
     if (audience == Audience::GameMaster)
         for (const Generator::Cell &secret : furnishing.secretDoors(level))

@@ -36,7 +36,8 @@ struct FurnitureShape
  * furnishes it) on a plan whose cell (0, 0) has its top-left corner at @p origin and whose cells
  * are @p cellSize pixels, in the colours of @p style: windows first, then each room's rugs and
  * pieces in the order they were placed, then for the game master an "S" across each secret door.
- * No furniture for a building furnished as None; no marks for the players.
+ * No furniture for a building furnished as None; no marks for the players, and nothing of a room
+ * that only a secret door leads into (hiddenRooms()).
  */
 [[nodiscard]] std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building, int level,
                                                            QPointF origin, qreal cellSize, PlanStyle style,

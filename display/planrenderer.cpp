@@ -198,11 +198,11 @@ std::optional<Tile> cellTile(TileCode code, int x, int gridWidth, int level)
     }
 }
 
-PlanRender DrawBuilding(const Building &building, int level, const TileSet &tiles)
+PlanRender DrawBuilding(const Building &building, int level, const TileSet &tiles, Audience audience)
 {
     PlanRender result;
     result.caption = planCaption(level, building.title());
-    const PlanTiles cells = PlanTiles::of(building, level);
+    const PlanTiles cells = PlanTiles::of(building, level, audience);
 
     TrueColourTiles pictures(tiles);
     QImage plan = newPicture(planPictureSize(cells.width(), cells.height()));

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "audience.h"
 #include "generator/building.h"
 #include "tileset.h"
 
@@ -34,12 +35,13 @@ struct PlanRender
 };
 
 /**
- * Draws @p level of @p building with @p tiles, as the plan window shows it (the stair mark on
- * buildings of two or more floors). Writes into nothing. Throws std::out_of_range for a level the
- * building does not have, or when the extents or the stair cell lie outside the grid, and
- * std::invalid_argument when a tile it needs is not a 16 × 16 picture.
+ * Draws @p level of @p building with @p tiles, as the plan window shows it to @p audience (the stair
+ * mark on buildings of two or more floors; for the players, no room only a secret door leads into). Writes into
+ * nothing. Throws std::out_of_range for a level the building does not have, or when the extents or the stair cell lie
+ * outside the grid, and std::invalid_argument when a tile it needs is not a 16 × 16 picture.
  */
-[[nodiscard]] PlanRender DrawBuilding(const Generator::Building &building, int level, const TileSet &tiles);
+[[nodiscard]] PlanRender DrawBuilding(const Generator::Building &building, int level, const TileSet &tiles,
+                                      Audience audience = Audience::GameMaster);
 
 /** The size of the plan picture of a building @p gridWidth cells wide and @p gridHeight high. */
 [[nodiscard]] constexpr QSize planPictureSize(int gridWidth, int gridHeight)

@@ -16,8 +16,10 @@ PlanTiles PlanTiles::of(const Generator::Building &building, int level, SecretDo
     if (gridWidth < 0 || gridWidth > Generator::GridSize || gridHeight < 0 || gridHeight > Generator::GridSize)
         throw std::out_of_range("the building's extents " + std::to_string(gridWidth) + " × " +
                                 std::to_string(gridHeight) + " do not fit the grid");
-    const Generator::TileGrid cells = secrets == SecretDoorTiles::Wall ? Generator::pictureCells(building, level)
-                                                                       : Generator::shownCells(building, level);
+    const Generator::TileGrid cells = secrets == SecretDoorTiles::Door ? Generator::shownCells(building, level)
+                                      : secrets == SecretDoorTiles::Wall
+                                          ? Generator::pictureCells(building, level)
+                                          : Generator::playersPictureCells(building, level);
 
     PlanTiles tiles;
     tiles.m_width = gridWidth;
@@ -34,6 +36,12 @@ PlanTiles PlanTiles::of(const Generator::Building &building, int level, SecretDo
         }
     }
     return tiles;
+}
+
+PlanTiles PlanTiles::of(const Generator::Building &building, int level, Audience audience)
+{
+    return of(building, level,
+              audience == Audience::Players ? SecretDoorTiles::WallAndRoomsBehind : SecretDoorTiles::Wall);
 }
 
 PlanTiles::Tile PlanTiles::at(int x, int y) const noexcept

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "audience.h"
 #include "generator/building.h"
 #include "tileset.h"
 
@@ -9,11 +10,15 @@
 
 namespace Plotwright::Display {
 
-/** How the tiles show a secret door: as the wall the picture draws, or as the door the rooms still have. */
+/**
+ * How the tiles show a secret door: as the wall the picture draws, as the door the rooms still have,
+ * or as wall with the rooms only it leads into walled in too (playersPictureCells()), as the players see it.
+ */
 enum class SecretDoorTiles
 {
     Wall,
-    Door
+    Door,
+    WallAndRoomsBehind
 };
 
 /**
@@ -33,6 +38,10 @@ public:
      */
     [[nodiscard]] static PlanTiles of(const Generator::Building &building, int level,
                                       SecretDoorTiles secrets = SecretDoorTiles::Wall);
+
+    /** The tiles of @p level as the picture for @p audience draws them: the players' walls in the rooms they cannot
+     * find. */
+    [[nodiscard]] static PlanTiles of(const Generator::Building &building, int level, Audience audience);
 
     [[nodiscard]] int width() const noexcept { return m_width; }
     [[nodiscard]] int height() const noexcept { return m_height; }

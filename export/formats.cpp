@@ -9,6 +9,7 @@
 #include "display/roomlabels.h"
 #include "display/tileset.h"
 #include "generator/furnishing.h"
+#include "generator/secretdoors.h"
 #include "leveldrawing.h"
 #include "pdfexport.h"
 #include "plan/planfile.h"
@@ -111,8 +112,9 @@ PngOverlay planOverlay(const Building &building, const ExportSettings &settings,
 std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
     FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
-        QImage picture =
-            Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style)).picture;
+        QImage picture = Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style),
+                                               settings.audience)
+                             .picture;
         const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
         if (!hasOverlay(building, settings)) {
             // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
@@ -133,7 +135,7 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
                  if (settings.roomNumbers && !forPlayers(settings))
                      labels = Display::roomLabels(building, building.rooms().floor(settings.level),
                                                   QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
-                 return planSvg(Display::PlanTiles::of(building, settings.level),
+                 return planSvg(Display::PlanTiles::of(building, settings.level, settings.audience),
                                 Display::planCaption(settings.level, building.title()), settings.style, labels,
                                 Display::furnishingShapes(building, settings.level, QPointF(Display::cellOrigin(0, 0)),
                                                           Display::CellPixels, settings.style, settings.audience));
@@ -144,30 +146,37 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
 {
     std::vector<FileJob> jobs;
     for (int level = 1; level <= building.floorCount(); ++level) {
-        jobs.push_back({uvttLevelPath(prefix, level), bytesProducer([&building, settings, level] {
-                            const QImage picture =
-                                Display::DrawBuilding(building, level, Display::TileSet::fromResources()).picture;
-                            ExportSettings shown = settings;
-                            shown.level = level;
-                            shown.style = Display::PlanStyle::Plan;
-                            shown.roomNumbers = false;
-                            std::vector<UvttWindow> windows;
-                            if (settings.windowPortals)
-                                for (const Generator::Window &window : building.furnishing().windows(level))
-                                    windows.push_back({window.at.x, window.at.y,
-                                                       window.side == Generator::RoomSide::North ||
-                                                           window.side == Generator::RoomSide::South});
-                            // Both maps have the same size and origin; the game master's keeps each
-                            // secret door as a closed portal under its wall, the players' walls it in.
-                            const Display::SecretDoorTiles secrets =
-                                forPlayers(settings) ? Display::SecretDoorTiles::Wall : Display::SecretDoorTiles::Door;
-                            const QJsonObject document = uvttDocument(
-                                picture, Display::PlanTiles::of(building, level, secrets), settings.pixelsPerGrid,
-                                hasOverlay(building, shown) ? planOverlay(building, shown, settings.pixelsPerGrid)
-                                                            : PngOverlay(),
-                                windows);
-                            return QJsonDocument(document).toJson(QJsonDocument::Compact);
-                        })});
+        jobs.push_back(
+            {uvttLevelPath(prefix, level), bytesProducer([&building, settings, level] {
+                 const QImage picture =
+                     Display::DrawBuilding(building, level, Display::TileSet::fromResources(), settings.audience)
+                         .picture;
+                 ExportSettings shown = settings;
+                 shown.level = level;
+                 shown.style = Display::PlanStyle::Plan;
+                 shown.roomNumbers = false;
+                 std::vector<UvttWindow> windows;
+                 const std::vector<int> hidden = forPlayers(settings)
+                                                     ? Generator::hiddenRooms(building, building.furnishing(), level)
+                                                     : std::vector<int>();
+                 if (settings.windowPortals)
+                     for (const Generator::Window &window : building.furnishing().windows(level))
+                         if (!std::ranges::binary_search(hidden, window.room))
+                             windows.push_back({window.at.x, window.at.y,
+                                                window.side == Generator::RoomSide::North ||
+                                                    window.side == Generator::RoomSide::South});
+                 // Both maps have the same size and origin; the game master's keeps each
+                 // secret door as a closed portal under its wall, the players' walls it in,
+                 // and the rooms only it leads into with it.
+                 const Display::SecretDoorTiles secrets = forPlayers(settings)
+                                                              ? Display::SecretDoorTiles::WallAndRoomsBehind
+                                                              : Display::SecretDoorTiles::Door;
+                 const QJsonObject document = uvttDocument(
+                     picture, Display::PlanTiles::of(building, level, secrets), settings.pixelsPerGrid,
+                     hasOverlay(building, shown) ? planOverlay(building, shown, settings.pixelsPerGrid) : PngOverlay(),
+                     windows);
+                 return QJsonDocument(document).toJson(QJsonDocument::Compact);
+             })});
     }
     return jobs;
 }

@@ -18,11 +18,11 @@ namespace Plotwright::Export {
 LevelDrawing::LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
                            Display::Audience audience)
     : m_building(building), m_level(level), m_style(style), m_roomNumbers(roomNumbers), m_audience(audience),
-      m_tiles(Display::PlanTiles::of(building, level))
+      m_tiles(Display::PlanTiles::of(building, level, audience))
 {
     // The ink style is drawn as shapes; only the plan style keeps its pictures, pixel for pixel.
     if (style == Display::PlanStyle::Plan)
-        m_picture = Display::DrawBuilding(building, level, Display::TileSet::forStyle(style)).picture;
+        m_picture = Display::DrawBuilding(building, level, Display::TileSet::forStyle(style), audience).picture;
 }
 
 void LevelDrawing::draw(QPainter &painter, QPointF origin, double cellSize, const QRectF &visible) const

@@ -28,7 +28,8 @@ class LevelDrawing
 public:
     /**
      * The drawing of @p level of @p building in @p style, with its room numbers when @p roomNumbers,
-     * for @p audience (the game master's shows the secret doors' marks).
+     * for @p audience (the game master's shows the secret doors' marks, the players' none of the rooms
+     * that only a secret door leads into).
      */
     LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
                  Display::Audience audience = Display::Audience::GameMaster);

@@ -50,7 +50,8 @@ public:
         const QSize pictureSize = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
         const PaperInfo &paper = paperInfo(m_settings.paper);
         bool landscape = pictureSize.width() > pictureSize.height();
-        QString subject = Display::optionsText(m_building.options);
+        // The players' map names no option: they would make the game master's map again.
+        QString subject = forPlayers() ? QStringLiteral("Players' map") : Display::optionsText(m_building.options);
         if (m_settings.layout == PdfLayout::Rooms) {
             // Pieces are packed onto upright pages, turned as they fit.
             landscape = false;
@@ -210,7 +211,7 @@ private:
                          QPointF(Display::MarginPixels, Display::MarginPixels) * (cellSize / Display::CellPixels),
                      cellSize, target);
         m_canvas.restore();
-        const QString footer = footerText(m_building.options);
+        const QString footer = forPlayers() ? playersFooterText(m_building.options) : footerText(m_building.options);
         const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - 2 * footerHeight + ascent), footer);
         m_canvas.drawText(QPointF(page.width() * 0.1, page.height() - footerHeight + ascent), codeLine());
@@ -409,8 +410,10 @@ private:
             m_canvas.drawText(QPointF(units(area.left()), y + QFontMetricsF(caption.font, &m_writer).ascent()), text);
             y += caption.lineHeight;
         }
-        line(Display::optionsText(m_building.options), 8);
-        line(codeLine(), 8);
+        if (!forPlayers()) {
+            line(Display::optionsText(m_building.options), 8);
+            line(codeLine(), 8);
+        }
         int printedPages = 0;
         for (int row = 1; row <= m_grid.down; ++row)
             for (int column = 1; column <= m_grid.across; ++column)

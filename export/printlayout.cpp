@@ -261,4 +261,9 @@ QString footerText(const Generator::GenerationOptions &options, const QString &w
     return when.isEmpty() ? text.chopped(3) : text + when;
 }
 
+QString playersFooterText(const Generator::GenerationOptions &options)
+{
+    return QString::fromStdString(options.Title);
+}
+
 } // namespace Plotwright::Export

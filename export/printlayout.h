@@ -254,4 +254,10 @@ struct FittedCaption
  */
 [[nodiscard]] QString footerText(const Generator::GenerationOptions &options, const QString &when = {});
 
+/**
+ * The footer line of a fitted page of the players' map: the building's title alone, empty for an
+ * untitled one. The options, seed above all, would let a player make the game master's map again.
+ */
+[[nodiscard]] QString playersFooterText(const Generator::GenerationOptions &options);
+
 } // namespace Plotwright::Export

@@ -4,6 +4,7 @@
 
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
+#include "generator/secretdoors.h"
 #include "printlayout.h"
 
 #include <algorithm>
@@ -45,14 +46,28 @@ QPainterPath outlineOf(const std::vector<Cell> &cells, const QRectF &window)
     return path.simplified();
 }
 
+/** What the players' sheets leave out: the secret doors, and the rooms that only they lead into. */
+struct Unseen
+{
+    std::vector<Cell> doors;
+    std::vector<int> rooms; ///< in order
+
+    [[nodiscard]] bool room(int number) const { return std::binary_search(rooms.begin(), rooms.end(), number); }
+    /** Whether @p door of a room is no way through: a secret door, or one to or from a room left out. */
+    [[nodiscard]] bool door(const Generator::RoomDoor &door, int from) const
+    {
+        return door.to == 0 || std::find(doors.begin(), doors.end(), door.at) != doors.end() || room(from) ||
+               room(door.to);
+    }
+};
+
 /** The letters of each pair of rooms a door joins, lower number first, in reading order of their first door. */
-std::map<std::pair<int, int>, QString> doorLetterMap(const Generator::FloorRooms &floor,
-                                                     const std::vector<Cell> &hidden)
+std::map<std::pair<int, int>, QString> doorLetterMap(const Generator::FloorRooms &floor, const Unseen &unseen)
 {
     std::map<std::pair<int, int>, std::pair<int, int>> firstDoor; // room pair → (y, x) of its first door cell
     for (const Generator::Room &room : floor.rooms) {
         for (const Generator::RoomDoor &door : room.doors) {
-            if (door.to == 0 || std::find(hidden.begin(), hidden.end(), door.at) != hidden.end())
+            if (unseen.door(door, room.number))
                 continue;
             const std::pair<int, int> pair = std::minmax(room.number, door.to);
             const std::pair<int, int> cell{door.at.y, door.at.x};
@@ -74,12 +89,12 @@ std::map<std::pair<int, int>, QString> doorLetterMap(const Generator::FloorRooms
 
 /** The arrows of @p room: one per door cell, naming every room (or way's letter) behind it. */
 std::vector<SheetArrow> arrowsOf(const Generator::Room &room, const std::map<std::pair<int, int>, QString> &letters,
-                                 bool players, const std::vector<Cell> &hidden)
+                                 bool players, const Unseen &unseen)
 {
     std::vector<SheetArrow> arrows;
     for (const Generator::RoomDoor &door : room.doors) {
         // The players' pieces show no way through a secret door: there the piece is only wall.
-        if (door.to == 0 || std::find(hidden.begin(), hidden.end(), door.at) != hidden.end())
+        if (unseen.door(door, room.number))
             continue;
         auto same =
             std::find_if(arrows.begin(), arrows.end(), [&door](const SheetArrow &a) { return a.door == door.at; });
@@ -185,11 +200,17 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
                       double overlapMm, bool players)
 {
     const Generator::FloorRooms &floor = building.rooms().floor(level);
-    const std::vector<Cell> none;
-    const std::vector<Cell> &hidden = players ? building.furnishing().secretDoors(level) : none;
-    const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor, hidden);
+    Unseen unseen;
+    if (players) {
+        unseen.doors = building.furnishing().secretDoors(level);
+        unseen.rooms = Generator::hiddenRooms(building, building.furnishing(), level);
+    }
+    const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor, unseen);
     RoomSheets sheets;
     for (const Generator::Room &room : floor.rooms) {
+        // A sheet of its own would tell the players of the room they are to find.
+        if (unseen.room(room.number))
+            continue;
         SheetPiece whole;
         whole.room = room.number;
         whole.level = level;
@@ -198,7 +219,7 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
         for (const Cell &cell : whole.cells)
             box |= QRect(cell.x, cell.y, 1, 1);
         whole.box = QRectF(box);
-        whole.arrows = arrowsOf(room, letters, players, hidden);
+        whole.arrows = arrowsOf(room, letters, players, unseen);
         const QSizeF size = whole.box.size() * squareMm;
         const bool fitsPage = (size.width() <= usableMm.width() && size.height() <= usableMm.height()) ||
                               (size.height() <= usableMm.width() && size.width() <= usableMm.height());

@@ -69,7 +69,8 @@ struct RoomSheets
  * area is @p usableMm, largest first, each turned a quarter where that saves paper, at least
  * PieceGapMm apart; a room larger than a page is split into parts that repeat @p overlapMm of their
  * neighbours, one page each. Arrows name the room behind each door, or for the @p players a letter
- * per pair of rooms joined by a door, which both of their pieces show at their doors to each other.
+ * per pair of rooms joined by a door, which both of their pieces show at their doors to each other;
+ * the players get no piece of a room that only a secret door leads into.
  */
 [[nodiscard]] RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
                                     double overlapMm, bool players);

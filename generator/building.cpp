@@ -5,6 +5,7 @@
 #include "buildinggenerator.h"
 #include "furnishing.h"
 #include "rooms.h"
+#include "secretdoors.h"
 #include "seedtext.h"
 
 #include <algorithm>
@@ -188,6 +189,32 @@ TileGrid pictureCells(const Building &building, int level)
     TileGrid cells = shownCells(building, level);
     for (const Cell &secret : building.furnishing().secretDoors(level))
         cells.at(secret.x, secret.y) = tcIntWall;
+    return cells;
+}
+
+TileGrid playersPictureCells(const Building &building, int level)
+{
+    TileGrid cells = pictureCells(building, level);
+    const std::vector<int> hidden = hiddenRooms(building, building.furnishing(), level);
+    if (hidden.empty())
+        return cells;
+    const FloorRooms &floor = building.rooms().floor(level);
+    const auto isHidden = [&hidden](int number) { return std::ranges::binary_search(hidden, number); };
+    // A door a shown room has stays as it is; only the ways between hidden rooms vanish with them.
+    std::vector<Cell> shownDoors;
+    for (const Room &room : floor.rooms)
+        if (!isHidden(room.number))
+            for (const RoomDoor &door : room.doors)
+                shownDoors.push_back(door.at);
+    for (const Room &room : floor.rooms) {
+        if (!isHidden(room.number))
+            continue;
+        for (const Cell &cell : room.cells)
+            cells.at(cell.x, cell.y) = tcIntWall;
+        for (const RoomDoor &door : room.doors)
+            if (std::ranges::find(shownDoors, door.at) == shownDoors.end())
+                cells.at(door.at.x, door.at.y) = tcIntWall;
+    }
     return cells;
 }
 

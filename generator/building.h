@@ -140,4 +140,11 @@ private:
  */
 [[nodiscard]] TileGrid pictureCells(const Building &building, int level);
 
+/**
+ * The cells of @p level as the players' map is drawn from: pictureCells() with every room that only
+ * a secret door leads into (hiddenRooms()) walled in as interior wall, and the doors between such
+ * rooms with it, so the map shows solid wall where they are.
+ */
+[[nodiscard]] TileGrid playersPictureCells(const Building &building, int level);
+
 } // namespace Plotwright::Generator

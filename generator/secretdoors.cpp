@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace Plotwright::Generator {
@@ -69,7 +70,65 @@ SecretDoorCandidate takeOne(std::vector<SecretDoorCandidate> &pool, const Furnis
     return taken;
 }
 
+/**
+ * Whether room index i of @p floor is reached from the entrances and the stairs, going through the
+ * secret doors @p secrets only when @p throughSecrets.
+ */
+std::vector<bool> reachedRooms(const FloorRooms &floor, const std::vector<Cell> &secrets, bool throughSecrets)
+{
+    const auto secret = [&](Cell cell) { return std::ranges::find(secrets, cell) != secrets.end(); };
+    const auto indexOf = [&floor](int number) -> std::optional<std::size_t> {
+        const auto found = std::ranges::find(floor.rooms, number, &Room::number);
+        if (found == floor.rooms.end())
+            return std::nullopt;
+        return static_cast<std::size_t>(found - floor.rooms.begin());
+    };
+    std::vector<bool> reached(floor.rooms.size(), false);
+    std::vector<std::size_t> queue;
+    for (std::size_t i = 0; i < floor.rooms.size(); ++i) {
+        const Room &room = floor.rooms[i];
+        // A room that holds the stairs only through a door holds them no more when that door is wall.
+        const bool stairs = room.stair && (!room.stairDoor || throughSecrets || !secret(room.stairDoor->at));
+        if (!room.entrances.empty() || stairs)
+            queue.push_back(i);
+    }
+    while (!queue.empty()) {
+        const std::size_t i = queue.back();
+        queue.pop_back();
+        if (reached[i])
+            continue;
+        reached[i] = true;
+        const Room &room = floor.rooms[i];
+        for (const RoomDoor &door : room.doors)
+            if (door.to != 0 && (throughSecrets || !secret(door.at)))
+                if (const auto next = indexOf(door.to))
+                    queue.push_back(*next);
+        for (const int open : room.stairOpenTo)
+            if (const auto next = indexOf(open))
+                queue.push_back(*next);
+    }
+    return reached;
+}
+
 } // namespace
+
+std::vector<int> hiddenRooms(const Building &building, const Furnishing &furnishing, int level)
+{
+    (void)building.floor(level); // for a level the building does not have, its error
+    const std::vector<Cell> &secrets = furnishing.secretDoors(level);
+    // Without a secret door nothing is hidden, and the rooms need not be found for it.
+    if (secrets.empty())
+        return {};
+    const FloorRooms &floor = building.rooms().floor(level);
+    const std::vector<bool> open = reachedRooms(floor, secrets, false);
+    const std::vector<bool> all = reachedRooms(floor, secrets, true);
+    std::vector<int> hidden;
+    for (std::size_t i = 0; i < floor.rooms.size(); ++i)
+        if (all[i] && !open[i])
+            hidden.push_back(floor.rooms[i].number);
+    std::ranges::sort(hidden);
+    return hidden;
+}
 
 std::vector<SecretDoorCandidate> secretDoorCandidates(const Building &building)
 {

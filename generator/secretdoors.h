@@ -35,4 +35,12 @@ struct SecretDoorCandidate
 void chooseSecretDoors(const Building &building, Furnishing &furnishing, SecretDoorAmount amount,
                        OverlayRandom &random);
 
+/**
+ * The rooms of @p level that the players' map must not show, by number, lowest first: those that
+ * can be reached from an entrance or the stairs only through a secret door of @p furnishing, so
+ * that drawing them would give the door away. A room that is not reached even through the secret
+ * doors is not among them: it gives no door away. Throws std::out_of_range for a level the building does not have.
+ */
+[[nodiscard]] std::vector<int> hiddenRooms(const Building &building, const Furnishing &furnishing, int level);
+
 } // namespace Plotwright::Generator

@@ -95,7 +95,11 @@ QString printPage(PrintHost &host, const QImage &bitmap)
             return QStringLiteral("The picture could not be prepared for the printer");
         }
 
-        PrintFooter(canvas, values.L, pageHeight, FooterText(host.options(), host.now()));
+        const QString footer = host.audience() == Display::Audience::Players ? Export::playersFooterText(host.options())
+                                                                             : FooterText(host.options(), host.now());
+        // The players' page of an untitled building has nothing to say there.
+        if (!footer.isEmpty())
+            PrintFooter(canvas, values.L, pageHeight, footer);
 
         if (printer.outputFailed()) {
             printer.abortDoc();

@@ -63,7 +63,7 @@ void PrintFooter(QPainter &canvas, int x, int pageHeight, const QString &footer)
 /**
  * The "Print" command: prints the level shown on one page of the host's printer, with the caption, the picture
  * across four fifths of the page width (smaller when that would not leave room for the footer) and the options
- * footer. Turns the printer to landscape for a picture wider
+ * footer (for the players, the title alone). Turns the printer to landscape for a picture wider
  * than tall. Errors reach the host's message sink; a job that fails after it has begun is aborted.
  */
 void Print1Click(PrintHost &host);

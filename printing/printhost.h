@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/audience.h"
 #include "generator/generationoptions.h"
 #include "printing/abortdialog.h"
 
@@ -23,6 +24,7 @@ class Printer;
  *  - shownPicture(): the picture shown when the print was asked for (the level's plan picture);
  *  - caption(): the window caption that went with it, as the renderer set it;
  *  - options(): the GenerationOptions of its building;
+ *  - audience(): whom the map shown is for, so that the players' page names no option;
  *  - planWindow(): the window, to be disabled during a scale print and to parent message boxes;
  *  - printer(): the program's one Printer, QtPrinter::systemDefault(), made once and kept for the whole run so
  *    that the orientation and the job-in-progress flag outlast each window;
@@ -40,6 +42,8 @@ public:
     [[nodiscard]] virtual QString caption() const = 0;
     /** The options of the building shown. */
     [[nodiscard]] virtual const Generator::GenerationOptions &options() const = 0;
+    /** Whom the picture shown is for. */
+    [[nodiscard]] virtual Display::Audience audience() const { return Display::Audience::GameMaster; }
     /** The plan window; may be null in tests. */
     [[nodiscard]] virtual QWidget *planWindow() const = 0;
     /** The program's printer. */

@@ -11,6 +11,7 @@
 #include "display/roomlabels.h"
 #include "display/tileset.h"
 #include "generator/buildinggenerator.h"
+#include "generator/secretdoors.h"
 #include "printing/abortdialog.h"
 #include "printing/qtprinter.h"
 #include "tests/printing/popplertools.h"
@@ -504,12 +505,14 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
     {
         std::string checked;
         bool secrets = false;
+        bool hidden = false;
         QImage master;
         QImage players;
         QImage expectedMaster;
         QImage expectedPlayers;
         bool numbersOffered = true;
         QImage printed;
+        QString printedText;
         bool playersAfterwards = true;
     };
     std::vector<Seen> runs(2);
@@ -531,7 +534,11 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
             Display::drawFurnishing(run.expectedMaster, plan->building(), 1, Display::PlanStyle::Plan,
                                     Display::Audience::GameMaster);
             Display::drawRoomLabels(run.expectedMaster, plan->building(), 1);
-            run.expectedPlayers = picture;
+            // The players' tiles: the rooms only a secret door leads into are wall.
+            run.expectedPlayers = Display::DrawBuilding(plan->building(), 1, Display::TileSet::fromResources(),
+                                                        Display::Audience::Players)
+                                      .picture;
+            run.hidden = !Generator::hiddenRooms(plan->building(), plan->building().furnishing(), 1).empty();
             Display::drawFurnishing(run.expectedPlayers, plan->building(), 1, Display::PlanStyle::Plan,
                                     Display::Audience::Players);
             QFile::remove(pdf);
@@ -540,6 +547,7 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
                 const QString prefix = folder.filePath(QStringLiteral("printed"));
                 (void)Printing::Testing::run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
                 run.printed = QImage(prefix + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32);
+                run.printedText = Printing::Testing::text(pdf, 1);
             }
             players->trigger();
             run.playersAfterwards = plan->shownPicture() != run.master;
@@ -550,6 +558,7 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
     EXPECT_EQ(QSettings().value(QStringLiteral("view/secretDoors")).toString(), QStringLiteral("some"));
     const Seen &run = runs[0];
     ASSERT_TRUE(run.secrets) << "the building must have secret doors to hide";
+    ASSERT_TRUE(run.hidden) << "and a room behind one, which the players' map walls in";
     EXPECT_TRUE(run.master == run.expectedMaster) << "the game master's map: marks and numbers";
     EXPECT_TRUE(run.players == run.expectedPlayers) << "the players' map: neither";
     EXPECT_TRUE(run.players != run.master);
@@ -562,6 +571,8 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
         const QImage master = run.master.convertToFormat(QImage::Format_RGB32);
         EXPECT_LT(differenceWhere(printed, players, players, master) * 3,
                   differenceWhere(printed, master, players, master));
+        // An untitled building: the caption, and no footer that would name the seed and the options.
+        EXPECT_EQ(run.printedText.trimmed(), QStringLiteral("Plotwright - Level 1 - Untitled"));
     }
     QSettings().remove(QStringLiteral("view/secretDoors"));
     QSettings().remove(QStringLiteral("view/roomNumbers"));

@@ -7,6 +7,7 @@
 #include "generator/buildinggenerator.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
+#include "generator/secretdoors.h"
 
 #include <QRegularExpression>
 
@@ -221,4 +222,44 @@ TEST(RoomSheets, ThePlayersPiecesHideTheSecretDoors)
     for (int i = 0; i < static_cast<int>(playerLetters.size()); ++i)
         run.insert(doorLetters(i));
     EXPECT_EQ(playerLetters, run) << "the letters run on without a gap";
+}
+
+TEST(RoomSheets, ThePlayersGetNoPieceOfARoomOnlyASecretDoorLeadsInto)
+{
+    Generator::GenerationOptions options;
+    options.SeedText = "4242";
+    options.SizeClass = Generator::BuildingSize::Medium;
+    options.FloorCount = 2;
+    options.FurnishAs = Generator::Kind::Keep;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building building = Generator::makeBuilding(options);
+    int hiddenTotal = 0;
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        const std::vector<int> hidden = Generator::hiddenRooms(building, building.furnishing(), level);
+        hiddenTotal += static_cast<int>(hidden.size());
+        const auto roomsOf = [&](bool players) {
+            std::set<int> rooms;
+            std::set<QString> letters;
+            for (const SheetPiece &piece : roomSheets(building, level, 25.6, {190, 277}, 6, players).pieces) {
+                rooms.insert(piece.room);
+                for (const SheetArrow &arrow : piece.arrows)
+                    for (const QString &letter : arrow.text.mid(2).split(QStringLiteral(", ")))
+                        letters.insert(letter);
+            }
+            return std::pair{rooms, letters};
+        };
+        const auto [master, masterLetters] = roomsOf(false);
+        const auto [players, letters] = roomsOf(true);
+        std::set<int> expected = master;
+        for (int room : hidden) {
+            EXPECT_TRUE(master.contains(room)) << "level " << level << " room " << room;
+            expected.erase(room);
+        }
+        EXPECT_EQ(players, expected) << "level " << level;
+        std::set<QString> run;
+        for (int i = 0; i < static_cast<int>(letters.size()); ++i)
+            run.insert(doorLetters(i));
+        EXPECT_EQ(letters, run) << "level " << level << ": the letters run on without a gap";
+    }
+    EXPECT_GT(hiddenTotal, 0);
 }

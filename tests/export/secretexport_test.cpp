@@ -5,12 +5,16 @@
 // walled in, its numbers, key and marks left out, and nothing in its text that gives them away.
 
 #include "../printing/popplertools.h"
+#include "display/planrenderer.h"
+#include "display/tileset.h"
 #include "export/buildingreport.h"
 #include "export/formats.h"
 #include "export/roomkey.h"
 #include "exportsupport.h"
 #include "generator/building.h"
 #include "generator/furnishing.h"
+#include "generator/rooms.h"
+#include "generator/secretdoors.h"
 #include "generator/tilecodes.h"
 
 #include <QBuffer>
@@ -19,8 +23,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtEndian>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -47,14 +55,29 @@ Generator::Building building(std::string seed, Generator::BuildingSize size, int
     return Generator::makeBuilding(options);
 }
 
-/** @p original as the players must see it: its secret doors made plain interior wall, nothing furnished or hidden. */
+/** Whether room @p number of @p level is one the players must not see: only a secret door leads into it. */
+bool hiddenFromPlayers(const Generator::Building &building, int level, int number)
+{
+    return std::ranges::binary_search(Generator::hiddenRooms(building, building.furnishing(), level), number);
+}
+
+/**
+ * @p original as the players must see it: its secret doors made plain interior wall, and so the rooms
+ * only they lead into; nothing furnished or hidden.
+ */
 Generator::Building walledIn(const Generator::Building &original)
 {
     Generator::Building walled = original;
     std::vector<Generator::BuildingFloor> floors = original.floors();
-    for (int level = 1; level <= original.floorCount(); ++level)
+    for (int level = 1; level <= original.floorCount(); ++level) {
+        Generator::TileGrid &cells = floors[static_cast<std::size_t>(level - 1)].cells;
         for (const Generator::Cell &secret : original.furnishing().secretDoors(level))
-            floors[static_cast<std::size_t>(level - 1)].cells.at(secret.x, secret.y) = Generator::tcIntWall;
+            cells.at(secret.x, secret.y) = Generator::tcIntWall;
+        for (const Generator::Room &room : original.rooms().floor(level).rooms)
+            if (hiddenFromPlayers(original, level, room.number))
+                for (const Generator::Cell &cell : room.cells)
+                    cells.at(cell.x, cell.y) = Generator::tcIntWall;
+    }
     walled.options.SecretDoors = SecretDoorAmount::None;
     walled.options.FurnishAs = Kind::None;
     walled.setFloors(std::move(floors));
@@ -101,11 +124,27 @@ QImage png(const Generator::Building &building, const Export::ExportSettings &se
         .convertToFormat(QImage::Format_RGB32);
 }
 
-bool inSecretDoor(const Generator::Building &building, int level, int px, int py, int pixelsPerGrid)
+/**
+ * The cells the players see otherwise than the game master: the secret doors, the rooms only they
+ * lead into and the windows beside those rooms.
+ */
+std::vector<Generator::Cell> cellsWalledForPlayers(const Generator::Building &building, int level)
 {
-    for (const Generator::Cell &secret : building.furnishing().secretDoors(level)) {
-        const int left = (secret.x + 2) * pixelsPerGrid;
-        const int top = (secret.y + 2) * pixelsPerGrid;
+    std::vector<Generator::Cell> cells = building.furnishing().secretDoors(level);
+    for (const Generator::Room &room : building.rooms().floor(level).rooms)
+        if (hiddenFromPlayers(building, level, room.number))
+            cells.insert(cells.end(), room.cells.begin(), room.cells.end());
+    for (const Generator::Window &window : building.furnishing().windows(level))
+        if (hiddenFromPlayers(building, level, window.room))
+            cells.push_back(window.at);
+    return cells;
+}
+
+bool inCells(const std::vector<Generator::Cell> &cells, int px, int py, int pixelsPerGrid)
+{
+    for (const Generator::Cell &cell : cells) {
+        const int left = (cell.x + 2) * pixelsPerGrid;
+        const int top = (cell.y + 2) * pixelsPerGrid;
         if (px >= left && px < left + pixelsPerGrid && py >= top && py < top + pixelsPerGrid)
             return true;
     }
@@ -158,12 +197,13 @@ TEST(PlayersMap, ThePictureIsTheGameMastersWithSecretDoorsWalledAndNoNumbers)
                         << where;
                     continue;
                 }
-                // Furnished: the furniture stays, so outside the secret doors the players see what the
-                // game master sees, and on them the bare wall.
+                // Furnished: the furniture stays, so outside the secret doors and the rooms behind them the
+                // players see what the game master sees, and on them the bare wall.
+                const std::vector<Generator::Cell> walledCells = cellsWalledForPlayers(original, level);
                 int differences = 0;
                 for (int y = 0; y < players.height(); ++y)
                     for (int x = 0; x < players.width(); ++x) {
-                        const QRgb expected = inSecretDoor(original, level, x, y, Export::DefaultPixelsPerGrid)
+                        const QRgb expected = inCells(walledCells, x, y, Export::DefaultPixelsPerGrid)
                                                   ? wall.pixel(x, y)
                                                   : master.pixel(x, y);
                         differences += players.pixel(x, y) != expected ? 1 : 0;
@@ -307,4 +347,282 @@ TEST(PlayersMap, ThePdfTextNamesNoRoomPurposeOrSecret)
     // One page a level, and no key pages after them.
     EXPECT_EQ(playerPages, keep.floorCount());
     EXPECT_GT(masterPages, playerPages);
+}
+
+namespace {
+
+/** A keep of two floors whose secret doors hide furnished rooms: the players' rule must wall them in. */
+Generator::GenerationOptions keepOptions()
+{
+    Generator::GenerationOptions options;
+    options.SeedText = "4242";
+    options.SizeClass = Generator::BuildingSize::Medium;
+    options.FloorCount = 2;
+    options.FurnishAs = Kind::Keep;
+    options.SecretDoors = SecretDoorAmount::Some;
+    return options;
+}
+
+const QStringList KeepArguments{u"--seed"_s, u"4242"_s,      u"--size"_s, u"medium"_s,         u"--floors"_s,
+                                u"2"_s,      u"--furnish"_s, u"keep"_s,   u"--secret-doors"_s, u"some"_s};
+
+/** The rooms of @p level the players must not see, by number. */
+std::vector<int> hiddenOn(const Generator::Building &building, int level)
+{
+    return Generator::hiddenRooms(building, building.furnishing(), level);
+}
+
+/** The @p cell of a picture drawn at 16 pixels a cell. */
+QImage cellOf(const QImage &picture, Generator::Cell cell)
+{
+    return picture.copy(QRect(Display::cellOrigin(cell.x, cell.y), QSize(Display::CellPixels, Display::CellPixels)));
+}
+
+/** The text of every page of @p pdf, after what its document information says of it. */
+QString pdfWords(const QString &pdf)
+{
+    QString text;
+    // Only the information's own lines: the file's size and dates could hold any digits.
+    for (const QString &line : QString::fromUtf8(Poppler::run(u"pdfinfo"_s, {pdf})).split(u'\n'))
+        for (const QString &field : {u"Title:"_s, u"Subject:"_s, u"Keywords:"_s, u"Author:"_s, u"Creator:"_s})
+            if (line.startsWith(field))
+                text += line + u'\n';
+    for (int page = 1; page <= Poppler::pageCount(pdf); ++page)
+        text += Poppler::text(pdf, page);
+    return text;
+}
+
+} // namespace
+
+TEST(PlayersMap, TheKeepHasFurnishedRoomsOnlyASecretDoorLeadsInto)
+{
+    const Generator::Building keep = Generator::makeBuilding(keepOptions());
+    int hidden = 0;
+    int furnished = 0;
+    for (int level = 1; level <= keep.floorCount(); ++level)
+        for (int room : hiddenOn(keep, level)) {
+            ++hidden;
+            furnished += keep.furnishing().room(room).pieces.empty() ? 0 : 1;
+        }
+    // The tests below need both, or they would check nothing.
+    EXPECT_GT(hidden, 0);
+    EXPECT_GT(furnished, 0);
+}
+
+TEST(PlayersMap, NoPdfLayoutNamesTheSeedTheOptionsTheCodeThePurposesOrSecrets)
+{
+    if (!Poppler::havePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Generator::Building keep = Generator::makeBuilding(keepOptions());
+    // Written by the command line: a PDF needs the fonts of an application, which this test has none of.
+    const auto write = [&](const QString &layout, const QString &audience) {
+        const QString path = folder.filePath(layout + u'-' + audience + u".pdf"_s);
+        const Export::Testing::CliRun run = Export::Testing::runCli(
+            KeepArguments + QStringList{u"--format"_s, u"pdf"_s, u"--layout"_s, layout, u"--level"_s, u"all"_s,
+                                        u"--rooms"_s, u"--for"_s, audience, u"--output"_s, path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        return pdfWords(path);
+    };
+    // The seed, the options and the building code, which would make the game master's map again.
+    const QString code = QString::fromStdString(Generator::formatBuildingCode(keep.options));
+    const QStringList options{u"Seed"_s,   u"Entrances"_s,      u"Floors"_s, u"Rectangular"_s,
+                              u"Medium"_s, u"Internal Walls"_s, u"keep"_s,   code};
+    // What the game master's key says of the rooms: purposes of one word, as a longer one may be wrapped.
+    QStringList rooms{u"secret"_s, u"Purpose"_s};
+    for (const Generator::RoomFurnishing &room : keep.furnishing().rooms)
+        if (room.purpose.find(' ') == std::string_view::npos)
+            rooms.append(QString::fromStdString(Generator::purposeTitle(room.purpose)));
+    rooms.removeDuplicates();
+    const QRegularExpression seed(u"\\b4242\\b"_s);
+
+    for (const QString &layout : {u"fit"_s, u"scale"_s, u"rooms"_s}) {
+        const QString master = write(layout, u"gm"_s);
+        const QString players = write(layout, u"players"_s);
+        ASSERT_FALSE(players.isEmpty()) << layout.toStdString();
+        EXPECT_TRUE(master.contains(seed)) << layout.toStdString();
+        EXPECT_FALSE(players.contains(seed)) << layout.toStdString();
+        for (const QString &word : options) {
+            EXPECT_TRUE(master.contains(word, Qt::CaseInsensitive))
+                << layout.toStdString() << ": " << word.toStdString();
+            EXPECT_FALSE(players.contains(word, Qt::CaseInsensitive))
+                << layout.toStdString() << ": " << word.toStdString();
+        }
+        // The room sheets' pages name no code, no purpose and no secret even for the game master; the
+        // fitted and scale pages do, in their footers and key pages.
+        for (const QString &word : rooms + QStringList{u"Building code"_s}) {
+            if (layout != u"rooms"_s) {
+                EXPECT_TRUE(master.contains(word, Qt::CaseInsensitive))
+                    << layout.toStdString() << ": " << word.toStdString();
+            }
+            EXPECT_FALSE(players.contains(word, Qt::CaseInsensitive))
+                << layout.toStdString() << ": " << word.toStdString();
+        }
+    }
+}
+
+TEST(PlayersMap, TheFittedPageOfATitledBuildingCarriesTheTitleAndNothingMore)
+{
+    if (!Poppler::havePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QStringList &title, const QString &audience) {
+        const QString path = folder.filePath(audience + QString::number(title.size()) + u".pdf"_s);
+        const Export::Testing::CliRun run = Export::Testing::runCli(
+            KeepArguments + title +
+            QStringList{u"--format"_s, u"pdf"_s, u"--layout"_s, u"fit"_s, u"--for"_s, audience, u"--output"_s, path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        QStringList lines = Poppler::text(path, 1).split(u'\n', Qt::SkipEmptyParts);
+        for (QString &line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        return lines;
+    };
+    const QStringList titled{u"--title"_s, u"The Old Tower"_s};
+    // The caption above the plan, and the footer below it.
+    EXPECT_EQ(write(titled, u"players"_s),
+              QStringList({u"Plotwright - Level 1 - The Old Tower"_s, u"The Old Tower"_s}));
+    EXPECT_EQ(write({}, u"players"_s), QStringList({u"Plotwright - Level 1 - Untitled"_s}));
+    // The game master's footer names the options and the code.
+    const QStringList master = write(titled, u"gm"_s);
+    ASSERT_EQ(master.size(), 3);
+    EXPECT_TRUE(master[1].startsWith(u"Random Seed - 4242"_s)) << master[1].toStdString();
+    EXPECT_TRUE(master[2].startsWith(u"Building code"_s)) << master[2].toStdString();
+}
+
+TEST(PlayersMap, APngShowsARoomOnlyASecretDoorLeadsIntoAsSolidWallWithNothingInIt)
+{
+    const Generator::Building keep = Generator::makeBuilding(keepOptions());
+    int walled = 0;
+    for (Display::PlanStyle style : {Display::PlanStyle::Plan, Display::PlanStyle::Ink}) {
+        const Display::TileSet tiles = Display::TileSet::forStyle(style);
+        const QImage wall = tiles.picture(Display::TileSet::Tile::IntWall).convertToFormat(QImage::Format_RGB32);
+        const QImage outline = tiles.picture(Display::TileSet::Tile::ExtWall).convertToFormat(QImage::Format_RGB32);
+        for (int level = 1; level <= keep.floorCount(); ++level) {
+            const std::vector<int> hidden = hiddenOn(keep, level);
+            const QImage players = png(keep, settingsFor(Audience::Players, style, level, true));
+            const QImage master = png(keep, settingsFor(Audience::GameMaster, style, level, false));
+            for (const Generator::Room &room : keep.rooms().floor(level).rooms) {
+                const bool isHidden = std::ranges::binary_search(hidden, room.number);
+                for (const Generator::Cell &cell : room.cells) {
+                    if (isHidden) {
+                        EXPECT_EQ(cellOf(players, cell), wall) << "room " << room.number;
+                        EXPECT_NE(cellOf(master, cell), wall) << "room " << room.number;
+                        ++walled;
+                    } else {
+                        // Every other room as the game master sees it, furniture and all.
+                        EXPECT_EQ(cellOf(players, cell), cellOf(master, cell)) << "room " << room.number;
+                    }
+                }
+            }
+            // No window gives the room away: the outline beside it is plain.
+            for (const Generator::Window &window : keep.furnishing().windows(level))
+                if (std::ranges::binary_search(hidden, window.room)) {
+                    EXPECT_EQ(cellOf(players, window.at), outline) << "window of room " << window.room;
+                    EXPECT_NE(cellOf(master, window.at), outline) << "window of room " << window.room;
+                }
+        }
+    }
+    EXPECT_GT(walled, 0);
+}
+
+TEST(PlayersMap, AnSvgDrawsARoomOnlyASecretDoorLeadsIntoAsWallWithNothingInIt)
+{
+    const Generator::Building keep = Generator::makeBuilding(keepOptions());
+    const QString wallClass = Display::TileSet::name(Display::TileSet::Tile::IntWall);
+    int walled = 0;
+    for (int level = 1; level <= keep.floorCount(); ++level) {
+        const std::vector<int> hidden = hiddenOn(keep, level);
+        std::vector<QRect> hiddenCells;
+        for (const Generator::Room &room : keep.rooms().floor(level).rooms)
+            if (std::ranges::binary_search(hidden, room.number))
+                for (const Generator::Cell &cell : room.cells)
+                    hiddenCells.push_back(
+                        QRect(Display::cellOrigin(cell.x, cell.y), QSize(Display::CellPixels, Display::CellPixels)));
+        // Each hidden cell's tile class, and how many points of the furniture's outlines lie inside one.
+        const auto read = [&](Audience audience) {
+            const QByteArray svg =
+                exported(keep, Export::Format::Svg, settingsFor(audience, Display::PlanStyle::Plan, level, false));
+            QXmlStreamReader xml(svg);
+            QString group;
+            std::vector<QString> classes(hiddenCells.size());
+            int furnitureInside = 0;
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                const QXmlStreamAttributes attributes = xml.attributes();
+                if (xml.name() == u"g"_s) {
+                    group = attributes.value(u"id"_s).toString();
+                } else if (xml.name() == u"rect"_s && group == u"cells"_s) {
+                    const QRect run(attributes.value(u"x"_s).toInt(), attributes.value(u"y"_s).toInt(),
+                                    attributes.value(u"width"_s).toInt(), attributes.value(u"height"_s).toInt());
+                    for (std::size_t i = 0; i < hiddenCells.size(); ++i)
+                        if (run.contains(hiddenCells[i]))
+                            classes[i] = attributes.value(u"class"_s).toString();
+                } else if (xml.name() == u"path"_s && group == u"furniture"_s) {
+                    const QStringList numbers = attributes.value(u"d"_s).toString().split(
+                        QRegularExpression(u"[^-0-9.]+"_s), Qt::SkipEmptyParts);
+                    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
+                        const QPointF point(numbers[i].toDouble(), numbers[i + 1].toDouble());
+                        for (const QRect &cell : hiddenCells)
+                            furnitureInside += QRectF(cell).contains(point) ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+            return std::pair{classes, furnitureInside};
+        };
+        const auto [playerClasses, playerFurniture] = read(Audience::Players);
+        const auto [masterClasses, masterFurniture] = read(Audience::GameMaster);
+        for (std::size_t i = 0; i < hiddenCells.size(); ++i) {
+            EXPECT_EQ(playerClasses[i], wallClass) << "level " << level << " cell " << i;
+            EXPECT_NE(masterClasses[i], wallClass) << "level " << level << " cell " << i;
+            ++walled;
+        }
+        EXPECT_EQ(playerFurniture, 0) << "level " << level;
+        bool furnished = false;
+        for (int room : hidden)
+            furnished = furnished || !keep.furnishing().room(room).pieces.empty();
+        if (furnished) {
+            EXPECT_GT(masterFurniture, 0) << "level " << level;
+        }
+    }
+    EXPECT_GT(walled, 0);
+}
+
+TEST(PlayersMap, APngOrAnSvgCarriesNoTextThatNamesTheBuilding)
+{
+    const Generator::Building keep = Generator::makeBuilding(keepOptions());
+    for (int level = 1; level <= keep.floorCount(); ++level) {
+        const Export::ExportSettings settings = settingsFor(Audience::Players, Display::PlanStyle::Plan, level, true);
+        // The PNG's chunks, by name: no text chunk of any kind.
+        const QByteArray png = exported(keep, Export::Format::Png, settings);
+        QStringList chunks;
+        for (qsizetype at = 8; at + 8 <= png.size();) {
+            const auto length = qFromBigEndian<quint32>(png.constData() + at);
+            chunks << QString::fromLatin1(png.mid(at + 4, 4));
+            at += 12 + qsizetype(length);
+        }
+        ASSERT_EQ(chunks.value(0), u"IHDR"_s);
+        EXPECT_EQ(chunks.last(), u"IEND"_s);
+        for (const QString &text : {u"tEXt"_s, u"zTXt"_s, u"iTXt"_s})
+            EXPECT_FALSE(chunks.contains(text)) << text.toStdString();
+        // The SVG's words: its text and comments, and no element of metadata beside its title.
+        QXmlStreamReader svg(exported(keep, Export::Format::Svg, settings));
+        QStringList words;
+        while (!svg.atEnd()) {
+            const QXmlStreamReader::TokenType token = svg.readNext();
+            if ((token == QXmlStreamReader::Characters && !svg.isWhitespace()) || token == QXmlStreamReader::Comment)
+                words << svg.text().toString();
+            if (token == QXmlStreamReader::StartElement) {
+                EXPECT_NE(svg.name(), u"metadata"_s);
+                EXPECT_NE(svg.name(), u"desc"_s);
+                EXPECT_NE(svg.name(), u"text"_s);
+            }
+        }
+        EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+        EXPECT_EQ(words, QStringList{u"Plotwright - Level %1 - Untitled"_s.arg(level)});
+    }
 }

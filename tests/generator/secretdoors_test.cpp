@@ -265,3 +265,162 @@ TEST(BuildingCode, CarriesTheSecretDoorsAfterTheKind)
     unknown.SecretDoors = static_cast<SecretDoorAmount>(3);
     EXPECT_THROW(validate(unknown), std::invalid_argument);
 }
+
+namespace {
+
+/** A furnishing of @p floors floors with nothing but the secret doors @p secrets on @p level. */
+Furnishing secretDoorsOn(int floors, int level, std::vector<Cell> secrets)
+{
+    Furnishing furnishing;
+    furnishing.secretDoorAmount = SecretDoorAmount::Few;
+    for (int l = 1; l <= floors; ++l)
+        furnishing.floors.push_back({l, {}, l == level ? secrets : std::vector<Cell>()});
+    return furnishing;
+}
+
+} // namespace
+
+TEST(HiddenRooms, AreThoseOnlyASecretDoorLeadsInto)
+{
+    const auto handBuilt = &Testing::handBuiltBuilding;
+    const std::vector<std::string> twoRooms{"#######", "#..w..#", "#..|..#", "#..w..#", "#E#####"};
+    struct Case
+    {
+        const char *what;
+        std::vector<std::vector<std::string>> floors;
+        Cell stair;
+        int level;
+        std::vector<Cell> secrets;
+        std::vector<int> hidden;
+    };
+    const std::vector<Case> cases{
+        {"a room behind a secret door", {twoRooms}, {1, 1}, 1, {{3, 2}}, {2}},
+        {"the same room behind a plain door", {twoRooms}, {1, 1}, 1, {}, {}},
+        {"a room no door reaches at all is shown; the one behind the secret door is not",
+         {{"#########", "#..w..w.#", "#..|..w.#", "#..w..w.#", "#E#######"}},
+         {1, 1},
+         1,
+         {{3, 2}},
+         {2}},
+        {"a room with a secret door and a plain one from a room with an entrance",
+         {{"##########", "#..w..w..#", "#..|..|..#", "#..w..w..#", "#E######E#"}},
+         {1, 1},
+         1,
+         {{3, 2}},
+         {}},
+        {"a room beyond the one behind a secret door is hidden with it",
+         {{"##########", "#..w..w..#", "#..|..|..#", "#..w..w..#", "#E########"}},
+         {1, 1},
+         1,
+         {{3, 2}},
+         {2, 3}},
+        {"a secret door between two rooms that each have an entrance",
+         {{"#######", "#..w..#", "#..|..#", "#..w..#", "#E###E#"}},
+         {1, 1},
+         1,
+         {{3, 2}},
+         {}},
+        {"upstairs, the room behind a secret door from the stairs' room (numbered 3)",
+         {twoRooms, {"#######", "#..w..#", "#..|..#", "#..w..#", "#######"}},
+         {5, 1},
+         2,
+         {{3, 2}},
+         {4}},
+        {"upstairs, with the stairs on the other side of the secret door (room 3)",
+         {twoRooms, {"#######", "#..w..#", "#..|..#", "#..w..#", "#######"}},
+         {1, 1},
+         2,
+         {{3, 2}},
+         {4}},
+    };
+    for (const Case &c : cases) {
+        const Building building = handBuilt(c.floors, {1, 3}, c.stair);
+        const Furnishing furnishing = secretDoorsOn(building.floorCount(), c.level, c.secrets);
+        EXPECT_EQ(hiddenRooms(building, furnishing, c.level), c.hidden) << c.what;
+        // The other floors keep every room.
+        for (int level = 1; level <= building.floorCount(); ++level)
+            if (level != c.level) {
+                EXPECT_EQ(hiddenRooms(building, furnishing, level), std::vector<int>()) << c.what;
+            }
+    }
+    const Building building = handBuilt({twoRooms}, {1, 3}, {1, 1});
+    EXPECT_THROW((void)hiddenRooms(building, secretDoorsOn(1, 1, {{3, 2}}), 2), std::out_of_range);
+}
+
+TEST(HiddenRooms, ThePlayersPictureWallsThemInAndNothingElse)
+{
+    // Room 1 has the entrance, room 2 lies behind the one possible secret door, room 3 has no door.
+    Building building =
+        Testing::handBuiltBuilding({{"#########", "#..w..w.#", "#..|..w.#", "#..w..w.#", "#E#######"}}, {1, 3}, {1, 1});
+    EXPECT_EQ(playersPictureCells(building, 1), pictureCells(building, 1)) << "no secret door, nothing hidden";
+    building.options.SecretDoors = SecretDoorAmount::Few;
+    ASSERT_EQ(building.furnishing().secretDoors(1), std::vector<Cell>({{3, 2}}));
+    ASSERT_EQ(hiddenRooms(building, building.furnishing(), 1), std::vector<int>{2});
+
+    TileGrid expected = pictureCells(building, 1);
+    EXPECT_EQ(expected.at(3, 2), tcIntWall);
+    for (const Cell &cell : building.rooms().floor(1).rooms.at(1).cells) {
+        EXPECT_EQ(expected.at(cell.x, cell.y), tcFloor);
+        expected.at(cell.x, cell.y) = tcIntWall;
+    }
+    const TileGrid players = playersPictureCells(building, 1);
+    EXPECT_EQ(players, expected);
+    EXPECT_EQ(players.at(7, 2), tcFloor) << "the room no door reaches is still shown";
+    EXPECT_EQ(players.at(1, 2), tcFloor);
+}
+
+TEST(HiddenRooms, SweepHidesEveryRoomTheSecretDoorsCutOffAndNoRoomTheyDoNot)
+{
+    BuildingGenerator generator;
+    int hiddenTotal = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const GenerationOptions options = sweepOptions(i);
+        const Building building = makeBuilding(generator, options);
+        const std::string code = formatBuildingCode(options);
+        const Furnishing &furnishing = building.furnishing();
+        const BuildingRooms &rooms = building.rooms();
+
+        std::map<int, std::vector<Cell>> secrets;
+        std::set<int> hidden;
+        for (const FloorRooms &floor : rooms.floors) {
+            secrets[floor.level] = furnishing.secretDoors(floor.level);
+            const std::vector<int> onFloor = hiddenRooms(building, furnishing, floor.level);
+            ASSERT_TRUE(std::ranges::is_sorted(onFloor)) << code;
+            hidden.insert(onFloor.begin(), onFloor.end());
+            const std::vector<Cell> &floorSecrets = secrets[floor.level];
+            for (const Room &room : floor.rooms) {
+                if (!std::ranges::binary_search(onFloor, room.number))
+                    continue;
+                // Nothing leads into it but secret doors and the doors of other hidden rooms.
+                EXPECT_TRUE(room.entrances.empty()) << code << " room " << room.number;
+                EXPECT_FALSE(room.stair) << code << " room " << room.number;
+                for (const RoomDoor &door : room.doors)
+                    EXPECT_TRUE(std::ranges::find(floorSecrets, door.at) != floorSecrets.end() ||
+                                std::ranges::binary_search(onFloor, door.to))
+                        << code << " room " << room.number;
+            }
+            if (i % 50 == 0) {
+                // The players' picture is the picture with those rooms walled in.
+                TileGrid expected = pictureCells(building, floor.level);
+                for (const Room &room : floor.rooms)
+                    if (std::ranges::binary_search(onFloor, room.number)) {
+                        for (const Cell &cell : room.cells)
+                            expected.at(cell.x, cell.y) = tcIntWall;
+                        for (const RoomDoor &door : room.doors)
+                            expected.at(door.at.x, door.at.y) = tcIntWall;
+                    }
+                EXPECT_EQ(playersPictureCells(building, floor.level), expected) << code << " level " << floor.level;
+            }
+        }
+        // Every room that closing the secret doors cuts off from the entrance is hidden.
+        const std::set<int> open = reachFromRoomOne(rooms);
+        const std::set<int> closed = reachFromRoomOne(rooms, secrets);
+        for (int room : open)
+            if (!closed.count(room)) {
+                EXPECT_TRUE(hidden.count(room)) << code << " room " << room;
+            }
+        hiddenTotal += static_cast<int>(hidden.size());
+    }
+    // Most secret doors hide a room: the sweep must see many.
+    EXPECT_GT(hiddenTotal, 1000);
+}

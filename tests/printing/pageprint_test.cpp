@@ -217,6 +217,44 @@ TEST(PagePrint, PrintsCaptionPictureAndFooterWhereTheyBelong)
     }
 }
 
+TEST(PagePrint, ThePlayersMapsFooterIsTheTitleAloneAndNothingForAnUntitledBuilding)
+{
+    Testing::FakePrinter printer(page4800(4800));
+    Testing::TestHost host(printer, Testing::planPicture({28, 38}));
+    host.generationOptions.SeedText = "4242";
+    host.generationOptions.Title = "The Old Tower";
+    host.captionText = QStringLiteral("Plotwright - Level 1 - The Old Tower");
+    host.shownAudience = Plotwright::Display::Audience::Players;
+    Print1Click(host);
+    ASSERT_TRUE(host.seen.empty());
+    ASSERT_EQ(printer.texts.size(), 2u);
+    EXPECT_EQ(printer.texts[0].text, host.captionText);
+    EXPECT_EQ(printer.texts[1].text, QStringLiteral("The Old Tower")) << "no seed, no options, no date";
+    EXPECT_GE(printer.texts[1].baseline.y(), 6800 - textHeight(8)) << "where the game master's footer stands";
+    ASSERT_EQ(printer.images.size(), 1u);
+    const QRect withFooter = printer.images[0].target;
+
+    // Untitled, the players' page has its caption and its picture where they were, and no footer.
+    Testing::FakePrinter untitledPrinter(page4800(4800));
+    Testing::TestHost untitled(untitledPrinter, Testing::planPicture({28, 38}));
+    untitled.generationOptions.SeedText = "4242";
+    untitled.shownAudience = Plotwright::Display::Audience::Players;
+    Print1Click(untitled);
+    ASSERT_TRUE(untitled.seen.empty());
+    ASSERT_EQ(untitledPrinter.texts.size(), 1u);
+    EXPECT_EQ(untitledPrinter.texts[0].text, untitled.captionText);
+    ASSERT_EQ(untitledPrinter.images.size(), 1u);
+    EXPECT_EQ(untitledPrinter.images[0].target, withFooter);
+
+    // The game master's footer of the same building names the seed.
+    Testing::FakePrinter masterPrinter(page4800(4800));
+    Testing::TestHost master(masterPrinter, Testing::planPicture({28, 38}));
+    master.generationOptions = host.generationOptions;
+    Print1Click(master);
+    ASSERT_EQ(masterPrinter.texts.size(), 2u);
+    EXPECT_TRUE(masterPrinter.texts[1].text.startsWith(QStringLiteral("Random Seed - 4242")));
+}
+
 TEST(PagePrint, ReportsEveryFailureWithTheCursorRestoredAndNoJobLeftOpen)
 {
     struct Case

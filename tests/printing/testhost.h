@@ -40,6 +40,7 @@ public:
     }
     QString caption() const override { return captionText; }
     const Generator::GenerationOptions &options() const override { return generationOptions; }
+    Display::Audience audience() const override { return shownAudience; }
     QWidget *planWindow() const override { return window.get(); }
     Printer &printer() override { return *m_printer; }
     MessageSink &messages() override { return *this; }
@@ -55,6 +56,7 @@ public:
     QImage picture;
     QString captionText = QStringLiteral("Plotwright - Level 1 - Untitled");
     Generator::GenerationOptions generationOptions;
+    Display::Audience shownAudience = Display::Audience::GameMaster;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     /** How often a print command read the picture shown. */
     mutable int pictureReads = 0;
