@@ -2,16 +2,11 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "plan/levelmap.h"
+
 namespace Plotwright::Display {
 
-/**
- * Whom a map is for. The game master's shows room numbers (where asked for) and marks each secret
- * door with an "S"; the players' shows neither, so a secret door is only the wall around it.
- */
-enum class Audience
-{
-    GameMaster,
-    Players
-};
+/** Whom a map is for: decided, with everything it entails, by the plan's map step (Document::levelMap()). */
+using Audience = Document::Audience;
 
 } // namespace Plotwright::Display

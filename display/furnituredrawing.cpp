@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "furnituredrawing.h"
 
-#include "generator/secretdoors.h"
 #include "planrenderer.h"
 
 #include <QImage>
@@ -306,13 +305,10 @@ std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLef
     return sketch.place(transform, cellSize);
 }
 
-std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building, int level, QPointF origin,
-                                             qreal cellSize, PlanStyle style, Audience audience)
+std::vector<FurnitureShape> furnishingShapes(const Document::LevelMap &map, QPointF origin, qreal cellSize,
+                                             PlanStyle style)
 {
     std::vector<FurnitureShape> shapes;
-    const Generator::Furnishing &furnishing = building.furnishing();
-    if (furnishing.empty())
-        return shapes;
     const auto at = [&](Generator::Cell cell) {
         return QPointF(origin.x() + cell.x * cellSize, origin.y() + cell.y * cellSize);
     };
@@ -320,23 +316,21 @@ std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building
         for (FurnitureShape &shape : more)
             shapes.push_back(std::move(shape));
     };
-    if (furnishing.furnished()) {
-        // The players see nothing of a room only a secret door leads into: no window beside it, nothing in it.
-        const std::vector<int> hidden =
-            audience == Audience::Players ? Generator::hiddenRooms(building, furnishing, level) : std::vector<int>();
-        const auto shown = [&hidden](int room) { return !std::ranges::binary_search(hidden, room); };
-        for (const Generator::Window &window : furnishing.windows(level))
-            if (shown(window.room))
-                add(windowShapes(window, at(window.at), cellSize, style));
-        for (const Generator::Room &room : building.rooms().floor(level).rooms)
-            if (shown(room.number))
-                for (const PlacedPiece &piece : furnishing.room(room.number).pieces)
-                    add(pieceShapes(piece, at(piece.at), cellSize, style));
-    }
-    if (audience == Audience::GameMaster)
-        for (const Generator::Cell &secret : furnishing.secretDoors(level))
-            add(secretDoorMark(at(secret), cellSize, style));
+    for (const Generator::Window &window : map.windows)
+        add(windowShapes(window, at(window.at), cellSize, style));
+    for (const PlacedPiece &piece : map.pieces)
+        add(pieceShapes(piece, at(piece.at), cellSize, style));
+    for (const Generator::Cell &secret : map.secretMarks)
+        add(secretDoorMark(at(secret), cellSize, style));
     return shapes;
+}
+
+std::vector<FurnitureShape> furnishingShapes(const Generator::Building &building, int level, QPointF origin,
+                                             qreal cellSize, PlanStyle style, Audience audience)
+{
+    if (building.furnishing().empty())
+        return {};
+    return furnishingShapes(Document::levelMap(building, level, audience, false), origin, cellSize, style);
 }
 
 void drawShapes(QPainter &painter, const std::vector<FurnitureShape> &shapes, const QRectF &area)

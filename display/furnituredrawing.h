@@ -43,6 +43,10 @@ struct FurnitureShape
                                                            QPointF origin, qreal cellSize, PlanStyle style,
                                                            Audience audience);
 
+/** The same shapes of what @p map shows: its windows, its pieces, then its secret door marks. */
+[[nodiscard]] std::vector<FurnitureShape> furnishingShapes(const Document::LevelMap &map, QPointF origin,
+                                                           qreal cellSize, PlanStyle style);
+
 /** The "S" across a secret door whose cell has its top-left corner at @p topLeft: a light halo, then the letter. */
 [[nodiscard]] std::vector<FurnitureShape> secretDoorMark(QPointF topLeft, qreal cellSize, PlanStyle style);
 

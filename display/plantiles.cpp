@@ -11,15 +11,26 @@ namespace Plotwright::Display {
 
 PlanTiles PlanTiles::of(const Generator::Building &building, int level, SecretDoorTiles secrets)
 {
+    if (secrets == SecretDoorTiles::WallAndRoomsBehind)
+        return of(building, level, Audience::Players);
+    return of(building, Document::levelMap(building, level, Audience::GameMaster, false),
+              secrets == SecretDoorTiles::Door);
+}
+
+PlanTiles PlanTiles::of(const Generator::Building &building, int level, Audience audience)
+{
+    return of(building, Document::levelMap(building, level, audience, false));
+}
+
+PlanTiles PlanTiles::of(const Generator::Building &building, const Document::LevelMap &map, bool passages)
+{
     const int gridWidth = building.GridWidth;
     const int gridHeight = building.GridHeight;
     if (gridWidth < 0 || gridWidth > Generator::GridSize || gridHeight < 0 || gridHeight > Generator::GridSize)
         throw std::out_of_range("the building's extents " + std::to_string(gridWidth) + " × " +
                                 std::to_string(gridHeight) + " do not fit the grid");
-    const Generator::TileGrid cells = secrets == SecretDoorTiles::Door ? Generator::shownCells(building, level)
-                                      : secrets == SecretDoorTiles::Wall
-                                          ? Generator::pictureCells(building, level)
-                                          : Generator::playersPictureCells(building, level);
+    const Generator::TileGrid &cells = passages ? map.passages : map.cells;
+    const int level = map.level;
 
     PlanTiles tiles;
     tiles.m_width = gridWidth;
@@ -36,12 +47,6 @@ PlanTiles PlanTiles::of(const Generator::Building &building, int level, SecretDo
         }
     }
     return tiles;
-}
-
-PlanTiles PlanTiles::of(const Generator::Building &building, int level, Audience audience)
-{
-    return of(building, level,
-              audience == Audience::Players ? SecretDoorTiles::WallAndRoomsBehind : SecretDoorTiles::Wall);
 }
 
 PlanTiles::Tile PlanTiles::at(int x, int y) const noexcept

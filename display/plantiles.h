@@ -43,6 +43,11 @@ public:
      * find. */
     [[nodiscard]] static PlanTiles of(const Generator::Building &building, int level, Audience audience);
 
+    /** The tiles of the level @p map shows of @p building: its cells, or with @p passages the squares walls are traced
+     * from. */
+    [[nodiscard]] static PlanTiles of(const Generator::Building &building, const Document::LevelMap &map,
+                                      bool passages = false);
+
     [[nodiscard]] int width() const noexcept { return m_width; }
     [[nodiscard]] int height() const noexcept { return m_height; }
     [[nodiscard]] int level() const noexcept { return m_level; }

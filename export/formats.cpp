@@ -67,29 +67,31 @@ std::vector<FileJob> textFiles(const Building &building, const ExportSettings &,
     return {{path, bytesProducer([&building] { return QByteArray::fromStdString(buildingText(building)); })}};
 }
 
-bool forPlayers(const ExportSettings &settings)
+/** What @p level of @p building shows to the audience @p settings name, with the numbers they ask for. */
+Document::LevelMap mapOf(const Building &building, const ExportSettings &settings, int level)
 {
-    return settings.audience == Display::Audience::Players;
+    return Document::levelMap(building, level, settings.audience, settings.roomNumbers);
 }
 
 /** Whether the level's picture has anything drawn over its tiles for this audience: furniture, or secret door marks. */
-bool hasOverlay(const Building &building, const ExportSettings &settings)
+bool hasOverlay(const Building &building, const Document::LevelMap &map)
 {
     const Generator::Furnishing &furnishing = building.furnishing();
-    return furnishing.furnished() || (!forPlayers(settings) && furnishing.hasSecretDoors());
+    return furnishing.furnished() || (map.audience == Display::Audience::GameMaster && furnishing.hasSecretDoors());
 }
 
 /**
- * The furniture and secret door marks, and with room numbers asked for the game master the numbers,
- * of the level at @p pixelsPerGrid, for a streamed PNG.
+ * The furniture, the secret door marks and the room numbers that @p map shows, at @p pixelsPerGrid,
+ * for a streamed PNG.
  */
-PngOverlay planOverlay(const Building &building, const ExportSettings &settings, int pixelsPerGrid)
+PngOverlay planOverlay(const Building &building, const Document::LevelMap &map, Display::PlanStyle style,
+                       int pixelsPerGrid)
 {
     const qreal scale = qreal(pixelsPerGrid) / Display::CellPixels;
     const QPointF origin = QPointF(Display::cellOrigin(0, 0)) * scale;
     auto shapes = std::make_shared<const std::vector<Display::FurnitureShape>>(
-        Display::furnishingShapes(building, settings.level, origin, pixelsPerGrid, settings.style, settings.audience));
-    const bool numbers = settings.roomNumbers && !forPlayers(settings);
+        Display::furnishingShapes(map, origin, pixelsPerGrid, style));
+    const bool numbers = map.numbers;
     PngOverlay overlay;
     for (const Display::FurnitureShape &shape : *shapes)
         for (const QColor &colour : {shape.fill, shape.stroke})
@@ -100,8 +102,8 @@ PngOverlay planOverlay(const Building &building, const ExportSettings &settings,
             overlay.colours.push_back(colour.rgb());
     std::sort(overlay.colours.begin(), overlay.colours.end());
     overlay.colours.erase(std::unique(overlay.colours.begin(), overlay.colours.end()), overlay.colours.end());
-    overlay.draw = [shapes, numbers, origin, pixelsPerGrid, &building, level = settings.level](QPainter &painter,
-                                                                                               const QRect &band) {
+    overlay.draw = [shapes, numbers, origin, pixelsPerGrid, &building, level = map.level](QPainter &painter,
+                                                                                          const QRect &band) {
         Display::drawShapes(painter, *shapes, band);
         if (numbers)
             Display::drawRoomLabels(painter, building, building.rooms().floor(level), origin, pixelsPerGrid);
@@ -112,18 +114,20 @@ PngOverlay planOverlay(const Building &building, const ExportSettings &settings,
 std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
     FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
+        const Document::LevelMap map = mapOf(building, settings, settings.level);
         QImage picture = Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style),
                                                settings.audience)
                              .picture;
         const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
-        if (!hasOverlay(building, settings)) {
+        if (!hasOverlay(building, map)) {
             // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
-            if (settings.roomNumbers && !forPlayers(settings))
+            if (map.numbers)
                 Display::drawRoomLabels(picture, building, settings.level);
             return writeScaledPng(out, picture, size, &error);
         }
         // Furniture and marks are drawn at the picture's own scale, and the numbers over them.
-        return writeScaledPng(out, picture, size, &error, planOverlay(building, settings, settings.pixelsPerGrid));
+        return writeScaledPng(out, picture, size, &error,
+                              planOverlay(building, map, settings.style, settings.pixelsPerGrid));
     };
     return {{path, guarded(std::move(produce))}};
 }
@@ -131,14 +135,15 @@ std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &se
 std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
     return {{path, bytesProducer([&building, settings] {
+                 const Document::LevelMap map = mapOf(building, settings, settings.level);
                  std::vector<Display::RoomLabel> labels;
-                 if (settings.roomNumbers && !forPlayers(settings))
+                 if (map.numbers)
                      labels = Display::roomLabels(building, building.rooms().floor(settings.level),
                                                   QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
-                 return planSvg(Display::PlanTiles::of(building, settings.level, settings.audience),
+                 return planSvg(Display::PlanTiles::of(building, map),
                                 Display::planCaption(settings.level, building.title()), settings.style, labels,
-                                Display::furnishingShapes(building, settings.level, QPointF(Display::cellOrigin(0, 0)),
-                                                          Display::CellPixels, settings.style, settings.audience));
+                                Display::furnishingShapes(map, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels,
+                                                          settings.style));
              })}};
 }
 
@@ -151,30 +156,22 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
                  const QImage picture =
                      Display::DrawBuilding(building, level, Display::TileSet::fromResources(), settings.audience)
                          .picture;
-                 ExportSettings shown = settings;
-                 shown.level = level;
-                 shown.style = Display::PlanStyle::Plan;
-                 shown.roomNumbers = false;
+                 // The tabletop draws no numbers; its picture is always the plan's own style.
+                 const Document::LevelMap map = Document::levelMap(building, level, settings.audience, false);
                  std::vector<UvttWindow> windows;
-                 const std::vector<int> hidden = forPlayers(settings)
-                                                     ? Generator::hiddenRooms(building, building.furnishing(), level)
-                                                     : std::vector<int>();
                  if (settings.windowPortals)
-                     for (const Generator::Window &window : building.furnishing().windows(level))
-                         if (!std::ranges::binary_search(hidden, window.room))
-                             windows.push_back({window.at.x, window.at.y,
-                                                window.side == Generator::RoomSide::North ||
-                                                    window.side == Generator::RoomSide::South});
-                 // Both maps have the same size and origin; the game master's keeps each
-                 // secret door as a closed portal under its wall, the players' walls it in,
-                 // and the rooms only it leads into with it.
-                 const Display::SecretDoorTiles secrets = forPlayers(settings)
-                                                              ? Display::SecretDoorTiles::WallAndRoomsBehind
-                                                              : Display::SecretDoorTiles::Door;
-                 const QJsonObject document = uvttDocument(
-                     picture, Display::PlanTiles::of(building, level, secrets), settings.pixelsPerGrid,
-                     hasOverlay(building, shown) ? planOverlay(building, shown, settings.pixelsPerGrid) : PngOverlay(),
-                     windows);
+                     for (const Generator::Window &window : map.windows)
+                         windows.push_back(
+                             {window.at.x, window.at.y,
+                              window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
+                 // Both maps have the same size and origin; the game master's keeps each secret door
+                 // as a closed portal under its wall, the players' walls it in with the rooms behind it.
+                 const QJsonObject document =
+                     uvttDocument(picture, Display::PlanTiles::of(building, map, true), settings.pixelsPerGrid,
+                                  hasOverlay(building, map)
+                                      ? planOverlay(building, map, Display::PlanStyle::Plan, settings.pixelsPerGrid)
+                                      : PngOverlay(),
+                                  windows);
                  return QJsonDocument(document).toJson(QJsonDocument::Compact);
              })});
     }
@@ -198,10 +195,10 @@ std::vector<FileJob> ofBuilding(const Document::Plan &plan, const ExportSettings
     return files(plan.building, settings, path);
 }
 
-std::vector<FileJob> pdfFiles(const Building &building, const ExportSettings &settings, const std::string &path)
+std::vector<FileJob> pdfFiles(const Document::Plan &plan, const ExportSettings &settings, const std::string &path)
 {
-    FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
-        return writePlanPdf(out, building, settings, error);
+    FileProducer produce = [&plan, settings](QIODevice &out, QString &error) {
+        return writePlanPdf(out, plan, settings, error);
     };
     return {{path, guarded(std::move(produce))}};
 }
@@ -221,7 +218,7 @@ const std::vector<FormatInfo> &formats()
         {Format::Uvtt, "uvtt", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid, false, false, true, false,
          &ofBuilding<uvttFiles>},
         {Format::Key, "key", "md", FileOrStandardOutput, Every, 0, false, false, false, false, &keyFiles},
-        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, true, &ofBuilding<pdfFiles>},
+        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, true, &pdfFiles},
         {Format::Plan, "plan", "plotwright", FileOrStandardOutput, Every, 0, false, false, false, false, &planFiles},
     };
     return table;

@@ -17,8 +17,9 @@ namespace Plotwright::Export {
 
 LevelDrawing::LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
                            Display::Audience audience)
-    : m_building(building), m_level(level), m_style(style), m_roomNumbers(roomNumbers), m_audience(audience),
-      m_tiles(Display::PlanTiles::of(building, level, audience))
+    : m_building(building), m_level(level), m_style(style),
+      m_map(Document::levelMap(building, level, audience, roomNumbers)),
+      m_tiles(Display::PlanTiles::of(building, m_map))
 {
     // The ink style is drawn as shapes; only the plan style keeps its pictures, pixel for pixel.
     if (style == Display::PlanStyle::Plan)
@@ -56,11 +57,10 @@ void LevelDrawing::drawOverPlan(QPainter &painter, QPointF origin, double cellSi
     if (!m_building.furnishing().empty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        Display::drawShapes(
-            painter, Display::furnishingShapes(m_building, m_level, origin, cellSize, m_style, m_audience), visible);
+        Display::drawShapes(painter, Display::furnishingShapes(m_map, origin, cellSize, m_style), visible);
         painter.restore();
     }
-    if (m_roomNumbers)
+    if (m_map.numbers)
         Display::drawRoomLabels(painter, m_building, m_building.rooms().floor(m_level), origin, cellSize);
 }
 

@@ -27,9 +27,8 @@ class LevelDrawing
 {
 public:
     /**
-     * The drawing of @p level of @p building in @p style, with its room numbers when @p roomNumbers,
-     * for @p audience (the game master's shows the secret doors' marks, the players' none of the rooms
-     * that only a secret door leads into).
+     * The drawing of @p level of @p building in @p style for @p audience, with its room numbers when
+     * @p roomNumbers asks for them and the audience may see them (Document::levelMap()).
      */
     LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
                  Display::Audience audience = Display::Audience::GameMaster);
@@ -51,8 +50,7 @@ private:
     const Generator::Building &m_building;
     int m_level;
     Display::PlanStyle m_style;
-    bool m_roomNumbers;
-    Display::Audience m_audience;
+    Document::LevelMap m_map; ///< what the level shows to the audience, numbers included
     Display::PlanTiles m_tiles;
     QImage m_picture; ///< the plan style's tile picture; empty in the ink style
 };

@@ -4,7 +4,7 @@
 
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
-#include "generator/secretdoors.h"
+#include "plan/levelmap.h"
 #include "printlayout.h"
 
 #include <algorithm>
@@ -200,11 +200,9 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
                       double overlapMm, bool players)
 {
     const Generator::FloorRooms &floor = building.rooms().floor(level);
-    Unseen unseen;
-    if (players) {
-        unseen.doors = building.furnishing().secretDoors(level);
-        unseen.rooms = Generator::hiddenRooms(building, building.furnishing(), level);
-    }
+    const Document::LevelMap map = Document::levelMap(
+        building, level, players ? Document::Audience::Players : Document::Audience::GameMaster, false);
+    const Unseen unseen{map.hiddenDoors, map.hiddenRooms};
     const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor, unseen);
     RoomSheets sheets;
     for (const Generator::Room &room : floor.rooms) {

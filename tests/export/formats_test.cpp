@@ -45,7 +45,8 @@ std::string pathIn(const QTemporaryDir &folder, const char *name)
 
 TEST(FormatTable, EveryFormatHasOneRowFoundByItsName)
 {
-    const Format all[] = {Format::Json, Format::Text, Format::Png, Format::Svg, Format::Uvtt, Format::Key, Format::Pdf};
+    const Format all[] = {Format::Json, Format::Text, Format::Png, Format::Svg,
+                          Format::Uvtt, Format::Key,  Format::Pdf, Format::Plan};
     ASSERT_EQ(Export::formats().size(), std::size(all));
     QSet<QString> names;
     for (Format format : all) {
@@ -57,7 +58,7 @@ TEST(FormatTable, EveryFormatHasOneRowFoundByItsName)
     }
     EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(all)));
     EXPECT_EQ(Export::formatNamed("pdf2"), std::nullopt);
-    EXPECT_EQ(Export::formatNames(), "json, text, png, svg, uvtt, key or pdf");
+    EXPECT_EQ(Export::formatNames(), "json, text, png, svg, uvtt, key, pdf or plan");
 }
 
 TEST(FormatTable, OneLevelFormatsWriteOneFileAndTheOthersOnePerFloorOrOneForAll)

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "levelmap.h"
+
+#include "generator/rooms.h"
+#include "generator/secretdoors.h"
+
+#include <algorithm>
+
+namespace Plotwright::Document {
+
+using namespace Generator;
+
+LevelMap levelMap(const Building &building, int level, Audience audience, bool numbers)
+{
+    LevelMap map;
+    map.level = level;
+    map.audience = audience;
+    const bool players = audience == Audience::Players;
+    const Furnishing &furnishing = building.furnishing();
+    map.cells = players ? playersPictureCells(building, level) : pictureCells(building, level);
+    map.passages = players ? map.cells : shownCells(building, level);
+    if (players) {
+        map.hiddenRooms = hiddenRooms(building, furnishing, level);
+        map.hiddenDoors = furnishing.secretDoors(level);
+    }
+    const auto shown = [&map](int room) { return !std::ranges::binary_search(map.hiddenRooms, room); };
+
+    // The rooms are found only for what needs them: a bare plan without numbers never pays for them.
+    if (furnishing.furnished()) {
+        for (const Window &window : furnishing.windows(level))
+            if (shown(window.room))
+                map.windows.push_back(window);
+        for (const Room &room : building.rooms().floor(level).rooms)
+            if (shown(room.number))
+                for (const PlacedPiece &piece : furnishing.room(room.number).pieces)
+                    map.pieces.push_back(piece);
+    }
+    if (!players)
+        map.secretMarks = furnishing.secretDoors(level);
+    map.numbers = showsNumbers(audience, numbers);
+    if (map.numbers)
+        for (const Room &room : building.rooms().floor(level).rooms)
+            if (room.label)
+                map.labels.push_back({room.number, *room.label});
+    return map;
+}
+
+LevelMap levelMap(const Plan &plan, int level, Audience audience, bool numbers)
+{
+    LevelMap map = levelMap(plan.building, level, audience, numbers);
+    for (const Light &light : plan.lights)
+        if (light.level == level &&
+            (map.hiddenRooms.empty() ||
+             !std::ranges::binary_search(map.hiddenRooms, plan.rooms().floor(level).roomAt(light.at.x, light.at.y))))
+            map.lights.push_back(light);
+    return map;
+}
+
+} // namespace Plotwright::Document
