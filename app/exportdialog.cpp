@@ -102,19 +102,8 @@ const FilterRow &rowOf(const QString &text)
 
 QString paperLabel(Export::Paper paper)
 {
-    switch (paper) {
-    case Export::Paper::A4:
-        return QStringLiteral("A4");
-    case Export::Paper::Letter:
-        return QStringLiteral("Letter");
-    case Export::Paper::Legal:
-        return QStringLiteral("Legal");
-    case Export::Paper::A3:
-        return QStringLiteral("A3");
-    case Export::Paper::Tabloid:
-        return QStringLiteral("Tabloid");
-    }
-    return {};
+    const std::string_view label = Export::paperInfo(paper).label;
+    return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
 }
 
 /** @p name without the extension of any format it ends with. */

@@ -39,8 +39,8 @@ const QColor NameBackground(0xE8, 0xF0, 0xFC, 0xE0);
 class PlanDocument
 {
 public:
-    PlanDocument(QIODevice &out, const Building &building, const ExportSettings &settings)
-        : m_building(building), m_settings(settings), m_file(out), m_writer(&m_file)
+    PlanDocument(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings)
+        : m_plan(plan), m_building(plan.building), m_settings(settings), m_file(out), m_writer(&m_file)
     {
     }
 
@@ -84,7 +84,7 @@ public:
         m_canvas.setRenderHint(QPainter::LosslessImageRendering, true);
         m_canvas.setRenderHint(QPainter::Antialiasing, true);
 
-        const RoomKey key = numbers() ? roomKey(m_building) : RoomKey{};
+        const RoomKey key = numbers() ? roomKey(m_plan) : RoomKey{};
         for (int level : levels) {
             // One level at a time; pages draw their part of it.
             const LevelDrawing drawing(m_building, level, m_settings.style, numbers(), m_settings.audience);
@@ -127,35 +127,24 @@ private:
         return QStringLiteral("Plotwright - Levels 1-%1 - ").arg(levels.size()) + name;
     }
 
-    static QPageSize pageSize(Paper paper)
-    {
-        switch (paper) {
-        case Paper::A4:
-            return QPageSize(QPageSize::A4);
-        case Paper::Letter:
-            return QPageSize(QPageSize::Letter);
-        case Paper::Legal:
-            return QPageSize(QPageSize::Legal);
-        case Paper::A3:
-            return QPageSize(QPageSize::A3);
-        case Paper::Tabloid:
-            return QPageSize(QPageSize::Tabloid);
-        }
-        return QPageSize(QPageSize::A4);
-    }
+    static QPageSize pageSize(Paper paper) { return QPageSize(paperInfo(paper).pageSize); }
 
     bool forPlayers() const { return m_settings.audience == Display::Audience::Players; }
-    bool numbers() const { return m_settings.roomNumbers && !forPlayers(); }
+    bool numbers() const { return Document::showsNumbers(m_settings.audience, m_settings.roomNumbers); }
 
     // The players' map names no building: its code would make the game master's map again.
-    std::string buildingCode() const
-    {
-        return forPlayers() ? std::string() : Generator::formatBuildingCode(m_building.options);
-    }
+    std::string buildingCode() const { return forPlayers() ? std::string() : m_plan.origin.code; }
 
+    /** Where the plan came from: its code, and whether it was changed since. */
     QString codeLine() const
     {
-        return forPlayers() ? QString() : QStringLiteral("Building code ") + QString::fromStdString(buildingCode());
+        if (forPlayers())
+            return {};
+        RoomKey origin;
+        origin.code = m_plan.origin.code;
+        origin.changed = m_plan.origin.changed;
+        // The key's words, without the backticks that Markdown wants around the code.
+        return QString::fromStdString(originText(origin)).remove(QLatin1Char('`'));
     }
 
     /** Starts the next page; the first page is open from the start. */
@@ -447,11 +436,11 @@ private:
         const QPointF cellOrigin = mapped(QRectF(-m_cells.topLeft() * m_square.mm, QSizeF())).topLeft();
         drawing.draw(m_canvas, cellOrigin, cellSize, mapped(whole));
         m_canvas.restore();
-        std::vector<QRectF> numbers;
-        if (m_settings.roomNumbers && !forPlayers())
+        std::vector<QRectF> numberBoxes;
+        if (numbers())
             for (const Display::RoomLabel &label :
                  Display::roomLabels(m_building, m_building.rooms().floor(level), cellOrigin, cellSize))
-                numbers.push_back(label.box);
+                numberBoxes.push_back(label.box);
 
         // Blue, so the page grid never reads as one of the plan's walls, in either style.
         const QColor blue(0x1F, 0x5F, 0xBF);
@@ -480,7 +469,7 @@ private:
                 };
                 QRectF box = corners[0];
                 for (const QRectF &corner : corners) {
-                    if (std::none_of(numbers.begin(), numbers.end(),
+                    if (std::none_of(numberBoxes.begin(), numberBoxes.end(),
                                      [&corner](const QRectF &number) { return number.intersects(corner); })) {
                         box = corner;
                         break;
@@ -671,6 +660,7 @@ private:
         m_canvas.restore();
     }
 
+    const Document::Plan &m_plan;
     const Building &m_building;
     const ExportSettings &m_settings;
     TrailerWatch m_file;
@@ -724,10 +714,15 @@ QString calibrationText(Square square)
     return text;
 }
 
+bool writePlanPdf(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings, QString &error)
+{
+    PlanDocument document(out, plan, settings);
+    return document.write(error);
+}
+
 bool writePlanPdf(QIODevice &out, const Building &building, const ExportSettings &settings, QString &error)
 {
-    PlanDocument document(out, building, settings);
-    return document.write(error);
+    return writePlanPdf(out, Document::planOf(building), settings, error);
 }
 
 } // namespace Plotwright::Export

@@ -10,16 +10,20 @@
 namespace Plotwright::Export {
 
 /**
- * Writes the PDF of @p building to @p out as @p settings ask: for the scale layout an assembly
+ * Writes the PDF of @p plan to @p out as @p settings ask: for the scale layout an assembly
  * page and then the level's pages at ExportSettings::square per grid cell, in rows from the top,
  * left to right, covering the building and half a square around it, pages of only ground left
  * out; for the fit layout one fitted page. With ExportSettings::everyLevel every floor follows
  * the one below it on the same page grid. In the plan style the plan goes in as lossless pictures
  * at 16 pixels a cell, cut page by page from one level's picture at a time; the ink style is drawn
  * as vector shapes; the text stays text. Title
- * (the caption), subject (the options) and creator ("Plotwright <version>") are set.
- * Returns false with @p error saying why.
+ * (the caption), subject (the options), keywords (the code the plan came from) and creator ("Plotwright <version>") are
+ * set. Returns false with @p error saying why.
  */
+[[nodiscard]] bool writePlanPdf(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings,
+                                QString &error);
+
+/** writePlanPdf() of the plan of @p building (Document::planOf()). */
 [[nodiscard]] bool writePlanPdf(QIODevice &out, const Generator::Building &building, const ExportSettings &settings,
                                 QString &error);
 

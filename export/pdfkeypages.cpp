@@ -85,6 +85,19 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
                 header(true);
             }
             y += row(cells, false) + units(1.2);
+            // The game master's name and notes for the room, under its row from the second column on.
+            const QString notes = QString::fromStdString(roomNotesText(room));
+            if (notes.isEmpty())
+                continue;
+            const double left = area.left() + area.width() * parts[0];
+            const auto notesBox = [&] { return QRectF(left, y, area.right() - left, area.bottom() - y); };
+            if (canvas.boundingRect(notesBox(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notes).bottom() >
+                area.bottom()) {
+                canvas.restore();
+                canvas.save();
+                header(true);
+            }
+            y += text(notesBox(), notes) + units(1.2);
         }
     }
     // Stairs that no room or door of the level reaches are named under the table, as the Markdown key does.

@@ -29,11 +29,11 @@ std::string millimetres(double value)
 const std::vector<PaperInfo> &papers()
 {
     static const std::vector<PaperInfo> table{
-        {Paper::A4, "a4", 210.0, 297.0},
-        {Paper::Letter, "letter", 8.5 * 25.4, 11.0 * 25.4},
-        {Paper::Legal, "legal", 8.5 * 25.4, 14.0 * 25.4},
-        {Paper::A3, "a3", 297.0, 420.0},
-        {Paper::Tabloid, "tabloid", 11.0 * 25.4, 17.0 * 25.4},
+        {Paper::A4, "a4", "A4", 210.0, 297.0, QPageSize::A4},
+        {Paper::Letter, "letter", "Letter", 8.5 * 25.4, 11.0 * 25.4, QPageSize::Letter},
+        {Paper::Legal, "legal", "Legal", 8.5 * 25.4, 14.0 * 25.4, QPageSize::Legal},
+        {Paper::A3, "a3", "A3", 297.0, 420.0, QPageSize::A3},
+        {Paper::Tabloid, "tabloid", "Tabloid", 11.0 * 25.4, 17.0 * 25.4, QPageSize::Tabloid},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QLocale>
+#include <QPageSize>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -69,13 +70,18 @@ enum class Paper
     Tabloid
 };
 
-/** One paper size: its name as the command line spells it and its portrait size in millimetres. */
+/**
+ * One paper size: its name as the command line spells it, as people read it ("Letter"), its
+ * portrait size in millimetres, and the page size a PDF writer knows it by.
+ */
 struct PaperInfo
 {
     Paper paper;
     std::string_view name;
+    std::string_view label;
     double widthMm;
     double heightMm;
+    QPageSize::PageSizeId pageSize;
 };
 
 /** Every paper size, in the order of the enum. */

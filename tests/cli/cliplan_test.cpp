@@ -109,6 +109,18 @@ TEST(CliPlan, TheKeyOfAnOpenedPlanHasItsNotesAndSaysItWasChanged)
     EXPECT_NE(key.out.find("\n| 1 |"), std::string::npos) << key.out;
     EXPECT_NE(key.out.find("|\n| | **Vault \\| \\*one\\*** Trapped.<br>See the ledger. | | |\n"), std::string::npos)
         << key.out;
+
+    // The PDF's key page has them under the row too, and its footer the same origin.
+    const std::string pdf = folder.path + "/notes.pdf";
+    ASSERT_EQ(runCli("--open " + shellQuoted(plan) + " --format pdf --layout fit --rooms --output " + shellQuoted(pdf))
+                  .exitCode,
+              0);
+    const CliRun pdfText = runShell("pdftotext -layout " + shellQuoted(pdf) + " -");
+    ASSERT_EQ(pdfText.exitCode, 0) << pdfText.out;
+    EXPECT_NE(pdfText.out.find("From building code PW1-12-tiny-square-few-1e-1f, changed"), std::string::npos)
+        << pdfText.out;
+    EXPECT_NE(pdfText.out.find("Vault | *one*. Trapped."), std::string::npos) << pdfText.out;
+    EXPECT_NE(pdfText.out.find("See the ledger."), std::string::npos) << pdfText.out;
 }
 
 TEST(CliPlan, AFileThatIsNotAPlanIsRefusedWithOneLineAndNothingIsWritten)
