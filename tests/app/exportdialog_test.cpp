@@ -258,11 +258,11 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
         stillOpen = plan->isVisible();
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(file, (std::vector<std::string>{"Open1=&Open\u2026", "OpenRecent1Menu=Open &Recent", "Print1=&Print",
-                                              "Print25mmScale1=Print &25mm Scale", "Export1=&Export\u2026",
-                                              "CopyBuildingCode1=&Copy Building Code",
-                                              "PrinterSetup1=Printer Set&up\u2026", "SavePlan1=&Save",
-                                              "Save1=Save &As\u2026"}));
+    EXPECT_EQ(file,
+              (std::vector<std::string>{"Open1=&Open\u2026", "OpenRecent1Menu=Open &Recent", "Print1=&Print",
+                                        "Print25mmScale1=Print &25mm Scale", "Export1=&Export\u2026",
+                                        "CopyBuildingCode1=&Copy Building Code", "PrinterSetup1=Printer Set&up\u2026",
+                                        "SavePlan1=&Save", "Save1=Save &As\u2026"}));
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));

@@ -362,12 +362,11 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "F&loor/", "&View/", "E&xit"}));
-    EXPECT_EQ(file, (std::vector<std::string>{"Open1=&Open\u2026 Ctrl+O", "OpenRecent1Menu=Open &Recent",
-                                              "Print1=&Print Ctrl+P", "Print25mmScale1=Print &25mm Scale",
-                                              "Export1=&Export\u2026 Ctrl+E",
-                                              "CopyBuildingCode1=&Copy Building Code Ctrl+Shift+C",
-                                              "PrinterSetup1=Printer Set&up\u2026", "SavePlan1=&Save Ctrl+S",
-                                              "Save1=Save &As\u2026 Ctrl+Shift+S"}));
+    EXPECT_EQ(file, (std::vector<std::string>{
+                        "Open1=&Open\u2026 Ctrl+O", "OpenRecent1Menu=Open &Recent", "Print1=&Print Ctrl+P",
+                        "Print25mmScale1=Print &25mm Scale", "Export1=&Export\u2026 Ctrl+E",
+                        "CopyBuildingCode1=&Copy Building Code Ctrl+Shift+C", "PrinterSetup1=Printer Set&up\u2026",
+                        "SavePlan1=&Save Ctrl+S", "Save1=Save &As\u2026 Ctrl+Shift+S"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=&1 [x]", "N21=&2 [ ]", "N31=&3 [ ]", "N41=&4 [ ]", "N51=&5 [ ]"}));
     EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=&Room Numbers [ ]", "FurnishAs1Menu=&Furnish As",
                                               "SecretDoors1Menu=&Secret Doors", "PlayersMap1=&Players' Map [ ]",
