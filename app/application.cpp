@@ -7,6 +7,7 @@
 #include "plotwright/version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QIcon>
 #include <QSettings>
@@ -59,6 +60,41 @@ bool guardSettingsFile()
     static const QTemporaryDir own;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, own.path());
     return true;
+}
+
+StartArguments readStartArguments(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Random floor plans of buildings for tabletop role-play."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A plan (.plotwright file) to open."),
+                                 QStringLiteral("[file]"));
+    StartArguments start;
+    // Bad arguments end with 2, as the command line's do.
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "plotwright: %s\n", qPrintable(parser.errorText()));
+        start.exitCode = 2;
+        return start;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        start.exitCode = 0;
+        return start;
+    }
+    if (parser.isSet(version)) {
+        std::printf("plotwright %s\n", PLOTWRIGHT_VERSION);
+        start.exitCode = 0;
+        return start;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fputs("plotwright: one plan file at a time\n", stderr);
+        start.exitCode = 2;
+        return start;
+    }
+    start.planFile = files.value(0);
+    return start;
 }
 
 } // namespace Plotwright::App

@@ -5,6 +5,7 @@
 #include "app/buildsplash.h"
 #include "app/exportdialog.h"
 #include "app/helpwindow.h"
+#include "app/planfilecommands.h"
 #include "app/printersetup.h"
 #include "app/printwiring.h"
 #include "display/buildscr.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -29,6 +31,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -234,6 +237,13 @@ TBuildIntro::TBuildIntro(QWidget *parent)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }
 
+    // A menu of its own before Help, on the bar the window already has: the client area keeps its layout.
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("File1"));
+    OpenPlan1 = fileMenu->addAction(QStringLiteral("&Open Plan\u2026"), this, &TBuildIntro::OpenPlan1Click);
+    OpenPlan1->setObjectName(QStringLiteral("OpenPlan1"));
+    OpenPlan1->setShortcut(QKeySequence::Open);
+
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
     Help2 = helpMenu->addAction(QStringLiteral("&Help"), this, &TBuildIntro::Help2Click);
@@ -300,6 +310,11 @@ Printing::Printer &TBuildIntro::printer()
         m_printer = Printing::QtPrinter::systemDefault();
     }
     return *m_printer;
+}
+
+Display::TBuildScr *TBuildIntro::planWindow() const noexcept
+{
+    return m_planWindow;
 }
 
 HelpWindow *TBuildIntro::helpWindow() const noexcept
@@ -425,7 +440,12 @@ void TBuildIntro::generate()
     options.FurnishAs = kind;
     options.SecretDoors = secretDoors;
     // A refused seed text or option stops Generate here, before any window opens.
-    auto plan = std::make_unique<Display::TBuildScr>(Generator::makeBuilding(options), this);
+    showPlanWindow(Document::planOf(Generator::makeBuilding(options)), QString());
+}
+
+void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
+{
+    auto plan = std::make_unique<Display::TBuildScr>(std::move(made), this, filePath);
     // Modal over this window only, so that the help stays usable while the plan is shown.
     plan->setWindowModality(Qt::WindowModal);
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
@@ -440,8 +460,47 @@ void TBuildIntro::generate()
     wirePrinterSetup(
         *plan, *m_printerSetup, [this]() -> Printing::Printer & { return printer(); },
         [this](std::unique_ptr<Printing::Printer> chosen) { setPrinter(std::move(chosen)); });
+    wirePlanFileCommands(*plan);
 
+    m_planWindow = plan.get();
     plan->exec();
+}
+
+void TBuildIntro::OpenPlan1Click()
+{
+    if (const QString file = choosePlanToOpen(this); !file.isEmpty()) {
+        openPlanFile(file);
+    }
+}
+
+void TBuildIntro::openPlanFile(const QString &path)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != m_planWindow) {
+        // A dialog or a message is being answered: the file waits its turn rather than open under it.
+        constexpr int RetryMs = 300;
+        QTimer::singleShot(RetryMs, this, [this, path] { openPlanFile(path); });
+        return;
+    }
+    if (m_planWindow != nullptr) {
+        openInto(*m_planWindow, path);
+        return;
+    }
+    std::optional<Document::Plan> plan = readPlanOrSayWhy(this, path);
+    if (!plan) {
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    notePlanOpened(absolute);
+    showPlanWindow(std::move(*plan), absolute);
+}
+
+void TBuildIntro::openHandedFile(const QString &path)
+{
+    activateApplication();
+    // Later, from the event loop: the plan window is shown modally, and the other start must have its
+    // answer before then, not once that window closes.
+    QTimer::singleShot(0, this, [this, path] { openPlanFile(path); });
 }
 
 void TBuildIntro::butReSeedClick()

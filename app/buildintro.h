@@ -3,6 +3,7 @@
 #pragma once
 
 #include "generator/generationoptions.h"
+#include "plan/plan.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,6 +25,10 @@ namespace Plotwright::Printing {
 class Printer;
 }
 
+namespace Plotwright::Display {
+class TBuildScr;
+}
+
 namespace Plotwright::App {
 
 class HelpWindow;
@@ -33,7 +38,8 @@ class TBuildSplash;
 
 /**
  * The options window, the program's main window: the user's choices for one building, and
- * Generate, which opens a fresh plan window for them modally over it.
+ * Generate, which opens a fresh plan window for them modally over it; File > Open Plan… opens one
+ * on a plan file.
  */
 class TBuildIntro final : public QMainWindow
 {
@@ -59,6 +65,9 @@ public:
     void setPrinter(std::unique_ptr<Printing::Printer> printer);
     [[nodiscard]] Printing::Printer &printer();
 
+    /** The plan window shown, if any. */
+    [[nodiscard]] Display::TBuildScr *planWindow() const noexcept;
+
     /** The help window, once "Help" has made it. */
     [[nodiscard]] HelpWindow *helpWindow() const noexcept;
 
@@ -76,6 +85,19 @@ public Q_SLOTS:
     void butGenerateClick();
     /** Put a fresh seed into the seed box. */
     void butReSeedClick();
+    /** Choose a plan file and open a plan window on it (File > Open Plan…). */
+    void OpenPlan1Click();
+    /**
+     * Open the plan file @p path: in the plan window shown, as its File > Open does, or in a new
+     * one. A file that is not a plan shows the error box and changes nothing. While another
+     * modal window (a dialog, a message) is up, waits until it has gone.
+     */
+    void openPlanFile(const QString &path);
+    /**
+     * Another start handed over the plan file @p path: come to the front (activateApplication())
+     * and open it once the hand-over has been answered.
+     */
+    void openHandedFile(const QString &path);
     /** End the program. */
     void butExitClick();
     /** Open the help file at its contents page. */
@@ -98,6 +120,9 @@ private:
     void FormCreate();
     void FormShow();
     void generate();
+    /** Opens a plan window modally on @p plan, read from @p filePath (empty for a plan just made), wired to the
+     * program. */
+    void showPlanWindow(Document::Plan plan, const QString &filePath);
 
     TBuildSplash *m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;
@@ -129,6 +154,8 @@ private:
     QComboBox *lstFloors = nullptr;
     QLineEdit *edTitle = nullptr;
     QPushButton *butExit = nullptr;
+    QAction *OpenPlan1 = nullptr;
+    QPointer<Display::TBuildScr> m_planWindow;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
     /** Each group's buttons with the value they choose. */

@@ -118,33 +118,6 @@ QString withoutExportExtension(const QString &name)
     return name;
 }
 
-/** The title as part of a file name: no folder separators or control characters, not hidden. */
-QString safeTitle(const std::string &title)
-{
-    QString safe = QString::fromStdString(title).trimmed();
-    for (QChar &c : safe) {
-        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) {
-            c = QLatin1Char('_');
-        }
-    }
-    if (safe.startsWith(QLatin1Char('.'))) {
-        safe[0] = QLatin1Char('_');
-    }
-    // Cut at whole characters (never inside a surrogate pair) until the name's bytes fit; no more
-    // characters than bytes can fit, so a long title is cut to that first.
-    if (safe.size() > MaxTitleBytes) {
-        safe.truncate(MaxTitleBytes);
-        if (safe.back().isHighSurrogate()) {
-            safe.chop(1);
-        }
-    }
-    while (QFile::encodeName(safe).size() > MaxTitleBytes) {
-        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() && safe.at(safe.size() - 2).isHighSurrogate() ? 2
-                                                                                                                 : 1);
-    }
-    return safe.isEmpty() ? QStringLiteral("building") : safe;
-}
-
 /** Whether @p folder is a folder whose entries can be listed. */
 bool listableFolder(const QString &folder)
 {
@@ -196,19 +169,11 @@ private:
     QMimeDatabase m_types;
 };
 
-/** The library's message as a sentence for the error box. */
-QString errorText(const std::string &error)
-{
-    QString text = QFile::decodeName(QByteArray::fromStdString(error));
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    return text;
-}
-
 void exportShown(Display::TBuildScr &plan, ExportSession &session)
 {
-    const Generator::Building building = plan.building();
+    // A copy: the plan written is the one shown when Export was chosen, whatever happens meanwhile.
+    const Document::Plan shown = plan.plan();
+    const Generator::Building &building = shown.building;
     if (building.floorCount() == 0) {
         return;
     }
@@ -225,7 +190,7 @@ void exportShown(Display::TBuildScr &plan, ExportSession &session)
     bool written = false;
     try {
         const Display::BusyCursor busy;
-        written = Export::exportBuilding(building, format, dialog.settings(), path, error);
+        written = Export::exportPlan(shown, format, dialog.settings(), path, error);
     } catch (const std::exception &failure) {
         error = "cannot write " + path + ": " + failure.what();
     }
@@ -251,6 +216,41 @@ void exportShown(Display::TBuildScr &plan, ExportSession &session)
 }
 
 } // namespace
+
+QString errorText(const std::string &error)
+{
+    QString text = QFile::decodeName(QByteArray::fromStdString(error));
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
+QString safeTitle(const std::string &title, const QString &untitled)
+{
+    QString safe = QString::fromStdString(title).trimmed();
+    for (QChar &c : safe) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) {
+            c = QLatin1Char('_');
+        }
+    }
+    if (safe.startsWith(QLatin1Char('.'))) {
+        safe[0] = QLatin1Char('_');
+    }
+    // Cut at whole characters (never inside a surrogate pair) until the name's bytes fit; no more
+    // characters than bytes can fit, so a long title is cut to that first.
+    if (safe.size() > MaxTitleBytes) {
+        safe.truncate(MaxTitleBytes);
+        if (safe.back().isHighSurrogate()) {
+            safe.chop(1);
+        }
+    }
+    while (QFile::encodeName(safe).size() > MaxTitleBytes) {
+        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() && safe.at(safe.size() - 2).isHighSurrogate() ? 2
+                                                                                                                 : 1);
+    }
+    return safe.isEmpty() ? untitled : safe;
+}
 
 std::span<const FilterRow> exportFilters()
 {
@@ -619,7 +619,8 @@ QString ExportDialog::exportPath() const
 
 QString ExportDialog::suggestedName(Format format) const
 {
-    QString name = safeTitle(m_building.title()) + QLatin1Char('-') + QString::number(m_building.seed);
+    QString name =
+        safeTitle(m_building.title(), QStringLiteral("building")) + QLatin1Char('-') + QString::number(m_building.seed);
     const Export::FormatInfo &info = Export::formatInfo(format);
     const bool everyFloor = info.levels == Export::Levels::OneOrEvery && m_choices.everyFloor;
     if (info.takesLevel() && !everyFloor) {

@@ -6,6 +6,7 @@
 #include "app/singleinstance.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -13,10 +14,15 @@ int main(int argc, char *argv[])
     // Before Qt looks for the user's runtime folder, so that it finds a private one and does not warn.
     SingleInstance::useRuntimeFolder();
     QApplication application(argc, argv);
+    // Qt has taken its own options out by now.
+    const Plotwright::App::StartArguments start = Plotwright::App::readStartArguments(QApplication::arguments());
+    if (start.exitCode) {
+        return *start.exitCode;
+    }
 
-    // A second start brings the running copy forward and ends without showing anything.
+    // A second start brings the running copy forward, hands it the file to open, and ends without showing anything.
     SingleInstance instance(QStringLiteral("Plotwright"));
-    if (instance.start() == SingleInstance::State::Secondary) {
+    if (instance.start(start.planFile) == SingleInstance::State::Secondary) {
         return 0;
     }
     Plotwright::App::initialiseApplication(application);
@@ -27,7 +33,13 @@ int main(int argc, char *argv[])
     options.setAboutWindow(&about);
     QObject::connect(&instance, &SingleInstance::activationRequested, &options,
                      &Plotwright::App::TBuildIntro::activateApplication);
+    QObject::connect(&instance, &SingleInstance::openRequested, &options,
+                     &Plotwright::App::TBuildIntro::openHandedFile);
 
     options.showNormal();
+    if (!start.planFile.isEmpty()) {
+        // From the event loop, once the options window is up: the plan window opens modally over it.
+        QTimer::singleShot(0, &options, [&options, &start] { options.openPlanFile(start.planFile); });
+    }
     return QApplication::exec();
 }

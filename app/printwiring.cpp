@@ -37,7 +37,7 @@ class PlanPrintHost final : public Printing::PrintHost
 {
 public:
     PlanPrintHost(Display::TBuildScr &plan, Printing::Printer &printer)
-        : m_picture(plan.shownPicture()), m_caption(plan.windowTitle()), m_options(plan.options()),
+        : m_picture(plan.shownPicture()), m_caption(plan.caption()), m_options(plan.options()),
           m_audience(plan.shownAudience()), m_window(&plan), m_printer(printer), m_messages(m_window)
     {
     }

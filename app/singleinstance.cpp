@@ -24,6 +24,11 @@ constexpr int AnswerBoundMs = 5000;   // and waits for it to have come to the fr
 constexpr int ReadBoundMs = 2000;     // how long the running copy listens to one connection
 constexpr char Acknowledgement = '1'; // sent back once the activation has been handled
 constexpr qsizetype MessageLength = sizeof(SingleInstance::ActivationMessage) - 1;
+constexpr qsizetype OpenHeadLength = sizeof(SingleInstance::OpenMessage) - 1;
+// The open message's length line: at most the digits of MaxPathBytes and its line feed.
+constexpr qsizetype MaxLengthLine = 5;
+// The most any message takes: nothing past it is ever read.
+constexpr qsizetype MaxMessageLength = OpenHeadLength + MaxLengthLine + SingleInstance::MaxPathBytes;
 // Connections held at once while they say what they want; more are dropped at once, so that a
 // flood cannot take every file the process may open.
 constexpr int MaxHeldConnections = 32;
@@ -105,7 +110,13 @@ void SingleInstance::useRuntimeFolder()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own));
 }
 
-SingleInstance::State SingleInstance::start()
+QByteArray SingleInstance::openMessage(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    return QByteArray(OpenMessage, OpenHeadLength) + QByteArray::number(bytes.size()) + '\n' + bytes;
+}
+
+SingleInstance::State SingleInstance::start(const QString &planFile)
 {
     m_folder = runtimeFolder();
     // Every copy makes the same choice, so all of them still meet in one folder.
@@ -132,7 +143,9 @@ SingleInstance::State SingleInstance::start()
     }
     if (m_lock->error() != QLockFile::LockFailedError)
         return m_state = State::Failed;
-    return m_state = activateRunningCopy() ? State::Secondary : State::Failed;
+    const QByteArray message = planFile.isEmpty() ? QByteArray(ActivationMessage, MessageLength)
+                                                  : openMessage(QFileInfo(planFile).absoluteFilePath());
+    return m_state = activateRunningCopy(message) ? State::Secondary : State::Failed;
 }
 
 bool SingleInstance::listen()
@@ -143,7 +156,7 @@ bool SingleInstance::listen()
     return m_server.listen(path);
 }
 
-bool SingleInstance::activateRunningCopy()
+bool SingleInstance::activateRunningCopy(const QByteArray &message)
 {
     const QString path = socketPath(m_folder, m_name);
     // The running copy may have taken the lock an instant ago and not be listening yet.
@@ -158,7 +171,7 @@ bool SingleInstance::activateRunningCopy()
             return false;
         QThread::msleep(50);
     }
-    socket.write(ActivationMessage, MessageLength);
+    socket.write(message);
     if (!socket.waitForBytesWritten(AnswerBoundMs))
         return false;
     const QDeadlineTimer answerDeadline(AnswerBoundMs);
@@ -181,27 +194,63 @@ void SingleInstance::handleConnection()
         }
         ++m_held;
         connect(socket, &QObject::destroyed, this, [this] { --m_held; });
-        socket->setReadBufferSize(MessageLength); // never take in more than the message
+        socket->setReadBufferSize(MaxMessageLength); // never take in more than the longest message
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A connection that says nothing useful in time is dropped.
         QTimer::singleShot(ReadBoundMs, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() < MessageLength)
-                return;
-            const QByteArray message = socket->read(MessageLength);
-            const bool activation = message == QByteArray(ActivationMessage, MessageLength);
-            if (activation) {
-                const QPointer<QLocalSocket> guard(socket);
-                emit activationRequested();
-                if (guard) {
-                    guard->write(&Acknowledgement, 1);
-                    guard->flush();
-                    guard->disconnectFromServer();
-                }
-            } else {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
+    }
+}
+
+void SingleInstance::readMessage(QLocalSocket *socket)
+{
+    const QByteArray activation(ActivationMessage, MessageLength);
+    const QByteArray openHead(OpenMessage, OpenHeadLength);
+    const QByteArray seen = socket->peek(MaxMessageLength);
+    QString path;
+    if (seen.startsWith(activation)) {
+        socket->read(MessageLength);
+    } else if (seen.startsWith(openHead)) {
+        const qsizetype end = seen.indexOf('\n', OpenHeadLength);
+        if (end < 0) {
+            if (seen.size() - OpenHeadLength >= MaxLengthLine) {
                 socket->abort();
             }
-        });
+            return;
+        }
+        const QByteArray digits = seen.mid(OpenHeadLength, end - OpenHeadLength);
+        bool number = !digits.isEmpty() && digits.size() < MaxLengthLine && digits.front() != '0';
+        for (const char digit : digits)
+            number = number && digit >= '0' && digit <= '9';
+        const qsizetype length = number ? digits.toLongLong() : 0;
+        if (!number || length > MaxPathBytes) {
+            socket->abort();
+            return;
+        }
+        if (seen.size() < end + 1 + length)
+            return; // the rest of the path is on its way
+        const QByteArray bytes = seen.mid(end + 1, length);
+        // Only an absolute path of a file, as a second start sends it: never one relative to our own folder.
+        if (!bytes.startsWith('/') || bytes.contains('\0')) {
+            socket->abort();
+            return;
+        }
+        socket->read(end + 1 + length);
+        path = QFile::decodeName(bytes);
+    } else {
+        // What has come so far may still become a message; anything else is dropped at once.
+        if (!activation.startsWith(seen) && !openHead.startsWith(seen))
+            socket->abort();
+        return;
+    }
+    const QPointer<QLocalSocket> guard(socket);
+    emit activationRequested();
+    if (!path.isEmpty())
+        emit openRequested(path);
+    if (guard) {
+        guard->write(&Acknowledgement, 1);
+        guard->flush();
+        guard->disconnectFromServer();
     }
 }
 

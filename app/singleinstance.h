@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -10,6 +11,8 @@
 
 #include <memory>
 
+class QLocalSocket;
+
 namespace Plotwright::App {
 
 /**
@@ -17,8 +20,9 @@ namespace Plotwright::App {
  *
  * The running copy holds a lock file in the user's runtime folder and listens on a local
  * socket there that only this user can reach. A later start finds the lock held, asks the
- * running copy over the socket to come to the front, waits until it has, and reports
- * State::Secondary so that it can end. A lock left by a copy that crashed is recovered.
+ * running copy over the socket to come to the front (and to open a plan file, when it was
+ * started with one), waits until it has, and reports State::Secondary so that it can end. A lock
+ * left by a copy that crashed is recovered.
  */
 class SingleInstance final : public QObject
 {
@@ -37,8 +41,12 @@ public:
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    /** Tries to become the running copy, or activates the one that runs. Call once. */
-    State start();
+    /**
+     * Tries to become the running copy, or activates the one that runs: with @p planFile, asks it
+     * to open that file (made absolute here, since the running copy has a working folder of its
+     * own). Call once.
+     */
+    State start(const QString &planFile = QString());
 
     [[nodiscard]] State state() const { return m_state; }
 
@@ -61,12 +69,29 @@ public:
     /** The bytes a second start sends; anything else arriving on the socket is ignored. */
     static constexpr char ActivationMessage[] = "Plotwright activate\n";
 
+    /**
+     * What a second start with a plan file sends: this, the length of the file's absolute path in
+     * bytes in decimal and a line feed, then the path's bytes (any byte but NUL may be in a path,
+     * a line feed too, so its length goes first).
+     */
+    static constexpr char OpenMessage[] = "Plotwright open\n";
+
+    /** The longest path, in bytes, that the open message carries. */
+    static constexpr qsizetype MaxPathBytes = 4096;
+
+    /** The open message for the absolute path @p path. */
+    [[nodiscard]] static QByteArray openMessage(const QString &path);
+
 signals:
     /** A second start asked this copy to come to the front; emitted on the UI thread. */
     void activationRequested();
+    /** A second start asked this copy to open the plan file at the absolute path @p path; emitted on the UI thread. */
+    void openRequested(const QString &path);
 
 private:
-    bool activateRunningCopy();
+    bool activateRunningCopy(const QByteArray &message);
+    /** Reads what the connection @p socket says once enough has arrived; drops it when it is nothing we know. */
+    void readMessage(QLocalSocket *socket);
     bool listen();
     void handleConnection();
 

@@ -25,6 +25,13 @@ foreach(size 16 22 24 32 48 64 128 256)
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${PLAN_APP_ID}.png)
 endforeach()
+# Plan files: their type, so that file managers know them and open them with the program, and its icon.
+install(FILES ${PLAN_DIST_DIR}/${PLAN_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
+foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/plotwright-plan-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/mimetypes
+            RENAME application-x-plotwright+json.png)
+endforeach()
 # The same help the program shows from its resources, readable in a browser (it is HTML).
 install(FILES ${PROJECT_SOURCE_DIR}/assets/help/Plotwright.HLP DESTINATION ${PLAN_DOC_DIR})
 

@@ -6,6 +6,7 @@
 #include "display/planrenderer.h"
 #include "display/planview.h"
 #include "display/roomlabels.h"
+#include "generator/furnishing.h"
 #include "generator/rooms.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStringList>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,10 +67,10 @@ constexpr int NoteMargin = 3;
 
 } // namespace
 
-TBuildScr::TBuildScr(Generator::Building building, QWidget *owner)
+TBuildScr::TBuildScr(Document::Plan plan, QWidget *owner, const QString &filePath)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint),
-      m_building(std::move(building)), m_tiles(TileSet::fromResources())
+      m_plan(std::move(plan)), m_filePath(filePath), m_tiles(TileSet::fromResources())
 {
     setObjectName(QStringLiteral("TBuildScr"));
     setWindowTitle(QStringLiteral("Plotwright"));
@@ -86,6 +89,13 @@ void TBuildScr::createMenus()
     // Keyboard access as Linux programs have it: Alt and the underlined letter, Ctrl+P to print.
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
+    Open1 = File1->addAction(QStringLiteral("&Open\u2026"), this, &TBuildScr::Open1Click);
+    Open1->setObjectName(QStringLiteral("Open1"));
+    Open1->setShortcut(QKeySequence::Open);
+    OpenRecent1 = File1->addMenu(QStringLiteral("Open &Recent"));
+    OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
+    OpenRecent1->menuAction()->setObjectName(QStringLiteral("OpenRecent1Menu"));
+    File1->addSeparator();
     Print1 = File1->addAction(QStringLiteral("&Print"), this, &TBuildScr::Print1Click);
     Print1->setObjectName(QStringLiteral("Print1"));
     Print1->setShortcut(QKeySequence::Print);
@@ -100,9 +110,14 @@ void TBuildScr::createMenus()
     CopyBuildingCode1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     PrinterSetup1 = File1->addAction(QStringLiteral("Printer Set&up\u2026"), this, &TBuildScr::PrinterSetup1Click);
     PrinterSetup1->setObjectName(QStringLiteral("PrinterSetup1"));
-    Save1 = File1->addAction(QStringLiteral("Save &As"));
+    // Save sits beside Save As, which keeps its place at the foot of the menu.
+    File1->addSeparator();
+    SavePlan1 = File1->addAction(QStringLiteral("&Save"), this, &TBuildScr::SavePlan1Click);
+    SavePlan1->setObjectName(QStringLiteral("SavePlan1"));
+    SavePlan1->setShortcut(QKeySequence::Save);
+    Save1 = File1->addAction(QStringLiteral("Save &As\u2026"), this, &TBuildScr::Save1Click);
     Save1->setObjectName(QStringLiteral("Save1"));
-    Save1->setEnabled(false);
+    Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     // F is File's: the Floor menu takes the next letter of its name.
     Floor1 = MainMenu1->addMenu(QStringLiteral("F&loor"));
@@ -115,7 +130,7 @@ void TBuildScr::createMenus()
             Floor1->addAction(QLatin1Char('&') + QString::number(level), this, [this, level] { showLevel(level); });
         item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
         item->setCheckable(true);
-        item->setEnabled(level <= m_building.floorCount());
+        item->setEnabled(level <= m_plan.floorCount());
         levels->addAction(item);
         m_floorItems[static_cast<std::size_t>(level - 1)] = item;
     }
@@ -137,8 +152,9 @@ void TBuildScr::createMenus()
         QAction *item = FurnishAs1->addAction(QLatin1Char('&') + name);
         item->setObjectName(QStringLiteral("Furnish") + name);
         item->setCheckable(true);
-        item->setChecked(kind.value == m_building.options.FurnishAs);
+        item->setChecked(kind.value == m_plan.building.options.FurnishAs);
         kinds->addAction(item);
+        m_kindItems.emplace_back(kind.value, item);
         connect(item, &QAction::triggered, this, [this, value = kind.value] { furnishAs(value); });
     }
     SecretDoors1 = View1->addMenu(QStringLiteral("&Secret Doors"));
@@ -151,8 +167,9 @@ void TBuildScr::createMenus()
         QAction *item = SecretDoors1->addAction(QLatin1Char('&') + name);
         item->setObjectName(QStringLiteral("SecretDoors") + name);
         item->setCheckable(true);
-        item->setChecked(amount.value == m_building.options.SecretDoors);
+        item->setChecked(amount.value == m_plan.building.options.SecretDoors);
         amounts->addAction(item);
+        m_secretDoorItems.emplace_back(amount.value, item);
         connect(item, &QAction::triggered, this, [this, value = amount.value] { hideSecretDoors(value); });
     }
 
@@ -189,6 +206,7 @@ void TBuildScr::createPictureArea()
         [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize); });
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setZoom(QSettings().value(ZoomKey, 100).toInt());
+    Image1->setCellTip([this](int x, int y) { return roomToolTip(x, y); });
 
     ScrollBox1 = new QScrollArea;
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -251,8 +269,16 @@ void TBuildScr::setVisible(bool visible)
 void TBuildScr::done(int result)
 {
     // Disabled means a print is running over this window: it must not end under it.
-    if (!isEnabled()) {
+    if (!isEnabled() || m_guarding) {
         return;
+    }
+    if (m_closeGuard) {
+        m_guarding = true;
+        const bool mayClose = m_closeGuard();
+        m_guarding = false;
+        if (!mayClose) {
+            return;
+        }
     }
     QDialog::done(result);
 }
@@ -331,8 +357,9 @@ QMargins TBuildScr::expectedFrameMargins() const
 
 void TBuildScr::DrawBuilding()
 {
-    PlanRender render = Display::DrawBuilding(m_building, m_level, m_tiles, shownAudience());
-    setWindowTitle(render.caption);
+    PlanRender render = Display::DrawBuilding(m_plan.building, m_level, m_tiles, shownAudience());
+    m_caption = render.caption;
+    showCaption();
     m_tilesPicture = std::move(render.picture);
     // What goes over the tiles belongs to the picture shown, so that printing prints it too.
     m_picture = m_tilesPicture.copy();
@@ -352,17 +379,16 @@ void TBuildScr::DrawBuilding()
 void TBuildScr::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
 {
     // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
-    const std::vector<FurnitureShape> furniture =
-        furnishingShapes(m_building, m_level, origin, cellSize, PlanStyle::Plan, shownAudience());
+    const Document::LevelMap map = Document::levelMap(m_plan, m_level, shownAudience(), RoomNumbers1->isChecked());
+    const std::vector<FurnitureShape> furniture = furnishingShapes(map, origin, cellSize, PlanStyle::Plan);
     if (!furniture.empty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         drawShapes(painter, furniture, painter.clipBoundingRect());
         painter.restore();
     }
-    if (RoomNumbers1->isChecked() && shownAudience() == Audience::GameMaster) {
-        drawRoomLabels(painter, m_building, m_building.rooms().floor(m_level), origin, cellSize);
-    }
+    if (map.numbers)
+        drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
 }
 
 bool TBuildScr::roomNumbersShown() const
@@ -444,7 +470,7 @@ bool TBuildScr::eventFilter(QObject *watched, QEvent *event)
 
 void TBuildScr::showLevel(int level)
 {
-    if (level < 1 || level > m_building.floorCount()) {
+    if (level < 1 || level > m_plan.floorCount()) {
         return;
     }
     m_level = level;
@@ -474,15 +500,146 @@ void TBuildScr::Export1Click()
 
 void TBuildScr::CopyBuildingCode1Click()
 {
-    const QString code = QString::fromStdString(Generator::formatBuildingCode(m_building.options));
+    if (m_plan.origin.code.empty()) {
+        showNote(QStringLiteral("This plan came from no building code; nothing was copied"));
+        return;
+    }
+    const QString code = QString::fromStdString(m_plan.origin.code);
     QGuiApplication::clipboard()->setText(code);
-    showNote(QStringLiteral("Copied ") + code);
+    // The code makes the plan as it was, not as it is now: say so rather than let it pass for this plan.
+    showNote(m_plan.origin.changed ? QStringLiteral("Copied the code this plan came from; the plan was changed since")
+                                   : QStringLiteral("Copied ") + code);
+}
+
+void TBuildScr::Open1Click()
+{
+    Q_EMIT openRequested();
+}
+
+void TBuildScr::SavePlan1Click()
+{
+    Q_EMIT saveRequested();
+}
+
+void TBuildScr::Save1Click()
+{
+    Q_EMIT saveAsRequested();
+}
+
+void TBuildScr::setPlan(Document::Plan plan, const QString &filePath)
+{
+    m_plan = std::move(plan);
+    m_filePath = filePath;
+    setWindowModified(false);
+    m_level = 1;
+    tickPlanChoices();
+    if (m_shownOnce) {
+        FormShow();
+    }
+}
+
+void TBuildScr::setFilePath(const QString &filePath)
+{
+    m_filePath = filePath;
+    setWindowModified(false);
+    showCaption();
+}
+
+void TBuildScr::showCaption()
+{
+    if (m_filePath.isEmpty()) {
+        setWindowTitle(m_caption);
+        return;
+    }
+    // "[*]" is where Qt puts the change mark; one in the file's own name must stay as it is.
+    QString name = QFileInfo(m_filePath).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] \u2014 ") + m_caption);
+}
+
+void TBuildScr::tickPlanChoices()
+{
+    for (int level = 1; level <= Generator::MaxFloors; ++level) {
+        m_floorItems[static_cast<std::size_t>(level - 1)]->setEnabled(level <= m_plan.floorCount());
+    }
+    m_floorItems[0]->setChecked(true);
+    for (const auto &[kind, item] : m_kindItems) {
+        item->setChecked(kind == m_plan.building.options.FurnishAs);
+    }
+    for (const auto &[amount, item] : m_secretDoorItems) {
+        item->setChecked(amount == m_plan.building.options.SecretDoors);
+    }
+}
+
+void TBuildScr::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
+{
+    Generator::Building &building = m_plan.building;
+    if (kind == building.options.FurnishAs && amount == building.options.SecretDoors) {
+        return;
+    }
+    building.options.FurnishAs = kind;
+    building.options.SecretDoors = amount;
+    // Made from the seed for the new choice and kept, so that the plan holds what it shows; the
+    // room names and notes stay with their rooms, whose walls do not change.
+    building.setFurnishing(Generator::Furnishing(building.furnishing()));
+    // Unchanged otherwise, the plan is now what the code of the new choice makes.
+    if (!m_plan.origin.changed && !m_plan.origin.code.empty()) {
+        m_plan.origin.code = Generator::formatBuildingCode(building.options);
+    }
+    // A plan never kept can be made again from its code; one kept in a file now differs from it.
+    if (!m_filePath.isEmpty()) {
+        setWindowModified(true);
+    }
+}
+
+QString TBuildScr::roomToolTip(int x, int y) const
+{
+    if (shownAudience() != Audience::GameMaster || m_plan.floorCount() == 0) {
+        return {};
+    }
+    const Generator::FloorRooms &rooms = m_plan.rooms().floor(m_level);
+    const int number = rooms.roomAt(x, y);
+    if (number == 0) {
+        return {};
+    }
+    const auto room = std::find_if(rooms.rooms.begin(), rooms.rooms.end(),
+                                   [number](const Generator::Room &each) { return each.number == number; });
+    if (room == rooms.rooms.end()) {
+        return {};
+    }
+    QStringList lines;
+    const QString name = QString::fromStdString(m_plan.roomName(number));
+    lines.append(QStringLiteral("Room %1").arg(number) + (name.isEmpty() ? QString() : QStringLiteral(": ") + name));
+    // The purpose, where the game master's own name hides it.
+    QString size = room->area() == 1 ? QStringLiteral("1 square") : QStringLiteral("%1 squares").arg(room->area());
+    const Generator::Furnishing &furnishing = m_plan.furnishing();
+    if (!m_plan.roomText(number).name.empty() && furnishing.furnished() &&
+        static_cast<std::size_t>(number) <= furnishing.rooms.size()) {
+        size = QString::fromStdString(Generator::purposeTitle(furnishing.room(number).purpose)) + QStringLiteral(", ") +
+               size;
+    }
+    lines.append(size);
+    if (QString notes = QString::fromStdString(m_plan.roomText(number).notes).trimmed(); !notes.isEmpty()) {
+        // Notes may run to pages; the tip shows their start.
+        constexpr qsizetype MaxNoteLines = 12;
+        constexpr qsizetype MaxNoteCharacters = 600;
+        QStringList noteLines = notes.split(QLatin1Char('\n'));
+        bool cut = noteLines.size() > MaxNoteLines;
+        noteLines = noteLines.mid(0, MaxNoteLines);
+        notes = noteLines.join(QLatin1Char('\n'));
+        if (notes.size() > MaxNoteCharacters) {
+            notes.truncate(MaxNoteCharacters);
+            cut = true;
+        }
+        lines.append(notes + (cut ? QStringLiteral("\u2026") : QString()));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TBuildScr::RoomNumbers1Click(bool checked)
 {
     QSettings().setValue(RoomNumbersKey, checked);
-    if (m_building.floorCount() > 0) {
+    if (m_plan.floorCount() > 0) {
         DrawBuilding();
     }
 }
@@ -502,8 +659,8 @@ void TBuildScr::rememberKind(Generator::Kind kind)
 void TBuildScr::furnishAs(Generator::Kind kind)
 {
     rememberKind(kind);
-    m_building.options.FurnishAs = kind;
-    if (m_building.floorCount() > 0) {
+    refurnish(kind, m_plan.building.options.SecretDoors);
+    if (m_plan.floorCount() > 0) {
         DrawBuilding();
     }
 }
@@ -523,8 +680,8 @@ void TBuildScr::rememberSecretDoors(Generator::SecretDoorAmount amount)
 void TBuildScr::hideSecretDoors(Generator::SecretDoorAmount amount)
 {
     rememberSecretDoors(amount);
-    m_building.options.SecretDoors = amount;
-    if (m_building.floorCount() > 0) {
+    refurnish(m_plan.building.options.FurnishAs, amount);
+    if (m_plan.floorCount() > 0) {
         DrawBuilding();
     }
 }
@@ -538,7 +695,7 @@ void TBuildScr::PlayersMap1Click(bool checked)
 {
     // The players' map has no numbers: the choice stays as it was, for when the game master's map comes back.
     RoomNumbers1->setEnabled(!checked);
-    if (m_building.floorCount() > 0) {
+    if (m_plan.floorCount() > 0) {
         DrawBuilding();
     }
 }

@@ -6,6 +6,7 @@
 #include "display/tileset.h"
 #include "generator/building.h"
 #include "generator/generationoptions.h"
+#include "plan/plan.h"
 
 #include <QDialog>
 #include <QImage>
@@ -15,6 +16,9 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -29,17 +33,19 @@ namespace Plotwright::Display {
 class PlanView;
 
 /**
- * The plan window: shows one finished building, switches between its levels and offers the
- * two print commands.
+ * The plan window: shows one plan, switches between its levels and offers the print, export and
+ * file commands.
  *
- * It is handed the building as a value and never runs a generator. Showing it (modally, by
+ * It is handed the plan as a value and never runs a generator. Showing it (modally, by
  * the options window) draws level 1 and sizes the window to the picture, maximising it when
  * the picture does not fit on the screen.
  *
- * The window never prints or writes files by itself: the print commands emit printRequested()
+ * The window never prints, reads or writes files by itself: the print commands emit printRequested()
  * and printScaleRequested(), Export emits exportRequested(), Printer Setup emits
- * printerSetupRequested(), and the application wires them to
- * the printing and export code.
+ * printerSetupRequested(), Open, Save and Save As emit openRequested(), saveRequested() and
+ * saveAsRequested(), and the application wires them to the printing, export and plan file code. It
+ * knows only the file its plan is kept in (filePath()) and whether the plan changed since
+ * (hasUnsavedChanges()), which its caption shows.
  */
 class TBuildScr final : public QDialog
 {
@@ -48,12 +54,13 @@ class TBuildScr final : public QDialog
 
 public:
     /**
-     * Makes the window for @p building over @p owner, its Floor items enabled up to the
-     * building's floor count; nothing is drawn until the window is shown. View > Furnish As and
-     * View > Secret Doors start at the building's own kind and secret doors, not at what they
-     * remember: applying those is the caller's choice.
+     * Makes the window for @p plan over @p owner, its Floor items enabled up to the plan's floor
+     * count; nothing is drawn until the window is shown. View > Furnish As and View > Secret Doors
+     * start at the plan's own kind and secret doors, not at what they remember: applying those is
+     * the caller's choice. @p filePath is the file the plan was read from, empty for a plan that
+     * was never kept.
      */
-    explicit TBuildScr(Generator::Building building, QWidget *owner = nullptr);
+    explicit TBuildScr(Document::Plan plan, QWidget *owner = nullptr, const QString &filePath = QString());
     ~TBuildScr() override;
 
     /**
@@ -84,10 +91,51 @@ public:
     [[nodiscard]] const QImage &shownPicture() const noexcept { return m_picture; }
 
     /** The options of the building shown. */
-    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_building.options; }
+    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_plan.building.options; }
 
     /** The building shown. */
-    [[nodiscard]] const Generator::Building &building() const noexcept { return m_building; }
+    [[nodiscard]] const Generator::Building &building() const noexcept { return m_plan.building; }
+
+    /** The plan shown: what the picture, the prints, the exports and Save read. */
+    [[nodiscard]] const Document::Plan &plan() const noexcept { return m_plan; }
+
+    /**
+     * Shows @p plan in place of the one shown, as read from @p filePath: level 1, the Floor items
+     * and View's ticks as the plan has them, the window fitted to its picture again, no unsaved
+     * changes.
+     */
+    void setPlan(Document::Plan plan, const QString &filePath);
+
+    /** The file the plan shown was read from or last saved to; empty for a plan never kept. */
+    [[nodiscard]] const QString &filePath() const noexcept { return m_filePath; }
+
+    /** The plan shown is kept in @p filePath now, as it stands: the caption names the file, without a change mark. */
+    void setFilePath(const QString &filePath);
+
+    /**
+     * Whether the plan shown changed since it was read from its file or saved to it. A plan that
+     * was never kept has none: it can be made again from its code.
+     */
+    [[nodiscard]] bool hasUnsavedChanges() const { return isWindowModified(); }
+
+    /** The caption of the level shown, without the file's name: what prints carry. */
+    [[nodiscard]] const QString &caption() const noexcept { return m_caption; }
+
+    /**
+     * Asked before the window closes (Exit, the close box, Escape): a guard that returns false keeps
+     * it open. The application asks there whether unsaved changes are to be saved.
+     */
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
+    /** File > Open Recent, which the application fills each time it is shown. */
+    [[nodiscard]] QMenu *recentFilesMenu() const noexcept { return OpenRecent1; }
+
+    /**
+     * What resting the pointer on cell (@p x, @p y) of the level shown tells of the room there: its
+     * number and name, its purpose, its size in squares and its notes, one to a line. Empty where
+     * there is no room, and always on the players' map, which gives nothing of the game master's away.
+     */
+    [[nodiscard]] QString roomToolTip(int x, int y) const;
 
     /** The level shown, 1 to the floor count. */
     [[nodiscard]] int shownLevel() const noexcept { return m_level; }
@@ -115,8 +163,17 @@ public Q_SLOTS:
     void Print25mmScale1Click();
     /** Ask to export the building shown to a file. */
     void Export1Click();
-    /** Put the building code of the building shown on the clipboard. */
+    /**
+     * Put the building code of the plan shown on the clipboard: the code the plan came from, with
+     * a note saying so when the plan was changed since.
+     */
     void CopyBuildingCode1Click();
+    /** Ask to open a plan file in this window. */
+    void Open1Click();
+    /** Ask to save the plan to its file, or to one to choose when it has none. */
+    void SavePlan1Click();
+    /** Ask to save the plan to a file to choose. */
+    void Save1Click();
     /** Show or hide the room numbers over the level shown, and remember the choice. */
     void RoomNumbers1Click(bool checked);
     /** Furnishes the building shown as @p kind (View > Furnish As), remembers the choice and draws it. */
@@ -145,10 +202,16 @@ Q_SIGNALS:
     void helpRequested();
     /** "Printer Setup…" was chosen. */
     void printerSetupRequested();
+    /** "Open…" was chosen. */
+    void openRequested();
+    /** "Save" was chosen. */
+    void saveRequested();
+    /** "Save As…" was chosen. */
+    void saveAsRequested();
 
 public:
     void setVisible(bool visible) override;
-    /** Ends the showing, except while a print has the window disabled. */
+    /** Ends the showing, except while a print has the window disabled or the close guard refuses. */
     void done(int result) override;
 
 protected:
@@ -176,11 +239,22 @@ private:
     /** Zooms by @p steps steps of zoomSteps() about @p anchor. */
     void zoomBy(int steps, QPoint anchor);
     void enableZoomItems();
+    /** Furnishes the plan as @p kind with @p amount of secret doors, made from its seed and kept with it. */
+    void refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount);
+    /** Ticks the Floor items, Furnish As and Secret Doors as the plan has them. */
+    void tickPlanChoices();
+    /** The caption shown: the file's name and a change mark where the plan is kept, then the level's caption. */
+    void showCaption();
     void fitToPicture();
     void placeNote();
     [[nodiscard]] QMargins expectedFrameMargins() const;
 
-    Generator::Building m_building;
+    Document::Plan m_plan;
+    QString m_filePath;
+    QString m_caption;
+    std::function<bool()> m_closeGuard;
+    /** While the close guard asks: a second close waits for its answer. */
+    bool m_guarding = false;
     const TileSet m_tiles;
     int m_level = 1;
 
@@ -191,12 +265,17 @@ private:
     QAction *Print25mmScale1 = nullptr;
     QAction *Export1 = nullptr;
     QAction *PrinterSetup1 = nullptr;
+    QAction *Open1 = nullptr;
+    QMenu *OpenRecent1 = nullptr;
+    QAction *SavePlan1 = nullptr;
     QAction *Save1 = nullptr;
     QAction *CopyBuildingCode1 = nullptr;
     std::array<QAction *, Generator::MaxFloors> m_floorItems{};
     QMenu *View1 = nullptr;
     QAction *RoomNumbers1 = nullptr;
     QMenu *FurnishAs1 = nullptr;
+    std::vector<std::pair<Generator::Kind, QAction *>> m_kindItems;
+    std::vector<std::pair<Generator::SecretDoorAmount, QAction *>> m_secretDoorItems;
     QAction *ZoomIn1 = nullptr;
     QAction *ZoomOut1 = nullptr;
     QAction *ActualSize1 = nullptr;

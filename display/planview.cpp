@@ -4,11 +4,15 @@
 
 #include "display/planrenderer.h"
 
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace Plotwright::Display {
@@ -86,6 +90,43 @@ void PlanView::paintEvent(QPaintEvent *event)
         painter.setClipRect(exposed);
         m_overTiles(painter, QPointF(cellOrigin(0, 0)) * scale, CellPixels * scale);
     }
+}
+
+QPoint PlanView::cellAt(QPoint point) const
+{
+    // Back to the picture's own pixels, then to cells; floor, so the margin left of and above the grid is negative.
+    const double scale = m_zoom / 100.0;
+    const QPointF inPicture = QPointF(point) / scale - QPointF(cellOrigin(0, 0));
+    return {static_cast<int>(std::floor(inPicture.x() / CellPixels)),
+            static_cast<int>(std::floor(inPicture.y() / CellPixels))};
+}
+
+QRect PlanView::cellRect(int x, int y) const
+{
+    const double scale = m_zoom / 100.0;
+    const QPointF topLeft = QPointF(cellOrigin(x, y)) * scale;
+    const QPointF bottomRight = QPointF(cellOrigin(x + 1, y + 1)) * scale;
+    return QRectF(topLeft, bottomRight).toAlignedRect();
+}
+
+bool PlanView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QPoint cell = cellAt(help->pos());
+    const QString text = m_cellTip ? m_cellTip(cell.x(), cell.y()) : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Plain text, whatever the notes hold: markup in them is shown, not obeyed. The tip goes once the
+    // pointer leaves the cell, so that the next cell's room gets its own.
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this,
+                       cellRect(cell.x(), cell.y()));
+    return true;
 }
 
 } // namespace Plotwright::Display

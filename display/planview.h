@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -37,6 +38,9 @@ public:
      */
     using OverTiles = std::function<void(QPainter &painter, QPointF origin, qreal cellSize)>;
 
+    /** The text a tip shows for the plan's cell (@p x, @p y); empty for none. */
+    using CellTip = std::function<QString(int x, int y)>;
+
     /** An empty view; @p overTiles draws what goes over the tiles. */
     explicit PlanView(OverTiles overTiles, QWidget *parent = nullptr);
     ~PlanView() override;
@@ -53,11 +57,23 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return zoomedSize(); }
 
+    /** Resting the pointer on a cell shows what @p tip gives for it. */
+    void setCellTip(CellTip tip) { m_cellTip = std::move(tip); }
+
+    /** The plan's cell under @p point of the view at the zoom; outside the grid in the margin. */
+    [[nodiscard]] QPoint cellAt(QPoint point) const;
+
+    /** The rectangle of the view that cell (@p x, @p y) covers at the zoom. */
+    [[nodiscard]] QRect cellRect(int x, int y) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /** A tool tip event shows the tip of the cell under the pointer, or none. */
+    bool event(QEvent *event) override;
 
 private:
     OverTiles m_overTiles;
+    CellTip m_cellTip;
     QImage m_tiles;
     /** The tiles as painted: halved below 100 %, so that every step paints whole pixels. */
     QImage m_painted;

@@ -11,7 +11,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libjpe
 # What the tests use besides: a real X display, PDF tools, for the package check the Debian
 # package tools and the AppStream validator, a real print server with a PDF printer, and a font
 # with wide (CJK) glyphs, so that long titles in those scripts are measured as they print.
-TEST_PACKAGES=(xvfb xauth poppler-utils dpkg-dev appstream cups cups-bsd printer-driver-cups-pdf fonts-wqy-microhei)
+TEST_PACKAGES=(xvfb xauth poppler-utils dpkg-dev appstream desktop-file-utils shared-mime-info cups cups-bsd printer-driver-cups-pdf fonts-wqy-microhei)
 
 ensure_packages() {
     local missing=()

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 
-// Draws Plotwright's artwork: the eleven tile pictures, the About picture and the application
-// icon. Everything is computed from the code below (no randomness, no input files), so running
-// it again gives the same files byte for byte.
+// Draws Plotwright's artwork: the eleven tile pictures, the About picture, the application
+// icon and the icon of a plan file. Everything is computed from the code below (no randomness, no input files), so
+// running it again gives the same files byte for byte.
 //
 //   plotwright_drawassets <assets folder>
 //
-// writes <assets folder>/tiles/<Name>.bmp, artwork/about.bmp and icons/plotwright-<N>.png.
+// writes <assets folder>/tiles/<Name>.bmp, artwork/about.bmp, icons/plotwright-<N>.png and
+// icons/plotwright-plan-<N>.png.
 // Run it with QT_QPA_PLATFORM=offscreen when there is no display (the About text needs fonts).
 
 #include "plotwright/version.h"
@@ -24,6 +25,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QString>
 #include <QStringList>
 
@@ -512,6 +514,54 @@ QImage drawIcon(int size, const std::map<QString, QImage> &tiles)
     return icon;
 }
 
+/**
+ * The icon of a plan file at @p size pixels: a sheet of paper with a folded corner, the
+ * application's plan drawn on it, so that a file manager shows it as a document of Plotwright's.
+ */
+QImage drawPlanFileIcon(int size, const std::map<QString, QImage> &tiles)
+{
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A sheet of A-paper proportions, upright, centred; the fold a fifth of its width.
+    const double height = size - (size >= 32 ? size / 16.0 : 0.0);
+    const double width = height / std::sqrt(2.0) + size / 8.0;
+    const QRectF sheet((size - width) / 2.0, (size - height) / 2.0, width, height);
+    const double fold = width / 4.0;
+    QPainterPath outline;
+    outline.moveTo(sheet.topLeft());
+    outline.lineTo(sheet.right() - fold, sheet.top());
+    outline.lineTo(sheet.right(), sheet.top() + fold);
+    outline.lineTo(sheet.bottomRight());
+    outline.lineTo(sheet.bottomLeft());
+    outline.closeSubpath();
+    const double line = size <= 24 ? 1.0 : size / 32.0;
+    painter.setPen(QPen(QColor(0x6E, 0x66, 0x60), line));
+    painter.setBrush(QColor(0xF4, 0xF1, 0xE8));
+    painter.drawPath(outline.translated(line / 2.0, line / 2.0) & QPainterPath(outline));
+
+    // The plan, square, in the lower part of the sheet: tiles where they stay readable, flat colours below.
+    const int side = static_cast<int>(std::floor(width - 2.0 * std::max(line * 2.0, width / 10.0)));
+    const QRect planRect(static_cast<int>(std::round(sheet.center().x() - side / 2.0)),
+                         static_cast<int>(std::round(sheet.bottom() - side - (sheet.width() - side) / 2.0)), side,
+                         side);
+    const QImage plan = side >= 96 ? tilePlan(tiles).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   : flatPlan(std::max(side / 16, 1)).scaled(side, side);
+    painter.drawImage(planRect, plan);
+
+    // The folded corner over it all.
+    QPainterPath corner;
+    corner.moveTo(sheet.right() - fold, sheet.top());
+    corner.lineTo(sheet.right() - fold, sheet.top() + fold);
+    corner.lineTo(sheet.right(), sheet.top() + fold);
+    corner.closeSubpath();
+    painter.setBrush(QColor(0xD2, 0xC8, 0xB8));
+    painter.drawPath(corner);
+    painter.end();
+    return icon;
+}
+
 /** The About picture: the plan, the program's name and what it does, on a blueprint ground. */
 QImage drawAbout(const std::map<QString, QImage> &tiles)
 {
@@ -577,5 +627,9 @@ int main(int argc, char *argv[])
     ok = save(drawAbout(tiles), assets.filePath(QStringLiteral("artwork/about.bmp"))) && ok;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         ok = save(drawIcon(size, tiles), assets.filePath(QStringLiteral("icons/plotwright-%1.png").arg(size))) && ok;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok = save(drawPlanFileIcon(size, tiles),
+                  assets.filePath(QStringLiteral("icons/plotwright-plan-%1.png").arg(size))) &&
+             ok;
     return ok ? 0 : 1;
 }

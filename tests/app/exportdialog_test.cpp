@@ -237,6 +237,9 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
     bool stillOpen = false;
     const bool opened = generate([&](TBuildScr *plan) {
         for (const QAction *item : plan->findChild<QMenu *>(QStringLiteral("File1"))->actions()) {
+            if (item->isSeparator()) {
+                continue;
+            }
             file.push_back(item->objectName().toStdString() + "=" + item->text().toStdString());
         }
         shortcut = plan->findChild<QAction *>(QStringLiteral("Export1"))->shortcut();
@@ -255,9 +258,11 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
         stillOpen = plan->isVisible();
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=&Print", "Print25mmScale1=Print &25mm Scale",
-                                              "Export1=&Export\u2026", "CopyBuildingCode1=&Copy Building Code",
-                                              "PrinterSetup1=Printer Set&up\u2026", "Save1=Save &As"}));
+    EXPECT_EQ(file,
+              (std::vector<std::string>{"Open1=&Open\u2026", "OpenRecent1Menu=Open &Recent", "Print1=&Print",
+                                        "Print25mmScale1=Print &25mm Scale", "Export1=&Export\u2026",
+                                        "CopyBuildingCode1=&Copy Building Code", "PrinterSetup1=Printer Set&up\u2026",
+                                        "SavePlan1=&Save", "Save1=Save &As\u2026"}));
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));

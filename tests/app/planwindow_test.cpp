@@ -336,7 +336,7 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     std::vector<std::string> file;
     std::vector<std::string> floor;
     std::vector<std::string> view;
-    bool saveEnabled = true;
+    bool saveEnabled = false;
     generate([&](TBuildScr *plan) {
         const auto *menuBar = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
         for (QAction *item : menuBar->actions()) {
@@ -363,16 +363,17 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "F&loor/", "&View/", "E&xit"}));
-    EXPECT_EQ(file, (std::vector<std::string>{"Print1=&Print Ctrl+P", "Print25mmScale1=Print &25mm Scale",
-                                              "Export1=&Export\u2026 Ctrl+E",
-                                              "CopyBuildingCode1=&Copy Building Code Ctrl+Shift+C",
-                                              "PrinterSetup1=Printer Set&up\u2026", "Save1=Save &As"}));
+    EXPECT_EQ(file, (std::vector<std::string>{
+                        "Open1=&Open\u2026 Ctrl+O", "OpenRecent1Menu=Open &Recent", "Print1=&Print Ctrl+P",
+                        "Print25mmScale1=Print &25mm Scale", "Export1=&Export\u2026 Ctrl+E",
+                        "CopyBuildingCode1=&Copy Building Code Ctrl+Shift+C", "PrinterSetup1=Printer Set&up\u2026",
+                        "SavePlan1=&Save Ctrl+S", "Save1=Save &As\u2026 Ctrl+Shift+S"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=&1 [x]", "N21=&2 [ ]", "N31=&3 [ ]", "N41=&4 [ ]", "N51=&5 [ ]"}));
     EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=&Room Numbers [ ]", "FurnishAs1Menu=&Furnish As",
                                               "SecretDoors1Menu=&Secret Doors", "PlayersMap1=&Players' Map [ ]",
                                               "ZoomIn1=Zoom &In Ctrl++", "ZoomOut1=Zoom &Out Ctrl+-",
                                               "ActualSize1=&Actual Size Ctrl+0"}));
-    EXPECT_FALSE(saveEnabled);
+    EXPECT_TRUE(saveEnabled);
 }
 
 TEST_F(PlanWindow, RoomNumbersAreDrawnOverTheLevelShownAndRemembered)
@@ -689,7 +690,7 @@ TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindow)
 TEST_F(PlanWindow, CloseBoxAndEscapeEndTheShowing)
 {
     for (const char *way : {"close", "escape"}) {
-        TBuildScr plan(Generator::makeBuilding(GenerationOptions{}));
+        TBuildScr plan(Document::makePlan(GenerationOptions{}));
         const auto watch = onceShown<TBuildScr>([way](TBuildScr *shown) {
             if (std::string(way) == "close") {
                 shown->close();

@@ -4,10 +4,16 @@
 // program started as a second copy brings it forward.
 #include "app/buildintro.h"
 #include "app/singleinstance.h"
+#include "display/buildscr.h"
+#include "plan/planfile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,15 +36,15 @@ template <typename Condition> bool processEventsUntil(Condition done)
     return done();
 }
 
-/** Starts the real program in @p runtime and waits, serving our events, until it ends. */
-int secondStart(const QString &runtime)
+/** Starts the real program in @p runtime with @p arguments and waits, serving our events, until it ends. */
+int secondStart(const QString &runtime, const QStringList &arguments = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(PLAN_DESKTOP_PROGRAM), QStringList());
+    process.start(QStringLiteral(PLAN_DESKTOP_PROGRAM), arguments);
     if (!process.waitForStarted(BoundMs))
         return -1;
     if (!processEventsUntil([&] { return process.state() == QProcess::NotRunning; })) {
@@ -59,6 +65,7 @@ protected:
         ASSERT_EQ(m_instance.start(), SingleInstance::State::Primary);
         QObject::connect(&m_instance, &SingleInstance::activationRequested, &m_options,
                          &TBuildIntro::activateApplication);
+        QObject::connect(&m_instance, &SingleInstance::openRequested, &m_options, &TBuildIntro::openHandedFile);
         m_options.show();
     }
 
@@ -109,12 +116,63 @@ TEST_F(ActivationTest, OpenPlanWindowStaysOpen)
     EXPECT_TRUE(planOpenAfterwards);
 }
 
+TEST_F(ActivationTest, AFileHandedOverOpensInAPlanWindowAndABadOneShowsTheErrorBox)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Plotwright::Generator::GenerationOptions options;
+    options.SeedText = "605";
+    options.FurnishAs = Plotwright::Generator::Kind::Keep;
+    const Plotwright::Document::Plan plan = Plotwright::Document::makePlan(options);
+    const QString good = folder.filePath(QStringLiteral("keep.plotwright"));
+    const QString bad = folder.filePath(QStringLiteral("bad.plotwright"));
+    for (const auto &[path, text] :
+         {std::pair{good, Plotwright::Document::writePlan(plan)}, std::pair{bad, std::string("[]")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+
+    // What comes up modally once the second start has ended: the plan window on the file, or the error box.
+    bool planShown = false;
+    bool samePlan = false;
+    QString shownFile;
+    QString error;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *window = qobject_cast<Plotwright::Display::TBuildScr *>(modal);
+            window != nullptr && window->isVisible()) {
+            planShown = true;
+            samePlan = window->plan() == plan;
+            shownFile = window->filePath();
+            window->close();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box != nullptr && box->isVisible()) {
+            error = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    ticker.start(50);
+    EXPECT_EQ(secondStart(m_runtime.path(), {good}), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return planShown; }));
+    EXPECT_TRUE(samePlan);
+    EXPECT_EQ(shownFile, good);
+
+    EXPECT_EQ(secondStart(m_runtime.path(), {bad}), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return !error.isEmpty(); }));
+    EXPECT_TRUE(error.startsWith(bad + QStringLiteral(": "))) << error.toStdString();
+    EXPECT_TRUE(m_options.isVisible());
+}
+
 int main(int argc, char **argv)
 {
     // Listing the tests at build time happens without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Open Recent and the dialogs' folder are kept in a settings folder of the test's own.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 // A stand-in program for the single-instance tests: it starts like the desktop program, says on
-// standard output whether it runs as the first copy, counts activations into the file named by
-// its argument, and ends cleanly when its standard input closes. PLAN_TEST_OPEN_FILES lowers the
-// number of files it may open.
+// standard output whether it runs as the first copy, counts activations and notes the files it is
+// asked to open ("opened PATH") in the file named by its first argument, and ends cleanly when its
+// standard input closes. A second argument is a plan file to hand to the running copy.
+// PLAN_TEST_OPEN_FILES lowers the number of files it may open.
 #include "app/singleinstance.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     SingleInstance instance(QStringLiteral("Plotwright"));
-    const SingleInstance::State state = instance.start();
+    const SingleInstance::State state = instance.start(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     if (state == SingleInstance::State::Secondary)
         return 0;
 
@@ -34,6 +35,11 @@ int main(int argc, char **argv)
         QFile file(log);
         if (file.open(QIODevice::Append))
             file.write("activated\n");
+    });
+    QObject::connect(&instance, &SingleInstance::openRequested, [&log](const QString &path) {
+        QFile file(log);
+        if (file.open(QIODevice::Append))
+            file.write("opened " + QFile::encodeName(path) + '\n');
     });
     std::printf("%s\n", state == SingleInstance::State::Primary ? "primary" : "failed");
     std::fflush(stdout);

@@ -53,7 +53,8 @@ protected:
      * runs as the first copy, or of the real desktop program.
      */
     QProcess *startCopy(bool realProgram = false,
-                        const std::function<void(QProcessEnvironment &, QProcess &)> &adjust = {})
+                        const std::function<void(QProcessEnvironment &, QProcess &)> &adjust = {},
+                        const QStringList &arguments = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -63,8 +64,7 @@ protected:
             adjust(environment, *process);
         process->setProcessEnvironment(environment);
         process->setProgram(realProgram ? QStringLiteral(PLAN_DESKTOP_PROGRAM) : QStringLiteral(PLAN_INSTANCE_HOST));
-        if (!realProgram)
-            process->setArguments({m_log});
+        process->setArguments(realProgram ? arguments : QStringList{m_log} + arguments);
         process->start();
         process->waitForStarted(BoundMs);
         m_processes.push_back(std::move(process));
@@ -77,6 +77,13 @@ protected:
         while (!process->canReadLine() && process->state() == QProcess::Running)
             process->waitForReadyRead(BoundMs);
         return process->readLine().trimmed();
+    }
+
+    /** What the stand-in noted: "activated" and "opened PATH" lines. */
+    [[nodiscard]] QByteArray logged() const
+    {
+        QFile file(m_log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     [[nodiscard]] int activations() const
@@ -206,6 +213,78 @@ TEST_F(SingleInstanceTest, AnythingElseOnTheSocketChangesNothing)
     EXPECT_EQ(first->state(), QProcess::Running);
     expectEndsWithZero(startCopy());
     EXPECT_EQ(activations(), 1);
+}
+
+TEST_F(SingleInstanceTest, ASecondStartWithAFileHandsItsAbsolutePathToTheRunningCopy)
+{
+    QProcess *first = startCopy();
+    ASSERT_EQ(firstLine(first), "primary");
+    // Relative to the second start's own folder, which the running copy does not share; any byte
+    // but NUL may be in a name, a line feed too.
+    const QString plain = QStringLiteral("plans/keep.plotwright");
+    const QString odd = QStringLiteral("odd\nname \u00e9.plotwright");
+    for (const QString &file : {plain, odd}) {
+        expectEndsWithZero(startCopy(
+            false, [this](QProcessEnvironment &, QProcess &process) { process.setWorkingDirectory(m_scratch.path()); },
+            {file}));
+    }
+    const QString scratch = QDir(m_scratch.path()).absolutePath();
+    EXPECT_EQ(logged(), "activated\nopened " + QFile::encodeName(scratch + QLatin1Char('/') + plain) +
+                            "\nactivated\nopened " + QFile::encodeName(scratch + QLatin1Char('/') + odd) + '\n');
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, AnOpenMessageThatIsNotRightChangesNothing)
+{
+    QProcess *first = startCopy();
+    ASSERT_EQ(firstLine(first), "primary");
+
+    const QByteArray head = SingleInstance::OpenMessage;
+    const QByteArray wrong[] = {
+        head + "0\n",                             // no path
+        head + "3\nabc",                          // a relative path
+        head + "007\n/abcdefg",                   // a length written oddly
+        head + "x\n/a",                           // no length
+        head + QByteArray("4\n/a\0b", 6),         // a NUL in the path
+        head + "5000\n/" + QByteArray(4999, 'a'), // longer than a path may be
+        head + "123456",                          // a length line that never ends
+        QByteArray("Plotwright opeN\n2\n/a"),     // not the message
+    };
+    for (const QByteArray &bytes : wrong) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        ASSERT_TRUE(socket.waitForConnected(BoundMs));
+        socket.write(bytes);
+        socket.waitForBytesWritten(BoundMs);
+        // The running copy drops the connection without an answer.
+        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(BoundMs)) {
+        }
+        EXPECT_TRUE(socket.readAll().isEmpty()) << bytes.left(40).toStdString();
+    }
+    EXPECT_EQ(logged(), QByteArray());
+
+    // The message as a second start writes it, sent by hand, is answered and the file opened.
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    ASSERT_TRUE(socket.waitForConnected(BoundMs));
+    socket.write(SingleInstance::openMessage(QStringLiteral("/plans/keep.plotwright")));
+    ASSERT_TRUE(socket.waitForReadyRead(BoundMs));
+    EXPECT_EQ(socket.readAll(), "1");
+    EXPECT_EQ(logged(), "activated\nopened /plans/keep.plotwright\n");
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, RealProgramTakesOnePlanFileAtMost)
+{
+    QProcess *help = startCopy(true, {}, {QStringLiteral("--help")});
+    ASSERT_TRUE(help->waitForFinished(BoundMs));
+    EXPECT_EQ(help->exitCode(), 0);
+    EXPECT_TRUE(help->readAllStandardOutput().contains("[file]"));
+    QProcess *two = startCopy(true, {}, {QStringLiteral("a.plotwright"), QStringLiteral("b.plotwright")});
+    ASSERT_TRUE(two->waitForFinished(BoundMs));
+    EXPECT_EQ(two->exitCode(), 2);
+    EXPECT_EQ(two->readAllStandardError(), "plotwright: one plan file at a time\n");
+    EXPECT_FALSE(QFile::exists(socketPath())) << "ended before it became the running copy";
 }
 
 TEST_F(SingleInstanceTest, RealProgramSecondStartShowsNothingAndEndsWithZero)

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "planfilecommands.h"
+
+#include "app/exportdialog.h"
+#include "app/recentfiles.h"
+#include "display/buildscr.h"
+#include "display/busycursor.h"
+#include "display/errorbox.h"
+#include "export/formats.h"
+#include "export/planfiles.h"
+#include "plan/planfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <exception>
+#include <string>
+
+namespace Plotwright::App {
+
+namespace {
+
+const QString FolderKey = QStringLiteral("files/folder");
+
+QString extension()
+{
+    return QLatin1Char('.') + QString::fromLatin1(Document::PlanFileExtension.data(),
+                                                  static_cast<qsizetype>(Document::PlanFileExtension.size()));
+}
+
+/** Where the dialogs open: the folder of the plan last opened or saved, else the user's documents. */
+QString startFolder()
+{
+    const QString kept = QSettings().value(FolderKey).toString();
+    if (!kept.isEmpty() && QFileInfo(kept).isDir()) {
+        return kept;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void keepFolderOf(const QString &file)
+{
+    QSettings().setValue(FolderKey, QFileInfo(file).absolutePath());
+}
+
+std::string encoded(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+/** A file to save @p window's plan to, chosen in a dialog; empty when the user cancels. */
+QString choosePlanToSave(Display::TBuildScr &window)
+{
+    const QString suggested = window.filePath().isEmpty()
+                                  ? safeTitle(window.plan().title(), QStringLiteral("plan")) + extension()
+                                  : QFileInfo(window.filePath()).fileName();
+    const QString folder = window.filePath().isEmpty() ? startFolder() : QFileInfo(window.filePath()).absolutePath();
+    QFileDialog dialog(&window, QStringLiteral("Save Plan As"), QDir(folder).filePath(suggested), planFileFilter());
+    dialog.setObjectName(QStringLiteral("SavePlanDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog adds it before it asks whether to replace a file, so that it asks about the file written.
+    dialog.setDefaultSuffix(extension().mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    QString file = dialog.selectedFiles().constFirst();
+    // A dialog of the desktop's own may leave the suffix off; the file is still a plan file.
+    if (!file.endsWith(extension(), Qt::CaseInsensitive)) {
+        file += extension();
+        if (QFileInfo::exists(file) &&
+            QMessageBox::question(&window, Display::applicationTitle(),
+                                  QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(file).fileName()),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+            return {};
+        }
+    }
+    return file;
+}
+
+} // namespace
+
+QString planFileFilter()
+{
+    return QStringLiteral("Plotwright plans (*") + extension() + QLatin1Char(')');
+}
+
+QString choosePlanToOpen(QWidget *parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Open Plan"), startFolder(), planFileFilter());
+    dialog.setObjectName(QStringLiteral("OpenPlanDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<Document::Plan> readPlanOrSayWhy(QWidget *parent, const QString &path)
+{
+    std::string error;
+    std::optional<Document::Plan> plan;
+    {
+        const Display::BusyCursor busy;
+        plan = Export::readPlanFile(encoded(path), error);
+    }
+    if (!plan) {
+        Display::showStandardError(parent, errorText(error));
+        return std::nullopt;
+    }
+    keepFolderOf(path);
+    return plan;
+}
+
+void notePlanOpened(const QString &path)
+{
+    addRecentFile(path);
+}
+
+bool savePlan(Display::TBuildScr &window, bool chooseFile)
+{
+    QString file = window.filePath();
+    if (chooseFile || file.isEmpty()) {
+        file = choosePlanToSave(window);
+        if (file.isEmpty()) {
+            return false;
+        }
+    }
+    std::string error;
+    bool written = false;
+    try {
+        const Display::BusyCursor busy;
+        written =
+            Export::exportPlan(window.plan(), Export::Format::Plan, Export::ExportSettings{}, encoded(file), error);
+    } catch (const std::exception &failure) {
+        error = "cannot write " + encoded(file) + ": " + failure.what();
+    }
+    if (!written) {
+        Display::showStandardError(&window, errorText(error));
+        return false;
+    }
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    window.setFilePath(absolute);
+    keepFolderOf(absolute);
+    addRecentFile(absolute);
+    window.showNote(QStringLiteral("Saved ") + QFileInfo(absolute).fileName());
+    return true;
+}
+
+bool maySetAside(Display::TBuildScr &window)
+{
+    if (!window.hasUnsavedChanges()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, Display::applicationTitle(),
+                    QStringLiteral("Save the changes to %1?").arg(QFileInfo(window.filePath()).fileName()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window);
+    box.setObjectName(QStringLiteral("UnsavedChangesBox"));
+    box.setInformativeText(QStringLiteral("Unless they are saved, the changes are lost."));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return savePlan(window, false);
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool openInto(Display::TBuildScr &window, const QString &path)
+{
+    // Read first: a file that is no plan leaves the plan shown as it was, with nothing to ask.
+    std::optional<Document::Plan> plan = readPlanOrSayWhy(&window, path);
+    if (!plan || !maySetAside(window)) {
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    window.setPlan(std::move(*plan), absolute);
+    notePlanOpened(absolute);
+    return true;
+}
+
+void wirePlanFileCommands(Display::TBuildScr &window)
+{
+    Display::TBuildScr *plan = &window;
+    QObject::connect(plan, &Display::TBuildScr::openRequested, plan, [plan] {
+        if (const QString file = choosePlanToOpen(plan); !file.isEmpty()) {
+            openInto(*plan, file);
+        }
+    });
+    QObject::connect(plan, &Display::TBuildScr::saveRequested, plan, [plan] { savePlan(*plan, false); });
+    QObject::connect(plan, &Display::TBuildScr::saveAsRequested, plan, [plan] { savePlan(*plan, true); });
+    QMenu *recent = plan->recentFilesMenu();
+    QObject::connect(recent, &QMenu::aboutToShow, plan, [plan, recent] {
+        fillRecentMenu(
+            *recent, [plan](const QString &file) { openInto(*plan, file); },
+            [plan](const QStringList &dropped) {
+                QStringList names;
+                for (const QString &file : dropped) {
+                    names.append(QFileInfo(file).fileName());
+                }
+                plan->showNote(QStringLiteral("No longer there, so dropped from Open Recent: ") +
+                               names.join(QStringLiteral(", ")));
+            });
+    });
+    plan->setCloseGuard([plan] { return maySetAside(*plan); });
+}
+
+} // namespace Plotwright::App
