@@ -40,24 +40,35 @@ using Export::Format;
 
 namespace {
 
-constexpr std::array<FilterRow, 8> Filters{{
-    {Format::Png, "PNG picture of this level", "png"},
-    {Format::Svg, "SVG drawing of this level", "svg"},
-    {Format::Uvtt, "Universal VTT, every floor", "uvtt"},
-    {Format::Pdf, "PDF, 25 mm scale", "pdf-scale", Export::PdfLayout::Scale},
-    {Format::Pdf, "PDF, one page", "pdf-fit", Export::PdfLayout::Fit},
-    {Format::Pdf, "PDF, room sheets", "pdf-rooms", Export::PdfLayout::Rooms},
-    {Format::Json, "Building data", "json"},
-    {Format::Text, "Text plan", "text"},
-}};
-
+/** The dialog's filters: its formats in the order it offers them, the PDF once for each layout; plans are saved, not
+ * exported. */
+const std::vector<FilterRow> &filterRows()
+{
+    static const std::vector<FilterRow> rows = [] {
+        std::vector<FilterRow> made;
+        for (const Format format :
+             {Format::Png, Format::Svg, Format::Uvtt, Format::Pdf, Format::Key, Format::Json, Format::Text}) {
+            const Export::FormatInfo &info = Export::formatInfo(format);
+            if (format != Format::Pdf) {
+                made.push_back({format, info.label, info.name});
+                continue;
+            }
+            for (const Export::PdfLayoutInfo &layout : Export::pdfLayouts())
+                made.push_back({format, layout.label, layout.key, layout.layout});
+        }
+        return made;
+    }();
+    return rows;
+}
 const QString FolderKey = QStringLiteral("export/folder");
 const QString FormatKey = QStringLiteral("export/format");
 /** Followed by the format's name: each format that takes a scale keeps its own. */
 const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid/");
 const QString DialogSizeKey = QStringLiteral("export/dialogSize");
 const QString PaperKey = QStringLiteral("export/paper");
+const QString MarginKey = QStringLiteral("export/margin");
 const QString OverlapKey = QStringLiteral("export/overlap");
+const QString WindowPortalsKey = QStringLiteral("export/windowPortals");
 const QString MarksKey = QStringLiteral("export/marks");
 const QString SquareKey = QStringLiteral("export/square");
 const QString StyleKey = QStringLiteral("export/style");
@@ -66,7 +77,8 @@ const QString EveryFloorKey = QStringLiteral("export/everyFloor");
 /** The files the list shows at least when the dialog first opens. */
 constexpr int MinFilesShown = 12;
 
-/** The largest overlap the box takes; checkSettings() refuses what does not fit the paper chosen. */
+/** The largest margin and overlap the boxes take; checkSettings() refuses what does not fit the paper chosen. */
+constexpr double MaxMarginMm = 500.0;
 constexpr double MaxOverlapMm = 500.0;
 
 // Leaves room in a file name of 255 bytes for the seed, the level and the extension; counted in
@@ -86,18 +98,19 @@ QString extensionText(Format format)
 
 QString filterText(const FilterRow &row)
 {
-    return QString::fromLatin1(row.label) + QStringLiteral(" (*.") + extensionText(row.format) + QLatin1Char(')');
+    return QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())) + QStringLiteral(" (*.") +
+           extensionText(row.format) + QLatin1Char(')');
 }
 
 /** The row of the filter shown as @p text; the first row for any other text. */
 const FilterRow &rowOf(const QString &text)
 {
-    for (const FilterRow &row : Filters) {
+    for (const FilterRow &row : filterRows()) {
         if (filterText(row) == text) {
             return row;
         }
     }
-    return Filters.front();
+    return filterRows().front();
 }
 
 QString paperLabel(Export::Paper paper)
@@ -109,7 +122,7 @@ QString paperLabel(Export::Paper paper)
 /** @p name without the extension of any format it ends with. */
 QString withoutExportExtension(const QString &name)
 {
-    for (const FilterRow &row : Filters) {
+    for (const FilterRow &row : filterRows()) {
         const QString extension = QLatin1Char('.') + extensionText(row.format);
         if (name.endsWith(extension, Qt::CaseInsensitive)) {
             return name.chopped(extension.size());
@@ -254,7 +267,7 @@ QString safeTitle(const std::string &title, const QString &untitled)
 
 std::span<const FilterRow> exportFilters()
 {
-    return Filters;
+    return filterRows();
 }
 
 ExportChoices ExportChoices::load()
@@ -275,7 +288,9 @@ ExportChoices ExportChoices::load()
                         : Display::PlanStyle::Plan;
     const Export::Paper local = Export::paperFor(QLocale::system().territory());
     choices.paper = Export::paperNamed(settings.value(PaperKey).toString().toStdString()).value_or(local);
+    choices.marginMm = std::clamp(settings.value(MarginKey, Export::DefaultMarginMm).toDouble(), 0.0, MaxMarginMm);
     choices.overlapMm = std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm);
+    choices.windowPortals = settings.value(WindowPortalsKey, false).toBool();
     choices.marks = settings.value(MarksKey, true).toBool();
     choices.square = Export::squareNamed(settings.value(SquareKey).toString().toStdString()).value_or(choices.square);
     choices.everyFloor = settings.value(EveryFloorKey, false).toBool();
@@ -289,13 +304,15 @@ void ExportChoices::save() const
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         settings.setValue(FolderKey, folder);
     }
-    settings.setValue(FormatKey, QLatin1String(filter().key));
+    settings.setValue(FormatKey, latin1(filter().key));
     for (const auto &[format, scale] : pixelsPerGrid) {
         settings.setValue(PixelsPerGridKey + latin1(Export::formatInfo(format).name), scale);
     }
     settings.setValue(StyleKey, static_cast<int>(style));
     settings.setValue(PaperKey, latin1(Export::paperInfo(paper).name));
+    settings.setValue(MarginKey, marginMm);
     settings.setValue(OverlapKey, overlapMm);
+    settings.setValue(WindowPortalsKey, windowPortals);
     settings.setValue(MarksKey, marks);
     settings.setValue(SquareKey, latin1(Export::squareInfo(square).name));
     settings.setValue(EveryFloorKey, everyFloor);
@@ -303,12 +320,12 @@ void ExportChoices::save() const
 
 const FilterRow &ExportChoices::filter() const
 {
-    for (const FilterRow &row : Filters) {
-        if (QLatin1String(row.key) == filterKey) {
+    for (const FilterRow &row : filterRows()) {
+        if (latin1(row.key) == filterKey) {
             return row;
         }
     }
-    return Filters.front();
+    return filterRows().front();
 }
 
 int ExportChoices::scaleOf(Format format) const
@@ -331,6 +348,7 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
     if (info.paper) {
         chosen.layout = row.layout;
         chosen.paper = paper;
+        chosen.marginMm = marginMm;
         chosen.overlapMm = overlapMm;
         chosen.marks = marks;
         chosen.square = square;
@@ -340,6 +358,7 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
     if (info.audience) {
         chosen.audience = audience;
     }
+    chosen.windowPortals = info.windowPortals && windowPortals;
     return chosen;
 }
 
@@ -356,7 +375,7 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     setOption(QFileDialog::DontConfirmOverwrite, false);
 
     QStringList filters;
-    for (const FilterRow &row : Filters) {
+    for (const FilterRow &row : filterRows()) {
         filters.append(filterText(row));
     }
     setNameFilters(filters);
@@ -443,6 +462,16 @@ void ExportDialog::addRows()
         m_choices.paper = Export::paperNamed(m_paper->currentData().toString().toStdString()).value_or(m_choices.paper);
     });
 
+    m_margin = new QDoubleSpinBox(this);
+    m_margin->setRange(0.0, MaxMarginMm);
+    m_margin->setDecimals(1);
+    m_margin->setSuffix(QStringLiteral(" mm"));
+    m_margin->setValue(m_choices.marginMm);
+    m_margin->setToolTip(
+        QStringLiteral("How much of the paper's edge is left blank, for printers that cannot print there"));
+    addRow(QStringLiteral("pdfMargin"), QStringLiteral("Margin:"), m_margin);
+    connect(m_margin, &QDoubleSpinBox::valueChanged, this, [this](double value) { m_choices.marginMm = value; });
+
     m_overlap = new QDoubleSpinBox(this);
     m_overlap->setRange(0.0, MaxOverlapMm);
     m_overlap->setDecimals(1);
@@ -474,6 +503,13 @@ void ExportDialog::addRows()
     addRow(QStringLiteral("pdfMarks"), QStringLiteral("Marks:"), m_marks);
     connect(m_marks, &QCheckBox::toggled, this, [this](bool on) { m_choices.marks = on; });
 
+    m_windowPortals = new QCheckBox(QStringLiteral("Windows as open portals that sight passes"), this);
+    m_windowPortals->setChecked(m_choices.windowPortals);
+    m_windowPortals->setToolTip(
+        QStringLiteral("Off, a furnished building's windows stay wall, which every tabletop reads alike"));
+    addRow(QStringLiteral("vttWindows"), QStringLiteral("Windows:"), m_windowPortals);
+    connect(m_windowPortals, &QCheckBox::toggled, this, [this](bool on) { m_choices.windowPortals = on; });
+
     m_floors = new QComboBox(this);
     m_floors->addItem(QStringLiteral("This level"), false);
     m_floors->addItem(QStringLiteral("Every floor"), true);
@@ -492,7 +528,8 @@ void ExportDialog::orderTabs()
     if (types == nullptr || buttons == nullptr) {
         return;
     }
-    std::vector<QWidget *> chain{types, m_pixelsPerGrid, m_roomNumbers, m_style, m_paper, m_overlap, m_marks, m_floors};
+    std::vector<QWidget *> chain{types,    m_pixelsPerGrid, m_roomNumbers, m_style, m_audience,      m_paper,
+                                 m_margin, m_overlap,       m_square,      m_marks, m_windowPortals, m_floors};
     for (QAbstractButton *button : buttons->buttons()) {
         chain.push_back(button);
     }
@@ -595,6 +632,8 @@ void ExportDialog::enableOptions()
                                                  {m_audience, info.audience},
                                                  {m_roomNumbers, info.roomNumbers && !forPlayers},
                                                  {m_paper, info.paper},
+                                                 {m_margin, info.paper},
+                                                 {m_windowPortals, info.windowPortals},
                                                  {m_square, atScale},
                                                  {m_overlap, atScale},
                                                  {m_marks, scalePages},
@@ -638,7 +677,7 @@ void ExportDialog::remember(KeepFolder keepFolder) const
     } else {
         kept.folder.clear();
     }
-    kept.filterKey = QLatin1String(selectedRow().key);
+    kept.filterKey = latin1(selectedRow().key);
     kept.save();
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -24,13 +25,13 @@ class TBuildScr;
 
 namespace Plotwright::App {
 
-/** One filter of the dialog, in the order shown. */
+/** One filter of the dialog, in the order shown, named as the format table names its format or layout. */
 struct FilterRow
 {
     Export::Format format;
-    const char *label;
+    std::string_view label;
     /** The name the settings keep for the filter; the format's own name where one filter has the format. */
-    const char *key;
+    std::string_view key;
     Export::PdfLayout layout = Export::PdfLayout::Scale;
 };
 
@@ -47,8 +48,10 @@ struct ExportChoices
     bool roomNumbers = false;
     Display::PlanStyle style = Display::PlanStyle::Plan;
     Export::Paper paper = Export::Paper::A4;
+    double marginMm = Export::DefaultMarginMm;
     double overlapMm = Export::DefaultOverlapMm;
     bool marks = true;
+    bool windowPortals = false;
     Export::Square square = Export::Square::Mm25_6;
     bool everyFloor = false;
     /** Whom the map is for: not kept, since the dialog follows the map the plan window shows. */
@@ -180,8 +183,10 @@ private:
     QComboBox *m_audience = nullptr;
     QComboBox *m_paper = nullptr;
     QComboBox *m_square = nullptr;
+    QDoubleSpinBox *m_margin = nullptr;
     QDoubleSpinBox *m_overlap = nullptr;
     QCheckBox *m_marks = nullptr;
+    QCheckBox *m_windowPortals = nullptr;
     QComboBox *m_floors = nullptr;
     std::map<QWidget *, QLabel *> m_labels;
     QString m_suggested;

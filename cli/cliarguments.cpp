@@ -179,10 +179,10 @@ const std::vector<OptionSpec> &optionTable()
          }},
         {"layout", true, false,
          [](Args &r, Str n, Str v) {
-             r.settings.layout = chooseFrom<Export::PdfLayout>(n, v,
-                                                               {{"scale", Export::PdfLayout::Scale},
-                                                                {"fit", Export::PdfLayout::Fit},
-                                                                {"rooms", Export::PdfLayout::Rooms}});
+             const auto layout = Export::pdfLayoutNamed(v);
+             if (!layout)
+                 throw CliError{"--" + n + " takes one of " + Export::pdfLayoutNames() + ", not '" + v + "'"};
+             r.settings.layout = *layout;
          }},
         {"paper", true, false,
          [](Args &r, Str, Str v) {
@@ -277,8 +277,9 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     if (given.contains("rooms") && !info.roomNumbers)
         throw CliError{"--rooms goes with --format " + formatsWhere([](const FormatInfo &f) { return f.roomNumbers; }) +
                        (result.format == Export::Format::Key ? "; --format key writes the rooms as a table" : "")};
-    if (given.contains("vtt-windows") && result.format != Export::Format::Uvtt)
-        throw CliError{"--vtt-windows goes with --format uvtt"};
+    if (given.contains("vtt-windows") && !info.windowPortals)
+        throw CliError{"--vtt-windows goes with --format " +
+                       formatsWhere([](const FormatInfo &f) { return f.windowPortals; })};
     for (std::string_view option : PaperOptions)
         if (given.contains(option) && !info.paper)
             throw CliError{"--" + std::string(option) + " goes with --format " +

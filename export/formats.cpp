@@ -209,19 +209,57 @@ const std::vector<FormatInfo> &formats()
 {
     using enum Destination;
     using enum Levels;
-    // format, name, extension, destination, levels, default scale, styled, room numbers, audience, paper, files
+    // format, name, label, extension, destination, levels, default scale, styled, room numbers, audience, paper,
+    // window portals, files
     static const std::vector<FormatInfo> table{
-        {Format::Json, "json", "json", StandardOutput, Every, 0, false, false, false, false, &ofBuilding<jsonFiles>},
-        {Format::Text, "text", "txt", StandardOutput, Every, 0, false, false, false, false, &ofBuilding<textFiles>},
-        {Format::Png, "png", "png", File, One, DefaultPixelsPerGrid, true, true, true, false, &ofBuilding<pngFiles>},
-        {Format::Svg, "svg", "svg", File, One, 0, true, true, true, false, &ofBuilding<svgFiles>},
-        {Format::Uvtt, "uvtt", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid, false, false, true, false,
-         &ofBuilding<uvttFiles>},
-        {Format::Key, "key", "md", FileOrStandardOutput, Every, 0, false, false, false, false, &keyFiles},
-        {Format::Pdf, "pdf", "pdf", File, OneOrEvery, 0, true, true, true, true, &pdfFiles},
-        {Format::Plan, "plan", "plotwright", FileOrStandardOutput, Every, 0, false, false, false, false, &planFiles},
+        {Format::Json, "json", "Building data", "json", StandardOutput, Every, 0, false, false, false, false, false,
+         &ofBuilding<jsonFiles>},
+        {Format::Text, "text", "Text plan", "txt", StandardOutput, Every, 0, false, false, false, false, false,
+         &ofBuilding<textFiles>},
+        {Format::Png, "png", "PNG picture of this level", "png", File, One, DefaultPixelsPerGrid, true, true, true,
+         false, false, &ofBuilding<pngFiles>},
+        {Format::Svg, "svg", "SVG drawing of this level", "svg", File, One, 0, true, true, true, false, false,
+         &ofBuilding<svgFiles>},
+        {Format::Uvtt, "uvtt", "Universal VTT, every floor", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid,
+         false, false, true, false, true, &ofBuilding<uvttFiles>},
+        {Format::Key, "key", "Game master's key (Markdown)", "md", FileOrStandardOutput, Every, 0, false, false, false,
+         false, false, &keyFiles},
+        {Format::Pdf, "pdf", "PDF", "pdf", File, OneOrEvery, 0, true, true, true, true, false, &pdfFiles},
+        // Saved from the plan window's File > Save, not exported.
+        {Format::Plan, "plan", "", "plotwright", FileOrStandardOutput, Every, 0, false, false, false, false, false,
+         &planFiles},
     };
     return table;
+}
+
+const std::vector<PdfLayoutInfo> &pdfLayouts()
+{
+    static const std::vector<PdfLayoutInfo> table{
+        {PdfLayout::Scale, "scale", "PDF, 25 mm scale", "pdf-scale"},
+        {PdfLayout::Fit, "fit", "PDF, one page", "pdf-fit"},
+        {PdfLayout::Rooms, "rooms", "PDF, room sheets", "pdf-rooms"},
+    };
+    return table;
+}
+
+std::optional<PdfLayout> pdfLayoutNamed(std::string_view name)
+{
+    for (const PdfLayoutInfo &info : pdfLayouts())
+        if (info.name == name)
+            return info.layout;
+    return std::nullopt;
+}
+
+std::string pdfLayoutNames()
+{
+    std::string names;
+    const auto &table = pdfLayouts();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0)
+            names += ", ";
+        names += table[i].name;
+    }
+    return names;
 }
 
 const FormatInfo &formatInfo(Format format)

@@ -41,6 +41,24 @@ enum class PdfLayout
     Rooms
 };
 
+/** One layout of a PDF: its name as the command line spells it, and what the Export dialog calls it and keeps it as. */
+struct PdfLayoutInfo
+{
+    PdfLayout layout;
+    std::string_view name;  ///< "scale"
+    std::string_view label; ///< "PDF, 25 mm scale"
+    std::string_view key;   ///< "pdf-scale", the Export dialog's setting
+};
+
+/** Every layout, in the order of the enum. */
+[[nodiscard]] const std::vector<PdfLayoutInfo> &pdfLayouts();
+
+/** The layout the command line calls @p name, if any. */
+[[nodiscard]] std::optional<PdfLayout> pdfLayoutNamed(std::string_view name);
+
+/** The layouts' names for a message: "scale, fit, rooms". */
+[[nodiscard]] std::string pdfLayoutNames();
+
 /** The margin and overlap a PDF gets unless asked otherwise: home printers lose nothing and the pages assemble. */
 inline constexpr double DefaultMarginMm = 10.0;
 inline constexpr double DefaultOverlapMm = 6.0;
@@ -101,6 +119,8 @@ struct FormatInfo
     Format format;
     /** The name as the command line spells it. */
     std::string_view name;
+    /** What the Export dialog calls it: "PNG picture of this level"; empty for a format it does not offer. */
+    std::string_view label;
     /** The file name extension, without the dot. */
     std::string_view extension;
     Destination destination;
@@ -115,6 +135,8 @@ struct FormatInfo
     bool audience;
     /** Whether it is laid out on paper (ExportSettings::layout, paper, marginMm, overlapMm, marks). */
     bool paper;
+    /** Whether it can write windows as open portals (ExportSettings::windowPortals). */
+    bool windowPortals;
     /**
      * The files that make up the export of @p plan to @p path (a file name, or for formats
      * that write every floor, the prefix of their names), each with the producer of its contents.

@@ -12,6 +12,7 @@
 #include "display/roomlabels.h"
 #include "display/tileset.h"
 #include "export/formats.h"
+#include "export/roomkey.h"
 #include "export/roomsheets.h"
 #include "tests/printing/popplertools.h"
 
@@ -75,6 +76,7 @@ const QString VttFilter = QStringLiteral("Universal VTT, every floor (*.dd2vtt)"
 const QString PdfScaleFilter = QStringLiteral("PDF, 25 mm scale (*.pdf)");
 const QString PdfFitFilter = QStringLiteral("PDF, one page (*.pdf)");
 const QString PdfRoomsFilter = QStringLiteral("PDF, room sheets (*.pdf)");
+const QString KeyFilter = QStringLiteral("Game master's key (Markdown) (*.md)");
 const QString JsonFilter = QStringLiteral("Building data (*.json)");
 const QString TextFilter = QStringLiteral("Text plan (*.txt)");
 
@@ -267,7 +269,7 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));
     EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, PdfScaleFilter, PdfFitFilter, PdfRoomsFilter,
-                                        JsonFilter, TextFilter}));
+                                        KeyFilter, JsonFilter, TextFilter}));
     EXPECT_EQ(run.initialFilter, PngFilter) << "PNG the first time";
     EXPECT_EQ(run.initialPixelsPerGrid, Export::DefaultPixelsPerGrid) << "a PNG at the plan's own scale";
     EXPECT_EQ(run.suggested, QStringLiteral("Keep-68026724-L1.png"));
@@ -694,6 +696,60 @@ TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRem
     EXPECT_EQ(QSettings().value(QStringLiteral("export/format")).toString(), QStringLiteral("pdf-fit"));
 }
 
+// What the command line can write, the dialog can: the key, a PDF's margin and a tabletop file's window portals.
+TEST_F(ExportDialogTest, TheKeyTheMarginAndTheWindowPortalsAreOfferedWrittenAndRemembered)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(2, QStringLiteral("Keep"));
+    const QString key = folder.filePath(QStringLiteral("keep.md"));
+    const QString pdf = folder.filePath(QStringLiteral("keep.pdf"));
+    Export::ExportSettings pdfChosen;
+    Export::ExportSettings vttChosen;
+    bool portalsOnPng = true;
+    bool marginOnVtt = true;
+    double marginAgain = 0;
+    bool portalsAgain = false;
+    Generator::Building shown;
+    const bool opened = generate([&](TBuildScr *plan) {
+        shown = plan->building();
+        const auto first = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            auto *exportDialog = static_cast<App::ExportDialog *>(dialog);
+            dialog->selectNameFilter(PngFilter);
+            portalsOnPng = dialog->findChild<QWidget *>(QStringLiteral("vttWindows"))->isVisibleTo(dialog);
+            dialog->selectNameFilter(VttFilter);
+            marginOnVtt = dialog->findChild<QWidget *>(QStringLiteral("pdfMargin"))->isVisibleTo(dialog);
+            dialog->findChild<QCheckBox *>(QStringLiteral("vttWindows"))->setChecked(true);
+            vttChosen = exportDialog->settings();
+            dialog->selectNameFilter(PdfFitFilter);
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("pdfMargin"))->setValue(25);
+            pdfChosen = exportDialog->settings();
+            save(dialog, pdf);
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(first->ran());
+        const auto second = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            marginAgain = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("pdfMargin"))->value();
+            portalsAgain = dialog->findChild<QCheckBox *>(QStringLiteral("vttWindows"))->isChecked();
+            dialog->selectNameFilter(KeyFilter);
+            save(dialog, key);
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(second->ran());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(portalsOnPng) << "a PNG has no portals";
+    EXPECT_FALSE(marginOnVtt) << "a tabletop file has no paper";
+    EXPECT_TRUE(vttChosen.windowPortals);
+    EXPECT_EQ(pdfChosen.marginMm, 25);
+    EXPECT_FALSE(pdfChosen.windowPortals);
+    EXPECT_EQ(marginAgain, 25) << "the margin is remembered";
+    EXPECT_TRUE(portalsAgain) << "so is the window portals' choice";
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(contents(key), QByteArray::fromStdString(Export::roomKeyMarkdown(shown)))
+        << "the key, as the command line writes it";
+}
+
 TEST_F(ExportDialogTest, TheSquareAndTheRoomSheetsAreChosenInTheDialogAndRemembered)
 {
     if (!Printing::Testing::havePoppler()) {
@@ -1061,8 +1117,8 @@ TEST_F(ExportDialogTest, EveryControlHasANameAndTabReachesTheRowsAfterTheFileTyp
     EXPECT_EQ(unnamed, std::vector<std::string>{});
     EXPECT_EQ(missed, std::vector<std::string>{});
     // The rows follow the file type, in the order shown, and the buttons end the round; a PDF takes no scale.
-    const std::vector<std::string> rows{"fileTypeCombo", "roomNumbers", "planStyle", "pdfPaper",
-                                        "pdfOverlap",    "pdfMarks",    "pdfFloors"};
+    const std::vector<std::string> rows{"fileTypeCombo", "roomNumbers", "planStyle", "audience", "pdfPaper",
+                                        "pdfMargin",     "pdfOverlap",  "pdfSquare", "pdfMarks", "pdfFloors"};
     const auto first = std::find(order.begin(), order.end(), rows.front());
     ASSERT_NE(first, order.end()) << ::testing::PrintToString(order);
     std::vector<std::string> expected = rows;
