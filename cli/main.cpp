@@ -221,9 +221,9 @@ int main(int argc, char **argv)
         const bool toStandardOutput = arguments.output.empty() && format.destination != Export::Destination::File &&
                                       format.destination != Export::Destination::Prefix;
         if (arguments.format == Export::Format::Json) {
-            written = Export::writeStandardOutput(Export::buildingJson(building) + "\n", error);
+            written = Export::writeStandardOutput(Export::buildingJson(plan) + "\n", error);
         } else if (arguments.format == Export::Format::Text) {
-            written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::buildingText(building), error);
+            written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::buildingText(plan), error);
         } else if (arguments.format == Export::Format::Key && toStandardOutput) {
             written = Export::writeStandardOutput((i > 0 ? "\n" : "") + Export::roomKeyMarkdown(plan), error);
         } else if (arguments.format == Export::Format::Plan && toStandardOutput) {

@@ -230,7 +230,10 @@ std::string jsonString(const std::string &text)
     return out + "\"";
 }
 
-std::string buildingJson(const Building &building)
+namespace {
+
+/** buildingJson() with @p origin as the code, and "changed" after it when the plan was changed since. */
+std::string jsonLine(const Building &building, const Document::Origin &origin)
 {
     std::ostringstream out;
     const Cell entry = building.entry.value_or(Cell{-1, -1});
@@ -260,8 +263,26 @@ std::string buildingJson(const Building &building)
     if (options.SecretDoors != SecretDoorAmount::None)
         out << ", \"" << optionField<SecretDoorAmount>()
             << "\": " << jsonString(std::string(optionName(options.SecretDoors, Vocabulary::Word)));
-    out << ", \"code\": " << jsonString(formatBuildingCode(options)) << "}";
+    out << ", \"code\": " << (origin.code.empty() ? std::string("null") : jsonString(origin.code));
+    if (origin.changed)
+        out << ", \"changed\": true";
+    out << "}";
     return out.str();
+}
+
+/** buildingText() with @p origin as the building code line. */
+std::string textOf(const Building &building, const Document::Origin &origin);
+
+} // namespace
+
+std::string buildingJson(const Building &building)
+{
+    return jsonLine(building, {formatBuildingCode(building.options), false});
+}
+
+std::string buildingJson(const Document::Plan &plan)
+{
+    return jsonLine(plan.building, plan.origin);
 }
 
 std::optional<GenerationOptions> optionsFromJson(const std::string &line)
@@ -410,10 +431,26 @@ std::string furnitureLegend(const Building &building, int level, std::vector<std
 
 std::string buildingText(const Building &building)
 {
+    return textOf(building, {formatBuildingCode(building.options), false});
+}
+
+std::string buildingText(const Document::Plan &plan)
+{
+    return textOf(plan.building, plan.origin);
+}
+
+namespace {
+
+std::string textOf(const Building &building, const Document::Origin &origin)
+{
     std::ostringstream out;
     const GenerationOptions &options = building.options;
     out << "Seed " << building.seed << ": " << building.GridWidth << " x " << building.GridHeight << " cells, "
-        << keyOptionsText(options) << "\nBuilding code " << formatBuildingCode(options) << "\n";
+        << keyOptionsText(options) << "\n"
+        << (origin.code.empty() ? std::string("No building code")
+                                : (origin.changed ? "From building code " : "Building code ") + origin.code +
+                                      (origin.changed ? ", changed" : ""))
+        << "\n";
     if (!options.Title.empty())
         out << "Title: " << printableText(options.Title) << "\n";
     if (building.entry)
@@ -460,5 +497,7 @@ std::string buildingText(const Building &building)
                "        (a piece stands on a rug where the rug's letter is hidden).\n";
     return out.str();
 }
+
+} // namespace
 
 } // namespace Plotwright::Export

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "generator/building.h"
+#include "plan/plan.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,10 +21,19 @@ namespace Plotwright::Export {
 [[nodiscard]] std::string buildingJson(const Generator::Building &building);
 
 /**
+ * buildingJson() of @p plan: its "code" is the code the plan came from (null for none), followed by
+ * "changed": true when the plan was changed since, so the line never claims a code makes it.
+ */
+[[nodiscard]] std::string buildingJson(const Document::Plan &plan);
+
+/**
  * @p building as text for people: its options and building code, each level as the plan shows it (stairs marked,
  * entrances of upper floors as wall), its doors by cell and direction, and a legend.
  */
 [[nodiscard]] std::string buildingText(const Generator::Building &building);
+
+/** buildingText() of @p plan, naming the code it came from ("From building code …, changed"). */
+[[nodiscard]] std::string buildingText(const Document::Plan &plan);
 
 /**
  * The options (seed included, as its code writes it) that a line of buildingJson() was made with,

@@ -57,14 +57,14 @@ FileProducer bytesProducer(std::function<QByteArray()> make)
     });
 }
 
-std::vector<FileJob> jsonFiles(const Building &building, const ExportSettings &, const std::string &path)
+std::vector<FileJob> jsonFiles(const Document::Plan &plan, const ExportSettings &, const std::string &path)
 {
-    return {{path, bytesProducer([&building] { return QByteArray::fromStdString(buildingJson(building) + "\n"); })}};
+    return {{path, bytesProducer([&plan] { return QByteArray::fromStdString(buildingJson(plan) + "\n"); })}};
 }
 
-std::vector<FileJob> textFiles(const Building &building, const ExportSettings &, const std::string &path)
+std::vector<FileJob> textFiles(const Document::Plan &plan, const ExportSettings &, const std::string &path)
 {
-    return {{path, bytesProducer([&building] { return QByteArray::fromStdString(buildingText(building)); })}};
+    return {{path, bytesProducer([&plan] { return QByteArray::fromStdString(buildingText(plan)); })}};
 }
 
 /** What @p level of @p building shows to the audience @p settings name, with the numbers they ask for. */
@@ -213,9 +213,9 @@ const std::vector<FormatInfo> &formats()
     // window portals, files
     static const std::vector<FormatInfo> table{
         {Format::Json, "json", "Building data", "json", StandardOutput, Every, 0, false, false, false, false, false,
-         &ofBuilding<jsonFiles>},
+         &jsonFiles},
         {Format::Text, "text", "Text plan", "txt", StandardOutput, Every, 0, false, false, false, false, false,
-         &ofBuilding<textFiles>},
+         &textFiles},
         {Format::Png, "png", "PNG picture of this level", "png", File, One, DefaultPixelsPerGrid, true, true, true,
          false, false, &ofBuilding<pngFiles>},
         {Format::Svg, "svg", "SVG drawing of this level", "svg", File, One, 0, true, true, true, false, false,

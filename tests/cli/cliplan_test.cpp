@@ -121,6 +121,28 @@ TEST(CliPlan, TheKeyOfAnOpenedPlanHasItsNotesAndSaysItWasChanged)
         << pdfText.out;
     EXPECT_NE(pdfText.out.find("Vault | *one*. Trapped."), std::string::npos) << pdfText.out;
     EXPECT_NE(pdfText.out.find("See the ledger."), std::string::npos) << pdfText.out;
+
+    // The other formats say where the plan came from, and never that the code makes it.
+    EXPECT_NE(runCli("--open " + shellQuoted(plan))
+                  .out.find("\"code\": \"PW1-12-tiny-square-few-1e-1f\", \"changed\": true}"),
+              std::string::npos);
+    EXPECT_NE(runCli("--open " + shellQuoted(plan) + " --format text")
+                  .out.find("\nFrom building code PW1-12-tiny-square-few-1e-1f, changed\n"),
+              std::string::npos);
+
+    // The players' handouts carry none of the game master's names and notes, in any layout.
+    for (const char *layout : {"fit", "scale", "rooms"}) {
+        const std::string handout = folder.path + "/handout-" + layout + ".pdf";
+        ASSERT_EQ(runCli("--open " + shellQuoted(plan) + " --format pdf --for players --rooms --layout " + layout +
+                         " --output " + shellQuoted(handout))
+                      .exitCode,
+                  0)
+            << layout;
+        const std::string text =
+            runShell("pdftotext " + shellQuoted(handout) + " -; pdfinfo " + shellQuoted(handout)).out;
+        for (const char *secret : {"Vault", "Trapped", "ledger", "PW1-", "changed"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << layout << " shows " << secret << ":\n" << text;
+    }
 }
 
 TEST(CliPlan, AFileThatIsNotAPlanIsRefusedWithOneLineAndNothingIsWritten)
