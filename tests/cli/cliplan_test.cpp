@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 // Plans written with --format plan and read with --open: every format of an opened plan is the
 // format of the building its code makes, and a file that is not a plan writes nothing.
+// With the sanitizers on, GCC 12 takes a std::function inside std::regex's own automaton for
+// uninitialised (-Wmaybe-uninitialized): the library's code, not ours.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "clirun.h"
 
 #include <algorithm>

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
+// With the sanitizers on, GCC 12 takes a std::function inside std::regex's own automaton for
+// uninitialised (-Wmaybe-uninitialized): the library's code, not ours.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "plan/planfile.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <regex>
 #include <string>
+#include <typeinfo>
 
 using namespace Plotwright;
 using namespace Plotwright::Document;
@@ -264,6 +269,45 @@ TEST(PlanFile, RefusesEachFaultWithOneLineNamingThePlace)
             << broken.name << ": \"" << error << "\" lacks \"" << broken.says << "\"";
         EXPECT_EQ(error.find('\n'), std::string::npos) << broken.name;
     }
+}
+
+TEST(PlanFile, DamageAnywhereIsEitherReadOrRefusedWithOneLine)
+{
+    // Bytes changed, cut out and repeated at random places: whatever the reader makes of it, it
+    // answers with a plan or one line, never another exception or a crash (the sanitizers watch).
+    const std::string good =
+        writePlan(makePlan(optionsOf("PW1-77-small-irregular-lots-3e-3f-inn-s1", "Damaged \"inn\"")));
+    std::mt19937 random(20261217);
+    const char replacements[] = {'0', '9', '-', '"', '[', ']', '{', '}', ',', ':', '\\', 'e', '.', ' ', '\n', '\x80'};
+    int refused = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::string damaged = good;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t at = random() % damaged.size();
+            switch (random() % 3) {
+            case 0:
+                damaged[at] = replacements[random() % sizeof replacements];
+                break;
+            case 1:
+                damaged.erase(at, 1 + random() % 40);
+                break;
+            default:
+                damaged.insert(at, damaged.substr(at, 1 + random() % 40));
+            }
+        }
+        try {
+            const Plan read = readPlan(damaged);
+            // What is accepted is a plan in full: written again, it reads back the same.
+            EXPECT_TRUE(readPlan(writePlan(read)) == read) << "round " << round;
+        } catch (const PlanFileError &error) {
+            ++refused;
+            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << error.what();
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << "round " << round << ": " << typeid(error).name() << ": " << error.what();
+        }
+    }
+    EXPECT_GT(refused, 1000) << "the damage should break most files";
 }
 
 } // namespace
