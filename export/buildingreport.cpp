@@ -103,21 +103,16 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnish
         out += r ? ", {\"number\": " : "{\"number\": ";
         appendNumber(out, room.number);
         out += ", \"cells\": [";
-        // The cells are in reading order, so a run is a stretch of one row with no gap.
-        for (std::size_t i = 0; i < room.cells.size();) {
-            const Cell first = room.cells[i];
-            std::size_t end = i + 1;
-            while (end < room.cells.size() && room.cells[end].y == first.y &&
-                   room.cells[end].x == first.x + static_cast<int>(end - i))
-                ++end;
-            out += i ? ", [" : "[";
-            appendNumber(out, first.x);
+        bool firstRun = true;
+        for (const CellRun &run : cellRuns(room.cells)) {
+            out += firstRun ? "[" : ", [";
+            firstRun = false;
+            appendNumber(out, run.x);
             out += ", ";
-            appendNumber(out, first.y);
+            appendNumber(out, run.y);
             out += ", ";
-            appendNumber(out, static_cast<int>(end - i));
+            appendNumber(out, run.length);
             out += ']';
-            i = end;
         }
         out += "], \"box\": {\"x\": ";
         appendNumber(out, room.box.left);

@@ -449,6 +449,20 @@ FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
     return result;
 }
 
+std::vector<CellRun> cellRuns(const std::vector<Cell> &cells)
+{
+    std::vector<CellRun> runs;
+    for (std::size_t i = 0; i < cells.size();) {
+        const Cell first = cells[i];
+        std::size_t end = i + 1;
+        while (end < cells.size() && cells[end].y == first.y && cells[end].x == first.x + static_cast<int>(end - i))
+            ++end;
+        runs.push_back({first.x, first.y, static_cast<int>(end - i)});
+        i = end;
+    }
+    return runs;
+}
+
 BuildingRooms findRooms(const Building &building)
 {
     roomSearches.fetch_add(1, std::memory_order_relaxed);

@@ -87,6 +87,18 @@ struct Room
     friend bool operator==(const Room &, const Room &) = default;
 };
 
+/** A stretch of one row: @p length cells from (@p x, @p y) rightwards. */
+struct CellRun
+{
+    int x = 0;
+    int y = 0;
+    int length = 0;
+    friend bool operator==(const CellRun &, const CellRun &) = default;
+};
+
+/** @p cells (in reading order, as a room keeps them) as the runs along their rows, the way files write them. */
+[[nodiscard]] std::vector<CellRun> cellRuns(const std::vector<Cell> &cells);
+
 /** Feet and metres per cell, for the sizes of the key. */
 inline constexpr int FeetPerCell = 5;
 inline constexpr double MetresPerCell = 1.5;

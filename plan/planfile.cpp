@@ -74,21 +74,17 @@ std::string_view openingWord(TileCode code)
 
 void appendCellRuns(std::string &out, const std::vector<Cell> &cells)
 {
-    // The cells are in reading order, so a run is a stretch of one row with no gap.
     out += '[';
-    for (std::size_t i = 0; i < cells.size();) {
-        const Cell first = cells[i];
-        std::size_t end = i + 1;
-        while (end < cells.size() && cells[end].y == first.y && cells[end].x == first.x + static_cast<int>(end - i))
-            ++end;
-        out += i ? ", [" : "[";
-        appendNumber(out, first.x);
+    bool first = true;
+    for (const CellRun &run : cellRuns(cells)) {
+        out += first ? "[" : ", [";
+        first = false;
+        appendNumber(out, run.x);
         out += ", ";
-        appendNumber(out, first.y);
+        appendNumber(out, run.y);
         out += ", ";
-        appendNumber(out, static_cast<int>(end - i));
+        appendNumber(out, run.length);
         out += ']';
-        i = end;
     }
     out += ']';
 }

@@ -26,14 +26,6 @@ using namespace Plotwright::Cli::Testing;
 
 namespace {
 
-std::string contents(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void put(const fs::path &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;

@@ -22,14 +22,6 @@ using namespace Plotwright::Cli::Testing;
 
 namespace {
 
-std::string contents(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 /** A PDF without its creation time, the one thing two runs may differ in. */
 std::string withoutDate(const std::string &pdf)
 {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -37,6 +39,15 @@ struct TempFolder
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
 };
+
+/** The bytes of the file at @p path; nothing for a file that cannot be read. */
+inline std::string contents(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 /** Runs @p command in the shell with the program's path in $CLI; its standard error joins the output. */
 inline CliRun runShell(const std::string &command)
