@@ -9,10 +9,10 @@
 #include "app/printersetup.h"
 #include "app/printwiring.h"
 #include "display/buildscr.h"
-#include "display/errorbox.h"
-#include "display/layoutscale.h"
 #include "generator/building.h"
 #include "printing/qtprinter.h"
+#include "widgets/errorbox.h"
+#include "widgets/layoutscale.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,8 +39,8 @@
 
 namespace Plotwright::App {
 
-using Display::layoutFont;
-using Display::scaled;
+using Widgets::layoutFont;
+using Widgets::scaled;
 
 namespace {
 
@@ -192,7 +192,7 @@ TBuildIntro::TBuildIntro(QWidget *parent)
       m_helpFile(builtInHelpFile())
 {
     setObjectName(QStringLiteral("TBuildIntro"));
-    setWindowTitle(Display::applicationTitle());
+    setWindowTitle(Widgets::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
 
     auto *client = new QWidget;
@@ -418,7 +418,7 @@ void TBuildIntro::butGenerateClick()
     try {
         generate();
     } catch (const std::exception &error) {
-        Display::showStandardError(this, QString::fromUtf8(error.what()));
+        Widgets::showStandardError(this, QString::fromUtf8(error.what()));
     }
 }
 
@@ -527,7 +527,7 @@ void TBuildIntro::Help2Click()
     }
     QString error;
     if (!m_helpWindow->openContents(m_helpFile, &error)) {
-        Display::showStandardError(this, error);
+        Widgets::showStandardError(this, error);
         return;
     }
     m_helpWindow->show();

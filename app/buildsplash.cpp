@@ -3,9 +3,9 @@
 #include "buildsplash.h"
 
 #include "assets/assetpaths.h"
-#include "display/errorbox.h"
-#include "display/layoutscale.h"
 #include "plotwright/version.h"
+#include "widgets/errorbox.h"
+#include "widgets/layoutscale.h"
 
 #include <QImage>
 #include <QLabel>
@@ -17,8 +17,8 @@
 
 namespace Plotwright::App {
 
-using Display::layoutFont;
-using Display::scaled;
+using Widgets::layoutFont;
+using Widgets::scaled;
 
 namespace {
 
@@ -44,7 +44,7 @@ TBuildSplash::TBuildSplash(QWidget *parent)
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TBuildSplash"));
-    setWindowTitle(Display::applicationTitle());
+    setWindowTitle(Widgets::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
     setFixedSize(scaled(400), scaled(239));
 

@@ -3,8 +3,8 @@
 #include "exportdialog.h"
 
 #include "display/buildscr.h"
-#include "display/busycursor.h"
-#include "display/errorbox.h"
+#include "widgets/busycursor.h"
+#include "widgets/errorbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,7 +189,7 @@ void exportShown(Display::TBuildScr &plan, ExportSession &session)
     std::string error;
     bool written = false;
     try {
-        const Display::BusyCursor busy;
+        const Widgets::BusyCursor busy;
         written = Export::exportPlan(shown, format, dialog.settings(), path, error);
     } catch (const std::exception &failure) {
         error = "cannot write " + path + ": " + failure.what();
@@ -198,7 +198,7 @@ void exportShown(Display::TBuildScr &plan, ExportSession &session)
     // (a system folder, a device's) must not be where the next Export opens.
     dialog.remember(written ? ExportDialog::KeepFolder::Yes : ExportDialog::KeepFolder::No);
     if (!written) {
-        Display::showStandardError(&plan, errorText(error));
+        Widgets::showStandardError(&plan, errorText(error));
         return;
     }
 
@@ -655,7 +655,7 @@ void ExportDialog::accept()
         }
         if (!folder) {
             if (const std::string reason = Export::checkSettings(m_building, format(), settings()); !reason.empty()) {
-                Display::showStandardError(this, errorText(reason));
+                Widgets::showStandardError(this, errorText(reason));
                 return;
             }
         }

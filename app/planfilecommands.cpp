@@ -5,11 +5,11 @@
 #include "app/exportdialog.h"
 #include "app/recentfiles.h"
 #include "display/buildscr.h"
-#include "display/busycursor.h"
-#include "display/errorbox.h"
 #include "export/formats.h"
 #include "export/planfiles.h"
 #include "plan/planfile.h"
+#include "widgets/busycursor.h"
+#include "widgets/errorbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +76,7 @@ QString choosePlanToSave(Display::TBuildScr &window)
     if (!file.endsWith(extension(), Qt::CaseInsensitive)) {
         file += extension();
         if (QFileInfo::exists(file) &&
-            QMessageBox::question(&window, Display::applicationTitle(),
+            QMessageBox::question(&window, Widgets::applicationTitle(),
                                   QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(file).fileName()),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
             return {};
@@ -109,11 +109,11 @@ std::optional<Document::Plan> readPlanOrSayWhy(QWidget *parent, const QString &p
     std::string error;
     std::optional<Document::Plan> plan;
     {
-        const Display::BusyCursor busy;
+        const Widgets::BusyCursor busy;
         plan = Export::readPlanFile(encoded(path), error);
     }
     if (!plan) {
-        Display::showStandardError(parent, errorText(error));
+        Widgets::showStandardError(parent, errorText(error));
         return std::nullopt;
     }
     keepFolderOf(path);
@@ -137,14 +137,14 @@ bool savePlan(Display::TBuildScr &window, bool chooseFile)
     std::string error;
     bool written = false;
     try {
-        const Display::BusyCursor busy;
+        const Widgets::BusyCursor busy;
         written =
             Export::exportPlan(window.plan(), Export::Format::Plan, Export::ExportSettings{}, encoded(file), error);
     } catch (const std::exception &failure) {
         error = "cannot write " + encoded(file) + ": " + failure.what();
     }
     if (!written) {
-        Display::showStandardError(&window, errorText(error));
+        Widgets::showStandardError(&window, errorText(error));
         return false;
     }
     const QString absolute = QFileInfo(file).absoluteFilePath();
@@ -160,7 +160,7 @@ bool maySetAside(Display::TBuildScr &window)
     if (!window.hasUnsavedChanges()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Warning, Display::applicationTitle(),
+    QMessageBox box(QMessageBox::Warning, Widgets::applicationTitle(),
                     QStringLiteral("Save the changes to %1?").arg(QFileInfo(window.filePath()).fileName()),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window);
     box.setObjectName(QStringLiteral("UnsavedChangesBox"));
