@@ -6,9 +6,9 @@
 #include "app/exportdialog.h"
 #include "app/helpwindow.h"
 #include "app/planfilecommands.h"
+#include "app/planwindow.h"
 #include "app/printersetup.h"
 #include "app/printwiring.h"
-#include "display/buildscr.h"
 #include "generator/building.h"
 #include "printing/qtprinter.h"
 #include "widgets/errorbox.h"
@@ -312,7 +312,7 @@ Printing::Printer &TBuildIntro::printer()
     return *m_printer;
 }
 
-Display::TBuildScr *TBuildIntro::planWindow() const noexcept
+PlanWindow *TBuildIntro::planWindow() const noexcept
 {
     return m_planWindow;
 }
@@ -428,8 +428,8 @@ void TBuildIntro::generate()
     // included (a code without them names a bare building); a bad one changes nothing. A plain
     // seed is furnished as View last chose. What View remembers changes only where it is chosen,
     // so that a pasted code leaves the next plain-seed Generate as it was.
-    Generator::Kind kind = Display::TBuildScr::rememberedKind();
-    Generator::SecretDoorAmount secretDoors = Display::TBuildScr::rememberedSecretDoors();
+    Generator::Kind kind = PlanWindow::rememberedKind();
+    Generator::SecretDoorAmount secretDoors = PlanWindow::rememberedSecretDoors();
     if (const std::string text = edRandSeed->text().toStdString(); Generator::looksLikeBuildingCode(text)) {
         const Generator::GenerationOptions coded = Generator::parseBuildingCode(text);
         showOptions(coded);
@@ -445,7 +445,7 @@ void TBuildIntro::generate()
 
 void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
 {
-    auto plan = std::make_unique<Display::TBuildScr>(std::move(made), this, filePath);
+    auto plan = std::make_unique<PlanWindow>(std::move(made), this, filePath);
     // Modal over this window only, so that the help stays usable while the plan is shown.
     plan->setWindowModality(Qt::WindowModal);
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
@@ -453,7 +453,7 @@ void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
         m_exportSession = std::make_unique<ExportSession>();
     }
     wireExportCommand(*plan, *m_exportSession);
-    connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
+    connect(plan.get(), &PlanWindow::helpRequested, this, &TBuildIntro::Help2Click);
     if (!m_printerSetup) {
         m_printerSetup = std::make_unique<PrinterSetup>();
     }

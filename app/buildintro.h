@@ -25,13 +25,10 @@ namespace Plotwright::Printing {
 class Printer;
 }
 
-namespace Plotwright::Display {
-class TBuildScr;
-}
-
 namespace Plotwright::App {
 
 class HelpWindow;
+class PlanWindow;
 class PrinterSetup;
 struct ExportSession;
 class TBuildSplash;
@@ -66,7 +63,7 @@ public:
     [[nodiscard]] Printing::Printer &printer();
 
     /** The plan window shown, if any. */
-    [[nodiscard]] Display::TBuildScr *planWindow() const noexcept;
+    [[nodiscard]] PlanWindow *planWindow() const noexcept;
 
     /** The help window, once "Help" has made it. */
     [[nodiscard]] HelpWindow *helpWindow() const noexcept;
@@ -155,7 +152,7 @@ private:
     QLineEdit *edTitle = nullptr;
     QPushButton *butExit = nullptr;
     QAction *OpenPlan1 = nullptr;
-    QPointer<Display::TBuildScr> m_planWindow;
+    QPointer<PlanWindow> m_planWindow;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
     /** Each group's buttons with the value they choose. */

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "exportdialog.h"
 
-#include "display/buildscr.h"
+#include "app/planwindow.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
 
@@ -169,7 +169,7 @@ private:
     QMimeDatabase m_types;
 };
 
-void exportShown(Display::TBuildScr &plan, ExportSession &session)
+void exportShown(PlanWindow &plan, ExportSession &session)
 {
     // A copy: the plan written is the one shown when Export was chosen, whatever happens meanwhile.
     const Document::Plan shown = plan.plan();
@@ -693,10 +693,10 @@ void ExportDialog::suggestName()
     m_suggested = next;
 }
 
-void wireExportCommand(Display::TBuildScr &plan, ExportSession &session)
+void wireExportCommand(PlanWindow &plan, ExportSession &session)
 {
-    Display::TBuildScr *window = &plan;
-    QObject::connect(window, &Display::TBuildScr::exportRequested, window,
+    PlanWindow *window = &plan;
+    QObject::connect(window, &PlanWindow::exportRequested, window,
                      [window, &session] { exportShown(*window, session); });
 }
 

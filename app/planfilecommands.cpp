@@ -3,8 +3,8 @@
 #include "planfilecommands.h"
 
 #include "app/exportdialog.h"
+#include "app/planwindow.h"
 #include "app/recentfiles.h"
-#include "display/buildscr.h"
 #include "export/formats.h"
 #include "export/planfiles.h"
 #include "plan/planfile.h"
@@ -56,7 +56,7 @@ std::string encoded(const QString &path)
 }
 
 /** A file to save @p window's plan to, chosen in a dialog; empty when the user cancels. */
-QString choosePlanToSave(Display::TBuildScr &window)
+QString choosePlanToSave(PlanWindow &window)
 {
     const QString suggested = window.filePath().isEmpty()
                                   ? safeTitle(window.plan().title(), QStringLiteral("plan")) + extension()
@@ -125,7 +125,7 @@ void notePlanOpened(const QString &path)
     addRecentFile(path);
 }
 
-bool savePlan(Display::TBuildScr &window, bool chooseFile)
+bool savePlan(PlanWindow &window, bool chooseFile)
 {
     QString file = window.filePath();
     if (chooseFile || file.isEmpty()) {
@@ -155,7 +155,7 @@ bool savePlan(Display::TBuildScr &window, bool chooseFile)
     return true;
 }
 
-bool maySetAside(Display::TBuildScr &window)
+bool maySetAside(PlanWindow &window)
 {
     if (!window.hasUnsavedChanges()) {
         return true;
@@ -177,7 +177,7 @@ bool maySetAside(Display::TBuildScr &window)
     }
 }
 
-bool openInto(Display::TBuildScr &window, const QString &path)
+bool openInto(PlanWindow &window, const QString &path)
 {
     // Read first: a file that is no plan leaves the plan shown as it was, with nothing to ask.
     std::optional<Document::Plan> plan = readPlanOrSayWhy(&window, path);
@@ -190,16 +190,16 @@ bool openInto(Display::TBuildScr &window, const QString &path)
     return true;
 }
 
-void wirePlanFileCommands(Display::TBuildScr &window)
+void wirePlanFileCommands(PlanWindow &window)
 {
-    Display::TBuildScr *plan = &window;
-    QObject::connect(plan, &Display::TBuildScr::openRequested, plan, [plan] {
+    PlanWindow *plan = &window;
+    QObject::connect(plan, &PlanWindow::openRequested, plan, [plan] {
         if (const QString file = choosePlanToOpen(plan); !file.isEmpty()) {
             openInto(*plan, file);
         }
     });
-    QObject::connect(plan, &Display::TBuildScr::saveRequested, plan, [plan] { savePlan(*plan, false); });
-    QObject::connect(plan, &Display::TBuildScr::saveAsRequested, plan, [plan] { savePlan(*plan, true); });
+    QObject::connect(plan, &PlanWindow::saveRequested, plan, [plan] { savePlan(*plan, false); });
+    QObject::connect(plan, &PlanWindow::saveAsRequested, plan, [plan] { savePlan(*plan, true); });
     QMenu *recent = plan->recentFilesMenu();
     QObject::connect(recent, &QMenu::aboutToShow, plan, [plan, recent] {
         fillRecentMenu(

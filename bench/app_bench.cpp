@@ -11,7 +11,7 @@
 #include "app/application.h"
 #include "app/buildintro.h"
 #include "app/buildsplash.h"
-#include "display/buildscr.h"
+#include "app/planwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,10 +80,10 @@ int main(int argc, char *argv[])
     options.setAboutWindow(&about);
 
     QElapsedTimer generateClock;
-    ShownHook planShown([](QObject *watched) { return qobject_cast<Plotwright::Display::TBuildScr *>(watched); },
+    ShownHook planShown([](QObject *watched) { return qobject_cast<Plotwright::App::PlanWindow *>(watched); },
                         [&generateClock](QWidget *plan) {
                             const QSize picture =
-                                static_cast<Plotwright::Display::TBuildScr *>(plan)->shownPicture().size();
+                                static_cast<Plotwright::App::PlanWindow *>(plan)->shownPicture().size();
                             std::printf("generate-to-plan-shown-ms %.1f (picture %d x %d)\n",
                                         generateClock.nsecsElapsed() / 1e6, picture.width(), picture.height());
                             QTimer::singleShot(0, plan, &QWidget::close);

@@ -52,7 +52,7 @@ qsizetype planWindowCount()
 {
     qsizetype count = 0;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        count += qobject_cast<Display::TBuildScr *>(window) != nullptr ? 1 : 0;
+        count += qobject_cast<App::PlanWindow *>(window) != nullptr ? 1 : 0;
     }
     return count;
 }
@@ -257,7 +257,7 @@ TEST_F(OptionsWindow, EnterPressesGenerateWhereverTheFocusIs)
         ASSERT_EQ(QApplication::focusWidget(), target) << name;
         QString caption;
         const bool opened = withPlanWindow([target] { QTest::keyClick(target, Qt::Key_Return); },
-                                           [&caption](Display::TBuildScr *plan) { caption = plan->windowTitle(); });
+                                           [&caption](App::PlanWindow *plan) { caption = plan->windowTitle(); });
         EXPECT_TRUE(opened) << name;
         EXPECT_EQ(caption, QStringLiteral("Plotwright - Level 1 - Untitled")) << name;
         EXPECT_EQ(planWindowCount(), 0) << "the plan window is freed after it closes";
@@ -289,7 +289,7 @@ TEST_F(OptionsWindow, TypedSeedIsConvertedOnGenerateLikeAnyOther)
         const Generator::Building expected = Generator::makeBuilding(intro->currentOptions());
         EXPECT_EQ(expected.seed, c.seed) << c.typed;
         Generator::Building shown;
-        EXPECT_TRUE(generate([&shown](Display::TBuildScr *plan) { shown = plan->building(); })) << c.typed;
+        EXPECT_TRUE(generate([&shown](App::PlanWindow *plan) { shown = plan->building(); })) << c.typed;
         EXPECT_TRUE(shown == expected) << c.typed;
     }
 }
@@ -340,7 +340,7 @@ TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPress)
     const Generator::Building expected = Generator::makeBuilding(intro->currentOptions());
     EXPECT_EQ(expected.seed, value);
     Generator::Building shown;
-    generate([&shown](Display::TBuildScr *plan) { shown = plan->building(); });
+    generate([&shown](App::PlanWindow *plan) { shown = plan->building(); });
     EXPECT_TRUE(shown == expected);
 }
 
@@ -356,7 +356,7 @@ TEST_F(OptionsWindow, ASettingsFileThatIsAFifoIsLeftAloneAndGenerateStillWorks)
     EXPECT_TRUE(App::guardSettingsFile());
     showOptionsWindow();
     bool shown = false;
-    EXPECT_TRUE(generate([&shown](Display::TBuildScr *) { shown = true; })) << "Generate reads and writes settings";
+    EXPECT_TRUE(generate([&shown](App::PlanWindow *) { shown = true; })) << "Generate reads and writes settings";
     EXPECT_TRUE(shown);
     QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
     EXPECT_TRUE(QSettings().value(QStringLiteral("view/roomNumbers")).toBool());

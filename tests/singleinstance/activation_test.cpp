@@ -3,8 +3,8 @@
 // The running copy's side: the options window of this process is the first copy, and the real
 // program started as a second copy brings it forward.
 #include "app/buildintro.h"
+#include "app/planwindow.h"
 #include "app/singleinstance.h"
-#include "display/buildscr.h"
 #include "plan/planfile.h"
 
 #include <QAbstractButton>
@@ -141,7 +141,7 @@ TEST_F(ActivationTest, AFileHandedOverOpensInAPlanWindowAndABadOneShowsTheErrorB
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *window = qobject_cast<Plotwright::Display::TBuildScr *>(modal);
+        if (auto *window = qobject_cast<Plotwright::App::PlanWindow *>(modal);
             window != nullptr && window->isVisible()) {
             planShown = true;
             samePlan = window->plan() == plan;

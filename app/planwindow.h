@@ -28,7 +28,7 @@ class QMenuBar;
 class QScrollArea;
 class QTimer;
 
-namespace Plotwright::Display {
+namespace Plotwright::App {
 
 class PlanView;
 
@@ -47,10 +47,10 @@ class PlanView;
  * knows only the file its plan is kept in (filePath()) and whether the plan changed since
  * (hasUnsavedChanges()), which its caption shows.
  */
-class TBuildScr final : public QDialog
+class PlanWindow final : public QDialog
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TBuildScr)
+    Q_DISABLE_COPY_MOVE(PlanWindow)
 
 public:
     /**
@@ -60,8 +60,8 @@ public:
      * the caller's choice. @p filePath is the file the plan was read from, empty for a plan that
      * was never kept.
      */
-    explicit TBuildScr(Document::Plan plan, QWidget *owner = nullptr, const QString &filePath = QString());
-    ~TBuildScr() override;
+    explicit PlanWindow(Document::Plan plan, QWidget *owner = nullptr, const QString &filePath = QString());
+    ~PlanWindow() override;
 
     /**
      * The screen rule: whether a scroll box of outer size @p scrollBox leaves the window in its
@@ -83,7 +83,7 @@ public:
     /** Remembers @p amount for View > Secret Doors, as choosing it there does. */
     static void rememberSecretDoors(Generator::SecretDoorAmount amount);
     /** Whom the picture shown is for: the players while View > Players' Map is ticked. */
-    [[nodiscard]] Audience shownAudience() const noexcept;
+    [[nodiscard]] Display::Audience shownAudience() const noexcept;
     /** The Floor menu item of @p level (1 to Generator::MaxFloors): N11 to N51. */
     [[nodiscard]] QAction *floorItem(int level) const;
 
@@ -255,7 +255,7 @@ private:
     std::function<bool()> m_closeGuard;
     /** While the close guard asks: a second close waits for its answer. */
     bool m_guarding = false;
-    const TileSet m_tiles;
+    const Display::TileSet m_tiles;
     int m_level = 1;
 
     QMenuBar *MainMenu1 = nullptr;
@@ -296,4 +296,4 @@ private:
     bool m_shownOnce = false;
 };
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::App

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "buildscr.h"
+#include "planwindow.h"
 
+#include "app/planview.h"
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
-#include "display/planview.h"
 #include "display/roomlabels.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
@@ -35,7 +35,7 @@
 #include <iterator>
 #include <span>
 
-namespace Plotwright::Display {
+namespace Plotwright::App {
 
 namespace {
 
@@ -67,10 +67,10 @@ constexpr int NoteMargin = 3;
 
 } // namespace
 
-TBuildScr::TBuildScr(Document::Plan plan, QWidget *owner, const QString &filePath)
+PlanWindow::PlanWindow(Document::Plan plan, QWidget *owner, const QString &filePath)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint),
-      m_plan(std::move(plan)), m_filePath(filePath), m_tiles(TileSet::fromResources())
+      m_plan(std::move(plan)), m_filePath(filePath), m_tiles(Display::TileSet::fromResources())
 {
     setObjectName(QStringLiteral("TBuildScr"));
     setWindowTitle(QStringLiteral("Plotwright"));
@@ -79,7 +79,7 @@ TBuildScr::TBuildScr(Document::Plan plan, QWidget *owner, const QString &filePat
     move(WindowPosition);
 }
 
-void TBuildScr::createMenus()
+void PlanWindow::createMenus()
 {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -89,33 +89,33 @@ void TBuildScr::createMenus()
     // Keyboard access as Linux programs have it: Alt and the underlined letter, Ctrl+P to print.
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Open1 = File1->addAction(QStringLiteral("&Open\u2026"), this, &TBuildScr::Open1Click);
+    Open1 = File1->addAction(QStringLiteral("&Open\u2026"), this, &PlanWindow::Open1Click);
     Open1->setObjectName(QStringLiteral("Open1"));
     Open1->setShortcut(QKeySequence::Open);
     OpenRecent1 = File1->addMenu(QStringLiteral("Open &Recent"));
     OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
     OpenRecent1->menuAction()->setObjectName(QStringLiteral("OpenRecent1Menu"));
     File1->addSeparator();
-    Print1 = File1->addAction(QStringLiteral("&Print"), this, &TBuildScr::Print1Click);
+    Print1 = File1->addAction(QStringLiteral("&Print"), this, &PlanWindow::Print1Click);
     Print1->setObjectName(QStringLiteral("Print1"));
     Print1->setShortcut(QKeySequence::Print);
-    Print25mmScale1 = File1->addAction(QStringLiteral("Print &25mm Scale"), this, &TBuildScr::Print25mmScale1Click);
+    Print25mmScale1 = File1->addAction(QStringLiteral("Print &25mm Scale"), this, &PlanWindow::Print25mmScale1Click);
     Print25mmScale1->setObjectName(QStringLiteral("Print25mmScale1"));
-    Export1 = File1->addAction(QStringLiteral("&Export\u2026"), this, &TBuildScr::Export1Click);
+    Export1 = File1->addAction(QStringLiteral("&Export\u2026"), this, &PlanWindow::Export1Click);
     Export1->setObjectName(QStringLiteral("Export1"));
     Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     CopyBuildingCode1 =
-        File1->addAction(QStringLiteral("&Copy Building Code"), this, &TBuildScr::CopyBuildingCode1Click);
+        File1->addAction(QStringLiteral("&Copy Building Code"), this, &PlanWindow::CopyBuildingCode1Click);
     CopyBuildingCode1->setObjectName(QStringLiteral("CopyBuildingCode1"));
     CopyBuildingCode1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    PrinterSetup1 = File1->addAction(QStringLiteral("Printer Set&up\u2026"), this, &TBuildScr::PrinterSetup1Click);
+    PrinterSetup1 = File1->addAction(QStringLiteral("Printer Set&up\u2026"), this, &PlanWindow::PrinterSetup1Click);
     PrinterSetup1->setObjectName(QStringLiteral("PrinterSetup1"));
     // Save sits beside Save As, which keeps its place at the foot of the menu.
     File1->addSeparator();
-    SavePlan1 = File1->addAction(QStringLiteral("&Save"), this, &TBuildScr::SavePlan1Click);
+    SavePlan1 = File1->addAction(QStringLiteral("&Save"), this, &PlanWindow::SavePlan1Click);
     SavePlan1->setObjectName(QStringLiteral("SavePlan1"));
     SavePlan1->setShortcut(QKeySequence::Save);
-    Save1 = File1->addAction(QStringLiteral("Save &As\u2026"), this, &TBuildScr::Save1Click);
+    Save1 = File1->addAction(QStringLiteral("Save &As\u2026"), this, &PlanWindow::Save1Click);
     Save1->setObjectName(QStringLiteral("Save1"));
     Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
@@ -141,7 +141,7 @@ void TBuildScr::createMenus()
     RoomNumbers1->setObjectName(QStringLiteral("RoomNumbers1"));
     RoomNumbers1->setCheckable(true);
     RoomNumbers1->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
-    connect(RoomNumbers1, &QAction::triggered, this, &TBuildScr::RoomNumbers1Click);
+    connect(RoomNumbers1, &QAction::triggered, this, &PlanWindow::RoomNumbers1Click);
     FurnishAs1 = View1->addMenu(QStringLiteral("&Furnish As"));
     FurnishAs1->setObjectName(QStringLiteral("FurnishAs1"));
     FurnishAs1->menuAction()->setObjectName(QStringLiteral("FurnishAs1Menu"));
@@ -176,31 +176,31 @@ void TBuildScr::createMenus()
     PlayersMap1 = View1->addAction(QStringLiteral("&Players' Map"));
     PlayersMap1->setObjectName(QStringLiteral("PlayersMap1"));
     PlayersMap1->setCheckable(true);
-    connect(PlayersMap1, &QAction::triggered, this, &TBuildScr::PlayersMap1Click);
+    connect(PlayersMap1, &QAction::triggered, this, &PlanWindow::PlayersMap1Click);
 
     View1->addSeparator();
-    ZoomIn1 = View1->addAction(QStringLiteral("Zoom &In"), this, &TBuildScr::ZoomIn1Click);
+    ZoomIn1 = View1->addAction(QStringLiteral("Zoom &In"), this, &PlanWindow::ZoomIn1Click);
     ZoomIn1->setObjectName(QStringLiteral("ZoomIn1"));
     // Ctrl++ as Qt names it, and Ctrl+= for keyboards where + needs Shift.
     ZoomIn1->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOut1 = View1->addAction(QStringLiteral("Zoom &Out"), this, &TBuildScr::ZoomOut1Click);
+    ZoomOut1 = View1->addAction(QStringLiteral("Zoom &Out"), this, &PlanWindow::ZoomOut1Click);
     ZoomOut1->setObjectName(QStringLiteral("ZoomOut1"));
     ZoomOut1->setShortcut(QKeySequence::ZoomOut);
-    ActualSize1 = View1->addAction(QStringLiteral("&Actual Size"), this, &TBuildScr::ActualSize1Click);
+    ActualSize1 = View1->addAction(QStringLiteral("&Actual Size"), this, &PlanWindow::ActualSize1Click);
     ActualSize1->setObjectName(QStringLiteral("ActualSize1"));
     ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
-    Exit1 = MainMenu1->addAction(QStringLiteral("E&xit"), this, &TBuildScr::Exit1Click);
+    Exit1 = MainMenu1->addAction(QStringLiteral("E&xit"), this, &PlanWindow::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
 
     auto *help = new QAction(this);
     help->setObjectName(QStringLiteral("planHelp"));
     help->setShortcut(QKeySequence::HelpContents);
-    connect(help, &QAction::triggered, this, &TBuildScr::helpRequested);
+    connect(help, &QAction::triggered, this, &PlanWindow::helpRequested);
     addAction(help);
 }
 
-void TBuildScr::createPictureArea()
+void PlanWindow::createPictureArea()
 {
     Image1 = new PlanView(
         [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize); });
@@ -246,9 +246,9 @@ void TBuildScr::createPictureArea()
     connect(m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
 }
 
-TBuildScr::~TBuildScr() = default;
+PlanWindow::~PlanWindow() = default;
 
-QAction *TBuildScr::floorItem(int level) const
+QAction *PlanWindow::floorItem(int level) const
 {
     if (level < 1 || level > Generator::MaxFloors) {
         return nullptr;
@@ -256,7 +256,7 @@ QAction *TBuildScr::floorItem(int level) const
     return m_floorItems[static_cast<std::size_t>(level - 1)];
 }
 
-void TBuildScr::setVisible(bool visible)
+void PlanWindow::setVisible(bool visible)
 {
     // The first render belongs before the window appears, once per window.
     if (visible && !m_shownOnce) {
@@ -266,7 +266,7 @@ void TBuildScr::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void TBuildScr::done(int result)
+void PlanWindow::done(int result)
 {
     // Disabled means a print is running over this window: it must not end under it.
     if (!isEnabled() || m_guarding) {
@@ -283,7 +283,7 @@ void TBuildScr::done(int result)
     QDialog::done(result);
 }
 
-void TBuildScr::closeEvent(QCloseEvent *event)
+void PlanWindow::closeEvent(QCloseEvent *event)
 {
     // The window manager's close (title bar, Alt+F4) still reaches a disabled window; while a print runs it
     // does nothing, so the print ends as the user ends it, with Cancel in its own dialog.
@@ -294,7 +294,7 @@ void TBuildScr::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TBuildScr::FormShow()
+void PlanWindow::FormShow()
 {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     m_level = 1;
@@ -315,7 +315,7 @@ void TBuildScr::FormShow()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TBuildScr::fitToPicture()
+void PlanWindow::fitToPicture()
 {
     const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     const int menuHeight = MainMenu1->heightForWidth(outer.width());
@@ -344,7 +344,7 @@ void TBuildScr::fitToPicture()
     resize(size);
 }
 
-QMargins TBuildScr::expectedFrameMargins() const
+QMargins PlanWindow::expectedFrameMargins() const
 {
     // The window manager's frame is known only once a window is on the screen; until then the
     // owner's frame is the best guess at this one's.
@@ -355,9 +355,9 @@ QMargins TBuildScr::expectedFrameMargins() const
             outer.bottom() - inner.bottom()};
 }
 
-void TBuildScr::DrawBuilding()
+void PlanWindow::DrawBuilding()
 {
-    PlanRender render = Display::DrawBuilding(m_plan.building, m_level, m_tiles, shownAudience());
+    Display::PlanRender render = Display::DrawBuilding(m_plan.building, m_level, m_tiles, shownAudience());
     m_caption = render.caption;
     showCaption();
     m_tilesPicture = std::move(render.picture);
@@ -365,7 +365,7 @@ void TBuildScr::DrawBuilding()
     m_picture = m_tilesPicture.copy();
     {
         QPainter painter(&m_picture);
-        drawOverTiles(painter, QPointF(cellOrigin(0, 0)), CellPixels);
+        drawOverTiles(painter, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
     }
     Image1->setTiles(m_tilesPicture);
     Image1->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
@@ -376,32 +376,33 @@ void TBuildScr::DrawBuilding()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TBuildScr::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
+void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
 {
     // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
     const Document::LevelMap map = Document::levelMap(m_plan, m_level, shownAudience(), RoomNumbers1->isChecked());
-    const std::vector<FurnitureShape> furniture = furnishingShapes(map, origin, cellSize, PlanStyle::Plan);
+    const std::vector<Display::FurnitureShape> furniture =
+        Display::furnishingShapes(map, origin, cellSize, Display::PlanStyle::Plan);
     if (!furniture.empty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        drawShapes(painter, furniture, painter.clipBoundingRect());
+        Display::drawShapes(painter, furniture, painter.clipBoundingRect());
         painter.restore();
     }
     if (map.numbers)
-        drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
+        Display::drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
 }
 
-bool TBuildScr::roomNumbersShown() const
+bool PlanWindow::roomNumbersShown() const
 {
     return RoomNumbers1->isChecked();
 }
 
-int TBuildScr::zoom() const noexcept
+int PlanWindow::zoom() const noexcept
 {
     return Image1->zoom();
 }
 
-void TBuildScr::setZoom(int percent, QPoint anchor)
+void PlanWindow::setZoom(int percent, QPoint anchor)
 {
     const int before = Image1->zoom();
     const int after = nearestZoomStep(percent);
@@ -420,7 +421,7 @@ void TBuildScr::setZoom(int percent, QPoint anchor)
     down->setValue(qRound(moved.y()) - anchor.y());
 }
 
-void TBuildScr::zoomBy(int steps, QPoint anchor)
+void PlanWindow::zoomBy(int steps, QPoint anchor)
 {
     const std::span<const int> all = zoomSteps();
     const auto current = std::find(all.begin(), all.end(), Image1->zoom());
@@ -428,29 +429,29 @@ void TBuildScr::zoomBy(int steps, QPoint anchor)
     setZoom(all[static_cast<std::size_t>(index)], anchor);
 }
 
-void TBuildScr::enableZoomItems()
+void PlanWindow::enableZoomItems()
 {
     const std::span<const int> all = zoomSteps();
     ZoomIn1->setEnabled(Image1->zoom() < all.back());
     ZoomOut1->setEnabled(Image1->zoom() > all.front());
 }
 
-void TBuildScr::ZoomIn1Click()
+void PlanWindow::ZoomIn1Click()
 {
     zoomBy(1, ScrollBox1->viewport()->rect().center());
 }
 
-void TBuildScr::ZoomOut1Click()
+void PlanWindow::ZoomOut1Click()
 {
     zoomBy(-1, ScrollBox1->viewport()->rect().center());
 }
 
-void TBuildScr::ActualSize1Click()
+void PlanWindow::ActualSize1Click()
 {
     setZoom(100, ScrollBox1->viewport()->rect().center());
 }
 
-bool TBuildScr::eventFilter(QObject *watched, QEvent *event)
+bool PlanWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
@@ -468,7 +469,7 @@ bool TBuildScr::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TBuildScr::showLevel(int level)
+void PlanWindow::showLevel(int level)
 {
     if (level < 1 || level > m_plan.floorCount()) {
         return;
@@ -478,27 +479,27 @@ void TBuildScr::showLevel(int level)
     m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
 }
 
-void TBuildScr::Exit1Click()
+void PlanWindow::Exit1Click()
 {
     close();
 }
 
-void TBuildScr::Print1Click()
+void PlanWindow::Print1Click()
 {
     Q_EMIT printRequested();
 }
 
-void TBuildScr::Print25mmScale1Click()
+void PlanWindow::Print25mmScale1Click()
 {
     Q_EMIT printScaleRequested();
 }
 
-void TBuildScr::Export1Click()
+void PlanWindow::Export1Click()
 {
     Q_EMIT exportRequested();
 }
 
-void TBuildScr::CopyBuildingCode1Click()
+void PlanWindow::CopyBuildingCode1Click()
 {
     if (m_plan.origin.code.empty()) {
         showNote(QStringLiteral("This plan came from no building code; nothing was copied"));
@@ -511,22 +512,22 @@ void TBuildScr::CopyBuildingCode1Click()
                                    : QStringLiteral("Copied ") + code);
 }
 
-void TBuildScr::Open1Click()
+void PlanWindow::Open1Click()
 {
     Q_EMIT openRequested();
 }
 
-void TBuildScr::SavePlan1Click()
+void PlanWindow::SavePlan1Click()
 {
     Q_EMIT saveRequested();
 }
 
-void TBuildScr::Save1Click()
+void PlanWindow::Save1Click()
 {
     Q_EMIT saveAsRequested();
 }
 
-void TBuildScr::setPlan(Document::Plan plan, const QString &filePath)
+void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 {
     m_plan = std::move(plan);
     m_filePath = filePath;
@@ -538,14 +539,14 @@ void TBuildScr::setPlan(Document::Plan plan, const QString &filePath)
     }
 }
 
-void TBuildScr::setFilePath(const QString &filePath)
+void PlanWindow::setFilePath(const QString &filePath)
 {
     m_filePath = filePath;
     setWindowModified(false);
     showCaption();
 }
 
-void TBuildScr::showCaption()
+void PlanWindow::showCaption()
 {
     if (m_filePath.isEmpty()) {
         setWindowTitle(m_caption);
@@ -557,7 +558,7 @@ void TBuildScr::showCaption()
     setWindowTitle(name + QStringLiteral("[*] \u2014 ") + m_caption);
 }
 
-void TBuildScr::tickPlanChoices()
+void PlanWindow::tickPlanChoices()
 {
     for (int level = 1; level <= Generator::MaxFloors; ++level) {
         m_floorItems[static_cast<std::size_t>(level - 1)]->setEnabled(level <= m_plan.floorCount());
@@ -571,7 +572,7 @@ void TBuildScr::tickPlanChoices()
     }
 }
 
-void TBuildScr::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
+void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
 {
     Generator::Building &building = m_plan.building;
     if (kind == building.options.FurnishAs && amount == building.options.SecretDoors) {
@@ -592,9 +593,9 @@ void TBuildScr::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amou
     }
 }
 
-QString TBuildScr::roomToolTip(int x, int y) const
+QString PlanWindow::roomToolTip(int x, int y) const
 {
-    if (shownAudience() != Audience::GameMaster || m_plan.floorCount() == 0) {
+    if (shownAudience() != Display::Audience::GameMaster || m_plan.floorCount() == 0) {
         return {};
     }
     const Generator::FloorRooms &rooms = m_plan.rooms().floor(m_level);
@@ -636,7 +637,7 @@ QString TBuildScr::roomToolTip(int x, int y) const
     return lines.join(QLatin1Char('\n'));
 }
 
-void TBuildScr::RoomNumbers1Click(bool checked)
+void PlanWindow::RoomNumbers1Click(bool checked)
 {
     QSettings().setValue(RoomNumbersKey, checked);
     if (m_plan.floorCount() > 0) {
@@ -644,19 +645,19 @@ void TBuildScr::RoomNumbers1Click(bool checked)
     }
 }
 
-Generator::Kind TBuildScr::rememberedKind()
+Generator::Kind PlanWindow::rememberedKind()
 {
     const std::string word = QSettings().value(FurnishAsKey).toString().toStdString();
     return Generator::parseOption<Generator::Kind>(word, Generator::Vocabulary::Word).value_or(Generator::Kind::None);
 }
 
-void TBuildScr::rememberKind(Generator::Kind kind)
+void PlanWindow::rememberKind(Generator::Kind kind)
 {
     const std::string_view word = Generator::optionName(kind, Generator::Vocabulary::Word);
     QSettings().setValue(FurnishAsKey, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
 }
 
-void TBuildScr::furnishAs(Generator::Kind kind)
+void PlanWindow::furnishAs(Generator::Kind kind)
 {
     rememberKind(kind);
     refurnish(kind, m_plan.building.options.SecretDoors);
@@ -665,19 +666,19 @@ void TBuildScr::furnishAs(Generator::Kind kind)
     }
 }
 
-Generator::SecretDoorAmount TBuildScr::rememberedSecretDoors()
+Generator::SecretDoorAmount PlanWindow::rememberedSecretDoors()
 {
     const std::string word = QSettings().value(SecretDoorsKey).toString().toStdString();
     return Generator::parseOption<Generator::SecretDoorAmount>(word, Generator::Vocabulary::Word)
         .value_or(Generator::SecretDoorAmount::None);
 }
 
-void TBuildScr::rememberSecretDoors(Generator::SecretDoorAmount amount)
+void PlanWindow::rememberSecretDoors(Generator::SecretDoorAmount amount)
 {
     QSettings().setValue(SecretDoorsKey, fromView(Generator::optionName(amount, Generator::Vocabulary::Word)));
 }
 
-void TBuildScr::hideSecretDoors(Generator::SecretDoorAmount amount)
+void PlanWindow::hideSecretDoors(Generator::SecretDoorAmount amount)
 {
     rememberSecretDoors(amount);
     refurnish(m_plan.building.options.FurnishAs, amount);
@@ -686,12 +687,13 @@ void TBuildScr::hideSecretDoors(Generator::SecretDoorAmount amount)
     }
 }
 
-Audience TBuildScr::shownAudience() const noexcept
+Display::Audience PlanWindow::shownAudience() const noexcept
 {
-    return PlayersMap1 != nullptr && PlayersMap1->isChecked() ? Audience::Players : Audience::GameMaster;
+    return PlayersMap1 != nullptr && PlayersMap1->isChecked() ? Display::Audience::Players
+                                                              : Display::Audience::GameMaster;
 }
 
-void TBuildScr::PlayersMap1Click(bool checked)
+void PlanWindow::PlayersMap1Click(bool checked)
 {
     // The players' map has no numbers: the choice stays as it was, for when the game master's map comes back.
     RoomNumbers1->setEnabled(!checked);
@@ -700,12 +702,12 @@ void TBuildScr::PlayersMap1Click(bool checked)
     }
 }
 
-void TBuildScr::PrinterSetup1Click()
+void PlanWindow::PrinterSetup1Click()
 {
     Q_EMIT printerSetupRequested();
 }
 
-void TBuildScr::showNote(const QString &note)
+void PlanWindow::showNote(const QString &note)
 {
     m_note->setText(note);
     m_note->adjustSize();
@@ -715,7 +717,7 @@ void TBuildScr::showNote(const QString &note)
     m_noteTimer->start();
 }
 
-void TBuildScr::placeNote()
+void PlanWindow::placeNote()
 {
     // Bottom left, inside the scroll box's border, kept within the window when it is narrow.
     const QRect box = ScrollBox1->geometry();
@@ -724,7 +726,7 @@ void TBuildScr::placeNote()
     m_note->setGeometry(box.left() + ScrollBorder, box.bottom() + 1 - ScrollBorder - height, width, height);
 }
 
-void TBuildScr::resizeEvent(QResizeEvent *event)
+void PlanWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (m_note != nullptr && m_note->isVisible()) {
@@ -732,4 +734,4 @@ void TBuildScr::resizeEvent(QResizeEvent *event)
     }
 }
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::App
