@@ -8,9 +8,9 @@
 //                            walls, 5 floors, 6 entrances) until its plan window is shown, then end
 // Each prints the milliseconds it measured on standard output.
 
+#include "app/aboutwindow.h"
 #include "app/application.h"
-#include "app/buildintro.h"
-#include "app/buildsplash.h"
+#include "app/optionswindow.h"
 #include "app/planwindow.h"
 
 #include <QApplication>
@@ -75,8 +75,8 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     Plotwright::App::initialiseApplication(application);
-    Plotwright::App::TBuildIntro options;
-    Plotwright::App::TBuildSplash about;
+    Plotwright::App::OptionsWindow options;
+    Plotwright::App::AboutWindow about;
     options.setAboutWindow(&about);
 
     QElapsedTimer generateClock;

@@ -155,8 +155,8 @@ void closeAllWindows()
 void DesktopTest::SetUp()
 {
     testApplication();
-    intro = std::make_unique<App::TBuildIntro>();
-    about = std::make_unique<App::TBuildSplash>();
+    intro = std::make_unique<App::OptionsWindow>();
+    about = std::make_unique<App::AboutWindow>();
     intro->setAboutWindow(about.get());
 }
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
-#include "app/buildintro.h"
-#include "app/buildsplash.h"
+#include "app/aboutwindow.h"
+#include "app/optionswindow.h"
 #include "app/planwindow.h"
 
 #include <QApplication>
@@ -134,8 +134,8 @@ protected:
     /** Presses Generate with the mouse; see withPlanWindow(). */
     bool generate(const std::function<void(App::PlanWindow *)> &inspect);
 
-    std::unique_ptr<App::TBuildIntro> intro;
-    std::unique_ptr<App::TBuildSplash> about;
+    std::unique_ptr<App::OptionsWindow> intro;
+    std::unique_ptr<App::AboutWindow> about;
 };
 
 } // namespace Plotwright::AppTesting

@@ -374,15 +374,15 @@ TEST_F(OptionsWindow, ExitAndClosingTheWindowEndTheProgram)
     struct Way
     {
         const char *name;
-        std::function<void(App::TBuildIntro *)> end;
+        std::function<void(App::OptionsWindow *)> end;
     };
     const std::vector<Way> ways{
         {"Exit button",
-         [](App::TBuildIntro *window) {
+         [](App::OptionsWindow *window) {
              QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("butExit")), Qt::LeftButton);
          }},
         {"close box with the help window open",
-         [](App::TBuildIntro *window) {
+         [](App::OptionsWindow *window) {
              window->Help2Click();
              window->close();
          }},
@@ -412,7 +412,7 @@ TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
         std::vector<int> centres;
         bool blueAndBold = true;
         bool picture = false;
-        const auto shown = onceShown<App::TBuildSplash>([&](App::TBuildSplash *window) {
+        const auto shown = onceShown<App::AboutWindow>([&](App::AboutWindow *window) {
             modal = QApplication::activeModalWidget() == window;
             for (const char *name : {"Label3", "Label1", "Label2"}) {
                 const auto *label = window->findChild<QLabel *>(QLatin1String(name));
@@ -437,7 +437,7 @@ TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
         EXPECT_TRUE(modal);
         EXPECT_EQ(texts["Label3"], "The Random Building Generator");
         EXPECT_EQ(texts["Label1"], "Version 1.10");
-        EXPECT_EQ(texts["Label2"], App::TBuildSplash::helpAndLicence().toStdString());
+        EXPECT_EQ(texts["Label2"], App::AboutWindow::helpAndLicence().toStdString());
         EXPECT_NE(texts["Label2"].find("F1"), std::string::npos);
         EXPECT_NE(texts["Label2"].find("/doc/plotwright"), std::string::npos) << "where the help and licence are";
         EXPECT_EQ(texts["Label2"].find("www."), std::string::npos) << "no web address";
@@ -470,11 +470,11 @@ TEST_F(OptionsWindow, HelpOpensTheHelpFileAtItsContentsOrSaysWhyNot)
         QString path;
         bool opens;
     };
-    const std::vector<Case> cases{{"built in", App::TBuildIntro::builtInHelpFile(), true},
+    const std::vector<Case> cases{{"built in", App::OptionsWindow::builtInHelpFile(), true},
                                   {"missing", folder.filePath(QStringLiteral("missing.HLP")), false},
                                   {"not help", notHelp, false}};
     for (const Case &c : cases) {
-        intro = std::make_unique<App::TBuildIntro>();
+        intro = std::make_unique<App::OptionsWindow>();
         showOptionsWindow();
         intro->setHelpFile(c.path);
         auto seen = recordMessageBox();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "buildsplash.h"
+#include "aboutwindow.h"
 
 #include "assets/assetpaths.h"
 #include "plotwright/version.h"
@@ -39,7 +39,7 @@ QLabel *makeBlueLabel(QWidget *parent, const char *name, const QString &text, in
 
 } // namespace
 
-TBuildSplash::TBuildSplash(QWidget *parent)
+AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -75,32 +75,32 @@ TBuildSplash::TBuildSplash(QWidget *parent)
     butOK->setGeometry((scaled(400) - scaled(73)) / 2, buttonTop, scaled(73), scaled(33));
     setFixedSize(scaled(400), std::max(scaled(239), butOK->geometry().bottom() + 1 + scaled(20)));
     butOK->setDefault(true);
-    connect(butOK, &QPushButton::clicked, this, &TBuildSplash::butOKClick);
+    connect(butOK, &QPushButton::clicked, this, &AboutWindow::butOKClick);
 
     move(scaled(100), scaled(50));
     updatePicture();
 }
 
-TBuildSplash::~TBuildSplash() = default;
+AboutWindow::~AboutWindow() = default;
 
-QString TBuildSplash::helpAndLicence()
+QString AboutWindow::helpAndLicence()
 {
     return QStringLiteral("Help: press F1 in any window. The help and the licence are also in " PLOTWRIGHT_DOC_DIR);
 }
 
-void TBuildSplash::butOKClick()
+void AboutWindow::butOKClick()
 {
     accept();
 }
 
-void TBuildSplash::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
     // The screen, and with it the pixel ratio, may have changed since the last showing.
     updatePicture();
     QDialog::showEvent(event);
 }
 
-void TBuildSplash::updatePicture()
+void AboutWindow::updatePicture()
 {
     QImage picture(Assets::aboutPicturePath());
     if (picture.isNull()) {

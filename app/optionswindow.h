@@ -27,29 +27,29 @@ class Printer;
 
 namespace Plotwright::App {
 
+class AboutWindow;
 class HelpWindow;
 class PlanWindow;
 class PrinterSetup;
 struct ExportSession;
-class TBuildSplash;
 
 /**
  * The options window, the program's main window: the user's choices for one building, and
  * Generate, which opens a fresh plan window for them modally over it; File > Open Plan… opens one
  * on a plan file.
  */
-class TBuildIntro final : public QMainWindow
+class OptionsWindow final : public QMainWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TBuildIntro)
+    Q_DISABLE_COPY_MOVE(OptionsWindow)
 
 public:
     /** Makes the window with the default choices. */
-    explicit TBuildIntro(QWidget *parent = nullptr);
-    ~TBuildIntro() override;
+    explicit OptionsWindow(QWidget *parent = nullptr);
+    ~OptionsWindow() override;
 
     /** The About window that "About" shows; it is not owned. */
-    void setAboutWindow(TBuildSplash *about) noexcept { m_about = about; }
+    void setAboutWindow(AboutWindow *about) noexcept { m_about = about; }
 
     /** The help file that "Help" opens; the one built into the program unless changed. */
     void setHelpFile(const QString &path) { m_helpFile = path; }
@@ -121,7 +121,7 @@ private:
      * program. */
     void showPlanWindow(Document::Plan plan, const QString &filePath);
 
-    TBuildSplash *m_about = nullptr;
+    AboutWindow *m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;
     QString m_helpFile;
     std::unique_ptr<Printing::Printer> m_printer;

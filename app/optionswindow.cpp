@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "buildintro.h"
+#include "optionswindow.h"
 
-#include "app/buildsplash.h"
+#include "app/aboutwindow.h"
 #include "app/exportdialog.h"
 #include "app/helpwindow.h"
 #include "app/planfilecommands.h"
@@ -186,7 +186,7 @@ void checkValue(const std::array<std::pair<Enum, QRadioButton *>, N> &buttons, E
 
 } // namespace
 
-TBuildIntro::TBuildIntro(QWidget *parent)
+OptionsWindow::OptionsWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_helpFile(builtInHelpFile())
@@ -240,21 +240,21 @@ TBuildIntro::TBuildIntro(QWidget *parent)
     // A menu of its own before Help, on the bar the window already has: the client area keeps its layout.
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("File1"));
-    OpenPlan1 = fileMenu->addAction(QStringLiteral("&Open Plan\u2026"), this, &TBuildIntro::OpenPlan1Click);
+    OpenPlan1 = fileMenu->addAction(QStringLiteral("&Open Plan\u2026"), this, &OptionsWindow::OpenPlan1Click);
     OpenPlan1->setObjectName(QStringLiteral("OpenPlan1"));
     OpenPlan1->setShortcut(QKeySequence::Open);
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
-    Help2 = helpMenu->addAction(QStringLiteral("&Help"), this, &TBuildIntro::Help2Click);
+    Help2 = helpMenu->addAction(QStringLiteral("&Help"), this, &OptionsWindow::Help2Click);
     Help2->setObjectName(QStringLiteral("Help2"));
     Help2->setShortcut(QKeySequence::HelpContents);
-    About1 = helpMenu->addAction(QStringLiteral("&About"), this, &TBuildIntro::About1Click);
+    About1 = helpMenu->addAction(QStringLiteral("&About"), this, &OptionsWindow::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
 
-    connect(butGenerate, &QPushButton::clicked, this, &TBuildIntro::butGenerateClick);
-    connect(butReSeed, &QPushButton::clicked, this, &TBuildIntro::butReSeedClick);
-    connect(butExit, &QPushButton::clicked, this, &TBuildIntro::butExitClick);
+    connect(butGenerate, &QPushButton::clicked, this, &OptionsWindow::butGenerateClick);
+    connect(butReSeed, &QPushButton::clicked, this, &OptionsWindow::butReSeedClick);
+    connect(butExit, &QPushButton::clicked, this, &OptionsWindow::butExitClick);
 
     // Fixed size: the client area and the menu bar above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -264,7 +264,7 @@ TBuildIntro::TBuildIntro(QWidget *parent)
     FormCreate();
 }
 
-void TBuildIntro::createChoiceGroups(QWidget *client)
+void OptionsWindow::createChoiceGroups(QWidget *client)
 {
     auto *groupFocus = new EnterGroupAtSelection(this);
     GroupBox1 = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
@@ -294,17 +294,17 @@ void TBuildIntro::createChoiceGroups(QWidget *client)
     fitRadioHeights(GroupBox2);
 }
 
-TBuildIntro::~TBuildIntro()
+OptionsWindow::~OptionsWindow()
 {
     delete m_helpWindow.data();
 }
 
-void TBuildIntro::setPrinter(std::unique_ptr<Printing::Printer> printer)
+void OptionsWindow::setPrinter(std::unique_ptr<Printing::Printer> printer)
 {
     m_printer = std::move(printer);
 }
 
-Printing::Printer &TBuildIntro::printer()
+Printing::Printer &OptionsWindow::printer()
 {
     if (m_printer == nullptr) {
         m_printer = Printing::QtPrinter::systemDefault();
@@ -312,22 +312,22 @@ Printing::Printer &TBuildIntro::printer()
     return *m_printer;
 }
 
-PlanWindow *TBuildIntro::planWindow() const noexcept
+PlanWindow *OptionsWindow::planWindow() const noexcept
 {
     return m_planWindow;
 }
 
-HelpWindow *TBuildIntro::helpWindow() const noexcept
+HelpWindow *OptionsWindow::helpWindow() const noexcept
 {
     return m_helpWindow;
 }
 
-QString TBuildIntro::builtInHelpFile()
+QString OptionsWindow::builtInHelpFile()
 {
     return QStringLiteral(":/help/Plotwright.HLP");
 }
 
-void TBuildIntro::FormCreate()
+void OptionsWindow::FormCreate()
 {
     fillList(lstEntrances, Generator::MinEntrances, Generator::MaxEntrances);
     fillList(lstFloors, Generator::MinFloors, Generator::MaxFloors);
@@ -344,7 +344,7 @@ void TBuildIntro::FormCreate()
                       {Generator::WallAmount::Lots, radLots}}};
 }
 
-void TBuildIntro::activateApplication()
+void OptionsWindow::activateApplication()
 {
     if (isMinimized()) {
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -364,7 +364,7 @@ void TBuildIntro::activateApplication()
     front->activateWindow();
 }
 
-void TBuildIntro::showEvent(QShowEvent *event)
+void OptionsWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // Only when the program shows the window, not when the user restores it from the task bar.
@@ -373,12 +373,12 @@ void TBuildIntro::showEvent(QShowEvent *event)
     }
 }
 
-void TBuildIntro::FormShow()
+void OptionsWindow::FormShow()
 {
     butGenerate->setFocus(Qt::OtherFocusReason);
 }
 
-void TBuildIntro::keyPressEvent(QKeyEvent *event)
+void OptionsWindow::keyPressEvent(QKeyEvent *event)
 {
     // Keys that no control took: Enter presses the default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -390,7 +390,7 @@ void TBuildIntro::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
-Generator::GenerationOptions TBuildIntro::currentOptions() const
+Generator::GenerationOptions OptionsWindow::currentOptions() const
 {
     Generator::GenerationOptions options;
     options.SizeClass = checkedValue(m_sizeButtons);
@@ -403,7 +403,7 @@ Generator::GenerationOptions TBuildIntro::currentOptions() const
     return options;
 }
 
-void TBuildIntro::showOptions(const Generator::GenerationOptions &options)
+void OptionsWindow::showOptions(const Generator::GenerationOptions &options)
 {
     checkValue(m_sizeButtons, options.SizeClass);
     checkValue(m_shapeButtons, options.Shape);
@@ -413,7 +413,7 @@ void TBuildIntro::showOptions(const Generator::GenerationOptions &options)
     edRandSeed->setText(QString::fromStdString(options.SeedText));
 }
 
-void TBuildIntro::butGenerateClick()
+void OptionsWindow::butGenerateClick()
 {
     try {
         generate();
@@ -422,7 +422,7 @@ void TBuildIntro::butGenerateClick()
     }
 }
 
-void TBuildIntro::generate()
+void OptionsWindow::generate()
 {
     // A building code in the seed box names everything but the title, its kind and secret doors
     // included (a code without them names a bare building); a bad one changes nothing. A plain
@@ -443,7 +443,7 @@ void TBuildIntro::generate()
     showPlanWindow(Document::planOf(Generator::makeBuilding(options)), QString());
 }
 
-void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
+void OptionsWindow::showPlanWindow(Document::Plan made, const QString &filePath)
 {
     auto plan = std::make_unique<PlanWindow>(std::move(made), this, filePath);
     // Modal over this window only, so that the help stays usable while the plan is shown.
@@ -453,7 +453,7 @@ void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
         m_exportSession = std::make_unique<ExportSession>();
     }
     wireExportCommand(*plan, *m_exportSession);
-    connect(plan.get(), &PlanWindow::helpRequested, this, &TBuildIntro::Help2Click);
+    connect(plan.get(), &PlanWindow::helpRequested, this, &OptionsWindow::Help2Click);
     if (!m_printerSetup) {
         m_printerSetup = std::make_unique<PrinterSetup>();
     }
@@ -466,14 +466,14 @@ void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
     plan->exec();
 }
 
-void TBuildIntro::OpenPlan1Click()
+void OptionsWindow::OpenPlan1Click()
 {
     if (const QString file = choosePlanToOpen(this); !file.isEmpty()) {
         openPlanFile(file);
     }
 }
 
-void TBuildIntro::openPlanFile(const QString &path)
+void OptionsWindow::openPlanFile(const QString &path)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal != nullptr && modal != m_planWindow) {
@@ -495,7 +495,7 @@ void TBuildIntro::openPlanFile(const QString &path)
     showPlanWindow(std::move(*plan), absolute);
 }
 
-void TBuildIntro::openHandedFile(const QString &path)
+void OptionsWindow::openHandedFile(const QString &path)
 {
     activateApplication();
     // Later, from the event loop: the plan window is shown modally, and the other start must have its
@@ -503,7 +503,7 @@ void TBuildIntro::openHandedFile(const QString &path)
     QTimer::singleShot(0, this, [this, path] { openPlanFile(path); });
 }
 
-void TBuildIntro::butReSeedClick()
+void OptionsWindow::butReSeedClick()
 {
     // The operating system's entropy, never the generator's own source: the building of the
     // seed shown must not depend on how often Reseed was pressed.
@@ -515,12 +515,12 @@ void TBuildIntro::butReSeedClick()
     edRandSeed->setText(next);
 }
 
-void TBuildIntro::butExitClick()
+void OptionsWindow::butExitClick()
 {
     QCoreApplication::quit();
 }
 
-void TBuildIntro::Help2Click()
+void OptionsWindow::Help2Click()
 {
     if (m_helpWindow == nullptr) {
         m_helpWindow = new HelpWindow(this);
@@ -535,7 +535,7 @@ void TBuildIntro::Help2Click()
     m_helpWindow->activateWindow();
 }
 
-void TBuildIntro::About1Click()
+void OptionsWindow::About1Click()
 {
     if (m_about != nullptr) {
         m_about->exec();
