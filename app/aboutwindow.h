@@ -25,7 +25,7 @@ public:
 
 public Q_SLOTS:
     /** Close the window. */
-    void butOKClick();
+    void okClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,11 +33,11 @@ protected:
 private:
     void updatePicture();
 
-    QLabel *Image1 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QPushButton *butOK = nullptr;
+    QLabel *m_picture = nullptr;
+    QLabel *m_subtitleLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_helpLabel = nullptr;
+    QPushButton *m_okButton = nullptr;
 };
 
 } // namespace Plotwright::App

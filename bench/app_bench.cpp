@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
             options.findChild<QLineEdit *>(QStringLiteral("edRandSeed"))->setText(QLatin1String(LargestSeed));
             QTimer::singleShot(0, &options, [&] {
                 generateClock.start();
-                options.butGenerateClick();
+                options.generateClicked();
                 QCoreApplication::quit();
             });
         });

@@ -383,7 +383,7 @@ TEST_F(OptionsWindow, ExitAndClosingTheWindowEndTheProgram)
          }},
         {"close box with the help window open",
          [](App::OptionsWindow *window) {
-             window->Help2Click();
+             window->showHelp();
              window->close();
          }},
     };

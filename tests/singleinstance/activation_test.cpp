@@ -110,7 +110,7 @@ TEST_F(ActivationTest, OpenPlanWindowStaysOpen)
         }
     });
     ticker.start(50);
-    m_options.butGenerateClick(); // returns once the plan window is closed
+    m_options.generateClicked(); // returns once the plan window is closed
     EXPECT_NE(plan, nullptr);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(planOpenAfterwards);
