@@ -3,8 +3,8 @@
 #include "application.h"
 
 #include "assets/assetpaths.h"
-#include "display/errorbox.h"
 #include "plotwright/version.h"
+#include "widgets/errorbox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,10 +29,10 @@ void initialiseApplication(QApplication &application)
 {
     registerHelpResources();
     // The name only, not a display name: Qt would append a display name to every window caption.
-    QApplication::setApplicationName(Display::applicationTitle());
+    QApplication::setApplicationName(Widgets::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
     // QSettings() files its values under the organisation: ~/.config/Plotwright/Plotwright.conf.
-    QApplication::setOrganizationName(Display::applicationTitle());
+    QApplication::setOrganizationName(Widgets::applicationTitle());
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.plotwright.Plotwright"));
 

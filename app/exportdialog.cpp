@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "exportdialog.h"
 
-#include "display/buildscr.h"
-#include "display/busycursor.h"
-#include "display/errorbox.h"
+#include "app/planwindow.h"
+#include "widgets/busycursor.h"
+#include "widgets/errorbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -182,7 +182,7 @@ private:
     QMimeDatabase m_types;
 };
 
-void exportShown(Display::TBuildScr &plan, ExportSession &session)
+void exportShown(PlanWindow &plan, ExportSession &session)
 {
     // A copy: the plan written is the one shown when Export was chosen, whatever happens meanwhile.
     const Document::Plan shown = plan.plan();
@@ -202,7 +202,7 @@ void exportShown(Display::TBuildScr &plan, ExportSession &session)
     std::string error;
     bool written = false;
     try {
-        const Display::BusyCursor busy;
+        const Widgets::BusyCursor busy;
         written = Export::exportPlan(shown, format, dialog.settings(), path, error);
     } catch (const std::exception &failure) {
         error = "cannot write " + path + ": " + failure.what();
@@ -211,7 +211,7 @@ void exportShown(Display::TBuildScr &plan, ExportSession &session)
     // (a system folder, a device's) must not be where the next Export opens.
     dialog.remember(written ? ExportDialog::KeepFolder::Yes : ExportDialog::KeepFolder::No);
     if (!written) {
-        Display::showStandardError(&plan, errorText(error));
+        Widgets::showStandardError(&plan, errorText(error));
         return;
     }
 
@@ -694,7 +694,7 @@ void ExportDialog::accept()
         }
         if (!folder) {
             if (const std::string reason = Export::checkSettings(m_building, format(), settings()); !reason.empty()) {
-                Display::showStandardError(this, errorText(reason));
+                Widgets::showStandardError(this, errorText(reason));
                 return;
             }
         }
@@ -732,10 +732,10 @@ void ExportDialog::suggestName()
     m_suggested = next;
 }
 
-void wireExportCommand(Display::TBuildScr &plan, ExportSession &session)
+void wireExportCommand(PlanWindow &plan, ExportSession &session)
 {
-    Display::TBuildScr *window = &plan;
-    QObject::connect(window, &Display::TBuildScr::exportRequested, window,
+    PlanWindow *window = &plan;
+    QObject::connect(window, &PlanWindow::exportRequested, window,
                      [window, &session] { exportShown(*window, session); });
 }
 

@@ -19,11 +19,9 @@ class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
 
-namespace Plotwright::Display {
-class TBuildScr;
-}
-
 namespace Plotwright::App {
+
+class PlanWindow;
 
 /** One filter of the dialog, in the order shown, named as the format table names its format or layout. */
 struct FilterRow
@@ -199,6 +197,6 @@ private:
  * building shown is written, a failure reported in the standard error box and a success noted
  * in the window for a moment. The dialog keeps in @p session what lasts for the run only.
  */
-void wireExportCommand(Display::TBuildScr &plan, ExportSession &session);
+void wireExportCommand(PlanWindow &plan, ExportSession &session);
 
 } // namespace Plotwright::App

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "helpwindow.h"
 
-#include "display/errorbox.h"
+#include "widgets/errorbox.h"
 
 #include <QAction>
 #include <QFile>
@@ -30,7 +30,7 @@ constexpr auto ContentsAnchor = "contents";
 HelpWindow::HelpWindow(QWidget *owner) : QMainWindow(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("%1 Help").arg(Display::applicationTitle()));
+    setWindowTitle(QStringLiteral("%1 Help").arg(Widgets::applicationTitle()));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Open help alone does not keep the program running once the options window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
+#include "app/aboutwindow.h"
 #include "app/application.h"
-#include "app/buildintro.h"
-#include "app/buildsplash.h"
+#include "app/optionswindow.h"
 #include "app/singleinstance.h"
 
 #include <QApplication>
@@ -27,14 +27,14 @@ int main(int argc, char *argv[])
     }
     Plotwright::App::initialiseApplication(application);
 
-    Plotwright::App::TBuildIntro options;
+    Plotwright::App::OptionsWindow options;
     // Over the options window, so that it opens above it; declared after it, so it goes first.
-    Plotwright::App::TBuildSplash about(&options);
+    Plotwright::App::AboutWindow about(&options);
     options.setAboutWindow(&about);
     QObject::connect(&instance, &SingleInstance::activationRequested, &options,
-                     &Plotwright::App::TBuildIntro::activateApplication);
+                     &Plotwright::App::OptionsWindow::activateApplication);
     QObject::connect(&instance, &SingleInstance::openRequested, &options,
-                     &Plotwright::App::TBuildIntro::openHandedFile);
+                     &Plotwright::App::OptionsWindow::openHandedFile);
 
     options.showNormal();
     if (!start.planFile.isEmpty()) {

@@ -3,13 +3,13 @@
 #include "planfilecommands.h"
 
 #include "app/exportdialog.h"
+#include "app/planwindow.h"
 #include "app/recentfiles.h"
-#include "display/buildscr.h"
-#include "display/busycursor.h"
-#include "display/errorbox.h"
 #include "export/formats.h"
 #include "export/planfiles.h"
 #include "plan/planfile.h"
+#include "widgets/busycursor.h"
+#include "widgets/errorbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +56,7 @@ std::string encoded(const QString &path)
 }
 
 /** A file to save @p window's plan to, chosen in a dialog; empty when the user cancels. */
-QString choosePlanToSave(Display::TBuildScr &window)
+QString choosePlanToSave(PlanWindow &window)
 {
     const QString suggested = window.filePath().isEmpty()
                                   ? safeTitle(window.plan().title(), QStringLiteral("plan")) + extension()
@@ -76,7 +76,7 @@ QString choosePlanToSave(Display::TBuildScr &window)
     if (!file.endsWith(extension(), Qt::CaseInsensitive)) {
         file += extension();
         if (QFileInfo::exists(file) &&
-            QMessageBox::question(&window, Display::applicationTitle(),
+            QMessageBox::question(&window, Widgets::applicationTitle(),
                                   QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(file).fileName()),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
             return {};
@@ -109,11 +109,11 @@ std::optional<Document::Plan> readPlanOrSayWhy(QWidget *parent, const QString &p
     std::string error;
     std::optional<Document::Plan> plan;
     {
-        const Display::BusyCursor busy;
+        const Widgets::BusyCursor busy;
         plan = Export::readPlanFile(encoded(path), error);
     }
     if (!plan) {
-        Display::showStandardError(parent, errorText(error));
+        Widgets::showStandardError(parent, errorText(error));
         return std::nullopt;
     }
     keepFolderOf(path);
@@ -125,7 +125,7 @@ void notePlanOpened(const QString &path)
     addRecentFile(path);
 }
 
-bool savePlan(Display::TBuildScr &window, bool chooseFile)
+bool savePlan(PlanWindow &window, bool chooseFile)
 {
     QString file = window.filePath();
     if (chooseFile || file.isEmpty()) {
@@ -137,14 +137,14 @@ bool savePlan(Display::TBuildScr &window, bool chooseFile)
     std::string error;
     bool written = false;
     try {
-        const Display::BusyCursor busy;
+        const Widgets::BusyCursor busy;
         written =
             Export::exportPlan(window.plan(), Export::Format::Plan, Export::ExportSettings{}, encoded(file), error);
     } catch (const std::exception &failure) {
         error = "cannot write " + encoded(file) + ": " + failure.what();
     }
     if (!written) {
-        Display::showStandardError(&window, errorText(error));
+        Widgets::showStandardError(&window, errorText(error));
         return false;
     }
     const QString absolute = QFileInfo(file).absoluteFilePath();
@@ -155,12 +155,12 @@ bool savePlan(Display::TBuildScr &window, bool chooseFile)
     return true;
 }
 
-bool maySetAside(Display::TBuildScr &window)
+bool maySetAside(PlanWindow &window)
 {
     if (!window.hasUnsavedChanges()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Warning, Display::applicationTitle(),
+    QMessageBox box(QMessageBox::Warning, Widgets::applicationTitle(),
                     QStringLiteral("Save the changes to %1?").arg(QFileInfo(window.filePath()).fileName()),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window);
     box.setObjectName(QStringLiteral("UnsavedChangesBox"));
@@ -177,7 +177,7 @@ bool maySetAside(Display::TBuildScr &window)
     }
 }
 
-bool openInto(Display::TBuildScr &window, const QString &path)
+bool openInto(PlanWindow &window, const QString &path)
 {
     // Read first: a file that is no plan leaves the plan shown as it was, with nothing to ask.
     std::optional<Document::Plan> plan = readPlanOrSayWhy(&window, path);
@@ -190,16 +190,16 @@ bool openInto(Display::TBuildScr &window, const QString &path)
     return true;
 }
 
-void wirePlanFileCommands(Display::TBuildScr &window)
+void wirePlanFileCommands(PlanWindow &window)
 {
-    Display::TBuildScr *plan = &window;
-    QObject::connect(plan, &Display::TBuildScr::openRequested, plan, [plan] {
+    PlanWindow *plan = &window;
+    QObject::connect(plan, &PlanWindow::openRequested, plan, [plan] {
         if (const QString file = choosePlanToOpen(plan); !file.isEmpty()) {
             openInto(*plan, file);
         }
     });
-    QObject::connect(plan, &Display::TBuildScr::saveRequested, plan, [plan] { savePlan(*plan, false); });
-    QObject::connect(plan, &Display::TBuildScr::saveAsRequested, plan, [plan] { savePlan(*plan, true); });
+    QObject::connect(plan, &PlanWindow::saveRequested, plan, [plan] { savePlan(*plan, false); });
+    QObject::connect(plan, &PlanWindow::saveAsRequested, plan, [plan] { savePlan(*plan, true); });
     QMenu *recent = plan->recentFilesMenu();
     QObject::connect(recent, &QMenu::aboutToShow, plan, [plan, recent] {
         fillRecentMenu(

@@ -10,11 +10,9 @@
 
 class QWidget;
 
-namespace Plotwright::Display {
-class TBuildScr;
-}
-
 namespace Plotwright::App {
+
+class PlanWindow;
 
 /** The name filter of the plan file dialogs. */
 [[nodiscard]] QString planFileFilter();
@@ -40,24 +38,24 @@ void notePlanOpened(const QString &path);
  * the name). A failure shows the standard error box; a success notes the file's name in the window,
  * marks the plan saved and puts the file first in Open Recent. Returns whether it was written.
  */
-bool savePlan(Display::TBuildScr &window, bool chooseFile);
+bool savePlan(PlanWindow &window, bool chooseFile);
 
 /**
  * Whether the plan of @p window may be set aside (closed, or replaced by another): at once when it
  * has no unsaved changes, otherwise as the user answers Save (and the save succeeds), Discard or
  * Cancel in a message box.
  */
-[[nodiscard]] bool maySetAside(Display::TBuildScr &window);
+[[nodiscard]] bool maySetAside(PlanWindow &window);
 
 /**
  * Opens the plan file @p path in @p window as File > Open does: a file that is not a plan shows the
  * error box and keeps the plan shown; otherwise unsaved changes are asked about before the plan is
  * replaced. Returns whether the file's plan is shown.
  */
-bool openInto(Display::TBuildScr &window, const QString &path);
+bool openInto(PlanWindow &window, const QString &path);
 
 /** Connects File > Open…, Open Recent, Save and Save As… of @p window, and asks about unsaved changes when it closes.
  */
-void wirePlanFileCommands(Display::TBuildScr &window);
+void wirePlanFileCommands(PlanWindow &window);
 
 } // namespace Plotwright::App

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printersetup.h"
 
-#include "display/buildscr.h"
+#include "app/planwindow.h"
 #include "printing/printer.h"
 #include "printing/qtprinter.h"
 
@@ -86,10 +86,10 @@ std::unique_ptr<Printing::Printer> PrinterSetup::choose(QWidget *parent)
         name, {m_choice->pageLayout(), m_choice->colorMode(), m_choice->duplex(), jobOptionsOf(*m_choice)});
 }
 
-void wirePrinterSetup(Display::TBuildScr &plan, PrinterSetup &setup, PrinterSource current, PrinterReplacer replace)
+void wirePrinterSetup(PlanWindow &plan, PrinterSetup &setup, PrinterSource current, PrinterReplacer replace)
 {
-    Display::TBuildScr *window = &plan;
-    QObject::connect(window, &Display::TBuildScr::printerSetupRequested, window,
+    PlanWindow *window = &plan;
+    QObject::connect(window, &PlanWindow::printerSetupRequested, window,
                      [window, &setup, current = std::move(current), replace = std::move(replace)] {
                          if (current().isPrinting()) {
                              QMessageBox::information(window, QStringLiteral("Plotwright"),

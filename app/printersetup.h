@@ -41,6 +41,6 @@ using PrinterReplacer = std::function<void(std::unique_ptr<Printing::Printer>)>;
  * Connects Printer Setup… of @p plan to @p setup: refused while @p current is printing, otherwise
  * a choice is handed to @p replace.
  */
-void wirePrinterSetup(Display::TBuildScr &plan, PrinterSetup &setup, PrinterSource current, PrinterReplacer replace);
+void wirePrinterSetup(PlanWindow &plan, PrinterSetup &setup, PrinterSource current, PrinterReplacer replace);
 
 } // namespace Plotwright::App

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printwiring.h"
 
-#include "display/buildscr.h"
+#include "app/planwindow.h"
 #include "printing/messageboxsink.h"
 #include "printing/pageprint.h"
 #include "printing/printer.h"
@@ -36,7 +36,7 @@ private:
 class PlanPrintHost final : public Printing::PrintHost
 {
 public:
-    PlanPrintHost(Display::TBuildScr &plan, Printing::Printer &printer)
+    PlanPrintHost(PlanWindow &plan, Printing::Printer &printer)
         : m_picture(plan.shownPicture()), m_caption(plan.caption()), m_options(plan.options()),
           m_audience(plan.shownAudience()), m_window(&plan), m_printer(printer), m_messages(m_window)
     {
@@ -64,10 +64,10 @@ private:
 
 } // namespace
 
-void wirePrintCommands(Display::TBuildScr &plan, PrinterSource printer)
+void wirePrintCommands(PlanWindow &plan, PrinterSource printer)
 {
-    Display::TBuildScr *window = &plan;
-    QObject::connect(window, &Display::TBuildScr::printRequested, window, [window, printer] {
+    PlanWindow *window = &plan;
+    QObject::connect(window, &PlanWindow::printRequested, window, [window, printer] {
         PlanPrintHost host(*window, printer());
         Printing::Print1Click(host);
         // Success says nothing in a box of its own; a note tells where the page went, as Export does.
@@ -77,7 +77,7 @@ void wirePrintCommands(Display::TBuildScr &plan, PrinterSource printer)
                              QStringLiteral(" \u2014 1 page"));
         }
     });
-    QObject::connect(window, &Display::TBuildScr::printScaleRequested, window, [window, printer] {
+    QObject::connect(window, &PlanWindow::printScaleRequested, window, [window, printer] {
         PlanPrintHost host(*window, printer());
         Printing::Print25mmScale1Click(host);
     });

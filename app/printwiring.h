@@ -4,20 +4,18 @@
 
 #include <functional>
 
-namespace Plotwright::Display {
-class TBuildScr;
-}
-
 namespace Plotwright::Printing {
 class Printer;
 }
 
 namespace Plotwright::App {
 
+class PlanWindow;
+
 /** Gives the program's one printer, made when first asked for. */
 using PrinterSource = std::function<Printing::Printer &()>;
 
 /** Connects the print commands of @p plan to page printing and scale printing on the printer of @p printer. */
-void wirePrintCommands(Display::TBuildScr &plan, PrinterSource printer);
+void wirePrintCommands(PlanWindow &plan, PrinterSource printer);
 
 } // namespace Plotwright::App

@@ -8,10 +8,10 @@
 //                            walls, 5 floors, 6 entrances) until its plan window is shown, then end
 // Each prints the milliseconds it measured on standard output.
 
+#include "app/aboutwindow.h"
 #include "app/application.h"
-#include "app/buildintro.h"
-#include "app/buildsplash.h"
-#include "display/buildscr.h"
+#include "app/optionswindow.h"
+#include "app/planwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,15 +75,15 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     Plotwright::App::initialiseApplication(application);
-    Plotwright::App::TBuildIntro options;
-    Plotwright::App::TBuildSplash about;
+    Plotwright::App::OptionsWindow options;
+    Plotwright::App::AboutWindow about;
     options.setAboutWindow(&about);
 
     QElapsedTimer generateClock;
-    ShownHook planShown([](QObject *watched) { return qobject_cast<Plotwright::Display::TBuildScr *>(watched); },
+    ShownHook planShown([](QObject *watched) { return qobject_cast<Plotwright::App::PlanWindow *>(watched); },
                         [&generateClock](QWidget *plan) {
                             const QSize picture =
-                                static_cast<Plotwright::Display::TBuildScr *>(plan)->shownPicture().size();
+                                static_cast<Plotwright::App::PlanWindow *>(plan)->shownPicture().size();
                             std::printf("generate-to-plan-shown-ms %.1f (picture %d x %d)\n",
                                         generateClock.nsecsElapsed() / 1e6, picture.width(), picture.height());
                             QTimer::singleShot(0, plan, &QWidget::close);
@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
             options.findChild<QLineEdit *>(QStringLiteral("edRandSeed"))->setText(QLatin1String(LargestSeed));
             QTimer::singleShot(0, &options, [&] {
                 generateClock.start();
-                options.butGenerateClick();
+                options.generateClicked();
                 QCoreApplication::quit();
             });
         });

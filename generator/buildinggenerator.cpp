@@ -99,7 +99,7 @@ void BuildingGenerator::GenerateBuilding(const GenerationOptions &options)
     validate(options);
     Options = options;
     m_fallbackLevels.clear();
-    lstDoors.clear();
+    doorList.clear();
 
     switch (options.SizeClass) {
     case BuildingSize::Tiny:
@@ -153,7 +153,7 @@ void BuildingGenerator::GenerateBuilding(const GenerationOptions &options)
 
     for (int level = 1; level <= options.FloorCount; ++level) {
         m_fallbackActed = false;
-        lstDoors.clear();
+        doorList.clear();
         for (int x = 0; x < GridWidth; ++x)
             for (int y = 0; y < GridHeight; ++y) {
                 TileCode &cell = Grid[x][y];
@@ -186,7 +186,7 @@ void BuildingGenerator::GenerateBuilding(const GenerationOptions &options)
                 SecEntrance();
 
         CopyGrid(FloorGrids[level], Grid);
-        m_floorDoors[static_cast<std::size_t>(level - 1)] = lstDoors;
+        m_floorDoors[static_cast<std::size_t>(level - 1)] = doorList;
         if (m_fallbackActed)
             m_fallbackLevels.push_back(level);
     }
@@ -589,7 +589,7 @@ bool BuildingGenerator::openWallRun()
                 const int cy = it->first % GridSize;
                 const bool vertical = isUpOrDown(it->second);
                 Grid[cx][cy] = tcFloor;
-                lstDoors.push_back(makeDoorEntry(cx, cy, vertical ? DoorKindAcross : DoorKindUpDown));
+                doorList.push_back(makeDoorEntry(cx, cy, vertical ? DoorKindAcross : DoorKindUpDown));
             }
             return true;
         }
@@ -610,7 +610,7 @@ void BuildingGenerator::MarkDoor(int kind)
     if (!markDoorAccepts(DoorX, DoorY))
         return;
     Grid[DoorX][DoorY] = tcFloor;
-    lstDoors.push_back(makeDoorEntry(DoorX, DoorY, kind));
+    doorList.push_back(makeDoorEntry(DoorX, DoorY, kind));
     m_doorSearch = false;
 }
 
@@ -624,9 +624,9 @@ void BuildingGenerator::CleanFloor()
 
 void BuildingGenerator::DrawDoors()
 {
-    const std::size_t count = lstDoors.size();
+    const std::size_t count = doorList.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const DoorEntryCell door = readDoorEntry(lstDoors[i]);
+        const DoorEntryCell door = readDoorEntry(doorList[i]);
         Grid[door.x][door.y] = door.code;
     }
 }

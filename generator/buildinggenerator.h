@@ -59,7 +59,7 @@ public:
     std::uint32_t GeneratorSeed = 0;
 
     /** Door list of the floor being built: nine-character DoorEntry lines in the order accepted. */
-    std::vector<std::string> lstDoors;
+    std::vector<std::string> doorList;
 
     /** The options of the building being generated; AddLumps reads its Shape. */
     GenerationOptions Options;
@@ -129,7 +129,7 @@ public:
     void MarkDoor(int kind);
     /** Turns every reached cell back into plain floor. */
     void CleanFloor();
-    /** Writes the doors of lstDoors into Grid. */
+    /** Writes the doors of doorList into Grid. */
     void DrawDoors();
 
 private:

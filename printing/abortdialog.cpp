@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printing/abortdialog.h"
 
-#include "display/layoutscale.h"
+#include "widgets/layoutscale.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ namespace Plotwright::Printing {
 
 namespace {
 
-using Display::scaled;
+using Widgets::scaled;
 
 constexpr int ClientWidth = 174;
 constexpr int ClientHeight = 98;

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printing/messageboxsink.h"
 
-#include "display/errorbox.h"
+#include "widgets/errorbox.h"
 
 #include <QMessageBox>
 
@@ -10,13 +10,13 @@ namespace Plotwright::Printing {
 
 void MessageBoxSink::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, Display::applicationTitle(), text, QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, Widgets::applicationTitle(), text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 void MessageBoxSink::showError(const QString &text)
 {
-    Display::showStandardError(m_parent, text);
+    Widgets::showStandardError(m_parent, text);
 }
 
 } // namespace Plotwright::Printing

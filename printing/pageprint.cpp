@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "printing/pageprint.h"
 
-#include "display/busycursor.h"
 #include "export/printlayout.h"
 #include "printing/dibblock.h"
 #include "printing/messagesink.h"
 #include "printing/printer.h"
 #include "printing/printhost.h"
 #include "printing/rejigpallete.h"
+#include "widgets/busycursor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -204,7 +204,7 @@ void Print1Click(PrintHost &host)
         return;
     }
     {
-        const Display::BusyCursor busy;
+        const Widgets::BusyCursor busy;
         error = printPage(host, printBitmap);
     }
     // The error box comes after the cursor is back, so the user is not left under an hourglass.

@@ -17,10 +17,11 @@ class MessageSink;
 class Printer;
 
 /**
- * What the print commands need to print one level. The plan window cannot call the printing layer itself (the
- * layers go app → printing → display), so the desktop program wires it: it implements PrintHost over what one plan
- * window (TBuildScr) shows when a print is asked for and connects the window's "Print" and "Print 25mm Scale" items
- * to Print1Click(host) and Print25mmScale1Click(host). The host gives values, never the window's own state:
+ * What the print commands need to print one level. Printing never names the plan window (the layers go app →
+ * printing → display, and nothing outside app/ includes app/), and the window only asks for a print, so the desktop
+ * program wires the two: it implements PrintHost over what one plan window (App::PlanWindow) shows when a print is
+ * asked for and connects the window's "Print" and "Print 25mm Scale" items to Print1Click(host) and
+ * Print25mmScale1Click(host). The host gives values, never the window's own state:
  *  - shownPicture(): the picture shown when the print was asked for (the level's plan picture);
  *  - caption(): the window caption that went with it, as the renderer set it;
  *  - options(): the GenerationOptions of its building;

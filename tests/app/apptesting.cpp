@@ -155,8 +155,8 @@ void closeAllWindows()
 void DesktopTest::SetUp()
 {
     testApplication();
-    intro = std::make_unique<App::TBuildIntro>();
-    about = std::make_unique<App::TBuildSplash>();
+    intro = std::make_unique<App::OptionsWindow>();
+    about = std::make_unique<App::AboutWindow>();
     intro->setAboutWindow(about.get());
 }
 
@@ -175,9 +175,9 @@ void DesktopTest::showOptionsWindow()
 }
 
 bool DesktopTest::withPlanWindow(const std::function<void()> &trigger,
-                                 const std::function<void(Display::TBuildScr *)> &inspect)
+                                 const std::function<void(App::PlanWindow *)> &inspect)
 {
-    const auto shown = onceShown<Display::TBuildScr>([inspect](Display::TBuildScr *plan) {
+    const auto shown = onceShown<App::PlanWindow>([inspect](App::PlanWindow *plan) {
         inspect(plan);
         if (auto *exit = plan->findChild<QAction *>(QStringLiteral("Exit1")); exit != nullptr) {
             exit->trigger();
@@ -195,7 +195,7 @@ bool DesktopTest::withPlanWindow(const std::function<void()> &trigger,
     return shown->ran();
 }
 
-bool DesktopTest::generate(const std::function<void(Display::TBuildScr *)> &inspect)
+bool DesktopTest::generate(const std::function<void(App::PlanWindow *)> &inspect)
 {
     auto *button = control<QPushButton>("butGenerate");
     return withPlanWindow([button] { QTest::mouseClick(button, Qt::LeftButton); }, inspect);

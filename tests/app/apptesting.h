@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
-#include "app/buildintro.h"
-#include "app/buildsplash.h"
-#include "display/buildscr.h"
+#include "app/aboutwindow.h"
+#include "app/optionswindow.h"
+#include "app/planwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,13 +129,13 @@ protected:
      * Runs @p trigger, which should open a plan window; once the window is shown, calls
      * @p inspect on it and then chooses its Exit. Returns whether a plan window appeared.
      */
-    bool withPlanWindow(const std::function<void()> &trigger, const std::function<void(Display::TBuildScr *)> &inspect);
+    bool withPlanWindow(const std::function<void()> &trigger, const std::function<void(App::PlanWindow *)> &inspect);
 
     /** Presses Generate with the mouse; see withPlanWindow(). */
-    bool generate(const std::function<void(Display::TBuildScr *)> &inspect);
+    bool generate(const std::function<void(App::PlanWindow *)> &inspect);
 
-    std::unique_ptr<App::TBuildIntro> intro;
-    std::unique_ptr<App::TBuildSplash> about;
+    std::unique_ptr<App::OptionsWindow> intro;
+    std::unique_ptr<App::AboutWindow> about;
 };
 
 } // namespace Plotwright::AppTesting

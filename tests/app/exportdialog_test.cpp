@@ -64,9 +64,9 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 using namespace Plotwright;
+using App::PlanWindow;
 using AppTesting::DesktopTest;
 using AppTesting::onceShown;
-using Display::TBuildScr;
 
 namespace {
 
@@ -140,7 +140,7 @@ struct ExportRun
  * Chooses File > Export… in @p plan; in the dialog selects @p filter, sets the scale to
  * @p pixelsPerGrid unless it is 0, types @p name and presses Save (or Cancel when @p name is empty).
  */
-ExportRun exportThroughDialog(TBuildScr *plan, const QString &filter, const QString &name, int pixelsPerGrid = 0,
+ExportRun exportThroughDialog(PlanWindow *plan, const QString &filter, const QString &name, int pixelsPerGrid = 0,
                               bool numberTheRooms = false)
 {
     ExportRun run;
@@ -237,7 +237,7 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
     QKeySequence shortcut;
     ExportRun run;
     bool stillOpen = false;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         for (const QAction *item : plan->findChild<QMenu *>(QStringLiteral("File1"))->actions()) {
             if (item->isSeparator()) {
                 continue;
@@ -307,7 +307,7 @@ TEST_F(ExportDialogTest, TheSuggestedNameIsTheTitleMadeSafeForAFileNameTheSeedAn
     for (const Row &row : rows) {
         chooseBuilding(1, row.title);
         ExportRun run;
-        ASSERT_TRUE(generate([&run](TBuildScr *plan) { run = exportThroughDialog(plan, PngFilter, QString()); }));
+        ASSERT_TRUE(generate([&run](PlanWindow *plan) { run = exportThroughDialog(plan, PngFilter, QString()); }));
         EXPECT_EQ(run.suggested, row.suggested) << row.title.toStdString();
     }
 }
@@ -326,7 +326,7 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
         const char *suggested;          ///< the name shown once the filter is chosen
         std::vector<std::string> files; ///< what appears in the row's folder
         const char *note;
-        std::function<void(const QString &folder, TBuildScr *plan)> check;
+        std::function<void(const QString &folder, PlanWindow *plan)> check;
     };
     const std::vector<Row> rows{
         {PngFilter,
@@ -335,7 +335,7 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
          "Keep-68026724-L2.png",
          {"plan.png"},
          "Exported plan.png",
-         [](const QString &in, TBuildScr *plan) {
+         [](const QString &in, PlanWindow *plan) {
              const QImage written(in + QStringLiteral("/plan.png"));
              const QImage shown = plan->shownPicture();
              EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32))
@@ -347,7 +347,7 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
          "Keep-68026724-L2.svg",
          {"plan.svg"},
          "Exported plan.svg",
-         [](const QString &in, TBuildScr *) {
+         [](const QString &in, PlanWindow *) {
              EXPECT_TRUE(
                  contents(in + QStringLiteral("/plan.svg")).contains("<title>Plotwright - Level 2 - Keep</title>"));
          }},
@@ -357,7 +357,7 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
          "Keep-68026724.dd2vtt",
          {"keep-L1.dd2vtt", "keep-L2.dd2vtt"},
          "Exported 2 files, keep-L1.dd2vtt to keep-L2.dd2vtt",
-         [](const QString &in, TBuildScr *plan) {
+         [](const QString &in, PlanWindow *plan) {
              for (const char *name : {"/keep-L1.dd2vtt", "/keep-L2.dd2vtt"}) {
                  const QJsonObject vtt = QJsonDocument::fromJson(contents(in + QLatin1String(name))).object();
                  EXPECT_EQ(vtt[QStringLiteral("resolution")][QStringLiteral("pixels_per_grid")].toInt(), 32) << name;
@@ -372,7 +372,7 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
          "Keep-68026724.json",
          {"data.json"},
          "Exported data.json",
-         [](const QString &in, TBuildScr *) {
+         [](const QString &in, PlanWindow *) {
              const QByteArray line = contents(in + QStringLiteral("/data.json"));
              EXPECT_EQ(line.count('\n'), 1);
              EXPECT_EQ(QJsonDocument::fromJson(line).object()[QStringLiteral("seed")].toInt(), Seed);
@@ -383,13 +383,13 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
          "Keep-68026724.txt",
          {"notes.v2.txt"},
          "Exported notes.v2.txt",
-         [](const QString &in, TBuildScr *) {
+         [](const QString &in, PlanWindow *) {
              EXPECT_TRUE(contents(in + QStringLiteral("/notes.v2.txt")).contains("Level 2"));
          }},
     };
 
     std::vector<ExportRun> runs;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         plan->floorItem(2)->trigger();
         ASSERT_EQ(plan->shownLevel(), 2);
         for (const Row &row : rows) {
@@ -445,7 +445,7 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
 
     // Remembered beyond the window: the next plan window's Export starts there too.
     ExportRun next;
-    ASSERT_TRUE(generate([&next](TBuildScr *plan) { next = exportThroughDialog(plan, VttFilter, QString()); }));
+    ASSERT_TRUE(generate([&next](PlanWindow *plan) { next = exportThroughDialog(plan, VttFilter, QString()); }));
     EXPECT_EQ(next.initialFilter, TextFilter);
     EXPECT_EQ(next.initialFolder, lastFolder);
     EXPECT_EQ(next.shownPixelsPerGrid, 32) << "the Universal VTT scale chosen before";
@@ -466,7 +466,7 @@ TEST_F(ExportDialogTest, NumberTheRoomsDrawsTheNumbersOnPicturesAndDrawingsOnly)
         {PngFilter, "rooms.png", true}, {SvgFilter, "rooms.svg", true}, {VttFilter, "rooms.dd2vtt", false}};
     std::vector<ExportRun> runs;
     QImage expected;
-    generate([&](TBuildScr *plan) {
+    generate([&](PlanWindow *plan) {
         for (const Row &row : rows) {
             runs.push_back(
                 exportThroughDialog(plan, row.filter, folder.filePath(QLatin1String(row.file)), 0, row.offered));
@@ -495,7 +495,7 @@ TEST_F(ExportDialogTest, ExportWritesTheFurnishingShown)
     chooseBuilding(2, QStringLiteral("Inn"));
     std::vector<ExportRun> runs;
     QImage bare;
-    generate([&](TBuildScr *plan) {
+    generate([&](PlanWindow *plan) {
         auto *inn = plan->findChild<QAction *>(QStringLiteral("FurnishInn"));
         ASSERT_NE(inn, nullptr);
         inn->trigger();
@@ -532,7 +532,7 @@ TEST_F(ExportDialogTest, ExportFollowsThePlayersMapShown)
     control<QRadioButton>("radLots")->setChecked(true);
     std::vector<ExportRun> runs;
     bool secrets = false;
-    generate([&](TBuildScr *plan) {
+    generate([&](PlanWindow *plan) {
         secrets = plan->building().furnishing().hasSecretDoors();
         auto *item = plan->findChild<QAction *>(QStringLiteral("PlayersMap1"));
         ASSERT_NE(item, nullptr);
@@ -632,7 +632,7 @@ TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRem
     PdfRows again;
     QString againFilter;
     Generator::Building shown;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         shown = plan->building();
         const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
             dialog->selectNameFilter(PngFilter);
@@ -711,7 +711,7 @@ TEST_F(ExportDialogTest, TheKeyTheMarginAndTheWindowPortalsAreOfferedWrittenAndR
     double marginAgain = 0;
     bool portalsAgain = false;
     Generator::Building shown;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         shown = plan->building();
         const auto first = onceShown<QFileDialog>([&](QFileDialog *dialog) {
             auto *exportDialog = static_cast<App::ExportDialog *>(dialog);
@@ -766,7 +766,7 @@ TEST_F(ExportDialogTest, TheSquareAndTheRoomSheetsAreChosenInTheDialogAndRemembe
     QString againFilter;
     bool squareOnFit = true;
     Generator::Building shown;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         shown = plan->building();
         const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
             auto *square = dialog->findChild<QComboBox *>(QStringLiteral("pdfSquare"));
@@ -846,7 +846,7 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePl
     std::vector<ExportRun> runs;
     std::vector<bool> stillOpen;
     ExportRun written;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         written = exportThroughDialog(plan, TextFilter, folder.filePath(QStringLiteral("kept.txt")));
         // Its note is put away, so that a note of the failures would show.
         plan->findChild<QLabel *>(QStringLiteral("StatusNote"))->hide();
@@ -886,7 +886,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
         QString exportPath;
     };
     std::vector<Seen> seen;
-    const bool opened = generate([&seen](TBuildScr *plan) {
+    const bool opened = generate([&seen](PlanWindow *plan) {
         const auto dialog = onceShown<QFileDialog>([&seen](QFileDialog *shown) {
             auto *edit = shown->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             for (const QString &filter : shown->nameFilters()) {
@@ -936,7 +936,7 @@ TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)
     const QString file = folder.filePath(QStringLiteral("kit.pdf"));
     QStringList errors;
     bool stillShown = false;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
             shown->selectNameFilter(PdfScaleFilter);
             auto *paper = shown->findChild<QComboBox *>(QStringLiteral("pdfPaper"));
@@ -1083,7 +1083,7 @@ TEST_F(ExportDialogTest, EveryControlHasANameAndTabReachesTheRowsAfterTheFileTyp
     std::vector<std::string> unnamed;
     std::vector<std::string> missed;
     std::vector<std::string> order;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](PlanWindow *plan) {
         const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
             // The PDF filter shows every row.
             shown->selectNameFilter(PdfScaleFilter);
@@ -1146,7 +1146,7 @@ TEST_F(ExportDialogTest, OpensShowingADozenFilesAndWholeHeadingsAndKeepsTheSizeT
     };
     std::vector<Opened> opened;
     const QSize chosen(900, 640);
-    const bool shown = generate([&](TBuildScr *plan) {
+    const bool shown = generate([&](PlanWindow *plan) {
         for (int time = 0; time < 2; ++time) {
             const auto dialog = onceShown<QFileDialog>([&](QFileDialog *dialog) {
                 auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -1195,7 +1195,7 @@ TEST_F(ExportDialogTest, NumberTheRoomsStartsAsThePlanShowsThemTheNameFollowsThe
     };
     // Each options window is a run of the program of its own.
     std::vector<Seen> seen;
-    auto look = [&seen](TBuildScr *plan, bool tick) {
+    auto look = [&seen](PlanWindow *plan, bool tick) {
         const auto dialog = onceShown<QFileDialog>([&seen, tick](QFileDialog *dialog) {
             Seen now;
             auto *rooms = dialog->findChild<QCheckBox *>(QStringLiteral("roomNumbers"));
@@ -1221,7 +1221,7 @@ TEST_F(ExportDialogTest, NumberTheRoomsStartsAsThePlanShowsThemTheNameFollowsThe
         plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
         EXPECT_TRUE(dialog->ran());
     };
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
         look(plan, true); // the plan shows no numbers: unticked, then ticked
         plan->floorItem(2)->trigger();
         look(plan, false); // the last choice, ticked, whatever the plan shows
@@ -1233,7 +1233,7 @@ TEST_F(ExportDialogTest, NumberTheRoomsStartsAsThePlanShowsThemTheNameFollowsThe
     DesktopTest::SetUp();
     chooseBuilding(2, QStringLiteral("Keep"));
     QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
-    ASSERT_TRUE(generate([&](TBuildScr *plan) { look(plan, false); }));
+    ASSERT_TRUE(generate([&](PlanWindow *plan) { look(plan, false); }));
     QSettings().remove(QStringLiteral("view/roomNumbers"));
 
     ASSERT_EQ(seen.size(), 4U);

@@ -52,7 +52,7 @@ qsizetype planWindowCount()
 {
     qsizetype count = 0;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        count += qobject_cast<Display::TBuildScr *>(window) != nullptr ? 1 : 0;
+        count += qobject_cast<App::PlanWindow *>(window) != nullptr ? 1 : 0;
     }
     return count;
 }
@@ -257,7 +257,7 @@ TEST_F(OptionsWindow, EnterPressesGenerateWhereverTheFocusIs)
         ASSERT_EQ(QApplication::focusWidget(), target) << name;
         QString caption;
         const bool opened = withPlanWindow([target] { QTest::keyClick(target, Qt::Key_Return); },
-                                           [&caption](Display::TBuildScr *plan) { caption = plan->windowTitle(); });
+                                           [&caption](App::PlanWindow *plan) { caption = plan->windowTitle(); });
         EXPECT_TRUE(opened) << name;
         EXPECT_EQ(caption, QStringLiteral("Plotwright - Level 1 - Untitled")) << name;
         EXPECT_EQ(planWindowCount(), 0) << "the plan window is freed after it closes";
@@ -289,7 +289,7 @@ TEST_F(OptionsWindow, TypedSeedIsConvertedOnGenerateLikeAnyOther)
         const Generator::Building expected = Generator::makeBuilding(intro->currentOptions());
         EXPECT_EQ(expected.seed, c.seed) << c.typed;
         Generator::Building shown;
-        EXPECT_TRUE(generate([&shown](Display::TBuildScr *plan) { shown = plan->building(); })) << c.typed;
+        EXPECT_TRUE(generate([&shown](App::PlanWindow *plan) { shown = plan->building(); })) << c.typed;
         EXPECT_TRUE(shown == expected) << c.typed;
     }
 }
@@ -340,7 +340,7 @@ TEST_F(OptionsWindow, ReseedGivesANewValidSeedEachPress)
     const Generator::Building expected = Generator::makeBuilding(intro->currentOptions());
     EXPECT_EQ(expected.seed, value);
     Generator::Building shown;
-    generate([&shown](Display::TBuildScr *plan) { shown = plan->building(); });
+    generate([&shown](App::PlanWindow *plan) { shown = plan->building(); });
     EXPECT_TRUE(shown == expected);
 }
 
@@ -356,7 +356,7 @@ TEST_F(OptionsWindow, ASettingsFileThatIsAFifoIsLeftAloneAndGenerateStillWorks)
     EXPECT_TRUE(App::guardSettingsFile());
     showOptionsWindow();
     bool shown = false;
-    EXPECT_TRUE(generate([&shown](Display::TBuildScr *) { shown = true; })) << "Generate reads and writes settings";
+    EXPECT_TRUE(generate([&shown](App::PlanWindow *) { shown = true; })) << "Generate reads and writes settings";
     EXPECT_TRUE(shown);
     QSettings().setValue(QStringLiteral("view/roomNumbers"), true);
     EXPECT_TRUE(QSettings().value(QStringLiteral("view/roomNumbers")).toBool());
@@ -374,16 +374,16 @@ TEST_F(OptionsWindow, ExitAndClosingTheWindowEndTheProgram)
     struct Way
     {
         const char *name;
-        std::function<void(App::TBuildIntro *)> end;
+        std::function<void(App::OptionsWindow *)> end;
     };
     const std::vector<Way> ways{
         {"Exit button",
-         [](App::TBuildIntro *window) {
+         [](App::OptionsWindow *window) {
              QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("butExit")), Qt::LeftButton);
          }},
         {"close box with the help window open",
-         [](App::TBuildIntro *window) {
-             window->Help2Click();
+         [](App::OptionsWindow *window) {
+             window->showHelp();
              window->close();
          }},
     };
@@ -412,7 +412,7 @@ TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
         std::vector<int> centres;
         bool blueAndBold = true;
         bool picture = false;
-        const auto shown = onceShown<App::TBuildSplash>([&](App::TBuildSplash *window) {
+        const auto shown = onceShown<App::AboutWindow>([&](App::AboutWindow *window) {
             modal = QApplication::activeModalWidget() == window;
             for (const char *name : {"Label3", "Label1", "Label2"}) {
                 const auto *label = window->findChild<QLabel *>(QLatin1String(name));
@@ -437,7 +437,7 @@ TEST_F(OptionsWindow, AboutShowsItsTextsModallyEachTimeAndOkHidesIt)
         EXPECT_TRUE(modal);
         EXPECT_EQ(texts["Label3"], "The Random Building Generator");
         EXPECT_EQ(texts["Label1"], "Version 1.10");
-        EXPECT_EQ(texts["Label2"], App::TBuildSplash::helpAndLicence().toStdString());
+        EXPECT_EQ(texts["Label2"], App::AboutWindow::helpAndLicence().toStdString());
         EXPECT_NE(texts["Label2"].find("F1"), std::string::npos);
         EXPECT_NE(texts["Label2"].find("/doc/plotwright"), std::string::npos) << "where the help and licence are";
         EXPECT_EQ(texts["Label2"].find("www."), std::string::npos) << "no web address";
@@ -470,11 +470,11 @@ TEST_F(OptionsWindow, HelpOpensTheHelpFileAtItsContentsOrSaysWhyNot)
         QString path;
         bool opens;
     };
-    const std::vector<Case> cases{{"built in", App::TBuildIntro::builtInHelpFile(), true},
+    const std::vector<Case> cases{{"built in", App::OptionsWindow::builtInHelpFile(), true},
                                   {"missing", folder.filePath(QStringLiteral("missing.HLP")), false},
                                   {"not help", notHelp, false}};
     for (const Case &c : cases) {
-        intro = std::make_unique<App::TBuildIntro>();
+        intro = std::make_unique<App::OptionsWindow>();
         showOptionsWindow();
         intro->setHelpFile(c.path);
         auto seen = recordMessageBox();

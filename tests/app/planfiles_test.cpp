@@ -6,10 +6,10 @@
 // plan goes, a file that is not a plan, the code of a changed plan, and the rooms' tips.
 
 #include "app/application.h"
+#include "app/planview.h"
 #include "app/recentfiles.h"
 #include "apptesting.h"
 #include "display/planrenderer.h"
-#include "display/planview.h"
 #include "export/planfiles.h"
 #include "plan/planfile.h"
 
@@ -41,9 +41,9 @@
 #include <vector>
 
 using namespace Plotwright;
+using App::PlanWindow;
 using AppTesting::DesktopTest;
 using AppTesting::onceShown;
-using Display::TBuildScr;
 
 namespace {
 
@@ -75,18 +75,18 @@ std::optional<Document::Plan> planInFile(const QString &path)
 }
 
 /** The caption as the window system shows it: the change mark in place of "[*]". */
-QString shownCaption(const TBuildScr *plan)
+QString shownCaption(const PlanWindow *plan)
 {
     return plan->windowHandle() != nullptr ? plan->windowHandle()->title() : QString();
 }
 
-QString noteOf(const TBuildScr *plan)
+QString noteOf(const PlanWindow *plan)
 {
     const auto *note = plan->findChild<QLabel *>(QStringLiteral("StatusNote"));
     return note != nullptr && note->isVisible() ? note->text() : QString();
 }
 
-void choose(TBuildScr *plan, const char *item)
+void choose(PlanWindow *plan, const char *item)
 {
     auto *action = plan->findChild<QAction *>(QLatin1String(item));
     ASSERT_NE(action, nullptr) << item;
@@ -188,7 +188,7 @@ protected:
     [[nodiscard]] QString path(const char *name) const { return m_folder.filePath(QLatin1String(name)); }
 
     /** Opens @p file from the options window and calls @p inspect on its plan window; then leaves by Exit. */
-    bool withFile(const QString &file, const std::function<void(TBuildScr *)> &inspect)
+    bool withFile(const QString &file, const std::function<void(PlanWindow *)> &inspect)
     {
         return withPlanWindow([this, file] { intro->openPlanFile(file); }, inspect);
     }
@@ -202,7 +202,7 @@ TEST_F(PlanFiles, SaveAsAddsTheExtensionAndOpeningTheFileGivesTheSamePlanAndPict
 {
     control<QRadioButton>("radSmall")->setChecked(true);
     control<QLineEdit>("edTitle")->setText(QStringLiteral("The Red Keep"));
-    Display::TBuildScr::rememberKind(Generator::Kind::Inn);
+    App::PlanWindow::rememberKind(Generator::Kind::Inn);
     showOptionsWindow();
     std::optional<Document::Plan> made;
     QImage madePicture;
@@ -210,7 +210,7 @@ TEST_F(PlanFiles, SaveAsAddsTheExtensionAndOpeningTheFileGivesTheSamePlanAndPict
     QString captionBefore;
     QString captionAfter;
     QString note;
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
         made = plan->plan();
         madePicture = plan->shownPicture();
         captionBefore = shownCaption(plan);
@@ -237,7 +237,7 @@ TEST_F(PlanFiles, SaveAsAddsTheExtensionAndOpeningTheFileGivesTheSamePlanAndPict
     QImage openedPicture;
     QString openedCaption;
     bool changed = true;
-    ASSERT_TRUE(withFile(path("keep.plotwright"), [&](TBuildScr *plan) {
+    ASSERT_TRUE(withFile(path("keep.plotwright"), [&](PlanWindow *plan) {
         opened = plan->plan();
         openedPicture = plan->shownPicture();
         openedCaption = shownCaption(plan);
@@ -255,7 +255,7 @@ TEST_F(PlanFiles, AnUntitledPlanIsSuggestedAsPlanAndCancelWritesNothing)
     showOptionsWindow();
     std::shared_ptr<DialogSeen> dialog;
     QString caption;
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
         dialog = answerFileDialog(QString());
         choose(plan, "SavePlan1"); // never saved: Save asks for the file as Save As does
         caption = shownCaption(plan);
@@ -276,7 +276,7 @@ TEST_F(PlanFiles, AChangeToAKeptPlanMarksTheCaptionAndSaveWritesItToItsFileWitho
     bool dialogShown = true;
     Generator::Kind shownKind = Generator::Kind::None;
     std::string code;
-    ASSERT_TRUE(withFile(path("inn.plotwright"), [&](TBuildScr *window) {
+    ASSERT_TRUE(withFile(path("inn.plotwright"), [&](PlanWindow *window) {
         choose(window, "FurnishTemple");
         marked = shownCaption(window);
         shownKind = window->plan().furnishing().kind;
@@ -303,7 +303,7 @@ TEST_F(PlanFiles, AFreshPlanChangedInViewClosesWithoutAQuestion)
     showOptionsWindow();
     bool changed = true;
     const auto box = answerMessageBox(QMessageBox::Cancel);
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
         choose(plan, "FurnishTemple");
         changed = plan->hasUnsavedChanges();
     }));
@@ -333,7 +333,7 @@ TEST_F(PlanFiles, ClosingAChangedPlanAsksCancelKeepsItDiscardClosesAndSaveWrites
     // Exit, then the close box: Cancel keeps the window and its change; then Discard lets it go.
     bool closedByDiscard = false;
     const bool shown = withPlanWindow([this] { intro->openPlanFile(path("inn.plotwright")); },
-                                      [&](TBuildScr *window) {
+                                      [&](PlanWindow *window) {
                                           choose(window, "FurnishTemple");
                                           cancel.box = answerMessageBox(QMessageBox::Cancel);
                                           choose(window, "Exit1");
@@ -366,7 +366,7 @@ TEST_F(PlanFiles, ClosingAChangedPlanAsksCancelKeepsItDiscardClosesAndSaveWrites
     std::shared_ptr<BoxSeen> save;
     bool closedBySave = false;
     ASSERT_TRUE(withPlanWindow([this] { intro->openPlanFile(path("inn.plotwright")); },
-                               [&](TBuildScr *window) {
+                               [&](PlanWindow *window) {
                                    choose(window, "SecretDoorsSome");
                                    save = answerMessageBox(QMessageBox::Save);
                                    choose(window, "Exit1");
@@ -392,7 +392,7 @@ TEST_F(PlanFiles, OpeningAnotherFileOverAChangedPlanAsksFirst)
     bool keptAfterCancel = false;
     bool otherAfterDiscard = false;
     QString caption;
-    ASSERT_TRUE(withFile(path("inn.plotwright"), [&](TBuildScr *window) {
+    ASSERT_TRUE(withFile(path("inn.plotwright"), [&](PlanWindow *window) {
         choose(window, "FurnishTemple");
         cancel = answerMessageBox(QMessageBox::Cancel);
         const auto first = answerFileDialog(path("other.plotwright"));
@@ -438,7 +438,7 @@ TEST_F(PlanFiles, AFileThatIsNoPlanShowsTheErrorBoxAndKeepsThePlanShown)
     std::vector<std::shared_ptr<BoxSeen>> boxes;
     std::optional<Document::Plan> before;
     bool kept = false;
-    ASSERT_TRUE(generate([&](TBuildScr *window) {
+    ASSERT_TRUE(generate([&](PlanWindow *window) {
         before = window->plan();
         const QImage picture = window->shownPicture();
         const QString caption = shownCaption(window);
@@ -478,7 +478,7 @@ TEST_F(PlanFiles, OpenRecentListsTheNewestFirstAtMostEightAndDropsAMissingOneWit
     QStringList afterDrop;
     QString note;
     QString openedFromMenu;
-    ASSERT_TRUE(withFile(files[8], [&](TBuildScr *window) {
+    ASSERT_TRUE(withFile(files[8], [&](PlanWindow *window) {
         const auto dialog = answerFileDialog(files[9]);
         choose(window, "Open1");
         QMenu *menu = window->recentFilesMenu();
@@ -522,7 +522,7 @@ TEST_F(PlanFiles, CopyBuildingCodeOfAChangedPlanCopiesTheCodeItCameFromAndSaysSo
     std::vector<Copied> copies;
     for (const char *file : {"changed.plotwright", "unchanged.plotwright"}) {
         QGuiApplication::clipboard()->clear();
-        ASSERT_TRUE(withFile(path(file), [&](TBuildScr *window) {
+        ASSERT_TRUE(withFile(path(file), [&](PlanWindow *window) {
             choose(window, "CopyBuildingCode1");
             copies.push_back({QGuiApplication::clipboard()->text().toStdString(), noteOf(window)});
         }));
@@ -545,7 +545,7 @@ TEST_F(PlanFiles, OpenPlanInTheOptionsWindowOpensAPlanWindowOnTheFile)
     EXPECT_EQ(item->shortcut(), QKeySequence(QKeySequence::Open));
     std::optional<Document::Plan> shown;
     const auto dialog = answerFileDialog(path("inn.plotwright"));
-    ASSERT_TRUE(withPlanWindow([item] { item->trigger(); }, [&](TBuildScr *window) { shown = window->plan(); }));
+    ASSERT_TRUE(withPlanWindow([item] { item->trigger(); }, [&](PlanWindow *window) { shown = window->plan(); }));
     EXPECT_TRUE(dialog->shown);
     EXPECT_EQ(dialog->title, QStringLiteral("Open Plan"));
     ASSERT_TRUE(shown.has_value());
@@ -565,10 +565,10 @@ TEST_F(PlanFiles, ARoomsTipGivesItsNumberNamePurposeSizeAndNotesButNotOnThePlaye
     const Generator::Room &second = plan.rooms().floor(1).rooms.at(1);
     ASSERT_FALSE(purpose.empty());
 
-    TBuildScr window(plan);
+    PlanWindow window(plan);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
-    auto *view = window.findChild<Display::PlanView *>(QStringLiteral("Image1"));
+    auto *view = window.findChild<App::PlanView *>(QStringLiteral("Image1"));
     ASSERT_NE(view, nullptr);
     const Generator::Cell cell = room.cells.front();
     const QString expected =

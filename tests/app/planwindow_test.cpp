@@ -58,7 +58,6 @@
 using namespace Plotwright;
 using AppTesting::DesktopTest;
 using AppTesting::onceShown;
-using Display::TBuildScr;
 using Generator::BuildingGenerator;
 using Generator::GenerationOptions;
 
@@ -103,7 +102,7 @@ int pdfPageCount(const QString &path)
 }
 
 /** Which Floor items of @p plan carry the tick, as "1" to "5" joined. */
-std::string checkedLevels(const TBuildScr *plan)
+std::string checkedLevels(const App::PlanWindow *plan)
 {
     std::string levels;
     for (int level = 1; level <= 5; ++level) {
@@ -115,7 +114,7 @@ std::string checkedLevels(const TBuildScr *plan)
 }
 
 /** Which Floor items of @p plan are enabled, as "1" to "5" joined. */
-std::string enabledLevels(const TBuildScr *plan)
+std::string enabledLevels(const App::PlanWindow *plan)
 {
     std::string levels;
     for (int level = 1; level <= 5; ++level) {
@@ -135,7 +134,7 @@ TEST_F(PlanWindow, GenerateWithTheDefaultsShowsTheRenderersPictureOfTheDefaultSe
     QImage shown;
     QImage onScreen;
     bool modalOverOptions = false;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](App::PlanWindow *plan) {
         caption = plan->windowTitle();
         shown = plan->shownPicture();
         if (auto *image = plan->findChild<QWidget *>(QStringLiteral("Image1"))) {
@@ -168,7 +167,7 @@ TEST_F(PlanWindow, FloorItemsFollowTheFloorCountAndTheLevelsSwitchAndComeBack)
         bool sameAfterReturn = false;
         bool sizeKept = true;
         bool ticked = true;
-        generate([&](TBuildScr *plan) {
+        generate([&](App::PlanWindow *plan) {
             ticked = checkedLevels(plan) == "1";
             enabled = enabledLevels(plan);
             firstShown = plan->shownPicture();
@@ -229,7 +228,7 @@ TEST_F(PlanWindow, GenerateShowsTheBuildingThatMakeBuildingMakesOfTheSameOptions
         for (int run = 1; run <= 2; ++run) {
             Generator::Building shown;
             QImage picture;
-            ASSERT_TRUE(generate([&](TBuildScr *plan) {
+            ASSERT_TRUE(generate([&](App::PlanWindow *plan) {
                 shown = plan->building();
                 picture = plan->shownPicture();
             }));
@@ -271,7 +270,7 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
         int menuHeight = 0;
         int scrollReach = 0;
         int sidewaysScroll = -1;
-        generate([&](TBuildScr *plan) {
+        generate([&](App::PlanWindow *plan) {
             maximised = plan->isMaximized();
             picture = plan->shownPicture().size();
             const auto *box = plan->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
@@ -324,7 +323,7 @@ TEST(PlanWindowScreenRule, OnlyABoxNarrowerAndLowerThanTheScreenKeepsTheWindowNo
     const std::vector<Row> rows{{{1023, 767}, true}, {{1024, 767}, false}, {{1023, 768}, false},
                                 {{996, 756}, true},  {{996, 772}, false},  {{1100, 500}, false}};
     for (const Row &row : rows) {
-        EXPECT_EQ(TBuildScr::fitsScreen(row.scrollBox, screen), row.fits)
+        EXPECT_EQ(App::PlanWindow::fitsScreen(row.scrollBox, screen), row.fits)
             << row.scrollBox.width() << " x " << row.scrollBox.height();
     }
 }
@@ -337,7 +336,7 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     std::vector<std::string> floor;
     std::vector<std::string> view;
     bool saveEnabled = false;
-    generate([&](TBuildScr *plan) {
+    generate([&](App::PlanWindow *plan) {
         const auto *menuBar = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
         for (QAction *item : menuBar->actions()) {
             bar.push_back(item->text().toStdString() + (item->menu() != nullptr ? "/" : ""));
@@ -394,7 +393,7 @@ TEST_F(PlanWindow, RoomNumbersAreDrawnOverTheLevelShownAndRemembered)
     };
     std::vector<Seen> runs(2);
     for (Seen &run : runs) {
-        generate([&run](TBuildScr *plan) {
+        generate([&run](App::PlanWindow *plan) {
             auto *item = plan->findChild<QAction *>(QStringLiteral("RoomNumbers1"));
             run.checkedAtStart = item->isChecked();
             if (!item->isChecked()) {
@@ -438,7 +437,7 @@ TEST_F(PlanWindow, FurnishAsFurnishesThePlanShownAndIsRemembered)
     };
     std::vector<Seen> runs(2);
     for (Seen &run : runs) {
-        generate([&run](TBuildScr *plan) {
+        generate([&run](App::PlanWindow *plan) {
             auto *menu = plan->findChild<QMenu *>(QStringLiteral("FurnishAs1"));
             ASSERT_NE(menu, nullptr);
             for (QAction *item : menu->actions()) {
@@ -518,7 +517,7 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
     };
     std::vector<Seen> runs(2);
     for (Seen &run : runs) {
-        generate([&run, &pdf, &folder](TBuildScr *plan) {
+        generate([&run, &pdf, &folder](App::PlanWindow *plan) {
             for (QAction *item : plan->findChild<QMenu *>(QStringLiteral("SecretDoors1"))->actions())
                 if (item->isChecked())
                     run.checked = item->objectName().toStdString();
@@ -590,7 +589,7 @@ TEST_F(PlanWindow, PrinterSetupShowsQtsPrintDialogForTheProgramsPrinterAndCancel
     bool fileOffered = true;
     QStringList buttons;
     QStringList visible;
-    const bool opened = generate([&](TBuildScr *plan) {
+    const bool opened = generate([&](App::PlanWindow *plan) {
         const auto dialog = onceShown<QPrintDialog>([&](QPrintDialog *shown) {
             title = shown->windowTitle();
             pageSizeShown = shown->testOption(QAbstractPrintDialog::PrintShowPageSize);
@@ -646,7 +645,7 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
     };
     std::vector<Job> jobs{{"Print1", -1, {}}, {"Print25mmScale1", -1, {}}};
     QString note;
-    generate([&jobs, &pdf, &note](TBuildScr *plan) {
+    generate([&jobs, &pdf, &note](App::PlanWindow *plan) {
         for (Job &job : jobs) {
             QFile::remove(pdf);
             plan->findChild<QLabel *>(QStringLiteral("StatusNote"))->hide();
@@ -674,8 +673,8 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
 TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindow)
 {
     showOptionsWindow();
-    QPointer<TBuildScr> window;
-    const auto watch = onceShown<TBuildScr>([&](TBuildScr *plan) {
+    QPointer<App::PlanWindow> window;
+    const auto watch = onceShown<App::PlanWindow>([&](App::PlanWindow *plan) {
         window = plan;
         auto *menuBar = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
         const QRect exit = menuBar->actionGeometry(plan->findChild<QAction *>(QStringLiteral("Exit1")));
@@ -690,8 +689,8 @@ TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindow)
 TEST_F(PlanWindow, CloseBoxAndEscapeEndTheShowing)
 {
     for (const char *way : {"close", "escape"}) {
-        TBuildScr plan(Document::makePlan(GenerationOptions{}));
-        const auto watch = onceShown<TBuildScr>([way](TBuildScr *shown) {
+        App::PlanWindow plan(Document::makePlan(GenerationOptions{}));
+        const auto watch = onceShown<App::PlanWindow>([way](App::PlanWindow *shown) {
             if (std::string(way) == "close") {
                 shown->close();
             } else {
@@ -772,7 +771,7 @@ TEST_F(PlanWindow, ClosingThePlanWindowDuringAScalePrintDoesNothing)
 
     // First a print nobody disturbs, for the pages it makes.
     int undisturbedPages = -1;
-    generate([&](TBuildScr *plan) {
+    generate([&](App::PlanWindow *plan) {
         const auto answer = onceShown<QMessageBox>([](QMessageBox *box) { box->accept(); });
         plan->findChild<QAction *>(QStringLiteral("Print25mmScale1"))->trigger();
         undisturbedPages = pdfPageCount(pdf);
@@ -788,7 +787,7 @@ TEST_F(PlanWindow, ClosingThePlanWindowDuringAScalePrintDoesNothing)
         bool optionsBlockedAfterClose = false;
         QStringList messages;
         bool openAtMessage = false;
-        generate([&](TBuildScr *plan) {
+        generate([&](App::PlanWindow *plan) {
             AbortDialogWatch watch([&](Printing::TAbortDialog *, const QString &caption) {
                 if (closeSent && !closeDelivered) {
                     return;
@@ -851,7 +850,7 @@ TEST_F(PlanWindow, CancelClickedWithTheMouseStopsTheScalePrint)
         QFile::remove(pdf);
         bool clicked = false;
         QStringList messages;
-        generate([&](TBuildScr *plan) {
+        generate([&](App::PlanWindow *plan) {
             AbortDialogWatch watch([&](Printing::TAbortDialog *dialog, const QString &caption) {
                 if (clicked || !moment.reached(caption)) {
                     return;
@@ -888,7 +887,7 @@ TEST_F(PlanWindow, HelpOpensFromThePlanWindowAndStaysUsableBesideIt)
     bool scrolled = false;
     bool closed = false;
     bool planStillModal = false;
-    generate([&](TBuildScr *plan) {
+    generate([&](App::PlanWindow *plan) {
         // A shortcut reaches only the window that has the focus; on a busy machine the options
         // window's own activation can still arrive after the plan window's.
         for (int wait = 0; wait < 100 && QGuiApplication::focusWindow() != plan->windowHandle(); ++wait) {
@@ -1000,7 +999,7 @@ int largestDifference(const QImage &a, const QImage &b)
 }
 
 /** What Image1 shows, whole. */
-QImage onScreen(TBuildScr *plan)
+QImage onScreen(App::PlanWindow *plan)
 {
     return plan->findChild<QWidget *>(QStringLiteral("Image1"))->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -1026,12 +1025,12 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
     Generator::Building building;
     QImage actual;
     QSize firstWindow;
-    auto look = [&seen](TBuildScr *plan) {
+    auto look = [&seen](App::PlanWindow *plan) {
         const auto *box = plan->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
         seen.push_back({plan->zoom(), onScreen(plan), plan->shownPicture(), plan->size(),
                         box->horizontalScrollBar()->maximum() + box->verticalScrollBar()->maximum()});
     };
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](App::PlanWindow *plan) {
         building = plan->building();
         actual = plan->shownPicture();
         look(plan); // 100 %
@@ -1056,7 +1055,7 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
         plan->findChild<QAction *>(QStringLiteral("ZoomOut1"))->trigger();
     }));
     // The next window opens at the zoom last chosen.
-    ASSERT_TRUE(generate([&](TBuildScr *plan) { look(plan); }));
+    ASSERT_TRUE(generate([&](App::PlanWindow *plan) { look(plan); }));
 
     ASSERT_EQ(seen.size(), 5U);
     const std::vector<int> percents{100, 200, 50, 200, 600};
@@ -1128,7 +1127,7 @@ TEST_F(PlanWindow, EveryMenuAndItemHasALetterOfItsOwnAndEveryControlOfBothWindow
     EXPECT_EQ(AppTesting::menuLetterFaults(*intro->menuBar()), QStringList{});
     expectEveryControlReachedAndNamed(intro.get());
     QString imageName;
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](App::PlanWindow *plan) {
         EXPECT_EQ(AppTesting::menuLetterFaults(*plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"))),
                   QStringList{});
         expectEveryControlReachedAndNamed(plan);

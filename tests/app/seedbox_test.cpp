@@ -56,15 +56,15 @@ class RememberedView
 {
 public:
     RememberedView(Generator::Kind kind, Generator::SecretDoorAmount secretDoors)
-        : m_kind(Display::TBuildScr::rememberedKind()), m_secretDoors(Display::TBuildScr::rememberedSecretDoors())
+        : m_kind(App::PlanWindow::rememberedKind()), m_secretDoors(App::PlanWindow::rememberedSecretDoors())
     {
-        Display::TBuildScr::rememberKind(kind);
-        Display::TBuildScr::rememberSecretDoors(secretDoors);
+        App::PlanWindow::rememberKind(kind);
+        App::PlanWindow::rememberSecretDoors(secretDoors);
     }
     ~RememberedView()
     {
-        Display::TBuildScr::rememberKind(m_kind);
-        Display::TBuildScr::rememberSecretDoors(m_secretDoors);
+        App::PlanWindow::rememberKind(m_kind);
+        App::PlanWindow::rememberSecretDoors(m_secretDoors);
     }
     RememberedView(const RememberedView &) = delete;
     RememberedView &operator=(const RememberedView &) = delete;
@@ -75,7 +75,7 @@ private:
 };
 
 /** The object name of the item of @p menu in @p plan that carries the tick; empty when none does. */
-std::string tickedItem(const Display::TBuildScr *plan, const char *menu)
+std::string tickedItem(const App::PlanWindow *plan, const char *menu)
 {
     for (const QAction *item : plan->findChild<QMenu *>(QLatin1String(menu))->actions())
         if (item->isChecked())
@@ -126,7 +126,7 @@ protected:
             outcome.error = shown->text();
             shown->accept();
         });
-        generate([&outcome](Display::TBuildScr *plan) { outcome.building = plan->building(); });
+        generate([&outcome](App::PlanWindow *plan) { outcome.building = plan->building(); });
         return outcome;
     }
 
@@ -135,7 +135,7 @@ protected:
     {
         pasteIntoSeedBox(text);
         ShownPlan shown;
-        const bool opened = generate([&shown](Display::TBuildScr *plan) {
+        const bool opened = generate([&shown](App::PlanWindow *plan) {
             shown.building = plan->building();
             shown.picture = plan->shownPicture();
             shown.furnishTicked = tickedItem(plan, "FurnishAs1");
@@ -192,7 +192,7 @@ TEST_F(SeedBoxTest, APastedCodeSetsTheControlsAndMakesItsBuildingAndCopyGivesItB
     box->setFocus();
     box->selectAll();
     box->paste();
-    ASSERT_TRUE(generate([&](Display::TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](App::PlanWindow *plan) {
         shown = plan->building();
         QGuiApplication::clipboard()->clear();
         auto *copy = plan->findChild<QAction *>(QStringLiteral("CopyBuildingCode1"));
@@ -270,8 +270,8 @@ TEST_F(SeedBoxTest, APastedCodeShowsExactlyItsKindAndSecretDoorsWhateverViewReme
                                                                    named.SecretDoors, Generator::Vocabulary::Window)));
             EXPECT_EQ(shown.copiedCode, code);
 
-            EXPECT_EQ(Display::TBuildScr::rememberedKind(), choices.kind) << "View remembers as it did";
-            EXPECT_EQ(Display::TBuildScr::rememberedSecretDoors(), choices.secretDoors);
+            EXPECT_EQ(App::PlanWindow::rememberedKind(), choices.kind) << "View remembers as it did";
+            EXPECT_EQ(App::PlanWindow::rememberedSecretDoors(), choices.secretDoors);
         }
     }
 }
@@ -312,7 +312,7 @@ TEST_F(SeedBoxTest, ChoosingInViewOnAPastedCodesPlanChangesThePlanAndItsCode)
     std::optional<Generator::Building> chosen;
     QImage picture;
     std::string copied;
-    ASSERT_TRUE(generate([&](Display::TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](App::PlanWindow *plan) {
         plan->findChild<QAction *>(QStringLiteral("FurnishTemple"))->trigger();
         plan->findChild<QAction *>(QStringLiteral("SecretDoorsFew"))->trigger();
         chosen = plan->building();
@@ -327,8 +327,8 @@ TEST_F(SeedBoxTest, ChoosingInViewOnAPastedCodesPlanChangesThePlanAndItsCode)
     EXPECT_TRUE(picture == gameMastersPicture(expected));
     EXPECT_EQ(copied, "PW1-605-huge-irregular-lots-6e-5f-temple-s1");
     // Chosen in View, so remembered, as it always was.
-    EXPECT_EQ(Display::TBuildScr::rememberedKind(), Generator::Kind::Temple);
-    EXPECT_EQ(Display::TBuildScr::rememberedSecretDoors(), Generator::SecretDoorAmount::Few);
+    EXPECT_EQ(App::PlanWindow::rememberedKind(), Generator::Kind::Temple);
+    EXPECT_EQ(App::PlanWindow::rememberedSecretDoors(), Generator::SecretDoorAmount::Few);
 }
 
 TEST_F(SeedBoxTest, ACodeThatCannotBeReadNamesTheFieldAndChangesNothing)

@@ -42,9 +42,9 @@
 #include <vector>
 
 using namespace Plotwright;
+using App::PlanWindow;
 using AppTesting::DesktopTest;
 using AppTesting::onceShown;
-using Display::TBuildScr;
 using Printing::Testing::pageCount;
 using Printing::Testing::render;
 using Printing::Testing::run;
@@ -296,7 +296,7 @@ protected:
     }
 
     /** Chooses the File item @p item of @p plan, dismissing and collecting the messages that close it. */
-    Outcome choose(TBuildScr *plan, const char *item)
+    Outcome choose(PlanWindow *plan, const char *item)
     {
         Outcome outcome;
         outcome.jobBefore = programPrinter().lastJobId();
@@ -365,7 +365,7 @@ TEST_F(CupsPrint, PlanWindowPrintsBothCommandsOnTheDefaultPrinter)
 {
     QImage picture;
     std::vector<Outcome> outcomes;
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
         picture = plan->shownPicture();
         for (const char *item : {"Print1", "Print25mmScale1"})
             outcomes.push_back(choose(plan, item));
@@ -447,7 +447,7 @@ TEST_F(CupsPrint, CancelledScalePrintLeavesNoJobAndTheNextOneGoesThrough)
         Outcome completed;
         QString spool;
         bool fired = false;
-        ASSERT_TRUE(generate([&](TBuildScr *plan) {
+        ASSERT_TRUE(generate([&](PlanWindow *plan) {
             picture = plan->shownPicture();
             {
                 Printing::QtPrinter *printer = &programPrinter();
@@ -495,7 +495,7 @@ TEST_F(CupsPrint, JobTheServerRefusesIsReportedAndLeavesThePrinterFreeForTheNext
     std::vector<Outcome> refused;
     QSet<int> jobsAfterRefusal;
     Outcome after;
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
         for (const char *item : {"Print1", "Print25mmScale1"})
             refused.push_back(choose(plan, item));
         jobsAfterRefusal = jobIds(QStringLiteral("all"));
@@ -522,7 +522,7 @@ TEST_F(CupsPrint, CopiesChosenInPrinterSetupReachTheJobsOfBothPrintCommands)
 {
     std::vector<Outcome> outcomes;
     bool chosen = false;
-    ASSERT_TRUE(generate([&](TBuildScr *plan) {
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
         // One print before the setup: one copy, as the printer's own settings say.
         outcomes.push_back(choose(plan, "Print1"));
         const auto dialog = onceShown<QPrintDialog>([&chosen](QPrintDialog *shown) {

@@ -284,7 +284,7 @@ TEST(ReachAndDoors, WorkedExampleOpensTwoDoors)
     script(g, {{5, 0}, {4, 0}, {5, 1}, {4, 1}});
     EXPECT_TRUE(g.FindDoor());
     EXPECT_EQ(g.drawCount(), 4u);
-    EXPECT_EQ(g.lstDoors, std::vector<std::string>{"000200020"});
+    EXPECT_EQ(g.doorList, std::vector<std::string>{"000200020"});
     EXPECT_EQ(g.Grid[2][2], tcFloor);
 
     g.FloodFill();
@@ -295,7 +295,7 @@ TEST(ReachAndDoors, WorkedExampleOpensTwoDoors)
     script(g, {{5, 2}, {4, 2}});
     EXPECT_TRUE(g.FindDoor());
     EXPECT_EQ(g.drawCount(), 2u);
-    EXPECT_EQ(g.lstDoors, (std::vector<std::string>{"000200020", "000300031"}));
+    EXPECT_EQ(g.doorList, (std::vector<std::string>{"000200020", "000300031"}));
 
     g.FloodFill();
     EXPECT_FALSE(g.UnFilledLeft());
@@ -327,9 +327,9 @@ TEST(ReachAndDoors, MarkDoorAcceptsOnlyDoorsThatJoinReachedToUnreached)
         g.MarkDoor(c.kind);
         const std::string where = std::string(1, c.up) + c.down + c.left + c.right;
         EXPECT_EQ(g.Grid[2][2] == tcFloor, c.accepted) << where;
-        EXPECT_EQ(g.lstDoors.size(), c.accepted ? 1u : 0u) << where;
+        EXPECT_EQ(g.doorList.size(), c.accepted ? 1u : 0u) << where;
         if (c.accepted) {
-            EXPECT_EQ(g.lstDoors.front(), makeDoorEntry(2, 2, c.kind)) << where;
+            EXPECT_EQ(g.doorList.front(), makeDoorEntry(2, 2, c.kind)) << where;
         }
     }
 }
@@ -341,7 +341,7 @@ TEST(ReachAndDoors, FloorAlreadyReachedNeedsNoDoor)
     EXPECT_FALSE(g.UnFilledLeft());
     g.CleanFloor();
     g.DrawDoors();
-    EXPECT_TRUE(g.lstDoors.empty());
+    EXPECT_TRUE(g.doorList.empty());
     EXPECT_EQ(rowsOf(g), (std::vector<std::string>{"#####", "#...#", "#.w.#", "#...#", "#####"}));
 }
 
@@ -443,7 +443,7 @@ TEST(DeadEnds, DoubleWallIsOpenedAlongTheShortestRun)
     ASSERT_TRUE(g.UnFilledLeft());
     EXPECT_TRUE(g.FindDoor());
     EXPECT_EQ(g.drawCount(), 0u);
-    EXPECT_EQ(g.lstDoors, (std::vector<std::string>{"000100020", "000100030"}));
+    EXPECT_EQ(g.doorList, (std::vector<std::string>{"000100020", "000100030"}));
     g.FloodFill();
     EXPECT_FALSE(g.UnFilledLeft());
     g.CleanFloor();
@@ -457,7 +457,7 @@ TEST(DeadEnds, SideStepsBecomeDoorsOfTheOtherKind)
     BuildingGenerator g = buildingFromRows({"#######", "#r.ww.#", "#..ww.#", "#######"});
     g.FloodFill();
     EXPECT_TRUE(g.FindDoor());
-    EXPECT_EQ(g.lstDoors, (std::vector<std::string>{"000300011", "000400011"}));
+    EXPECT_EQ(g.doorList, (std::vector<std::string>{"000300011", "000400011"}));
     EXPECT_EQ(g.drawCount(), 0u);
 }
 
@@ -468,7 +468,7 @@ TEST(DeadEnds, FloorSealedByExteriorWallIsLeft)
     ASSERT_TRUE(g.UnFilledLeft());
     EXPECT_FALSE(g.FindDoor());
     EXPECT_EQ(g.drawCount(), 0u);
-    EXPECT_TRUE(g.lstDoors.empty());
+    EXPECT_TRUE(g.doorList.empty());
 }
 
 TEST(DeadEnds, NoEntranceCellOpensAtAnInteriorWallEnd)

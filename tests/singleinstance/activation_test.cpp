@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 // The running copy's side: the options window of this process is the first copy, and the real
 // program started as a second copy brings it forward.
-#include "app/buildintro.h"
+#include "app/optionswindow.h"
+#include "app/planwindow.h"
 #include "app/singleinstance.h"
-#include "display/buildscr.h"
 #include "plan/planfile.h"
 
 #include <QAbstractButton>
@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using Plotwright::App::OptionsWindow;
 using Plotwright::App::SingleInstance;
-using Plotwright::App::TBuildIntro;
 
 namespace {
 
@@ -64,8 +64,8 @@ protected:
         qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
         ASSERT_EQ(m_instance.start(), SingleInstance::State::Primary);
         QObject::connect(&m_instance, &SingleInstance::activationRequested, &m_options,
-                         &TBuildIntro::activateApplication);
-        QObject::connect(&m_instance, &SingleInstance::openRequested, &m_options, &TBuildIntro::openHandedFile);
+                         &OptionsWindow::activateApplication);
+        QObject::connect(&m_instance, &SingleInstance::openRequested, &m_options, &OptionsWindow::openHandedFile);
         m_options.show();
     }
 
@@ -73,7 +73,7 @@ protected:
 
     QTemporaryDir m_runtime;
     SingleInstance m_instance{QStringLiteral("Plotwright")};
-    TBuildIntro m_options;
+    OptionsWindow m_options;
 };
 
 } // namespace
@@ -110,7 +110,7 @@ TEST_F(ActivationTest, OpenPlanWindowStaysOpen)
         }
     });
     ticker.start(50);
-    m_options.butGenerateClick(); // returns once the plan window is closed
+    m_options.generateClicked(); // returns once the plan window is closed
     EXPECT_NE(plan, nullptr);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(planOpenAfterwards);
@@ -141,7 +141,7 @@ TEST_F(ActivationTest, AFileHandedOverOpensInAPlanWindowAndABadOneShowsTheErrorB
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *window = qobject_cast<Plotwright::Display::TBuildScr *>(modal);
+        if (auto *window = qobject_cast<Plotwright::App::PlanWindow *>(modal);
             window != nullptr && window->isVisible()) {
             planShown = true;
             samePlan = window->plan() == plan;

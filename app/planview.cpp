@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Plotwright::Display {
+namespace Plotwright::App {
 
 namespace {
 
@@ -88,7 +88,7 @@ void PlanView::paintEvent(QPaintEvent *event)
     if (m_overTiles) {
         const qreal scale = m_zoom / 100.0;
         painter.setClipRect(exposed);
-        m_overTiles(painter, QPointF(cellOrigin(0, 0)) * scale, CellPixels * scale);
+        m_overTiles(painter, QPointF(Display::cellOrigin(0, 0)) * scale, Display::CellPixels * scale);
     }
 }
 
@@ -96,16 +96,16 @@ QPoint PlanView::cellAt(QPoint point) const
 {
     // Back to the picture's own pixels, then to cells; floor, so the margin left of and above the grid is negative.
     const double scale = m_zoom / 100.0;
-    const QPointF inPicture = QPointF(point) / scale - QPointF(cellOrigin(0, 0));
-    return {static_cast<int>(std::floor(inPicture.x() / CellPixels)),
-            static_cast<int>(std::floor(inPicture.y() / CellPixels))};
+    const QPointF inPicture = QPointF(point) / scale - QPointF(Display::cellOrigin(0, 0));
+    return {static_cast<int>(std::floor(inPicture.x() / Display::CellPixels)),
+            static_cast<int>(std::floor(inPicture.y() / Display::CellPixels))};
 }
 
 QRect PlanView::cellRect(int x, int y) const
 {
     const double scale = m_zoom / 100.0;
-    const QPointF topLeft = QPointF(cellOrigin(x, y)) * scale;
-    const QPointF bottomRight = QPointF(cellOrigin(x + 1, y + 1)) * scale;
+    const QPointF topLeft = QPointF(Display::cellOrigin(x, y)) * scale;
+    const QPointF bottomRight = QPointF(Display::cellOrigin(x + 1, y + 1)) * scale;
     return QRectF(topLeft, bottomRight).toAlignedRect();
 }
 
@@ -129,4 +129,4 @@ bool PlanView::event(QEvent *event)
     return true;
 }
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::App

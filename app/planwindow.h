@@ -28,7 +28,7 @@ class QMenuBar;
 class QScrollArea;
 class QTimer;
 
-namespace Plotwright::Display {
+namespace Plotwright::App {
 
 class PlanView;
 
@@ -47,10 +47,10 @@ class PlanView;
  * knows only the file its plan is kept in (filePath()) and whether the plan changed since
  * (hasUnsavedChanges()), which its caption shows.
  */
-class TBuildScr final : public QDialog
+class PlanWindow final : public QDialog
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TBuildScr)
+    Q_DISABLE_COPY_MOVE(PlanWindow)
 
 public:
     /**
@@ -60,8 +60,8 @@ public:
      * the caller's choice. @p filePath is the file the plan was read from, empty for a plan that
      * was never kept.
      */
-    explicit TBuildScr(Document::Plan plan, QWidget *owner = nullptr, const QString &filePath = QString());
-    ~TBuildScr() override;
+    explicit PlanWindow(Document::Plan plan, QWidget *owner = nullptr, const QString &filePath = QString());
+    ~PlanWindow() override;
 
     /**
      * The screen rule: whether a scroll box of outer size @p scrollBox leaves the window in its
@@ -83,11 +83,11 @@ public:
     /** Remembers @p amount for View > Secret Doors, as choosing it there does. */
     static void rememberSecretDoors(Generator::SecretDoorAmount amount);
     /** Whom the picture shown is for: the players while View > Players' Map is ticked. */
-    [[nodiscard]] Audience shownAudience() const noexcept;
-    /** The Floor menu item of @p level (1 to Generator::MaxFloors): N11 to N51. */
+    [[nodiscard]] Display::Audience shownAudience() const noexcept;
+    /** The Floor menu item of @p level (1 to Generator::MaxFloors), or null for any other level. */
     [[nodiscard]] QAction *floorItem(int level) const;
 
-    /** The picture of the level shown, the copy that Image1 keeps; null before the first render. */
+    /** The picture of the level shown, with what goes over the tiles, at its own size; null before the first render. */
     [[nodiscard]] const QImage &shownPicture() const noexcept { return m_picture; }
 
     /** The options of the building shown. */
@@ -128,7 +128,7 @@ public:
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
     /** File > Open Recent, which the application fills each time it is shown. */
-    [[nodiscard]] QMenu *recentFilesMenu() const noexcept { return OpenRecent1; }
+    [[nodiscard]] QMenu *recentFilesMenu() const noexcept { return m_openRecentMenu; }
 
     /**
      * What resting the pointer on cell (@p x, @p y) of the level shown tells of the room there: its
@@ -153,43 +153,43 @@ public:
     void showNote(const QString &note);
 
 public Q_SLOTS:
-    /** Show level @p level (1 to the floor count), as the Floor items N11 to N51 do; other levels do nothing. */
+    /** Show level @p level (1 to the floor count), as the Floor items do; other levels do nothing. */
     void showLevel(int level);
     /** Close the window. */
-    void Exit1Click();
+    void exitWindow();
     /** Ask for a fitted one-page print of the level shown. */
-    void Print1Click();
+    void printFitted();
     /** Ask for a print at 25.6 mm per cell. */
-    void Print25mmScale1Click();
+    void printAtScale();
     /** Ask to export the building shown to a file. */
-    void Export1Click();
+    void exportFiles();
     /**
      * Put the building code of the plan shown on the clipboard: the code the plan came from, with
      * a note saying so when the plan was changed since.
      */
-    void CopyBuildingCode1Click();
+    void copyBuildingCode();
     /** Ask to open a plan file in this window. */
-    void Open1Click();
+    void openPlan();
     /** Ask to save the plan to its file, or to one to choose when it has none. */
-    void SavePlan1Click();
+    void save();
     /** Ask to save the plan to a file to choose. */
-    void Save1Click();
+    void saveAs();
     /** Show or hide the room numbers over the level shown, and remember the choice. */
-    void RoomNumbers1Click(bool checked);
+    void showRoomNumbers(bool checked);
     /** Furnishes the building shown as @p kind (View > Furnish As), remembers the choice and draws it. */
     void furnishAs(Generator::Kind kind);
     /** Hides @p amount of the doors as secret doors (View > Secret Doors), remembers the choice and draws it. */
     void hideSecretDoors(Generator::SecretDoorAmount amount);
     /** Shows the players' map (no numbers, secret doors as wall) or the game master's; not remembered. */
-    void PlayersMap1Click(bool checked);
+    void showPlayersMap(bool checked);
     /** Ask to choose the printer and its paper for the print commands. */
-    void PrinterSetup1Click();
+    void setUpPrinter();
     /** Show the plan at the next larger zoom step, and remember it. */
-    void ZoomIn1Click();
+    void zoomIn();
     /** Show the plan at the next smaller zoom step, and remember it. */
-    void ZoomOut1Click();
+    void zoomOut();
     /** Show the plan at its own size, and remember it. */
-    void ActualSize1Click();
+    void showActualSize();
 
 Q_SIGNALS:
     /** "Print" was chosen. */
@@ -226,8 +226,10 @@ private:
     void createMenus();
     /** The scroll box with the picture, and the note over its foot. */
     void createPictureArea();
-    void FormShow();
-    void DrawBuilding();
+    /** Draws level 1, ticks its Floor item and fits the window to the picture, maximised when it does not fit. */
+    void showFirstLevel();
+    /** Draws the level shown (the renderer's tiles and what goes over them) and shows its caption. */
+    void drawLevel();
     /**
      * Draws everything that goes over the tiles (the room numbers) with @p painter, cell (0, 0) having its top-left
      * corner at @p origin and every cell @p cellSize pixels: once at the picture's own size into the shown picture,
@@ -255,35 +257,35 @@ private:
     std::function<bool()> m_closeGuard;
     /** While the close guard asks: a second close waits for its answer. */
     bool m_guarding = false;
-    const TileSet m_tiles;
+    const Display::TileSet m_tiles;
     int m_level = 1;
 
-    QMenuBar *MainMenu1 = nullptr;
-    QMenu *File1 = nullptr;
-    QMenu *Floor1 = nullptr;
-    QAction *Print1 = nullptr;
-    QAction *Print25mmScale1 = nullptr;
-    QAction *Export1 = nullptr;
-    QAction *PrinterSetup1 = nullptr;
-    QAction *Open1 = nullptr;
-    QMenu *OpenRecent1 = nullptr;
-    QAction *SavePlan1 = nullptr;
-    QAction *Save1 = nullptr;
-    QAction *CopyBuildingCode1 = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_floorMenu = nullptr;
+    QAction *m_printItem = nullptr;
+    QAction *m_printScaleItem = nullptr;
+    QAction *m_exportItem = nullptr;
+    QAction *m_printerSetupItem = nullptr;
+    QAction *m_openItem = nullptr;
+    QMenu *m_openRecentMenu = nullptr;
+    QAction *m_saveItem = nullptr;
+    QAction *m_saveAsItem = nullptr;
+    QAction *m_copyCodeItem = nullptr;
     std::array<QAction *, Generator::MaxFloors> m_floorItems{};
-    QMenu *View1 = nullptr;
-    QAction *RoomNumbers1 = nullptr;
-    QMenu *FurnishAs1 = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QAction *m_roomNumbersItem = nullptr;
+    QMenu *m_furnishAsMenu = nullptr;
     std::vector<std::pair<Generator::Kind, QAction *>> m_kindItems;
     std::vector<std::pair<Generator::SecretDoorAmount, QAction *>> m_secretDoorItems;
-    QAction *ZoomIn1 = nullptr;
-    QAction *ZoomOut1 = nullptr;
-    QAction *ActualSize1 = nullptr;
-    QMenu *SecretDoors1 = nullptr;
-    QAction *PlayersMap1 = nullptr;
-    QAction *Exit1 = nullptr;
-    QScrollArea *ScrollBox1 = nullptr;
-    PlanView *Image1 = nullptr;
+    QAction *m_zoomInItem = nullptr;
+    QAction *m_zoomOutItem = nullptr;
+    QAction *m_actualSizeItem = nullptr;
+    QMenu *m_secretDoorsMenu = nullptr;
+    QAction *m_playersMapItem = nullptr;
+    QAction *m_exitItem = nullptr;
+    QScrollArea *m_scrollBox = nullptr;
+    PlanView *m_planView = nullptr;
     QLabel *m_note = nullptr;
     QTimer *m_noteTimer = nullptr;
 
@@ -296,4 +298,4 @@ private:
     bool m_shownOnce = false;
 };
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::App

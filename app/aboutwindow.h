@@ -10,22 +10,22 @@ class QPushButton;
 namespace Plotwright::App {
 
 /** The About window: the program's picture, name, version and web address, and OK. */
-class TBuildSplash final : public QDialog
+class AboutWindow final : public QDialog
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TBuildSplash)
+    Q_DISABLE_COPY_MOVE(AboutWindow)
 
 public:
     /** Makes the window, hidden; exec() shows it modally, OK hides it again. */
-    explicit TBuildSplash(QWidget *parent = nullptr);
-    ~TBuildSplash() override;
+    explicit AboutWindow(QWidget *parent = nullptr);
+    ~AboutWindow() override;
 
     /** What the third label shows: how to open the help, and the folder the help and the licence are installed in. */
     [[nodiscard]] static QString helpAndLicence();
 
 public Q_SLOTS:
     /** Close the window. */
-    void butOKClick();
+    void okClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,11 +33,11 @@ protected:
 private:
     void updatePicture();
 
-    QLabel *Image1 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QPushButton *butOK = nullptr;
+    QLabel *m_picture = nullptr;
+    QLabel *m_subtitleLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_helpLabel = nullptr;
+    QPushButton *m_okButton = nullptr;
 };
 
 } // namespace Plotwright::App

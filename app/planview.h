@@ -12,7 +12,7 @@
 
 class QPainter;
 
-namespace Plotwright::Display {
+namespace Plotwright::App {
 
 /** The zoom steps of the plan window, in percent, smallest first; 100 is the picture's own size. */
 [[nodiscard]] std::span<const int> zoomSteps();
@@ -80,4 +80,4 @@ private:
     int m_zoom = 100;
 };
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::App

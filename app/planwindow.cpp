@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "buildscr.h"
+#include "planwindow.h"
 
+#include "app/planview.h"
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
-#include "display/planview.h"
 #include "display/roomlabels.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
@@ -35,7 +35,7 @@
 #include <iterator>
 #include <span>
 
-namespace Plotwright::Display {
+namespace Plotwright::App {
 
 namespace {
 
@@ -67,10 +67,10 @@ constexpr int NoteMargin = 3;
 
 } // namespace
 
-TBuildScr::TBuildScr(Document::Plan plan, QWidget *owner, const QString &filePath)
+PlanWindow::PlanWindow(Document::Plan plan, QWidget *owner, const QString &filePath)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint),
-      m_plan(std::move(plan)), m_filePath(filePath), m_tiles(TileSet::fromResources())
+      m_plan(std::move(plan)), m_filePath(filePath), m_tiles(Display::TileSet::fromResources())
 {
     setObjectName(QStringLiteral("TBuildScr"));
     setWindowTitle(QStringLiteral("Plotwright"));
@@ -79,55 +79,54 @@ TBuildScr::TBuildScr(Document::Plan plan, QWidget *owner, const QString &filePat
     move(WindowPosition);
 }
 
-void TBuildScr::createMenus()
+void PlanWindow::createMenus()
 {
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
     // The Exit command must stay on the bar itself, never folded into an extension menu.
-    MainMenu1->setNativeMenuBar(false);
+    m_menuBar->setNativeMenuBar(false);
 
     // Keyboard access as Linux programs have it: Alt and the underlined letter, Ctrl+P to print.
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Open1 = File1->addAction(QStringLiteral("&Open\u2026"), this, &TBuildScr::Open1Click);
-    Open1->setObjectName(QStringLiteral("Open1"));
-    Open1->setShortcut(QKeySequence::Open);
-    OpenRecent1 = File1->addMenu(QStringLiteral("Open &Recent"));
-    OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
-    OpenRecent1->menuAction()->setObjectName(QStringLiteral("OpenRecent1Menu"));
-    File1->addSeparator();
-    Print1 = File1->addAction(QStringLiteral("&Print"), this, &TBuildScr::Print1Click);
-    Print1->setObjectName(QStringLiteral("Print1"));
-    Print1->setShortcut(QKeySequence::Print);
-    Print25mmScale1 = File1->addAction(QStringLiteral("Print &25mm Scale"), this, &TBuildScr::Print25mmScale1Click);
-    Print25mmScale1->setObjectName(QStringLiteral("Print25mmScale1"));
-    Export1 = File1->addAction(QStringLiteral("&Export\u2026"), this, &TBuildScr::Export1Click);
-    Export1->setObjectName(QStringLiteral("Export1"));
-    Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    CopyBuildingCode1 =
-        File1->addAction(QStringLiteral("&Copy Building Code"), this, &TBuildScr::CopyBuildingCode1Click);
-    CopyBuildingCode1->setObjectName(QStringLiteral("CopyBuildingCode1"));
-    CopyBuildingCode1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    PrinterSetup1 = File1->addAction(QStringLiteral("Printer Set&up\u2026"), this, &TBuildScr::PrinterSetup1Click);
-    PrinterSetup1->setObjectName(QStringLiteral("PrinterSetup1"));
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("File1"));
+    m_openItem = m_fileMenu->addAction(QStringLiteral("&Open\u2026"), this, &PlanWindow::openPlan);
+    m_openItem->setObjectName(QStringLiteral("Open1"));
+    m_openItem->setShortcut(QKeySequence::Open);
+    m_openRecentMenu = m_fileMenu->addMenu(QStringLiteral("Open &Recent"));
+    m_openRecentMenu->setObjectName(QStringLiteral("OpenRecent1"));
+    m_openRecentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1Menu"));
+    m_fileMenu->addSeparator();
+    m_printItem = m_fileMenu->addAction(QStringLiteral("&Print"), this, &PlanWindow::printFitted);
+    m_printItem->setObjectName(QStringLiteral("Print1"));
+    m_printItem->setShortcut(QKeySequence::Print);
+    m_printScaleItem = m_fileMenu->addAction(QStringLiteral("Print &25mm Scale"), this, &PlanWindow::printAtScale);
+    m_printScaleItem->setObjectName(QStringLiteral("Print25mmScale1"));
+    m_exportItem = m_fileMenu->addAction(QStringLiteral("&Export\u2026"), this, &PlanWindow::exportFiles);
+    m_exportItem->setObjectName(QStringLiteral("Export1"));
+    m_exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_copyCodeItem = m_fileMenu->addAction(QStringLiteral("&Copy Building Code"), this, &PlanWindow::copyBuildingCode);
+    m_copyCodeItem->setObjectName(QStringLiteral("CopyBuildingCode1"));
+    m_copyCodeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_printerSetupItem = m_fileMenu->addAction(QStringLiteral("Printer Set&up\u2026"), this, &PlanWindow::setUpPrinter);
+    m_printerSetupItem->setObjectName(QStringLiteral("PrinterSetup1"));
     // Save sits beside Save As, which keeps its place at the foot of the menu.
-    File1->addSeparator();
-    SavePlan1 = File1->addAction(QStringLiteral("&Save"), this, &TBuildScr::SavePlan1Click);
-    SavePlan1->setObjectName(QStringLiteral("SavePlan1"));
-    SavePlan1->setShortcut(QKeySequence::Save);
-    Save1 = File1->addAction(QStringLiteral("Save &As\u2026"), this, &TBuildScr::Save1Click);
-    Save1->setObjectName(QStringLiteral("Save1"));
-    Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_fileMenu->addSeparator();
+    m_saveItem = m_fileMenu->addAction(QStringLiteral("&Save"), this, &PlanWindow::save);
+    m_saveItem->setObjectName(QStringLiteral("SavePlan1"));
+    m_saveItem->setShortcut(QKeySequence::Save);
+    m_saveAsItem = m_fileMenu->addAction(QStringLiteral("Save &As\u2026"), this, &PlanWindow::saveAs);
+    m_saveAsItem->setObjectName(QStringLiteral("Save1"));
+    m_saveAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     // F is File's: the Floor menu takes the next letter of its name.
-    Floor1 = MainMenu1->addMenu(QStringLiteral("F&loor"));
-    Floor1->setObjectName(QStringLiteral("Floor1"));
+    m_floorMenu = m_menuBar->addMenu(QStringLiteral("F&loor"));
+    m_floorMenu->setObjectName(QStringLiteral("Floor1"));
     // The level shown carries the tick.
     auto *levels = new QActionGroup(this);
     levels->setExclusive(true);
     for (int level = 1; level <= Generator::MaxFloors; ++level) {
-        QAction *item =
-            Floor1->addAction(QLatin1Char('&') + QString::number(level), this, [this, level] { showLevel(level); });
+        QAction *item = m_floorMenu->addAction(QLatin1Char('&') + QString::number(level), this,
+                                               [this, level] { showLevel(level); });
         item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
         item->setCheckable(true);
         item->setEnabled(level <= m_plan.floorCount());
@@ -135,21 +134,21 @@ void TBuildScr::createMenus()
         m_floorItems[static_cast<std::size_t>(level - 1)] = item;
     }
 
-    View1 = MainMenu1->addMenu(QStringLiteral("&View"));
-    View1->setObjectName(QStringLiteral("View1"));
-    RoomNumbers1 = View1->addAction(QStringLiteral("&Room Numbers"));
-    RoomNumbers1->setObjectName(QStringLiteral("RoomNumbers1"));
-    RoomNumbers1->setCheckable(true);
-    RoomNumbers1->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
-    connect(RoomNumbers1, &QAction::triggered, this, &TBuildScr::RoomNumbers1Click);
-    FurnishAs1 = View1->addMenu(QStringLiteral("&Furnish As"));
-    FurnishAs1->setObjectName(QStringLiteral("FurnishAs1"));
-    FurnishAs1->menuAction()->setObjectName(QStringLiteral("FurnishAs1Menu"));
+    m_viewMenu = m_menuBar->addMenu(QStringLiteral("&View"));
+    m_viewMenu->setObjectName(QStringLiteral("View1"));
+    m_roomNumbersItem = m_viewMenu->addAction(QStringLiteral("&Room Numbers"));
+    m_roomNumbersItem->setObjectName(QStringLiteral("RoomNumbers1"));
+    m_roomNumbersItem->setCheckable(true);
+    m_roomNumbersItem->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
+    connect(m_roomNumbersItem, &QAction::triggered, this, &PlanWindow::showRoomNumbers);
+    m_furnishAsMenu = m_viewMenu->addMenu(QStringLiteral("&Furnish As"));
+    m_furnishAsMenu->setObjectName(QStringLiteral("FurnishAs1"));
+    m_furnishAsMenu->menuAction()->setObjectName(QStringLiteral("FurnishAs1Menu"));
     auto *kinds = new QActionGroup(this);
     kinds->setExclusive(true);
     for (const Generator::OptionValue<Generator::Kind> &kind : Generator::optionValues<Generator::Kind>()) {
         const QString name = QString::fromUtf8(kind.window.data(), static_cast<qsizetype>(kind.window.size()));
-        QAction *item = FurnishAs1->addAction(QLatin1Char('&') + name);
+        QAction *item = m_furnishAsMenu->addAction(QLatin1Char('&') + name);
         item->setObjectName(QStringLiteral("Furnish") + name);
         item->setCheckable(true);
         item->setChecked(kind.value == m_plan.building.options.FurnishAs);
@@ -157,14 +156,14 @@ void TBuildScr::createMenus()
         m_kindItems.emplace_back(kind.value, item);
         connect(item, &QAction::triggered, this, [this, value = kind.value] { furnishAs(value); });
     }
-    SecretDoors1 = View1->addMenu(QStringLiteral("&Secret Doors"));
-    SecretDoors1->setObjectName(QStringLiteral("SecretDoors1"));
-    SecretDoors1->menuAction()->setObjectName(QStringLiteral("SecretDoors1Menu"));
+    m_secretDoorsMenu = m_viewMenu->addMenu(QStringLiteral("&Secret Doors"));
+    m_secretDoorsMenu->setObjectName(QStringLiteral("SecretDoors1"));
+    m_secretDoorsMenu->menuAction()->setObjectName(QStringLiteral("SecretDoors1Menu"));
     auto *amounts = new QActionGroup(this);
     amounts->setExclusive(true);
     for (const auto &amount : Generator::optionValues<Generator::SecretDoorAmount>()) {
         const QString name = fromView(amount.window);
-        QAction *item = SecretDoors1->addAction(QLatin1Char('&') + name);
+        QAction *item = m_secretDoorsMenu->addAction(QLatin1Char('&') + name);
         item->setObjectName(QStringLiteral("SecretDoors") + name);
         item->setCheckable(true);
         item->setChecked(amount.value == m_plan.building.options.SecretDoors);
@@ -173,60 +172,60 @@ void TBuildScr::createMenus()
         connect(item, &QAction::triggered, this, [this, value = amount.value] { hideSecretDoors(value); });
     }
 
-    PlayersMap1 = View1->addAction(QStringLiteral("&Players' Map"));
-    PlayersMap1->setObjectName(QStringLiteral("PlayersMap1"));
-    PlayersMap1->setCheckable(true);
-    connect(PlayersMap1, &QAction::triggered, this, &TBuildScr::PlayersMap1Click);
+    m_playersMapItem = m_viewMenu->addAction(QStringLiteral("&Players' Map"));
+    m_playersMapItem->setObjectName(QStringLiteral("PlayersMap1"));
+    m_playersMapItem->setCheckable(true);
+    connect(m_playersMapItem, &QAction::triggered, this, &PlanWindow::showPlayersMap);
 
-    View1->addSeparator();
-    ZoomIn1 = View1->addAction(QStringLiteral("Zoom &In"), this, &TBuildScr::ZoomIn1Click);
-    ZoomIn1->setObjectName(QStringLiteral("ZoomIn1"));
+    m_viewMenu->addSeparator();
+    m_zoomInItem = m_viewMenu->addAction(QStringLiteral("Zoom &In"), this, &PlanWindow::zoomIn);
+    m_zoomInItem->setObjectName(QStringLiteral("ZoomIn1"));
     // Ctrl++ as Qt names it, and Ctrl+= for keyboards where + needs Shift.
-    ZoomIn1->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOut1 = View1->addAction(QStringLiteral("Zoom &Out"), this, &TBuildScr::ZoomOut1Click);
-    ZoomOut1->setObjectName(QStringLiteral("ZoomOut1"));
-    ZoomOut1->setShortcut(QKeySequence::ZoomOut);
-    ActualSize1 = View1->addAction(QStringLiteral("&Actual Size"), this, &TBuildScr::ActualSize1Click);
-    ActualSize1->setObjectName(QStringLiteral("ActualSize1"));
-    ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    m_zoomInItem->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    m_zoomOutItem = m_viewMenu->addAction(QStringLiteral("Zoom &Out"), this, &PlanWindow::zoomOut);
+    m_zoomOutItem->setObjectName(QStringLiteral("ZoomOut1"));
+    m_zoomOutItem->setShortcut(QKeySequence::ZoomOut);
+    m_actualSizeItem = m_viewMenu->addAction(QStringLiteral("&Actual Size"), this, &PlanWindow::showActualSize);
+    m_actualSizeItem->setObjectName(QStringLiteral("ActualSize1"));
+    m_actualSizeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
-    Exit1 = MainMenu1->addAction(QStringLiteral("E&xit"), this, &TBuildScr::Exit1Click);
-    Exit1->setObjectName(QStringLiteral("Exit1"));
+    m_exitItem = m_menuBar->addAction(QStringLiteral("E&xit"), this, &PlanWindow::exitWindow);
+    m_exitItem->setObjectName(QStringLiteral("Exit1"));
 
     auto *help = new QAction(this);
     help->setObjectName(QStringLiteral("planHelp"));
     help->setShortcut(QKeySequence::HelpContents);
-    connect(help, &QAction::triggered, this, &TBuildScr::helpRequested);
+    connect(help, &QAction::triggered, this, &PlanWindow::helpRequested);
     addAction(help);
 }
 
-void TBuildScr::createPictureArea()
+void PlanWindow::createPictureArea()
 {
-    Image1 = new PlanView(
+    m_planView = new PlanView(
         [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize); });
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setZoom(QSettings().value(ZoomKey, 100).toInt());
-    Image1->setCellTip([this](int x, int y) { return roomToolTip(x, y); });
+    m_planView->setObjectName(QStringLiteral("Image1"));
+    m_planView->setZoom(QSettings().value(ZoomKey, 100).toInt());
+    m_planView->setCellTip([this](int x, int y) { return roomToolTip(x, y); });
 
-    ScrollBox1 = new QScrollArea;
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ScrollBox1->setLineWidth(ScrollBorder);
-    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setWidget(Image1);
-    ScrollBox1->viewport()->installEventFilter(this);
+    m_scrollBox = new QScrollArea;
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_scrollBox->setLineWidth(ScrollBorder);
+    m_scrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->setWidget(m_planView);
+    m_scrollBox->viewport()->installEventFilter(this);
     // The one control of the window: it takes the focus, so the arrow keys scroll the plan, and a screen reader
     // names it.
-    ScrollBox1->setAccessibleName(QStringLiteral("Plan"));
-    ScrollBox1->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(ScrollBox1);
+    m_scrollBox->setAccessibleName(QStringLiteral("Plan"));
+    m_scrollBox->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_scrollBox);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(ScrollBox1);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_scrollBox);
     // The window is sized by hand to the picture; the layout only places the two parts.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
 
@@ -246,9 +245,9 @@ void TBuildScr::createPictureArea()
     connect(m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
 }
 
-TBuildScr::~TBuildScr() = default;
+PlanWindow::~PlanWindow() = default;
 
-QAction *TBuildScr::floorItem(int level) const
+QAction *PlanWindow::floorItem(int level) const
 {
     if (level < 1 || level > Generator::MaxFloors) {
         return nullptr;
@@ -256,17 +255,17 @@ QAction *TBuildScr::floorItem(int level) const
     return m_floorItems[static_cast<std::size_t>(level - 1)];
 }
 
-void TBuildScr::setVisible(bool visible)
+void PlanWindow::setVisible(bool visible)
 {
     // The first render belongs before the window appears, once per window.
     if (visible && !m_shownOnce) {
         m_shownOnce = true;
-        FormShow();
+        showFirstLevel();
     }
     QDialog::setVisible(visible);
 }
 
-void TBuildScr::done(int result)
+void PlanWindow::done(int result)
 {
     // Disabled means a print is running over this window: it must not end under it.
     if (!isEnabled() || m_guarding) {
@@ -283,7 +282,7 @@ void TBuildScr::done(int result)
     QDialog::done(result);
 }
 
-void TBuildScr::closeEvent(QCloseEvent *event)
+void PlanWindow::closeEvent(QCloseEvent *event)
 {
     // The window manager's close (title bar, Alt+F4) still reaches a disabled window; while a print runs it
     // does nothing, so the print ends as the user ends it, with Cancel in its own dialog.
@@ -294,12 +293,12 @@ void TBuildScr::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TBuildScr::FormShow()
+void PlanWindow::showFirstLevel()
 {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     m_level = 1;
-    DrawBuilding();
-    ScrollBox1->setFocus();
+    drawLevel();
+    m_scrollBox->setFocus();
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
@@ -315,10 +314,10 @@ void TBuildScr::FormShow()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TBuildScr::fitToPicture()
+void PlanWindow::fitToPicture()
 {
     const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
-    const int menuHeight = MainMenu1->heightForWidth(outer.width());
+    const int menuHeight = m_menuBar->heightForWidth(outer.width());
     QSize size(outer.width(), outer.height() + menuHeight);
 
     // A window that would run off the bottom or the right of the screen is cut to what fits,
@@ -330,7 +329,7 @@ void TBuildScr::fitToPicture()
                          std::max(available.bottom() + 1 - pos().y() - frame.top() - frame.bottom(), 1));
         // The scroll bar that a cut brings takes room from the other direction; widen for it
         // where there is room, so that a cut in one direction does not force a cut in both.
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1);
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollBox);
         if (size.height() > room.height()) {
             size.rwidth() += bar;
         }
@@ -344,7 +343,7 @@ void TBuildScr::fitToPicture()
     resize(size);
 }
 
-QMargins TBuildScr::expectedFrameMargins() const
+QMargins PlanWindow::expectedFrameMargins() const
 {
     // The window manager's frame is known only once a window is on the screen; until then the
     // owner's frame is the best guess at this one's.
@@ -355,9 +354,9 @@ QMargins TBuildScr::expectedFrameMargins() const
             outer.bottom() - inner.bottom()};
 }
 
-void TBuildScr::DrawBuilding()
+void PlanWindow::drawLevel()
 {
-    PlanRender render = Display::DrawBuilding(m_plan.building, m_level, m_tiles, shownAudience());
+    Display::PlanRender render = Display::DrawBuilding(m_plan.building, m_level, m_tiles, shownAudience());
     m_caption = render.caption;
     showCaption();
     m_tilesPicture = std::move(render.picture);
@@ -365,94 +364,95 @@ void TBuildScr::DrawBuilding()
     m_picture = m_tilesPicture.copy();
     {
         QPainter painter(&m_picture);
-        drawOverTiles(painter, QPointF(cellOrigin(0, 0)), CellPixels);
+        drawOverTiles(painter, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
     }
-    Image1->setTiles(m_tilesPicture);
-    Image1->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
-    Image1->setAccessibleDescription(render.caption);
+    m_planView->setTiles(m_tilesPicture);
+    m_planView->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
+    m_planView->setAccessibleDescription(render.caption);
     enableZoomItems();
-    Image1->repaint();
+    m_planView->repaint();
     // Let the new picture paint before the caller goes on; a click that arrives now waits its turn.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TBuildScr::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
+void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
 {
     // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
-    const Document::LevelMap map = Document::levelMap(m_plan, m_level, shownAudience(), RoomNumbers1->isChecked());
-    const std::vector<FurnitureShape> furniture = furnishingShapes(map, origin, cellSize, PlanStyle::Plan);
+    const Document::LevelMap map = Document::levelMap(m_plan, m_level, shownAudience(), m_roomNumbersItem->isChecked());
+    const std::vector<Display::FurnitureShape> furniture =
+        Display::furnishingShapes(map, origin, cellSize, Display::PlanStyle::Plan);
     if (!furniture.empty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        drawShapes(painter, furniture, painter.clipBoundingRect());
+        Display::drawShapes(painter, furniture, painter.clipBoundingRect());
         painter.restore();
     }
     if (map.numbers)
-        drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
+        Display::drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
 }
 
-bool TBuildScr::roomNumbersShown() const
+bool PlanWindow::roomNumbersShown() const
 {
-    return RoomNumbers1->isChecked();
+    return m_roomNumbersItem->isChecked();
 }
 
-int TBuildScr::zoom() const noexcept
+int PlanWindow::zoom() const noexcept
 {
-    return Image1->zoom();
+    return m_planView->zoom();
 }
 
-void TBuildScr::setZoom(int percent, QPoint anchor)
+void PlanWindow::setZoom(int percent, QPoint anchor)
 {
-    const int before = Image1->zoom();
+    const int before = m_planView->zoom();
     const int after = nearestZoomStep(percent);
     QSettings().setValue(ZoomKey, after);
     if (after == before) {
         return;
     }
-    QScrollBar *across = ScrollBox1->horizontalScrollBar();
-    QScrollBar *down = ScrollBox1->verticalScrollBar();
+    QScrollBar *across = m_scrollBox->horizontalScrollBar();
+    QScrollBar *down = m_scrollBox->verticalScrollBar();
     // The plan's point under the anchor, in picture pixels at its own size.
     const QPointF point = QPointF(across->value() + anchor.x(), down->value() + anchor.y()) * 100.0 / before;
-    Image1->setZoom(after);
+    m_planView->setZoom(after);
     enableZoomItems();
     const QPointF moved = point * after / 100.0;
     across->setValue(qRound(moved.x()) - anchor.x());
     down->setValue(qRound(moved.y()) - anchor.y());
 }
 
-void TBuildScr::zoomBy(int steps, QPoint anchor)
+void PlanWindow::zoomBy(int steps, QPoint anchor)
 {
     const std::span<const int> all = zoomSteps();
-    const auto current = std::find(all.begin(), all.end(), Image1->zoom());
+    const auto current = std::find(all.begin(), all.end(), m_planView->zoom());
     const auto index = std::clamp<std::ptrdiff_t>((current - all.begin()) + steps, 0, std::ssize(all) - 1);
     setZoom(all[static_cast<std::size_t>(index)], anchor);
 }
 
-void TBuildScr::enableZoomItems()
+void PlanWindow::enableZoomItems()
 {
     const std::span<const int> all = zoomSteps();
-    ZoomIn1->setEnabled(Image1->zoom() < all.back());
-    ZoomOut1->setEnabled(Image1->zoom() > all.front());
+    m_zoomInItem->setEnabled(m_planView->zoom() < all.back());
+    m_zoomOutItem->setEnabled(m_planView->zoom() > all.front());
 }
 
-void TBuildScr::ZoomIn1Click()
+void PlanWindow::zoomIn()
 {
-    zoomBy(1, ScrollBox1->viewport()->rect().center());
+    zoomBy(1, m_scrollBox->viewport()->rect().center());
 }
 
-void TBuildScr::ZoomOut1Click()
+void PlanWindow::zoomOut()
 {
-    zoomBy(-1, ScrollBox1->viewport()->rect().center());
+    zoomBy(-1, m_scrollBox->viewport()->rect().center());
 }
 
-void TBuildScr::ActualSize1Click()
+void PlanWindow::showActualSize()
 {
-    setZoom(100, ScrollBox1->viewport()->rect().center());
+    setZoom(100, m_scrollBox->viewport()->rect().center());
 }
 
-bool TBuildScr::eventFilter(QObject *watched, QEvent *event)
+bool PlanWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+    if (watched == m_scrollBox->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
             // One step a notch; a touchpad's small deltas wait until they add up to one.
@@ -468,37 +468,37 @@ bool TBuildScr::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TBuildScr::showLevel(int level)
+void PlanWindow::showLevel(int level)
 {
     if (level < 1 || level > m_plan.floorCount()) {
         return;
     }
     m_level = level;
-    DrawBuilding();
+    drawLevel();
     m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
 }
 
-void TBuildScr::Exit1Click()
+void PlanWindow::exitWindow()
 {
     close();
 }
 
-void TBuildScr::Print1Click()
+void PlanWindow::printFitted()
 {
     Q_EMIT printRequested();
 }
 
-void TBuildScr::Print25mmScale1Click()
+void PlanWindow::printAtScale()
 {
     Q_EMIT printScaleRequested();
 }
 
-void TBuildScr::Export1Click()
+void PlanWindow::exportFiles()
 {
     Q_EMIT exportRequested();
 }
 
-void TBuildScr::CopyBuildingCode1Click()
+void PlanWindow::copyBuildingCode()
 {
     if (m_plan.origin.code.empty()) {
         showNote(QStringLiteral("This plan came from no building code; nothing was copied"));
@@ -511,22 +511,22 @@ void TBuildScr::CopyBuildingCode1Click()
                                    : QStringLiteral("Copied ") + code);
 }
 
-void TBuildScr::Open1Click()
+void PlanWindow::openPlan()
 {
     Q_EMIT openRequested();
 }
 
-void TBuildScr::SavePlan1Click()
+void PlanWindow::save()
 {
     Q_EMIT saveRequested();
 }
 
-void TBuildScr::Save1Click()
+void PlanWindow::saveAs()
 {
     Q_EMIT saveAsRequested();
 }
 
-void TBuildScr::setPlan(Document::Plan plan, const QString &filePath)
+void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 {
     m_plan = std::move(plan);
     m_filePath = filePath;
@@ -534,18 +534,18 @@ void TBuildScr::setPlan(Document::Plan plan, const QString &filePath)
     m_level = 1;
     tickPlanChoices();
     if (m_shownOnce) {
-        FormShow();
+        showFirstLevel();
     }
 }
 
-void TBuildScr::setFilePath(const QString &filePath)
+void PlanWindow::setFilePath(const QString &filePath)
 {
     m_filePath = filePath;
     setWindowModified(false);
     showCaption();
 }
 
-void TBuildScr::showCaption()
+void PlanWindow::showCaption()
 {
     if (m_filePath.isEmpty()) {
         setWindowTitle(m_caption);
@@ -557,7 +557,7 @@ void TBuildScr::showCaption()
     setWindowTitle(name + QStringLiteral("[*] \u2014 ") + m_caption);
 }
 
-void TBuildScr::tickPlanChoices()
+void PlanWindow::tickPlanChoices()
 {
     for (int level = 1; level <= Generator::MaxFloors; ++level) {
         m_floorItems[static_cast<std::size_t>(level - 1)]->setEnabled(level <= m_plan.floorCount());
@@ -571,7 +571,7 @@ void TBuildScr::tickPlanChoices()
     }
 }
 
-void TBuildScr::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
+void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
 {
     Generator::Building &building = m_plan.building;
     if (kind == building.options.FurnishAs && amount == building.options.SecretDoors) {
@@ -592,9 +592,9 @@ void TBuildScr::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amou
     }
 }
 
-QString TBuildScr::roomToolTip(int x, int y) const
+QString PlanWindow::roomToolTip(int x, int y) const
 {
-    if (shownAudience() != Audience::GameMaster || m_plan.floorCount() == 0) {
+    if (shownAudience() != Display::Audience::GameMaster || m_plan.floorCount() == 0) {
         return {};
     }
     const Generator::FloorRooms &rooms = m_plan.rooms().floor(m_level);
@@ -636,76 +636,77 @@ QString TBuildScr::roomToolTip(int x, int y) const
     return lines.join(QLatin1Char('\n'));
 }
 
-void TBuildScr::RoomNumbers1Click(bool checked)
+void PlanWindow::showRoomNumbers(bool checked)
 {
     QSettings().setValue(RoomNumbersKey, checked);
     if (m_plan.floorCount() > 0) {
-        DrawBuilding();
+        drawLevel();
     }
 }
 
-Generator::Kind TBuildScr::rememberedKind()
+Generator::Kind PlanWindow::rememberedKind()
 {
     const std::string word = QSettings().value(FurnishAsKey).toString().toStdString();
     return Generator::parseOption<Generator::Kind>(word, Generator::Vocabulary::Word).value_or(Generator::Kind::None);
 }
 
-void TBuildScr::rememberKind(Generator::Kind kind)
+void PlanWindow::rememberKind(Generator::Kind kind)
 {
     const std::string_view word = Generator::optionName(kind, Generator::Vocabulary::Word);
     QSettings().setValue(FurnishAsKey, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
 }
 
-void TBuildScr::furnishAs(Generator::Kind kind)
+void PlanWindow::furnishAs(Generator::Kind kind)
 {
     rememberKind(kind);
     refurnish(kind, m_plan.building.options.SecretDoors);
     if (m_plan.floorCount() > 0) {
-        DrawBuilding();
+        drawLevel();
     }
 }
 
-Generator::SecretDoorAmount TBuildScr::rememberedSecretDoors()
+Generator::SecretDoorAmount PlanWindow::rememberedSecretDoors()
 {
     const std::string word = QSettings().value(SecretDoorsKey).toString().toStdString();
     return Generator::parseOption<Generator::SecretDoorAmount>(word, Generator::Vocabulary::Word)
         .value_or(Generator::SecretDoorAmount::None);
 }
 
-void TBuildScr::rememberSecretDoors(Generator::SecretDoorAmount amount)
+void PlanWindow::rememberSecretDoors(Generator::SecretDoorAmount amount)
 {
     QSettings().setValue(SecretDoorsKey, fromView(Generator::optionName(amount, Generator::Vocabulary::Word)));
 }
 
-void TBuildScr::hideSecretDoors(Generator::SecretDoorAmount amount)
+void PlanWindow::hideSecretDoors(Generator::SecretDoorAmount amount)
 {
     rememberSecretDoors(amount);
     refurnish(m_plan.building.options.FurnishAs, amount);
     if (m_plan.floorCount() > 0) {
-        DrawBuilding();
+        drawLevel();
     }
 }
 
-Audience TBuildScr::shownAudience() const noexcept
+Display::Audience PlanWindow::shownAudience() const noexcept
 {
-    return PlayersMap1 != nullptr && PlayersMap1->isChecked() ? Audience::Players : Audience::GameMaster;
+    return m_playersMapItem != nullptr && m_playersMapItem->isChecked() ? Display::Audience::Players
+                                                                        : Display::Audience::GameMaster;
 }
 
-void TBuildScr::PlayersMap1Click(bool checked)
+void PlanWindow::showPlayersMap(bool checked)
 {
     // The players' map has no numbers: the choice stays as it was, for when the game master's map comes back.
-    RoomNumbers1->setEnabled(!checked);
+    m_roomNumbersItem->setEnabled(!checked);
     if (m_plan.floorCount() > 0) {
-        DrawBuilding();
+        drawLevel();
     }
 }
 
-void TBuildScr::PrinterSetup1Click()
+void PlanWindow::setUpPrinter()
 {
     Q_EMIT printerSetupRequested();
 }
 
-void TBuildScr::showNote(const QString &note)
+void PlanWindow::showNote(const QString &note)
 {
     m_note->setText(note);
     m_note->adjustSize();
@@ -715,16 +716,16 @@ void TBuildScr::showNote(const QString &note)
     m_noteTimer->start();
 }
 
-void TBuildScr::placeNote()
+void PlanWindow::placeNote()
 {
     // Bottom left, inside the scroll box's border, kept within the window when it is narrow.
-    const QRect box = ScrollBox1->geometry();
+    const QRect box = m_scrollBox->geometry();
     const int width = std::min(m_note->sizeHint().width(), std::max(box.width() - 2 * ScrollBorder, 1));
     const int height = m_note->sizeHint().height();
     m_note->setGeometry(box.left() + ScrollBorder, box.bottom() + 1 - ScrollBorder - height, width, height);
 }
 
-void TBuildScr::resizeEvent(QResizeEvent *event)
+void PlanWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (m_note != nullptr && m_note->isVisible()) {
@@ -732,4 +733,4 @@ void TBuildScr::resizeEvent(QResizeEvent *event)
     }
 }
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::App

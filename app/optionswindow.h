@@ -25,34 +25,31 @@ namespace Plotwright::Printing {
 class Printer;
 }
 
-namespace Plotwright::Display {
-class TBuildScr;
-}
-
 namespace Plotwright::App {
 
+class AboutWindow;
 class HelpWindow;
+class PlanWindow;
 class PrinterSetup;
 struct ExportSession;
-class TBuildSplash;
 
 /**
  * The options window, the program's main window: the user's choices for one building, and
  * Generate, which opens a fresh plan window for them modally over it; File > Open Plan… opens one
  * on a plan file.
  */
-class TBuildIntro final : public QMainWindow
+class OptionsWindow final : public QMainWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TBuildIntro)
+    Q_DISABLE_COPY_MOVE(OptionsWindow)
 
 public:
     /** Makes the window with the default choices. */
-    explicit TBuildIntro(QWidget *parent = nullptr);
-    ~TBuildIntro() override;
+    explicit OptionsWindow(QWidget *parent = nullptr);
+    ~OptionsWindow() override;
 
     /** The About window that "About" shows; it is not owned. */
-    void setAboutWindow(TBuildSplash *about) noexcept { m_about = about; }
+    void setAboutWindow(AboutWindow *about) noexcept { m_about = about; }
 
     /** The help file that "Help" opens; the one built into the program unless changed. */
     void setHelpFile(const QString &path) { m_helpFile = path; }
@@ -66,7 +63,7 @@ public:
     [[nodiscard]] Printing::Printer &printer();
 
     /** The plan window shown, if any. */
-    [[nodiscard]] Display::TBuildScr *planWindow() const noexcept;
+    [[nodiscard]] PlanWindow *planWindow() const noexcept;
 
     /** The help window, once "Help" has made it. */
     [[nodiscard]] HelpWindow *helpWindow() const noexcept;
@@ -82,11 +79,11 @@ public:
 
 public Q_SLOTS:
     /** Load the seed, open a plan window for the choices, and free it once the user closes it. */
-    void butGenerateClick();
+    void generateClicked();
     /** Put a fresh seed into the seed box. */
-    void butReSeedClick();
+    void reseed();
     /** Choose a plan file and open a plan window on it (File > Open Plan…). */
-    void OpenPlan1Click();
+    void chooseAndOpenPlan();
     /**
      * Open the plan file @p path: in the plan window shown, as its File > Open does, or in a new
      * one. A file that is not a plan shows the error box and changes nothing. While another
@@ -99,11 +96,11 @@ public Q_SLOTS:
      */
     void openHandedFile(const QString &path);
     /** End the program. */
-    void butExitClick();
+    void exitProgram();
     /** Open the help file at its contents page. */
-    void Help2Click();
+    void showHelp();
     /** Show the About window modally. */
-    void About1Click();
+    void showAbout();
     /**
      * Another start asked the running copy to come forward: restore the program if it is
      * minimised and bring it to the front, with its open plan window (if any) on top.
@@ -117,14 +114,12 @@ protected:
 private:
     /** The Building, Interior Walls and Shape groups of choices on @p client. */
     void createChoiceGroups(QWidget *client);
-    void FormCreate();
-    void FormShow();
     void generate();
     /** Opens a plan window modally on @p plan, read from @p filePath (empty for a plan just made), wired to the
      * program. */
     void showPlanWindow(Document::Plan plan, const QString &filePath);
 
-    TBuildSplash *m_about = nullptr;
+    AboutWindow *m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;
     QString m_helpFile;
     std::unique_ptr<Printing::Printer> m_printer;
@@ -133,31 +128,20 @@ private:
     /** What the Export dialog keeps for this run. */
     std::unique_ptr<ExportSession> m_exportSession;
 
-    QPushButton *butGenerate = nullptr;
-    QPushButton *butReSeed = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QRadioButton *radTiny = nullptr;
-    QRadioButton *radSmall = nullptr;
-    QRadioButton *radMedium = nullptr;
-    QRadioButton *radLarge = nullptr;
-    QRadioButton *radHuge = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    QRadioButton *radFew = nullptr;
-    QRadioButton *radNormal = nullptr;
-    QRadioButton *radLots = nullptr;
-    QGroupBox *GroupBox2 = nullptr;
-    QRadioButton *radRect = nullptr;
-    QRadioButton *radSquare = nullptr;
-    QRadioButton *radIrregular = nullptr;
-    QLineEdit *edRandSeed = nullptr;
-    QComboBox *lstEntrances = nullptr;
-    QComboBox *lstFloors = nullptr;
-    QLineEdit *edTitle = nullptr;
-    QPushButton *butExit = nullptr;
-    QAction *OpenPlan1 = nullptr;
-    QPointer<Display::TBuildScr> m_planWindow;
-    QAction *Help2 = nullptr;
-    QAction *About1 = nullptr;
+    QPushButton *m_generateButton = nullptr;
+    QPushButton *m_reseedButton = nullptr;
+    QGroupBox *m_sizeGroup = nullptr;
+    QGroupBox *m_wallGroup = nullptr;
+    QGroupBox *m_shapeGroup = nullptr;
+    QLineEdit *m_seedEdit = nullptr;
+    QComboBox *m_entrancesBox = nullptr;
+    QComboBox *m_floorsBox = nullptr;
+    QLineEdit *m_titleEdit = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QAction *m_openPlanItem = nullptr;
+    QPointer<PlanWindow> m_planWindow;
+    QAction *m_helpItem = nullptr;
+    QAction *m_aboutItem = nullptr;
     /** Each group's buttons with the value they choose. */
     std::array<std::pair<Generator::BuildingSize, QRadioButton *>, 5> m_sizeButtons{};
     std::array<std::pair<Generator::BuildingShape, QRadioButton *>, 3> m_shapeButtons{};

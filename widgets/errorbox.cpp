@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-namespace Plotwright::Display {
+namespace Plotwright::Widgets {
 
 QString applicationTitle()
 {
@@ -24,4 +24,4 @@ void showStandardError(QWidget *parent, const QString &message)
     box.exec();
 }
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::Widgets

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "buildintro.h"
+#include "optionswindow.h"
 
-#include "app/buildsplash.h"
+#include "app/aboutwindow.h"
 #include "app/exportdialog.h"
 #include "app/helpwindow.h"
 #include "app/planfilecommands.h"
+#include "app/planwindow.h"
 #include "app/printersetup.h"
 #include "app/printwiring.h"
-#include "display/buildscr.h"
-#include "display/errorbox.h"
-#include "display/layoutscale.h"
 #include "generator/building.h"
 #include "printing/qtprinter.h"
+#include "widgets/errorbox.h"
+#include "widgets/layoutscale.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +36,12 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace Plotwright::App {
 
-using Display::layoutFont;
-using Display::scaled;
+using Widgets::layoutFont;
+using Widgets::scaled;
 
 namespace {
 
@@ -186,13 +187,13 @@ void checkValue(const std::array<std::pair<Enum, QRadioButton *>, N> &buttons, E
 
 } // namespace
 
-TBuildIntro::TBuildIntro(QWidget *parent)
+OptionsWindow::OptionsWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_helpFile(builtInHelpFile())
 {
     setObjectName(QStringLiteral("TBuildIntro"));
-    setWindowTitle(Display::applicationTitle());
+    setWindowTitle(Widgets::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
 
     auto *client = new QWidget;
@@ -200,39 +201,48 @@ TBuildIntro::TBuildIntro(QWidget *parent)
     client->setFixedSize(scaled(385), scaled(235));
     setCentralWidget(client);
 
-    butGenerate = makeButton(client, "butGenerate", QStringLiteral("Generate"), scaled(23, 192, 82, 32));
-    butGenerate->setDefault(true);
-    butReSeed = makeButton(client, "butReSeed", QStringLiteral("Reseed"), scaled(119, 192, 82, 32));
-    butExit = makeButton(client, "butExit", QStringLiteral("Exit"), scaled(280, 192, 82, 32));
+    m_generateButton = makeButton(client, "butGenerate", QStringLiteral("Generate"), scaled(23, 192, 82, 32));
+    m_generateButton->setDefault(true);
+    m_reseedButton = makeButton(client, "butReSeed", QStringLiteral("Reseed"), scaled(119, 192, 82, 32));
+    m_exitButton = makeButton(client, "butExit", QStringLiteral("Exit"), scaled(280, 192, 82, 32));
     // Enter on a button that has the focus presses that button; anywhere else it presses Generate.
-    butReSeed->setAutoDefault(true);
-    butExit->setAutoDefault(true);
+    m_reseedButton->setAutoDefault(true);
+    m_exitButton->setAutoDefault(true);
 
     createChoiceGroups(client);
 
-    edRandSeed = new QLineEdit(client);
-    edRandSeed->setObjectName(QStringLiteral("edRandSeed"));
-    edRandSeed->setGeometry(scaled(130, 95, 88, 24));
+    m_seedEdit = new QLineEdit(client);
+    m_seedEdit->setObjectName(QStringLiteral("edRandSeed"));
+    m_seedEdit->setGeometry(scaled(130, 95, 88, 24));
     // Typing is allowed, of any seed text the command line takes or a whole building code:
     // Generate converts whatever the box holds and refuses what is neither.
-    edRandSeed->setText(QLatin1String(DefaultSeed));
+    m_seedEdit->setText(QLatin1String(DefaultSeed));
 
-    lstEntrances = makeList(client, "lstEntrances", scaled(240, 96, 60, 24));
-    lstFloors = makeList(client, "lstFloors", scaled(310, 96, 60, 24));
+    m_entrancesBox = makeList(client, "lstEntrances", scaled(240, 96, 60, 24));
+    m_floorsBox = makeList(client, "lstFloors", scaled(310, 96, 60, 24));
 
-    edTitle = new QLineEdit(client);
-    edTitle->setObjectName(QStringLiteral("edTitle"));
-    edTitle->setGeometry(scaled(16, 144, 353, 24));
+    m_titleEdit = new QLineEdit(client);
+    m_titleEdit->setObjectName(QStringLiteral("edTitle"));
+    m_titleEdit->setGeometry(scaled(16, 144, 353, 24));
 
-    makeLabel(client, QStringLiteral("Random Seed"), 130, 76, edRandSeed);
-    makeLabel(client, QStringLiteral("Entrances"), 240, 76, lstEntrances);
-    makeLabel(client, QStringLiteral("Floors"), 310, 76, lstFloors);
-    makeLabel(client, QStringLiteral("Title"), 16, 128, edTitle);
+    makeLabel(client, QStringLiteral("Random Seed"), 130, 76, m_seedEdit);
+    makeLabel(client, QStringLiteral("Entrances"), 240, 76, m_entrancesBox);
+    makeLabel(client, QStringLiteral("Floors"), 310, 76, m_floorsBox);
+    makeLabel(client, QStringLiteral("Title"), 16, 128, m_titleEdit);
 
-    const std::array<QWidget *, 19> tabOrder{butGenerate, butReSeed, radTiny,      radSmall,   radMedium,
-                                             radLarge,    radHuge,   radFew,       radNormal,  radLots,
-                                             radSquare,   radRect,   radIrregular, edRandSeed, lstEntrances,
-                                             lstFloors,   edTitle,   butExit,      butGenerate};
+    // The sizes, the walls and the shapes each in the order of their buttons' values.
+    std::vector<QWidget *> tabOrder{m_generateButton, m_reseedButton};
+    for (const auto &[size, button] : m_sizeButtons) {
+        tabOrder.push_back(button);
+    }
+    for (const auto &[walls, button] : m_wallButtons) {
+        tabOrder.push_back(button);
+    }
+    for (const auto &[shape, button] : m_shapeButtons) {
+        tabOrder.push_back(button);
+    }
+    tabOrder.insert(tabOrder.end(),
+                    {m_seedEdit, m_entrancesBox, m_floorsBox, m_titleEdit, m_exitButton, m_generateButton});
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }
@@ -240,71 +250,93 @@ TBuildIntro::TBuildIntro(QWidget *parent)
     // A menu of its own before Help, on the bar the window already has: the client area keeps its layout.
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("File1"));
-    OpenPlan1 = fileMenu->addAction(QStringLiteral("&Open Plan\u2026"), this, &TBuildIntro::OpenPlan1Click);
-    OpenPlan1->setObjectName(QStringLiteral("OpenPlan1"));
-    OpenPlan1->setShortcut(QKeySequence::Open);
+    m_openPlanItem = fileMenu->addAction(QStringLiteral("&Open Plan\u2026"), this, &OptionsWindow::chooseAndOpenPlan);
+    m_openPlanItem->setObjectName(QStringLiteral("OpenPlan1"));
+    m_openPlanItem->setShortcut(QKeySequence::Open);
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
-    Help2 = helpMenu->addAction(QStringLiteral("&Help"), this, &TBuildIntro::Help2Click);
-    Help2->setObjectName(QStringLiteral("Help2"));
-    Help2->setShortcut(QKeySequence::HelpContents);
-    About1 = helpMenu->addAction(QStringLiteral("&About"), this, &TBuildIntro::About1Click);
-    About1->setObjectName(QStringLiteral("About1"));
+    m_helpItem = helpMenu->addAction(QStringLiteral("&Help"), this, &OptionsWindow::showHelp);
+    m_helpItem->setObjectName(QStringLiteral("Help2"));
+    m_helpItem->setShortcut(QKeySequence::HelpContents);
+    m_aboutItem = helpMenu->addAction(QStringLiteral("&About"), this, &OptionsWindow::showAbout);
+    m_aboutItem->setObjectName(QStringLiteral("About1"));
 
-    connect(butGenerate, &QPushButton::clicked, this, &TBuildIntro::butGenerateClick);
-    connect(butReSeed, &QPushButton::clicked, this, &TBuildIntro::butReSeedClick);
-    connect(butExit, &QPushButton::clicked, this, &TBuildIntro::butExitClick);
+    connect(m_generateButton, &QPushButton::clicked, this, &OptionsWindow::generateClicked);
+    connect(m_reseedButton, &QPushButton::clicked, this, &OptionsWindow::reseed);
+    connect(m_exitButton, &QPushButton::clicked, this, &OptionsWindow::exitProgram);
 
     // Fixed size: the client area and the menu bar above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     move(scaled(50), scaled(100));
 
-    FormCreate();
+    fillList(m_entrancesBox, Generator::MinEntrances, Generator::MaxEntrances);
+    fillList(m_floorsBox, Generator::MinFloors, Generator::MaxFloors);
 }
 
-void TBuildIntro::createChoiceGroups(QWidget *client)
+void OptionsWindow::createChoiceGroups(QWidget *client)
 {
     auto *groupFocus = new EnterGroupAtSelection(this);
-    GroupBox1 = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
-    radTiny = makeRadio(GroupBox1, "radTiny", windowName(Generator::BuildingSize::Tiny), 16, groupFocus);
-    radSmall = makeRadio(GroupBox1, "radSmall", windowName(Generator::BuildingSize::Small), 34, groupFocus);
-    radMedium = makeRadio(GroupBox1, "radMedium", windowName(Generator::BuildingSize::Medium), 52, groupFocus);
+    m_sizeGroup = makeGroup(client, "GroupBox1", QStringLiteral("Building"), scaled(16, 0, 105, 121));
+    QRadioButton *tinyButton =
+        makeRadio(m_sizeGroup, "radTiny", windowName(Generator::BuildingSize::Tiny), 16, groupFocus);
+    QRadioButton *smallButton =
+        makeRadio(m_sizeGroup, "radSmall", windowName(Generator::BuildingSize::Small), 34, groupFocus);
+    QRadioButton *mediumButton =
+        makeRadio(m_sizeGroup, "radMedium", windowName(Generator::BuildingSize::Medium), 52, groupFocus);
     // 18 apart like the other buttons (the original layout had Large and Huge 2 higher), so that
     // no button is squeezed below its text's height.
-    radLarge = makeRadio(GroupBox1, "radLarge", windowName(Generator::BuildingSize::Large), 70, groupFocus);
-    radHuge = makeRadio(GroupBox1, "radHuge", windowName(Generator::BuildingSize::Huge), 88, groupFocus);
-    radMedium->setChecked(true);
-    fitRadioHeights(GroupBox1);
+    QRadioButton *largeButton =
+        makeRadio(m_sizeGroup, "radLarge", windowName(Generator::BuildingSize::Large), 70, groupFocus);
+    QRadioButton *hugeButton =
+        makeRadio(m_sizeGroup, "radHuge", windowName(Generator::BuildingSize::Huge), 88, groupFocus);
+    mediumButton->setChecked(true);
+    fitRadioHeights(m_sizeGroup);
+    m_sizeButtons = {{{Generator::BuildingSize::Tiny, tinyButton},
+                      {Generator::BuildingSize::Small, smallButton},
+                      {Generator::BuildingSize::Medium, mediumButton},
+                      {Generator::BuildingSize::Large, largeButton},
+                      {Generator::BuildingSize::Huge, hugeButton}}};
 
-    GroupBox3 = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
-    radFew = makeRadio(GroupBox3, "radFew", windowName(Generator::WallAmount::AFew), 16, groupFocus);
-    radNormal = makeRadio(GroupBox3, "radNormal", windowName(Generator::WallAmount::Normal), 34, groupFocus);
-    radLots = makeRadio(GroupBox3, "radLots", windowName(Generator::WallAmount::Lots), 52, groupFocus);
-    radNormal->setChecked(true);
-    fitRadioHeights(GroupBox3);
+    m_wallGroup = makeGroup(client, "GroupBox3", QStringLiteral("Interior Walls"), scaled(128, 0, 105, 75));
+    QRadioButton *fewButton = makeRadio(m_wallGroup, "radFew", windowName(Generator::WallAmount::AFew), 16, groupFocus);
+    QRadioButton *normalButton =
+        makeRadio(m_wallGroup, "radNormal", windowName(Generator::WallAmount::Normal), 34, groupFocus);
+    QRadioButton *lotsButton =
+        makeRadio(m_wallGroup, "radLots", windowName(Generator::WallAmount::Lots), 52, groupFocus);
+    normalButton->setChecked(true);
+    fitRadioHeights(m_wallGroup);
+    m_wallButtons = {{{Generator::WallAmount::AFew, fewButton},
+                      {Generator::WallAmount::Normal, normalButton},
+                      {Generator::WallAmount::Lots, lotsButton}}};
 
-    GroupBox2 = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
-    radRect = makeRadio(GroupBox2, "radRect", windowName(Generator::BuildingShape::Rectangular), 16, groupFocus);
-    radSquare = makeRadio(GroupBox2, "radSquare", windowName(Generator::BuildingShape::Square), 34, groupFocus);
-    radIrregular =
-        makeRadio(GroupBox2, "radIrregular", windowName(Generator::BuildingShape::Irregular), 52, groupFocus);
-    radRect->setChecked(true);
-    fitRadioHeights(GroupBox2);
+    m_shapeGroup = makeGroup(client, "GroupBox2", QStringLiteral("Shape"), scaled(240, 0, 129, 75));
+    QRadioButton *rectangularButton =
+        makeRadio(m_shapeGroup, "radRect", windowName(Generator::BuildingShape::Rectangular), 16, groupFocus);
+    QRadioButton *squareButton =
+        makeRadio(m_shapeGroup, "radSquare", windowName(Generator::BuildingShape::Square), 34, groupFocus);
+    QRadioButton *irregularButton =
+        makeRadio(m_shapeGroup, "radIrregular", windowName(Generator::BuildingShape::Irregular), 52, groupFocus);
+    rectangularButton->setChecked(true);
+    fitRadioHeights(m_shapeGroup);
+    // Square first, as in the tab order; Rectangular is the button at the top.
+    m_shapeButtons = {{{Generator::BuildingShape::Square, squareButton},
+                       {Generator::BuildingShape::Rectangular, rectangularButton},
+                       {Generator::BuildingShape::Irregular, irregularButton}}};
 }
 
-TBuildIntro::~TBuildIntro()
+OptionsWindow::~OptionsWindow()
 {
     delete m_helpWindow.data();
 }
 
-void TBuildIntro::setPrinter(std::unique_ptr<Printing::Printer> printer)
+void OptionsWindow::setPrinter(std::unique_ptr<Printing::Printer> printer)
 {
     m_printer = std::move(printer);
 }
 
-Printing::Printer &TBuildIntro::printer()
+Printing::Printer &OptionsWindow::printer()
 {
     if (m_printer == nullptr) {
         m_printer = Printing::QtPrinter::systemDefault();
@@ -312,39 +344,22 @@ Printing::Printer &TBuildIntro::printer()
     return *m_printer;
 }
 
-Display::TBuildScr *TBuildIntro::planWindow() const noexcept
+PlanWindow *OptionsWindow::planWindow() const noexcept
 {
     return m_planWindow;
 }
 
-HelpWindow *TBuildIntro::helpWindow() const noexcept
+HelpWindow *OptionsWindow::helpWindow() const noexcept
 {
     return m_helpWindow;
 }
 
-QString TBuildIntro::builtInHelpFile()
+QString OptionsWindow::builtInHelpFile()
 {
     return QStringLiteral(":/help/Plotwright.HLP");
 }
 
-void TBuildIntro::FormCreate()
-{
-    fillList(lstEntrances, Generator::MinEntrances, Generator::MaxEntrances);
-    fillList(lstFloors, Generator::MinFloors, Generator::MaxFloors);
-    m_sizeButtons = {{{Generator::BuildingSize::Tiny, radTiny},
-                      {Generator::BuildingSize::Small, radSmall},
-                      {Generator::BuildingSize::Medium, radMedium},
-                      {Generator::BuildingSize::Large, radLarge},
-                      {Generator::BuildingSize::Huge, radHuge}}};
-    m_shapeButtons = {{{Generator::BuildingShape::Square, radSquare},
-                       {Generator::BuildingShape::Rectangular, radRect},
-                       {Generator::BuildingShape::Irregular, radIrregular}}};
-    m_wallButtons = {{{Generator::WallAmount::AFew, radFew},
-                      {Generator::WallAmount::Normal, radNormal},
-                      {Generator::WallAmount::Lots, radLots}}};
-}
-
-void TBuildIntro::activateApplication()
+void OptionsWindow::activateApplication()
 {
     if (isMinimized()) {
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -364,73 +379,68 @@ void TBuildIntro::activateApplication()
     front->activateWindow();
 }
 
-void TBuildIntro::showEvent(QShowEvent *event)
+void OptionsWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // Only when the program shows the window, not when the user restores it from the task bar.
     if (!event->spontaneous()) {
-        FormShow();
+        m_generateButton->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void TBuildIntro::FormShow()
-{
-    butGenerate->setFocus(Qt::OtherFocusReason);
-}
-
-void TBuildIntro::keyPressEvent(QKeyEvent *event)
+void OptionsWindow::keyPressEvent(QKeyEvent *event)
 {
     // Keys that no control took: Enter presses the default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        butGenerate->click();
+        m_generateButton->click();
         event->accept();
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
-Generator::GenerationOptions TBuildIntro::currentOptions() const
+Generator::GenerationOptions OptionsWindow::currentOptions() const
 {
     Generator::GenerationOptions options;
     options.SizeClass = checkedValue(m_sizeButtons);
     options.Shape = checkedValue(m_shapeButtons);
     options.WallDensity = checkedValue(m_wallButtons);
-    options.EntranceCount = lstEntrances->currentText().toInt();
-    options.FloorCount = lstFloors->currentText().toInt();
-    options.SeedText = edRandSeed->text().toStdString();
-    options.Title = edTitle->text().toStdString();
+    options.EntranceCount = m_entrancesBox->currentText().toInt();
+    options.FloorCount = m_floorsBox->currentText().toInt();
+    options.SeedText = m_seedEdit->text().toStdString();
+    options.Title = m_titleEdit->text().toStdString();
     return options;
 }
 
-void TBuildIntro::showOptions(const Generator::GenerationOptions &options)
+void OptionsWindow::showOptions(const Generator::GenerationOptions &options)
 {
     checkValue(m_sizeButtons, options.SizeClass);
     checkValue(m_shapeButtons, options.Shape);
     checkValue(m_wallButtons, options.WallDensity);
-    lstEntrances->setCurrentIndex(lstEntrances->findText(QString::number(options.EntranceCount)));
-    lstFloors->setCurrentIndex(lstFloors->findText(QString::number(options.FloorCount)));
-    edRandSeed->setText(QString::fromStdString(options.SeedText));
+    m_entrancesBox->setCurrentIndex(m_entrancesBox->findText(QString::number(options.EntranceCount)));
+    m_floorsBox->setCurrentIndex(m_floorsBox->findText(QString::number(options.FloorCount)));
+    m_seedEdit->setText(QString::fromStdString(options.SeedText));
 }
 
-void TBuildIntro::butGenerateClick()
+void OptionsWindow::generateClicked()
 {
     try {
         generate();
     } catch (const std::exception &error) {
-        Display::showStandardError(this, QString::fromUtf8(error.what()));
+        Widgets::showStandardError(this, QString::fromUtf8(error.what()));
     }
 }
 
-void TBuildIntro::generate()
+void OptionsWindow::generate()
 {
     // A building code in the seed box names everything but the title, its kind and secret doors
     // included (a code without them names a bare building); a bad one changes nothing. A plain
     // seed is furnished as View last chose. What View remembers changes only where it is chosen,
     // so that a pasted code leaves the next plain-seed Generate as it was.
-    Generator::Kind kind = Display::TBuildScr::rememberedKind();
-    Generator::SecretDoorAmount secretDoors = Display::TBuildScr::rememberedSecretDoors();
-    if (const std::string text = edRandSeed->text().toStdString(); Generator::looksLikeBuildingCode(text)) {
+    Generator::Kind kind = PlanWindow::rememberedKind();
+    Generator::SecretDoorAmount secretDoors = PlanWindow::rememberedSecretDoors();
+    if (const std::string text = m_seedEdit->text().toStdString(); Generator::looksLikeBuildingCode(text)) {
         const Generator::GenerationOptions coded = Generator::parseBuildingCode(text);
         showOptions(coded);
         kind = coded.FurnishAs;
@@ -443,9 +453,9 @@ void TBuildIntro::generate()
     showPlanWindow(Document::planOf(Generator::makeBuilding(options)), QString());
 }
 
-void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
+void OptionsWindow::showPlanWindow(Document::Plan made, const QString &filePath)
 {
-    auto plan = std::make_unique<Display::TBuildScr>(std::move(made), this, filePath);
+    auto plan = std::make_unique<PlanWindow>(std::move(made), this, filePath);
     // Modal over this window only, so that the help stays usable while the plan is shown.
     plan->setWindowModality(Qt::WindowModal);
     wirePrintCommands(*plan, [this]() -> Printing::Printer & { return printer(); });
@@ -453,7 +463,7 @@ void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
         m_exportSession = std::make_unique<ExportSession>();
     }
     wireExportCommand(*plan, *m_exportSession);
-    connect(plan.get(), &Display::TBuildScr::helpRequested, this, &TBuildIntro::Help2Click);
+    connect(plan.get(), &PlanWindow::helpRequested, this, &OptionsWindow::showHelp);
     if (!m_printerSetup) {
         m_printerSetup = std::make_unique<PrinterSetup>();
     }
@@ -466,14 +476,14 @@ void TBuildIntro::showPlanWindow(Document::Plan made, const QString &filePath)
     plan->exec();
 }
 
-void TBuildIntro::OpenPlan1Click()
+void OptionsWindow::chooseAndOpenPlan()
 {
     if (const QString file = choosePlanToOpen(this); !file.isEmpty()) {
         openPlanFile(file);
     }
 }
 
-void TBuildIntro::openPlanFile(const QString &path)
+void OptionsWindow::openPlanFile(const QString &path)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal != nullptr && modal != m_planWindow) {
@@ -495,7 +505,7 @@ void TBuildIntro::openPlanFile(const QString &path)
     showPlanWindow(std::move(*plan), absolute);
 }
 
-void TBuildIntro::openHandedFile(const QString &path)
+void OptionsWindow::openHandedFile(const QString &path)
 {
     activateApplication();
     // Later, from the event loop: the plan window is shown modally, and the other start must have its
@@ -503,31 +513,31 @@ void TBuildIntro::openHandedFile(const QString &path)
     QTimer::singleShot(0, this, [this, path] { openPlanFile(path); });
 }
 
-void TBuildIntro::butReSeedClick()
+void OptionsWindow::reseed()
 {
     // The operating system's entropy, never the generator's own source: the building of the
     // seed shown must not depend on how often Reseed was pressed.
-    const QString current = edRandSeed->text();
+    const QString current = m_seedEdit->text();
     QString next;
     do {
         next = QString::number(QRandomGenerator::system()->bounded(SeedRange));
     } while (next == current);
-    edRandSeed->setText(next);
+    m_seedEdit->setText(next);
 }
 
-void TBuildIntro::butExitClick()
+void OptionsWindow::exitProgram()
 {
     QCoreApplication::quit();
 }
 
-void TBuildIntro::Help2Click()
+void OptionsWindow::showHelp()
 {
     if (m_helpWindow == nullptr) {
         m_helpWindow = new HelpWindow(this);
     }
     QString error;
     if (!m_helpWindow->openContents(m_helpFile, &error)) {
-        Display::showStandardError(this, error);
+        Widgets::showStandardError(this, error);
         return;
     }
     m_helpWindow->show();
@@ -535,7 +545,7 @@ void TBuildIntro::Help2Click()
     m_helpWindow->activateWindow();
 }
 
-void TBuildIntro::About1Click()
+void OptionsWindow::showAbout()
 {
     if (m_about != nullptr) {
         m_about->exec();

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace Plotwright::Display {
+namespace Plotwright::Widgets {
 
 /**
  * The windows were laid out at 120 pixels per inch; Qt's logical pixels are 96 per inch, and
@@ -30,4 +30,4 @@ namespace Plotwright::Display {
     return font;
 }
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::Widgets

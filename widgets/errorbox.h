@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace Plotwright::Display {
+namespace Plotwright::Widgets {
 
 /** The application's title: names the task-bar entry and every message box. */
 [[nodiscard]] QString applicationTitle();
@@ -19,4 +19,4 @@ namespace Plotwright::Display {
  */
 void showStandardError(QWidget *parent, const QString &message);
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::Widgets

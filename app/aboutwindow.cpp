@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-#include "buildsplash.h"
+#include "aboutwindow.h"
 
 #include "assets/assetpaths.h"
-#include "display/errorbox.h"
-#include "display/layoutscale.h"
 #include "plotwright/version.h"
+#include "widgets/errorbox.h"
+#include "widgets/layoutscale.h"
 
 #include <QImage>
 #include <QLabel>
@@ -17,8 +17,8 @@
 
 namespace Plotwright::App {
 
-using Display::layoutFont;
-using Display::scaled;
+using Widgets::layoutFont;
+using Widgets::scaled;
 
 namespace {
 
@@ -39,72 +39,73 @@ QLabel *makeBlueLabel(QWidget *parent, const char *name, const QString &text, in
 
 } // namespace
 
-TBuildSplash::TBuildSplash(QWidget *parent)
+AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TBuildSplash"));
-    setWindowTitle(Display::applicationTitle());
+    setWindowTitle(Widgets::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
     setFixedSize(scaled(400), scaled(239));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(scaled(0, 0, 400, 100));
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(scaled(0, 0, 400, 100));
 
-    Label3 = makeBlueLabel(this, "Label3", QStringLiteral("The Random Building Generator"), 82, 108);
-    Label1 = makeBlueLabel(this, "Label1", QStringLiteral("Version " PLOTWRIGHT_VERSION), 132, 132);
+    m_subtitleLabel = makeBlueLabel(this, "Label3", QStringLiteral("The Random Building Generator"), 82, 108);
+    m_versionLabel = makeBlueLabel(this, "Label1", QStringLiteral("Version " PLOTWRIGHT_VERSION), 132, 132);
     // Where to read more, in the window's own font, as many lines as it takes within the window.
-    Label2 = new QLabel(helpAndLicence(), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
-    QPalette blue = Label2->palette();
+    m_helpLabel = new QLabel(helpAndLicence(), this);
+    m_helpLabel->setObjectName(QStringLiteral("Label2"));
+    m_helpLabel->setWordWrap(true);
+    QPalette blue = m_helpLabel->palette();
     blue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
-    Label2->setPalette(blue);
-    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_helpLabel->setPalette(blue);
+    m_helpLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     const int textWidth = scaled(380);
-    Label2->setGeometry((scaled(400) - textWidth) / 2, scaled(156), textWidth, Label2->heightForWidth(textWidth));
+    m_helpLabel->setGeometry((scaled(400) - textWidth) / 2, scaled(156), textWidth,
+                             m_helpLabel->heightForWidth(textWidth));
     // The lines centred under the picture, one above the other.
-    for (QLabel *line : {Label3, Label1}) {
+    for (QLabel *line : {m_subtitleLabel, m_versionLabel}) {
         line->move((scaled(400) - line->width()) / 2, line->y());
     }
 
-    butOK = new QPushButton(QStringLiteral("OK"), this);
-    butOK->setObjectName(QStringLiteral("butOK"));
-    const int buttonTop = std::max(scaled(186), Label2->geometry().bottom() + 1 + scaled(8));
-    butOK->setGeometry((scaled(400) - scaled(73)) / 2, buttonTop, scaled(73), scaled(33));
-    setFixedSize(scaled(400), std::max(scaled(239), butOK->geometry().bottom() + 1 + scaled(20)));
-    butOK->setDefault(true);
-    connect(butOK, &QPushButton::clicked, this, &TBuildSplash::butOKClick);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("butOK"));
+    const int buttonTop = std::max(scaled(186), m_helpLabel->geometry().bottom() + 1 + scaled(8));
+    m_okButton->setGeometry((scaled(400) - scaled(73)) / 2, buttonTop, scaled(73), scaled(33));
+    setFixedSize(scaled(400), std::max(scaled(239), m_okButton->geometry().bottom() + 1 + scaled(20)));
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &AboutWindow::okClicked);
 
     move(scaled(100), scaled(50));
     updatePicture();
 }
 
-TBuildSplash::~TBuildSplash() = default;
+AboutWindow::~AboutWindow() = default;
 
-QString TBuildSplash::helpAndLicence()
+QString AboutWindow::helpAndLicence()
 {
     return QStringLiteral("Help: press F1 in any window. The help and the licence are also in " PLOTWRIGHT_DOC_DIR);
 }
 
-void TBuildSplash::butOKClick()
+void AboutWindow::okClicked()
 {
     accept();
 }
 
-void TBuildSplash::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
     // The screen, and with it the pixel ratio, may have changed since the last showing.
     updatePicture();
     QDialog::showEvent(event);
 }
 
-void TBuildSplash::updatePicture()
+void AboutWindow::updatePicture()
 {
     QImage picture(Assets::aboutPicturePath());
     if (picture.isNull()) {
-        Image1->clear();
+        m_picture->clear();
         return;
     }
     // Drawn transparent: the colour of the lower-left pixel lets the window show through.
@@ -120,10 +121,10 @@ void TBuildSplash::updatePicture()
     }
     // Scaled once, smoothly, to the device pixels it covers, so it stays sharp at any screen scale.
     const qreal ratio = devicePixelRatioF();
-    const QSize target = Image1->size() * ratio;
+    const QSize target = m_picture->size() * ratio;
     QPixmap pixmap = QPixmap::fromImage(picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
-    Image1->setPixmap(pixmap);
+    m_picture->setPixmap(pixmap);
 }
 
 } // namespace Plotwright::App

@@ -5,7 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace Plotwright::Display {
+namespace Plotwright::Widgets {
 
 /** Sets the application's busy cursor for its lifetime, for work that keeps the user waiting. */
 class BusyCursor
@@ -17,4 +17,4 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-} // namespace Plotwright::Display
+} // namespace Plotwright::Widgets
