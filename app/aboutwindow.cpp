@@ -43,7 +43,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("TBuildSplash"));
+    setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(Widgets::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
     setFixedSize(scaled(400), scaled(239));

@@ -192,7 +192,7 @@ OptionsWindow::OptionsWindow(QWidget *parent)
                               Qt::WindowCloseButtonHint),
       m_helpFile(builtInHelpFile())
 {
-    setObjectName(QStringLiteral("TBuildIntro"));
+    setObjectName(QStringLiteral("OptionsWindow"));
     setWindowTitle(Widgets::applicationTitle());
     setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13));
 

@@ -72,7 +72,7 @@ PlanWindow::PlanWindow(Document::Plan plan, QWidget *owner, const QString &fileP
                          Qt::WindowCloseButtonHint),
       m_plan(std::move(plan)), m_filePath(filePath), m_tiles(Display::TileSet::fromResources())
 {
-    setObjectName(QStringLiteral("TBuildScr"));
+    setObjectName(QStringLiteral("PlanWindow"));
     setWindowTitle(QStringLiteral("Plotwright"));
     createMenus();
     createPictureArea();
