@@ -422,10 +422,8 @@ public:
         Plan plan;
         Building &building = plan.building;
         readOrigin(plan.origin);
+        // Any title a building can be made with: the reader has made sure it is UTF-8, and JSON escapes the rest.
         const std::string &title = text(field(m_root, "title", top), top / "title");
-        if (!isValidUtf8(title))
-            (top / "title").fail("is not UTF-8");
-        checkRoomText(title, top / "title", MaxRoomNameBytes, false);
         m_kind = word<Kind>(field(m_root, "kind", top), top / "kind");
         m_rules = purposeRules(m_kind);
         m_secrets = word<SecretDoorAmount>(field(m_root, "secret_doors", top), top / "secret_doors");

@@ -64,7 +64,10 @@ TEST(PlanFile, EveryKindSizeShapeAndFloorCountReadsBackAsItWasWritten)
                 options.FloorCount = 1 + (n / 3) % 5;
                 options.FurnishAs = kind.value;
                 options.SecretDoors = secrets.value;
-                options.Title = n % 2 ? "Tower \"of\" Ulm — ☃" : "";
+                // Titles as the command line takes them: long, with quotes and control characters too.
+                options.Title = n % 3 == 0   ? ""
+                                : n % 3 == 1 ? "Tower \"of\" Ulm — ☃"
+                                             : std::string(1000, 'x') + "\x01\x1b[31m\t\n";
                 const Plan plan = makePlan(options);
                 const std::string text = writePlan(plan);
                 Plan read;
