@@ -8,7 +8,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +133,23 @@ QApplication &testApplication()
         return made;
     }();
     return *application;
+}
+
+void acceptFileDialog(QFileDialog *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (edit != nullptr && buttons != nullptr) {
+        edit->setText(name);
+        for (QAbstractButton *button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no name box or accept button in the file dialog";
+    dialog->reject();
 }
 
 void closeAllWindows()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStringList>
@@ -47,6 +48,12 @@ QApplication &testApplication();
 
 /** The name a screen reader reads for @p widget. */
 [[nodiscard]] QString accessibleName(QWidget *widget);
+
+/**
+ * Types @p name into Qt's own file dialog @p dialog and presses its accept button, as a user saves or
+ * opens; fails the test and cancels the dialog when it has no name box or accept button.
+ */
+void acceptFileDialog(QFileDialog *dialog, const QString &name);
 
 /** Closes every window that is open, modal ones first, so that a failed test cannot hang the next. */
 void closeAllWindows();

@@ -186,15 +186,7 @@ ExportRun exportThroughDialog(PlanWindow *plan, const QString &filter, const QSt
             shown->reject();
             return;
         }
-        edit->setText(name);
-        for (QAbstractButton *button : buttons->buttons()) {
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no Save button";
-        shown->reject();
+        AppTesting::acceptFileDialog(shown, name);
     });
     auto *item = plan->findChild<QAction *>(QStringLiteral("Export1"));
     if (item == nullptr) {
@@ -604,15 +596,7 @@ PdfRows readRows(QFileDialog *dialog)
 
 void save(QFileDialog *dialog, const QString &name)
 {
-    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
-    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    for (QAbstractButton *button : buttons->buttons()) {
-        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no Save button";
+    AppTesting::acceptFileDialog(dialog, name);
 }
 
 TEST_F(ExportDialogTest, PdfFiltersWriteTheLayoutPaperStyleAndFloorsChosenAndRememberThem)

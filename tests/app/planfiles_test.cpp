@@ -124,15 +124,7 @@ std::shared_ptr<DialogSeen> answerFileDialog(const QString &name)
             dialog->reject();
             return;
         }
-        edit->setText(name);
-        for (QAbstractButton *button : buttons->buttons()) {
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no accept button";
-        dialog->reject();
+        AppTesting::acceptFileDialog(dialog, name);
     });
     return seen;
 }
