@@ -119,6 +119,19 @@ protected:
         return false;
     }
 
+    /** Sends @p bytes to the running copy; returns what it answered before it dropped the connection. */
+    [[nodiscard]] QByteArray answerTo(const QByteArray &bytes) const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        EXPECT_TRUE(socket.waitForConnected(BoundMs));
+        socket.write(bytes);
+        socket.waitForBytesWritten(BoundMs);
+        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(BoundMs)) {
+        }
+        return socket.readAll();
+    }
+
     [[nodiscard]] QString socketPath() const
     {
         return m_runtime.filePath(QStringLiteral("Plotwright-") + QString::number(::getuid()) +
@@ -198,17 +211,9 @@ TEST_F(SingleInstanceTest, AnythingElseOnTheSocketChangesNothing)
 
     const QByteArray garbage[] = {QByteArray(100000, 'x'), QByteArray("Plotwright activate"),
                                   QByteArray("Plotwright activatE\n"), QByteArray("\0\0\0", 3)};
-    for (const QByteArray &bytes : garbage) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        ASSERT_TRUE(socket.waitForConnected(BoundMs));
-        socket.write(bytes);
-        socket.waitForBytesWritten(BoundMs);
-        // The running copy drops the connection without an answer.
-        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(BoundMs)) {
-        }
-        EXPECT_TRUE(socket.readAll().isEmpty());
-    }
+    // The running copy drops the connection without an answer.
+    for (const QByteArray &bytes : garbage)
+        EXPECT_TRUE(answerTo(bytes).isEmpty());
     EXPECT_EQ(activations(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     expectEndsWithZero(startCopy());
@@ -250,17 +255,9 @@ TEST_F(SingleInstanceTest, AnOpenMessageThatIsNotRightChangesNothing)
         head + "123456",                          // a length line that never ends
         QByteArray("Plotwright opeN\n2\n/a"),     // not the message
     };
-    for (const QByteArray &bytes : wrong) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        ASSERT_TRUE(socket.waitForConnected(BoundMs));
-        socket.write(bytes);
-        socket.waitForBytesWritten(BoundMs);
-        // The running copy drops the connection without an answer.
-        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(BoundMs)) {
-        }
-        EXPECT_TRUE(socket.readAll().isEmpty()) << bytes.left(40).toStdString();
-    }
+    // The running copy drops the connection without an answer.
+    for (const QByteArray &bytes : wrong)
+        EXPECT_TRUE(answerTo(bytes).isEmpty()) << bytes.left(40).toStdString();
     EXPECT_EQ(logged(), QByteArray());
 
     // The message as a second start writes it, sent by hand, is answered and the file opened.
