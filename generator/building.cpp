@@ -64,6 +64,33 @@ void Building::setFloors(std::vector<BuildingFloor> floors)
     m_floors = std::make_shared<const std::vector<BuildingFloor>>(std::move(floors));
     m_rooms = std::make_shared<RoomsCache>();
     m_keptFurnishing.reset();
+    m_keptNumbers.reset();
+}
+
+void Building::setRoomNumbers(const std::vector<KeptNumber> &numbers)
+{
+    BuildingRooms found = findRooms(*this);
+    const std::vector<KeptNumber> asFound = keptNumbers(found);
+    applyKeptNumbers(found, numbers);
+    auto cache = std::make_shared<RoomsCache>();
+    std::call_once(cache->found, [&] {
+        cache->inputs = roomInputs(*this);
+        cache->rooms = std::move(found);
+    });
+    m_rooms = std::move(cache);
+    const std::vector<KeptNumber> kept = keptNumbers(m_rooms->rooms);
+    if (kept == asFound)
+        m_keptNumbers.reset();
+    else
+        m_keptNumbers = std::make_shared<const std::vector<KeptNumber>>(kept);
+}
+
+void Building::forgetRoomNumbers()
+{
+    if (!m_keptNumbers)
+        return;
+    m_keptNumbers.reset();
+    m_rooms = std::make_shared<RoomsCache>();
 }
 
 void Building::setFurnishing(Furnishing furnishing)
@@ -88,6 +115,8 @@ const BuildingRooms &Building::rooms() const
     std::call_once(cache.found, [&] {
         cache.inputs = roomInputs(*this);
         cache.rooms = findRooms(*this);
+        if (m_keptNumbers)
+            applyKeptNumbers(cache.rooms, *m_keptNumbers);
     });
     if (cache.inputs != roomInputs(*this))
         throw std::logic_error("the rooms of this building were found before its extents, entry or stair changed");
@@ -106,10 +135,8 @@ const Furnishing &Building::furnishing() const
         return none;
     const std::size_t index = kind * RoomsCache::AmountCount + amount;
     RoomsCache &cache = *m_rooms;
-    std::call_once(cache.furnished[index], [&] {
-        cache.furnishings[index] =
-            std::make_unique<const Furnishing>(furnish(*this, options.FurnishAs, options.SecretDoors));
-    });
+    std::call_once(cache.furnished[index],
+                   [&] { cache.furnishings[index] = std::make_unique<const Furnishing>(furnishedAsKept(*this)); });
     return *cache.furnishings[index];
 }
 
@@ -121,12 +148,47 @@ const BuildingFloor &Building::floor(int level) const
     return floors()[static_cast<std::size_t>(level - 1)];
 }
 
+Furnishing Building::furnishedAsKept(const Building &building)
+{
+    if (!building.m_keptNumbers)
+        return furnish(building, building.options.FurnishAs, building.options.SecretDoors);
+    // Furnished as the doors number the rooms, the same draws as ever, then given the kept numbers.
+    Building plain = building;
+    plain.m_keptNumbers.reset();
+    plain.m_keptFurnishing.reset();
+    plain.m_rooms = std::make_shared<RoomsCache>();
+    Furnishing furnishing = furnish(plain, building.options.FurnishAs, building.options.SecretDoors);
+    const BuildingRooms &kept = building.rooms();
+    std::vector<int> keptNumberOf(static_cast<std::size_t>(plain.rooms().largestNumber()) + 1, 0);
+    for (std::size_t f = 0; f < kept.floors.size(); ++f)
+        for (const Room &room : plain.rooms().floors[f].rooms)
+            keptNumberOf[static_cast<std::size_t>(room.number)] =
+                kept.floors[f].roomAt(room.cells.front().x, room.cells.front().y);
+    if (furnishing.rooms.empty())
+        return furnishing;
+    std::vector<RoomFurnishing> rooms(static_cast<std::size_t>(kept.largestNumber()));
+    for (std::size_t n = 0; n < rooms.size(); ++n)
+        rooms[n].room = static_cast<int>(n) + 1;
+    for (RoomFurnishing &room : furnishing.rooms) {
+        const int number = keptNumberOf[static_cast<std::size_t>(room.room)];
+        room.room = number;
+        rooms[static_cast<std::size_t>(number - 1)] = std::move(room);
+    }
+    furnishing.rooms = std::move(rooms);
+    for (FloorFurnishing &floor : furnishing.floors)
+        for (Window &window : floor.windows)
+            window.room = keptNumberOf[static_cast<std::size_t>(window.room)];
+    return furnishing;
+}
+
 bool operator==(const Building &a, const Building &b)
 {
     return a.seed == b.seed && a.options == b.options && a.GridWidth == b.GridWidth && a.GridHeight == b.GridHeight &&
            a.WallCount == b.WallCount && a.LumpSize == b.LumpSize && a.entry == b.entry && a.stair == b.stair &&
            a.draws == b.draws && a.fallbackLevels == b.fallbackLevels &&
-           (a.m_floors == b.m_floors || a.floors() == b.floors());
+           (a.m_floors == b.m_floors || a.floors() == b.floors()) &&
+           (a.m_keptNumbers == b.m_keptNumbers ||
+            (a.m_keptNumbers && b.m_keptNumbers && *a.m_keptNumbers == *b.m_keptNumbers));
 }
 
 Building takeBuilding(const BuildingGenerator &generator)

@@ -16,6 +16,7 @@ namespace Plotwright::Generator {
 class BuildingGenerator;
 struct BuildingRooms;
 struct Furnishing;
+struct KeptNumber;
 
 /** A cell of the building: column @p x, row @p y. */
 struct Cell
@@ -75,7 +76,7 @@ public:
 
     /** Every floor, level 1 first. */
     [[nodiscard]] const std::vector<BuildingFloor> &floors() const noexcept;
-    /** Sets the floors; the rooms are found again from them when next asked for. */
+    /** Sets the floors; the rooms are found again from them when next asked for, numbered through the doors. */
     void setFloors(std::vector<BuildingFloor> floors);
 
     /**
@@ -102,13 +103,28 @@ public:
     /** Whether furnishing() gives a furnishing kept with setFurnishing() rather than one made from the seed. */
     [[nodiscard]] bool hasKeptFurnishing() const noexcept;
 
+    /**
+     * Numbers the rooms as @p numbers says (edits keep numbers where the doors would give others):
+     * rooms() applies them from now on. Numbers the doors give anyway are not kept, so a building
+     * numbered as found compares equal to one never renumbered. Throws std::invalid_argument, changing
+     * nothing, when a room has no number there or two share one. setFloors() forgets them.
+     */
+    void setRoomNumbers(const std::vector<KeptNumber> &numbers);
+    /** Whether rooms() gives numbers kept with setRoomNumbers() rather than the doors' order. */
+    [[nodiscard]] bool hasKeptRoomNumbers() const noexcept { return m_keptNumbers != nullptr; }
+    /** Forgets numbers kept with setRoomNumbers(): rooms() numbers them through the doors again. */
+    void forgetRoomNumbers();
+
     friend bool operator==(const Building &a, const Building &b);
 
 private:
     struct RoomsCache;
+    /** The furnishing the options ask for, made from the seed and numbered as the rooms are. */
+    [[nodiscard]] static Furnishing furnishedAsKept(const Building &building);
     std::shared_ptr<const std::vector<BuildingFloor>> m_floors;
     std::shared_ptr<RoomsCache> m_rooms;
     std::shared_ptr<const Furnishing> m_keptFurnishing;
+    std::shared_ptr<const std::vector<KeptNumber>> m_keptNumbers;
 };
 
 /**

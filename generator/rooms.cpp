@@ -382,6 +382,27 @@ int BuildingRooms::count() const noexcept
     return total;
 }
 
+int BuildingRooms::largestNumber() const noexcept
+{
+    int largest = 0;
+    for (const FloorRooms &floor : floors)
+        for (const Room &room : floor.rooms)
+            largest = std::max(largest, room.number);
+    return largest;
+}
+
+const Room *BuildingRooms::room(int number) const noexcept
+{
+    for (const FloorRooms &floor : floors) {
+        // Kept in the order of their numbers: a search by halves finds it.
+        const auto found = std::lower_bound(floor.rooms.begin(), floor.rooms.end(), number,
+                                            [](const Room &room, int n) { return room.number < n; });
+        if (found != floor.rooms.end() && found->number == number)
+            return &*found;
+    }
+    return nullptr;
+}
+
 FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
 {
     const Level plan{building.floor(level).cells, std::clamp(building.GridWidth, 0, GridSize),
@@ -473,6 +494,61 @@ BuildingRooms findRooms(const Building &building)
         next += static_cast<int>(rooms.floors.back().rooms.size());
     }
     return rooms;
+}
+
+std::vector<KeptNumber> keptNumbers(const BuildingRooms &rooms)
+{
+    std::vector<KeptNumber> kept;
+    for (const FloorRooms &floor : rooms.floors)
+        for (const Room &room : floor.rooms)
+            kept.push_back({floor.level, room.cells.front(), room.number});
+    return kept;
+}
+
+void applyKeptNumbers(BuildingRooms &rooms, const std::vector<KeptNumber> &kept)
+{
+    // Every old number to its new one, checked in full before anything changes.
+    std::vector<TileGrid> keptAt(rooms.floors.size());
+    for (const KeptNumber &k : kept)
+        if (k.level >= 1 && k.level <= static_cast<int>(keptAt.size()) && TileGrid::inBounds(k.first.x, k.first.y))
+            keptAt[static_cast<std::size_t>(k.level - 1)][k.first.x][k.first.y] = k.number;
+    std::vector<int> newNumber(static_cast<std::size_t>(rooms.largestNumber()) + 1, 0);
+    std::vector<bool> taken(static_cast<std::size_t>(MaxRoomNumber) + 1, false);
+    for (std::size_t f = 0; f < rooms.floors.size(); ++f)
+        for (const Room &room : rooms.floors[f].rooms) {
+            const int number = keptAt[f][room.cells.front().x][room.cells.front().y];
+            if (number == 0)
+                throw std::invalid_argument("room " + std::to_string(room.number) + " of level " +
+                                            std::to_string(rooms.floors[f].level) + " has no kept number");
+            if (number < 1 || number > MaxRoomNumber)
+                throw std::invalid_argument("room number " + std::to_string(number) + " is not 1 to " +
+                                            std::to_string(MaxRoomNumber));
+            if (taken[static_cast<std::size_t>(number)])
+                throw std::invalid_argument("two rooms are numbered " + std::to_string(number));
+            taken[static_cast<std::size_t>(number)] = true;
+            newNumber[static_cast<std::size_t>(room.number)] = number;
+        }
+    const auto renumbered = [&](int number) { return number == 0 ? 0 : newNumber[static_cast<std::size_t>(number)]; };
+    for (FloorRooms &floor : rooms.floors) {
+        for (int x = 0; x < GridSize; ++x)
+            for (int y = 0; y < GridSize; ++y)
+                floor.numbers[x][y] = renumbered(floor.numbers[x][y]);
+        for (Room &room : floor.rooms) {
+            room.number = renumbered(room.number);
+            for (RoomDoor &door : room.doors)
+                door.to = renumbered(door.to);
+            std::sort(room.doors.begin(), room.doors.end(), [](const RoomDoor &a, const RoomDoor &b) {
+                return readsBefore(a.at, b.at) || (a.at == b.at && a.to < b.to);
+            });
+            for (int &other : room.stairOpenTo)
+                other = renumbered(other);
+            std::sort(room.stairOpenTo.begin(), room.stairOpenTo.end());
+            if (room.stairDoor)
+                room.stairDoor->to = renumbered(room.stairDoor->to);
+        }
+        std::sort(floor.rooms.begin(), floor.rooms.end(),
+                  [](const Room &a, const Room &b) { return a.number < b.number; });
+    }
 }
 
 std::uint64_t roomSearchCount() noexcept

@@ -125,6 +125,10 @@ struct BuildingRooms
     [[nodiscard]] const FloorRooms &floor(int level) const;
     /** How many rooms the building has. */
     [[nodiscard]] int count() const noexcept;
+    /** The largest room number: count() unless numbers kept by hand leave gaps. */
+    [[nodiscard]] int largestNumber() const noexcept;
+    /** The room numbered @p number, or null for a number no room has. */
+    [[nodiscard]] const Room *room(int number) const noexcept;
     friend bool operator==(const BuildingRooms &, const BuildingRooms &) = default;
 };
 
@@ -152,6 +156,32 @@ struct BuildingRooms
 
 /** The rooms of @p level alone, numbered from @p firstNumber, as findRooms() numbers them. */
 [[nodiscard]] FloorRooms findFloorRooms(const Building &building, int level, int firstNumber = 1);
+
+/**
+ * A room number given by hand, which edits keep: the room of @p level whose first cell in reading
+ * order is @p first has @p number, whatever order the doors would number it in.
+ */
+struct KeptNumber
+{
+    int level = 1;
+    Cell first;
+    int number = 0;
+    friend bool operator==(const KeptNumber &, const KeptNumber &) = default;
+};
+
+/** The largest room number a building may keep; none comes near it. */
+inline constexpr int MaxRoomNumber = 99'999;
+
+/** Every room of @p rooms as its number is kept: level by level, in the order of the rooms. */
+[[nodiscard]] std::vector<KeptNumber> keptNumbers(const BuildingRooms &rooms);
+
+/**
+ * Numbers every room of @p rooms as @p kept says, and every door, stair and cell with it; each
+ * floor's rooms are then in the order of their numbers. Throws std::invalid_argument, leaving
+ * @p rooms as it was, when a room has no number in @p kept, two rooms share one, or one is out of
+ * 1 to MaxRoomNumber.
+ */
+void applyKeptNumbers(BuildingRooms &rooms, const std::vector<KeptNumber> &kept);
 
 /** How many times findRooms() has run in this process, so tests can see that rooms are found only once. */
 [[nodiscard]] std::uint64_t roomSearchCount() noexcept;

@@ -6,12 +6,14 @@
 #include "generator/rooms.h"
 #include "generator/seedtext.h"
 #include "json.h"
+#include "planedit.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <set>
 
 namespace Plotwright::Document {
 
@@ -457,23 +459,38 @@ public:
         checkEntryAndStair(building, floors);
         building.setFloors(std::move(floors));
 
+        // The rooms first: their numbers say which room every door, window and text belongs to.
+        std::vector<std::vector<ListedRoom>> listed;
+        for (const LevelInput &input : inputs)
+            listed.push_back(readRoomList(*input.object, input.place, building.rooms().floor(input.place.level())));
+        if (plan.origin.changed)
+            keepNumbers(building, listed);
+
         Furnishing furnishing;
         furnishing.kind = m_kind;
         furnishing.secretDoorAmount = m_secrets;
         const BuildingRooms &rooms = building.rooms();
-        plan.roomTexts.resize(static_cast<std::size_t>(rooms.count()));
-        if (m_kind != Kind::None)
-            furnishing.rooms.resize(static_cast<std::size_t>(rooms.count()));
+        const int largest = rooms.largestNumber();
+        if (m_kind != Kind::None) {
+            furnishing.rooms.resize(static_cast<std::size_t>(largest));
+            for (std::size_t n = 0; n < furnishing.rooms.size(); ++n)
+                furnishing.rooms[n].room = static_cast<int>(n) + 1;
+        }
         std::vector<FloorFurnishing> floorFurnishings;
-        for (const LevelInput &input : inputs) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const LevelInput &input = inputs[i];
             const int level = input.place.level();
             FloorFurnishing floor{level, {}, {}};
             floor.secretDoors = readDoors(*input.object, input.place, building, rooms.floor(level));
             floor.windows = readWindows(*input.object, input.place, rooms.floor(level), building.floor(level));
             readLights(*input.object, input.place, level, building.floor(level), plan.lights);
-            readRooms(*input.object, input.place, rooms.floor(level), plan, furnishing);
+            for (const ListedRoom &room : listed[i])
+                readRoom(room, rooms.floor(level), plan, furnishing);
             floorFurnishings.push_back(std::move(floor));
         }
+        // Texts past the last room that has one are not kept, as the editor keeps them.
+        while (!plan.roomTexts.empty() && plan.roomTexts.back() == RoomText{})
+            plan.roomTexts.pop_back();
         const bool anySecret = std::ranges::any_of(
             floorFurnishings, [](const FloorFurnishing &floor) { return !floor.secretDoors.empty(); });
         // Floors are kept as furnishing them gives them: one for every level once anything is laid over the plan.
@@ -514,6 +531,7 @@ private:
                 (place / "code").fail("\"" + origin.code + "\" is not written as a building code is");
         }
         origin.changed = flag(field(object, "changed", place), place / "changed");
+        m_changed = origin.changed;
     }
 
     void readGeneration(Building &building)
@@ -690,18 +708,29 @@ private:
         }
     }
 
-    void readRooms(const JsonValue &object, const Place &levelPlace, const FloorRooms &found, Plan &plan,
-                   Furnishing &furnishing) const
+    /** A room as the file lists it: its number, its first square and where it stands in the file. */
+    struct ListedRoom
+    {
+        const JsonValue *object = nullptr;
+        Place place;
+        int number = 0;
+        Cell first;
+    };
+
+    /** Reads the rooms of a level as far as their squares and numbers, checking that they are exactly the floor's
+     * rooms. */
+    std::vector<ListedRoom> readRoomList(const JsonValue &object, const Place &levelPlace,
+                                         const FloorRooms &found) const
     {
         const Place roomsPlace = levelPlace / "rooms";
         const std::vector<JsonValue> &rooms = list(field(object, "rooms", levelPlace), roomsPlace);
+        std::vector<ListedRoom> listed;
         // Which listed room claims each square, so that two rooms never share one and none is left over.
         TileGrid claimed;
         for (std::size_t r = 0; r < rooms.size(); ++r) {
             const Place place = roomsPlace[r];
             requireKeys(rooms[r], {"number", "name", "purpose", "notes", "cells", "furniture"}, place);
-            const int number =
-                smallInt(field(rooms[r], "number", place), place / "number", 1, std::numeric_limits<int>::max());
+            const int number = smallInt(field(rooms[r], "number", place), place / "number", 1, MaxRoomNumber);
             const Place cellsPlace = place / "cells";
             const std::vector<JsonValue> &runs = list(field(rooms[r], "cells", place), cellsPlace);
             std::vector<Cell> cells;
@@ -740,18 +769,14 @@ private:
                     room->cells, [&](const Cell &cell) { return std::ranges::find(cells, cell) == cells.end(); });
                 cellsPlace.fail("misses " + squareName(*missing) + " of the room it is in");
             }
-            if (number != foundNumber)
+            // A plan changed by hand keeps its own numbers; one that was not is numbered as the doors number it.
+            if (number != foundNumber && !m_changed)
                 (place / "number")
                     .fail(std::to_string(number) +
                           ", but rooms are numbered from the entrance through "
                           "the doors, which makes this room " +
                           std::to_string(foundNumber));
-            RoomText &roomText = plan.roomTexts[static_cast<std::size_t>(number - 1)];
-            roomText.name = text(field(rooms[r], "name", place), place / "name");
-            checkRoomText(roomText.name, place / "name", MaxRoomNameBytes, false);
-            roomText.notes = text(field(rooms[r], "notes", place), place / "notes");
-            checkRoomText(roomText.notes, place / "notes", MaxRoomNotesBytes, true);
-            readFurnishing(rooms[r], place, *room, found, furnishing);
+            listed.push_back({&rooms[r], place, number, room->cells.front()});
         }
         if (rooms.size() != found.rooms.size()) {
             for (const Room &room : found.rooms)
@@ -759,6 +784,40 @@ private:
                     if (claimed[cell.x][cell.y] == 0)
                         roomsPlace.fail(squareName(cell) + " is floor, but in no room");
         }
+        return listed;
+    }
+
+    /** Gives the rooms the numbers the file lists, each used once. */
+    static void keepNumbers(Building &building, const std::vector<std::vector<ListedRoom>> &listed)
+    {
+        std::vector<KeptNumber> numbers;
+        std::set<int> used;
+        for (std::size_t f = 0; f < listed.size(); ++f)
+            for (const ListedRoom &room : listed[f]) {
+                if (!used.insert(room.number).second)
+                    (room.place / "number").fail(std::to_string(room.number) + " is the number of another room too");
+                numbers.push_back({static_cast<int>(f) + 1, room.first, room.number});
+            }
+        building.setRoomNumbers(numbers);
+    }
+
+    /** Reads a listed room's name, notes, purpose and furniture. */
+    void readRoom(const ListedRoom &listed, const FloorRooms &rooms, Plan &plan, Furnishing &furnishing) const
+    {
+        const JsonValue &object = *listed.object;
+        const Place &place = listed.place;
+        const Room &room = *roomNumbered(rooms, rooms.roomAt(listed.first.x, listed.first.y));
+        RoomText roomText;
+        roomText.name = text(field(object, "name", place), place / "name");
+        checkRoomText(roomText.name, place / "name", MaxRoomNameBytes, false);
+        roomText.notes = text(field(object, "notes", place), place / "notes");
+        checkRoomText(roomText.notes, place / "notes", MaxRoomNotesBytes, true);
+        if (roomText != RoomText{}) {
+            if (plan.roomTexts.size() < static_cast<std::size_t>(room.number))
+                plan.roomTexts.resize(static_cast<std::size_t>(room.number));
+            plan.roomTexts[static_cast<std::size_t>(room.number - 1)] = std::move(roomText);
+        }
+        readFurnishing(object, place, room, rooms, furnishing);
     }
 
     static const Room *roomNumbered(const FloorRooms &rooms, int number)
@@ -784,11 +843,19 @@ private:
         furnished.room = room.number;
         const std::string &name = text(purpose, place / "purpose");
         const auto rule = std::ranges::find(m_rules, std::string_view(name), &PurposeRule::name);
-        if (rule == m_rules.end())
+        if (rule != m_rules.end()) {
+            furnished.purpose = rule->name;
+        } else if (m_changed) {
+            // A game master may call a room what they like: one line of text.
+            checkRoomText(name, place / "purpose", MaxRoomNameBytes, false);
+            if (name.empty())
+                (place / "purpose").fail("a furnished room has a purpose");
+            furnished.purpose = keptPurpose(m_kind, name);
+        } else {
             (place / "purpose")
                 .fail("\"" + name + "\" is not a purpose of a building furnished as " +
                       std::string(optionName(m_kind, Vocabulary::Word)));
-        furnished.purpose = rule->name;
+        }
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const Place piecePlace = piecesPlace[i];
             requireKeys(pieces[i], {"piece", "at", "size", "facing"}, piecePlace);
@@ -816,6 +883,7 @@ private:
     }
 
     const JsonValue &m_root;
+    bool m_changed = false;
     std::optional<GenerationOptions> m_coded;
     Kind m_kind = Kind::None;
     std::vector<PurposeRule> m_rules; ///< the purposes of the kind

@@ -1,0 +1,941 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "planedit.h"
+
+#include "generator/doorentry.h"
+#include "generator/tilecodes.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace Plotwright::Document {
+
+using namespace Generator;
+
+namespace {
+
+const FloorRooms &floorOf(const Plan &plan, int level)
+{
+    if (level < 1 || level > plan.floorCount())
+        throw EditRefused("The plan has no level " + std::to_string(level) + ".");
+    return plan.rooms().floor(level);
+}
+
+const Room &roomOf(const Plan &plan, int number)
+{
+    const Room *room = plan.rooms().room(number);
+    if (room == nullptr)
+        throw EditRefused("The plan has no room " + std::to_string(number) + ".");
+    return *room;
+}
+
+TileCode codeAt(const Plan &plan, int level, Cell at)
+{
+    if (at.x < 0 || at.y < 0 || at.x >= plan.building.GridWidth || at.y >= plan.building.GridHeight)
+        return tcOutside;
+    return plan.building.floor(level).cells[at.x][at.y];
+}
+
+bool isStair(const Plan &plan, Cell at)
+{
+    return plan.floorCount() >= 2 && at == plan.building.stair;
+}
+
+/** The furnishing kept with the plan, as a value to change. */
+Furnishing furnishingOf(const Plan &plan)
+{
+    return plan.furnishing();
+}
+
+void ensureFloors(Furnishing &furnishing, int floorCount)
+{
+    if (!furnishing.floors.empty())
+        return;
+    for (int level = 1; level <= floorCount; ++level)
+        furnishing.floors.push_back({level, {}, {}});
+}
+
+/** Cuts @p text to at most @p most bytes without parting a UTF-8 sequence. */
+std::string cutToBytes(std::string text, std::size_t most)
+{
+    if (text.size() <= most)
+        return text;
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+/** The purpose a room that comes of no room is given: the kind's plainest. */
+std::string_view plainPurpose(Kind kind)
+{
+    const std::vector<PurposeRule> rules = purposeRules(kind);
+    const auto storeroom = std::ranges::find(rules, std::string_view("storeroom"), &PurposeRule::name);
+    if (storeroom != rules.end())
+        return storeroom->name;
+    return rules.empty() ? std::string_view() : rules.front().name;
+}
+
+/** The text of room @p number, or an empty one. */
+RoomText textOf(const Plan &plan, int number)
+{
+    return plan.roomText(number);
+}
+
+void setText(std::vector<RoomText> &texts, int number, RoomText text)
+{
+    if (static_cast<std::size_t>(number) > texts.size())
+        texts.resize(static_cast<std::size_t>(number));
+    texts[static_cast<std::size_t>(number - 1)] = std::move(text);
+}
+
+/** Texts past the last room with one are not kept, so that equal plans write equal files. */
+void trimTexts(std::vector<RoomText> &texts, int largestNumber)
+{
+    if (texts.size() > static_cast<std::size_t>(largestNumber))
+        texts.resize(static_cast<std::size_t>(largestNumber));
+}
+
+/**
+ * The plan @p before becomes once its floors are @p floors and its main entry @p entry: rooms found
+ * again, each old room's number, text, purpose and furniture going to the room that keeps most of
+ * its squares (a merged room keeps the larger share's, with the other's notes after its own), new
+ * rooms numbered with the lowest numbers free, and pieces, windows, secret doors and lights no
+ * longer standing where they can be dropped. @p furnishing is the furnishing to carry over.
+ */
+Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::optional<Cell> entry, Furnishing furnishing)
+{
+    Edited edited;
+    Plan &plan = edited.plan;
+    plan.lights = before.lights;
+    plan.origin = before.origin;
+    plan.origin.changed = true;
+    Building &building = plan.building;
+    building = before.building;
+    building.entry = entry;
+    building.setFloors(std::move(floors));
+    // A copy: numbering the rooms below makes the building find them afresh.
+    const BuildingRooms found = building.rooms();
+    const BuildingRooms &old = before.rooms();
+
+    // Which old room each new room comes of, and which number it takes.
+    struct Origins
+    {
+        std::map<int, int> shares; ///< old number to the squares it gives
+        int number = 0;
+        std::vector<int> merged; ///< old rooms it takes in besides its own, by number
+        int source = 0;          ///< the old room giving most, for a room with no number of its own
+    };
+    std::vector<std::vector<Origins>> origins(found.floors.size());
+    std::set<int> used;
+    for (std::size_t f = 0; f < found.floors.size(); ++f) {
+        const FloorRooms &newFloor = found.floors[f];
+        const FloorRooms &oldFloor = old.floors[f];
+        origins[f].resize(newFloor.rooms.size());
+        std::map<int, std::pair<std::size_t, int>> heirOf; // old number to (new room index, squares)
+        for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
+            for (const Cell &cell : newFloor.rooms[r].cells)
+                if (const int o = oldFloor.roomAt(cell.x, cell.y); o != 0)
+                    ++origins[f][r].shares[o];
+            for (const auto &[o, squares] : origins[f][r].shares) {
+                const auto known = heirOf.find(o);
+                if (known == heirOf.end() || squares > known->second.second)
+                    heirOf[o] = {r, squares};
+            }
+        }
+        std::vector<std::vector<int>> claims(newFloor.rooms.size());
+        for (const auto &[o, heir] : heirOf)
+            claims[heir.first].push_back(o);
+        for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
+            Origins &room = origins[f][r];
+            for (const auto &[o, squares] : room.shares)
+                if (room.source == 0 || squares > room.shares[room.source])
+                    room.source = o;
+            if (claims[r].empty())
+                continue;
+            const int kept = *std::ranges::max_element(claims[r], [&](int a, int b) {
+                return room.shares[a] < room.shares[b] || (room.shares[a] == room.shares[b] && a > b);
+            });
+            room.number = kept;
+            used.insert(kept);
+            for (const int o : claims[r])
+                if (o != kept)
+                    room.merged.push_back(o);
+        }
+    }
+    int nextFree = 1;
+    std::vector<KeptNumber> numbers;
+    for (std::size_t f = 0; f < found.floors.size(); ++f)
+        for (std::size_t r = 0; r < found.floors[f].rooms.size(); ++r) {
+            Origins &room = origins[f][r];
+            if (room.number == 0) {
+                while (used.contains(nextFree))
+                    ++nextFree;
+                room.number = nextFree;
+                used.insert(nextFree);
+            }
+            numbers.push_back({found.floors[f].level, found.floors[f].rooms[r].cells.front(), room.number});
+        }
+    building.setRoomNumbers(numbers);
+    const BuildingRooms &rooms = building.rooms();
+    const int largest = rooms.largestNumber();
+
+    // Texts and purposes follow the numbers; furniture follows the squares it stands on.
+    std::vector<RoomText> texts;
+    Furnishing carried;
+    carried.kind = furnishing.kind;
+    carried.secretDoorAmount = furnishing.secretDoorAmount;
+    if (furnishing.furnished()) {
+        carried.rooms.resize(static_cast<std::size_t>(largest));
+        for (std::size_t n = 0; n < carried.rooms.size(); ++n)
+            carried.rooms[n].room = static_cast<int>(n) + 1;
+    }
+    int dropped = 0;
+    const auto oldRoom = [&](int number) -> const RoomFurnishing * {
+        return furnishing.furnished() && number >= 1 && static_cast<std::size_t>(number) <= furnishing.rooms.size()
+                   ? &furnishing.rooms[static_cast<std::size_t>(number - 1)]
+                   : nullptr;
+    };
+    for (std::size_t f = 0; f < rooms.floors.size(); ++f) {
+        const FloorRooms &floorRooms = rooms.floors[f];
+        for (std::size_t r = 0; r < found.floors[f].rooms.size(); ++r) {
+            const Origins &room = origins[f][r];
+            // A number taken from an old room is one of the rooms it comes of; a free one never is.
+            const bool ownNumber = room.shares.contains(room.number);
+            RoomText text;
+            if (ownNumber) {
+                text = textOf(before, room.number);
+                for (const int other : room.merged) {
+                    const RoomText &more = before.roomText(other);
+                    if (more.notes.empty())
+                        continue;
+                    const std::string joined = text.notes.empty() ? more.notes : text.notes + "\n\n" + more.notes;
+                    text.notes = cutToBytes(joined, MaxRoomNotesBytes);
+                }
+            }
+            if (!text.name.empty() || !text.notes.empty())
+                setText(texts, room.number, std::move(text));
+            if (!furnishing.furnished())
+                continue;
+            RoomFurnishing &target = carried.rooms[static_cast<std::size_t>(room.number - 1)];
+            if (ownNumber && oldRoom(room.number) != nullptr)
+                target.purpose = oldRoom(room.number)->purpose;
+            else if (const RoomFurnishing *source = oldRoom(room.source); source != nullptr)
+                target.purpose = source->purpose;
+            else
+                target.purpose = plainPurpose(furnishing.kind);
+        }
+        if (!furnishing.furnished())
+            continue;
+        // Every piece of the level's old rooms, in the order of their numbers, goes where it now stands.
+        for (const Room &was : old.floors[f].rooms) {
+            const RoomFurnishing *from = oldRoom(was.number);
+            if (from == nullptr)
+                continue;
+            for (const PlacedPiece &piece : from->pieces) {
+                const int to = floorRooms.roomAt(piece.at.x, piece.at.y);
+                bool stands = to != 0;
+                for (int y = piece.at.y; stands && y < piece.at.y + piece.height; ++y)
+                    for (int x = piece.at.x; stands && x < piece.at.x + piece.width; ++x)
+                        stands = floorRooms.roomAt(x, y) == to;
+                if (!stands) {
+                    ++dropped;
+                    continue;
+                }
+                carried.rooms[static_cast<std::size_t>(to - 1)].pieces.push_back(piece);
+            }
+        }
+    }
+    // Pieces keep the order of the rooms they came from, rugs first as ever.
+    if (furnishing.furnished())
+        for (RoomFurnishing &room : carried.rooms)
+            std::ranges::stable_sort(room.pieces, [](const PlacedPiece &a, const PlacedPiece &b) {
+                return isWalkable(a.piece) && !isWalkable(b.piece);
+            });
+    if (!furnishing.floors.empty()) {
+        ensureFloors(carried, building.floorCount());
+        for (std::size_t f = 0; f < carried.floors.size(); ++f) {
+            const int level = static_cast<int>(f) + 1;
+            const TileGrid &cells = building.floor(level).cells;
+            const FloorRooms &floorRooms = rooms.floor(level);
+            const FloorFurnishing &was = furnishing.floors[f];
+            for (Window window : was.windows) {
+                static constexpr int InwardX[4] = {0, -1, 0, 1};
+                static constexpr int InwardY[4] = {1, 0, -1, 0};
+                const auto s = static_cast<std::size_t>(window.side);
+                window.room = floorRooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]);
+                if (window.room != 0 && cells[window.at.x][window.at.y] == tcExtWall)
+                    carried.floors[f].windows.push_back(window);
+            }
+            for (const Cell &door : was.secretDoors)
+                if (isDoor(cells[door.x][door.y]))
+                    carried.floors[f].secretDoors.push_back(door);
+        }
+    }
+    building.setFurnishing(std::move(carried));
+    std::erase_if(plan.lights, [&](const Light &light) {
+        return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
+    });
+    trimTexts(texts, largest);
+    plan.roomTexts = std::move(texts);
+    if (dropped > 0)
+        edited.note = std::to_string(dropped) + (dropped == 1 ? " piece removed" : " pieces removed");
+    return edited;
+}
+
+Plan withFurnishing(const Plan &before, Furnishing furnishing)
+{
+    Plan plan = before;
+    plan.building.setFurnishing(std::move(furnishing));
+    plan.origin.changed = true;
+    return plan;
+}
+
+std::vector<BuildingFloor> floorsOf(const Plan &plan)
+{
+    return plan.building.floors();
+}
+
+/** The side of the room an outer wall square at @p at is on, and the room's square inside it. */
+std::optional<std::pair<RoomSide, Cell>> insideOf(const Plan &plan, int level, Cell at)
+{
+    std::optional<std::pair<RoomSide, Cell>> inside;
+    for (int step = 0; step < 4; ++step) {
+        const Cell next{at.x + StepX[step], at.y + StepY[step]};
+        if (!isFloor(codeAt(plan, level, next)))
+            continue;
+        if (inside)
+            return std::nullopt; // floor on two sides: not an outer wall
+        // The wall lies on the room's side opposite the step into it.
+        inside = std::pair{sideOfStep(oppositeStep(step)), next};
+    }
+    return inside;
+}
+
+/** Whether @p at is a straight stretch of outline: outline on both sides along it. */
+bool straightOutline(const Plan &plan, int level, Cell at, RoomSide side)
+{
+    const bool across = side == RoomSide::North || side == RoomSide::South;
+    const Cell a = across ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
+    const Cell b = across ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
+    const auto outline = [&](Cell c) {
+        const TileCode code = codeAt(plan, level, c);
+        return code == tcExtWall || code == tcEntrance;
+    };
+    return outline(a) && outline(b);
+}
+
+void requireFurnished(const Plan &plan)
+{
+    if (!plan.furnishing().furnished())
+        throw EditRefused("A plan furnished as none has no furniture or windows.");
+}
+
+RoomFurnishing &furnishedRoom(Furnishing &furnishing, int number)
+{
+    if (number < 1 || static_cast<std::size_t>(number) > furnishing.rooms.size())
+        throw EditRefused("The plan has no room " + std::to_string(number) + ".");
+    return furnishing.rooms[static_cast<std::size_t>(number - 1)];
+}
+
+} // namespace
+
+std::string_view keptPurpose(Kind kind, std::string_view purpose)
+{
+    for (const PurposeRule &rule : purposeRules(kind))
+        if (rule.name == purpose)
+            return rule.name;
+    // A purpose of the game master's own lives as long as the program: rooms keep it by view.
+    static std::mutex guard;
+    static std::set<std::string, std::less<>> own;
+    const std::lock_guard lock(guard);
+    const auto found = own.find(purpose);
+    return found != own.end() ? std::string_view(*found) : std::string_view(*own.emplace(purpose).first);
+}
+
+bool hasNoWayIn(const Room &room) noexcept
+{
+    return room.doors.empty() && room.entrances.empty() && !room.stair;
+}
+
+std::optional<std::pair<int, std::size_t>> pieceAt(const Plan &plan, int level, Cell at)
+{
+    const Furnishing &furnishing = plan.furnishing();
+    if (!furnishing.furnished() || level < 1 || level > plan.floorCount())
+        return std::nullopt;
+    const int number = plan.rooms().floor(level).roomAt(at.x, at.y);
+    if (number == 0 || static_cast<std::size_t>(number) > furnishing.rooms.size())
+        return std::nullopt;
+    const std::vector<PlacedPiece> &pieces = furnishing.room(number).pieces;
+    // The piece on top: the last placed, so a rug under a table gives the table.
+    for (std::size_t i = pieces.size(); i-- > 0;)
+        if (pieces[i].covers(at.x, at.y))
+            return std::pair{number, i};
+    return std::nullopt;
+}
+
+namespace Edit {
+
+Plan renameRoom(const Plan &plan, int number, std::string name)
+{
+    roomOf(plan, number);
+    if (name.find('\n') != std::string::npos)
+        throw EditRefused("A room's name is one line.");
+    Plan edited = plan;
+    RoomText text = plan.roomText(number);
+    text.name = cutToBytes(std::move(name), MaxRoomNameBytes);
+    setText(edited.roomTexts, number, std::move(text));
+    trimTexts(edited.roomTexts, plan.rooms().largestNumber());
+    edited.origin.changed = true;
+    return edited;
+}
+
+Plan setRoomNotes(const Plan &plan, int number, std::string notes)
+{
+    roomOf(plan, number);
+    Plan edited = plan;
+    RoomText text = plan.roomText(number);
+    text.notes = cutToBytes(std::move(notes), MaxRoomNotesBytes);
+    setText(edited.roomTexts, number, std::move(text));
+    trimTexts(edited.roomTexts, plan.rooms().largestNumber());
+    edited.origin.changed = true;
+    return edited;
+}
+
+Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)
+{
+    roomOf(plan, number);
+    requireFurnished(plan);
+    if (purpose.empty())
+        throw EditRefused("A furnished room has a purpose.");
+    if (purpose.find('\n') != std::string_view::npos)
+        throw EditRefused("A purpose is one line.");
+    if (purpose.size() > MaxRoomNameBytes)
+        throw EditRefused("A purpose is at most " + std::to_string(MaxRoomNameBytes) + " bytes.");
+    Furnishing furnishing = furnishingOf(plan);
+    furnishedRoom(furnishing, number).purpose = keptPurpose(furnishing.kind, purpose);
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
+{
+    floorOf(plan, level);
+    if (isStair(plan, at))
+        return "The stairs stay where they are.";
+    const TileCode code = codeAt(plan, level, at);
+    if (isDoor(code))
+        return "A door is already there.";
+    if (code != tcIntWall)
+        return "A door goes in an interior wall.";
+    const bool leftRight =
+        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
+    const bool upDown =
+        isFloor(codeAt(plan, level, {at.x, at.y - 1})) && isFloor(codeAt(plan, level, {at.x, at.y + 1}));
+    if (!leftRight && !upDown)
+        return "A door goes in a wall between two floor squares.";
+    return std::nullopt;
+}
+
+namespace {
+
+/** The door line for a door at @p at of @p level, which whyNoDoor() has allowed. */
+std::pair<std::string, TileCode> doorFor(const Plan &plan, int level, Cell at)
+{
+    const bool leftRight =
+        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
+    const TileCode code = leftRight ? tcDoorV : tcDoorH;
+    return {makeDoorEntry(at.x, at.y, leftRight ? DoorKindUpDown : DoorKindAcross), code};
+}
+
+std::vector<std::string>::iterator doorLine(std::vector<std::string> &doors, Cell at)
+{
+    return std::ranges::find_if(doors, [&](const std::string &line) {
+        const DoorEntryCell door = readDoorEntry(line);
+        return door.x == at.x && door.y == at.y;
+    });
+}
+
+void requireDoor(const Plan &plan, int level, Cell at)
+{
+    floorOf(plan, level);
+    if (!isDoor(codeAt(plan, level, at)))
+        throw EditRefused("There is no door there.");
+}
+
+Edited settleFloors(const Plan &plan, std::vector<BuildingFloor> floors, std::optional<Cell> entry)
+{
+    return settle(plan, std::move(floors), entry, furnishingOf(plan));
+}
+
+} // namespace
+
+Plan addDoor(const Plan &plan, int level, Cell at)
+{
+    if (const auto why = whyNoDoor(plan, level, at))
+        throw EditRefused(*why);
+    std::vector<BuildingFloor> floors = floorsOf(plan);
+    BuildingFloor &floor = floors[static_cast<std::size_t>(level - 1)];
+    const auto [line, code] = doorFor(plan, level, at);
+    floor.cells[at.x][at.y] = code;
+    floor.doors.push_back(line);
+    return settleFloors(plan, std::move(floors), plan.building.entry).plan;
+}
+
+Plan removeDoor(const Plan &plan, int level, Cell at)
+{
+    requireDoor(plan, level, at);
+    std::vector<BuildingFloor> floors = floorsOf(plan);
+    BuildingFloor &floor = floors[static_cast<std::size_t>(level - 1)];
+    floor.cells[at.x][at.y] = tcIntWall;
+    if (const auto line = doorLine(floor.doors, at); line != floor.doors.end())
+        floor.doors.erase(line);
+    return settleFloors(plan, std::move(floors), plan.building.entry).plan;
+}
+
+Plan moveDoor(const Plan &plan, int level, Cell from, Cell to)
+{
+    requireDoor(plan, level, from);
+    if (from == to)
+        throw EditRefused("The door is already there.");
+    // The square it leaves is wall again before the new one is judged, so it may slide along its wall.
+    std::vector<BuildingFloor> floors = floorsOf(plan);
+    BuildingFloor &floor = floors[static_cast<std::size_t>(level - 1)];
+    floor.cells[from.x][from.y] = tcIntWall;
+    Plan without = plan;
+    without.building.setFloors(floors);
+    if (const auto why = whyNoDoor(without, level, to))
+        throw EditRefused(*why);
+    const auto [line, code] = doorFor(without, level, to);
+    floor.cells[to.x][to.y] = code;
+    if (const auto old = doorLine(floor.doors, from); old != floor.doors.end())
+        *old = line;
+    else
+        floor.doors.push_back(line);
+    Furnishing furnishing = furnishingOf(plan);
+    if (!furnishing.floors.empty()) {
+        std::vector<Cell> &secret = furnishing.floors[static_cast<std::size_t>(level - 1)].secretDoors;
+        if (const auto found = std::ranges::find(secret, from); found != secret.end()) {
+            *found = to;
+            std::ranges::sort(secret, readsBefore);
+        }
+    }
+    return settle(plan, std::move(floors), plan.building.entry, std::move(furnishing)).plan;
+}
+
+Plan setDoorSecret(const Plan &plan, int level, Cell at, bool secret)
+{
+    requireDoor(plan, level, at);
+    Furnishing furnishing = furnishingOf(plan);
+    ensureFloors(furnishing, plan.floorCount());
+    std::vector<Cell> &secrets = furnishing.floors[static_cast<std::size_t>(level - 1)].secretDoors;
+    const auto found = std::ranges::find(secrets, at);
+    if (secret == (found != secrets.end()))
+        throw EditRefused(secret ? "The door is already secret." : "The door is not secret.");
+    if (secret) {
+        secrets.push_back(at);
+        std::ranges::sort(secrets, readsBefore);
+    } else {
+        secrets.erase(found);
+    }
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+Plan moveEntrance(const Plan &plan, Cell from, Cell to)
+{
+    if (codeAt(plan, 1, from) != tcEntrance)
+        throw EditRefused("There is no entrance there.");
+    if (from == to)
+        throw EditRefused("The entrance is already there.");
+    if (codeAt(plan, 1, to) != tcExtWall)
+        throw EditRefused("An entrance goes in the outer wall.");
+    const auto inside = insideOf(plan, 1, to);
+    if (!inside || !straightOutline(plan, 1, to, inside->first))
+        throw EditRefused("An entrance goes in a straight stretch of outer wall beside a room.");
+    std::vector<BuildingFloor> floors = floorsOf(plan);
+    for (BuildingFloor &floor : floors)
+        if (floor.cells[from.x][from.y] == tcEntrance && floor.cells[to.x][to.y] == tcExtWall) {
+            floor.cells[from.x][from.y] = tcExtWall;
+            floor.cells[to.x][to.y] = tcEntrance;
+        }
+    // The main entrance takes the square inside it along; the others have none of their own.
+    std::optional<Cell> entry = plan.building.entry;
+    const auto wasMain = insideOf(plan, 1, from);
+    if (entry && wasMain && wasMain->second == *entry)
+        entry = inside->second;
+    Furnishing furnishing = furnishingOf(plan);
+    for (FloorFurnishing &floor : furnishing.floors)
+        std::erase_if(floor.windows, [&](const Window &window) { return window.at == to; });
+    return settle(plan, std::move(floors), entry, std::move(furnishing)).plan;
+}
+
+Edited strokeWalls(const Plan &plan, int level, std::span<const Cell> squares, WallStroke stroke)
+{
+    floorOf(plan, level);
+    std::vector<BuildingFloor> floors = floorsOf(plan);
+    TileGrid &cells = floors[static_cast<std::size_t>(level - 1)].cells;
+    int changed = 0;
+    for (const Cell &at : squares) {
+        if (at.x < 1 || at.y < 1 || at.x >= plan.building.GridWidth - 1 || at.y >= plan.building.GridHeight - 1)
+            continue;
+        // The stairs and the square inside the main entrance stay floor: the plan is read from them.
+        if (isStair(plan, at) || (level == 1 && plan.building.entry == at))
+            continue;
+        TileCode &code = cells[at.x][at.y];
+        if (stroke == WallStroke::Paint && isFloor(code)) {
+            code = tcIntWall;
+            ++changed;
+        } else if (stroke == WallStroke::Erase && code == tcIntWall) {
+            code = tcFloor;
+            ++changed;
+        }
+    }
+    if (changed == 0)
+        throw EditRefused(stroke == WallStroke::Paint ? "Walls are painted on floor, never on the stairs or the entry."
+                                                      : "Only interior walls can be erased.");
+    return settle(plan, std::move(floors), plan.building.entry, furnishingOf(plan));
+}
+
+std::optional<std::string> whyNoPiece(const Plan &plan, int level, const PlacedPiece &piece, int room,
+                                      std::optional<std::size_t> ignoring)
+{
+    const FloorRooms &floor = floorOf(plan, level);
+    if (piece.width < 1 || piece.height < 1 || piece.width > 2 || piece.height > 2)
+        return "A piece covers one square to two by two.";
+    const int standsIn = floor.roomAt(piece.at.x, piece.at.y);
+    for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
+        for (int x = piece.at.x; x < piece.at.x + piece.width; ++x) {
+            const Cell at{x, y};
+            const TileCode code = codeAt(plan, level, at);
+            if (isDoor(code))
+                return "A piece cannot stand on a door.";
+            if (code == tcEntrance)
+                return "A piece cannot stand on an entrance.";
+            if (isStair(plan, at))
+                return "A piece cannot stand on the stairs.";
+            if (!isFloor(code))
+                return "A piece stands on floor.";
+            if (floor.roomAt(x, y) != standsIn)
+                return "A piece stands in one room.";
+        }
+    const Furnishing &furnishing = plan.furnishing();
+    if (standsIn >= 1 && static_cast<std::size_t>(standsIn) <= furnishing.rooms.size()) {
+        const std::vector<PlacedPiece> &pieces = furnishing.room(standsIn).pieces;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (standsIn == room && ignoring == i)
+                continue;
+            const PlacedPiece &other = pieces[i];
+            // A rug lies under furniture; only two pieces of the same sort clash.
+            if (isWalkable(other.piece) != isWalkable(piece.piece))
+                continue;
+            const bool apart = other.at.x >= piece.at.x + piece.width || piece.at.x >= other.at.x + other.width ||
+                               other.at.y >= piece.at.y + piece.height || piece.at.y >= other.at.y + other.height;
+            if (!apart)
+                return "Another piece stands there.";
+        }
+    }
+    return std::nullopt;
+}
+
+Plan addPiece(const Plan &plan, int level, PlacedPiece piece)
+{
+    requireFurnished(plan);
+    if (const auto why = whyNoPiece(plan, level, piece))
+        throw EditRefused(*why);
+    Furnishing furnishing = furnishingOf(plan);
+    const int number = plan.rooms().floor(level).roomAt(piece.at.x, piece.at.y);
+    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
+    // Rugs lie under everything else, so they go before the first piece that is not one.
+    if (isWalkable(piece.piece))
+        pieces.insert(std::ranges::find_if(pieces, [](const PlacedPiece &p) { return !isWalkable(p.piece); }), piece);
+    else
+        pieces.push_back(piece);
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+Plan movePiece(const Plan &plan, int number, std::size_t index, Cell to)
+{
+    requireFurnished(plan);
+    Furnishing furnishing = furnishingOf(plan);
+    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
+    if (index >= pieces.size())
+        throw EditRefused("Room " + std::to_string(number) + " has no such piece.");
+    const int level = roomOf(plan, number).level;
+    PlacedPiece moved = pieces[index];
+    if (moved.at == to)
+        throw EditRefused("The piece is already there.");
+    moved.at = to;
+    if (const auto why = whyNoPiece(plan, level, moved, number, index))
+        throw EditRefused(*why);
+    const int target = plan.rooms().floor(level).roomAt(to.x, to.y);
+    if (target == number) {
+        pieces[index] = moved;
+    } else {
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(index));
+        furnishedRoom(furnishing, target).pieces.push_back(moved);
+    }
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+Plan turnPiece(const Plan &plan, int number, std::size_t index)
+{
+    requireFurnished(plan);
+    Furnishing furnishing = furnishingOf(plan);
+    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
+    if (index >= pieces.size())
+        throw EditRefused("Room " + std::to_string(number) + " has no such piece.");
+    PlacedPiece turned = pieces[index];
+    std::swap(turned.width, turned.height);
+    turned.facing = static_cast<RoomSide>((static_cast<int>(turned.facing) + 1) % 4);
+    if (const auto why = whyNoPiece(plan, roomOf(plan, number).level, turned, number, index))
+        throw EditRefused("It cannot turn there: " + *why);
+    pieces[index] = turned;
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+Plan removePiece(const Plan &plan, int number, std::size_t index)
+{
+    requireFurnished(plan);
+    Furnishing furnishing = furnishingOf(plan);
+    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
+    if (index >= pieces.size())
+        throw EditRefused("Room " + std::to_string(number) + " has no such piece.");
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(index));
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+std::optional<std::string> whyNoWindow(const Plan &plan, int level, Cell at)
+{
+    floorOf(plan, level);
+    if (!plan.furnishing().furnished())
+        return "A plan furnished as none has no windows.";
+    if (codeAt(plan, level, at) != tcExtWall)
+        return "A window goes in the outer wall.";
+    const auto inside = insideOf(plan, level, at);
+    if (!inside || !straightOutline(plan, level, at, inside->first))
+        return "A window goes in a straight stretch of outer wall beside a room.";
+    for (const Window &window : plan.furnishing().windows(level))
+        if (window.at == at)
+            return "A window is already there.";
+    return std::nullopt;
+}
+
+Plan addWindow(const Plan &plan, int level, Cell at)
+{
+    if (const auto why = whyNoWindow(plan, level, at))
+        throw EditRefused(*why);
+    const auto inside = insideOf(plan, level, at);
+    Furnishing furnishing = furnishingOf(plan);
+    ensureFloors(furnishing, plan.floorCount());
+    std::vector<Window> &windows = furnishing.floors[static_cast<std::size_t>(level - 1)].windows;
+    const int room = plan.rooms().floor(level).roomAt(inside->second.x, inside->second.y);
+    windows.push_back({at, inside->first, room});
+    std::ranges::stable_sort(windows, [](const Window &a, const Window &b) { return readsBefore(a.at, b.at); });
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+Plan removeWindow(const Plan &plan, int level, Cell at)
+{
+    floorOf(plan, level);
+    Furnishing furnishing = furnishingOf(plan);
+    if (furnishing.floors.empty())
+        throw EditRefused("There is no window there.");
+    std::vector<Window> &windows = furnishing.floors[static_cast<std::size_t>(level - 1)].windows;
+    if (std::erase_if(windows, [&](const Window &window) { return window.at == at; }) == 0)
+        throw EditRefused("There is no window there.");
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+Plan renumberRooms(const Plan &plan)
+{
+    if (!plan.building.hasKeptRoomNumbers())
+        throw EditRefused("The rooms are already numbered in order.");
+    Plan edited = plan;
+    edited.building.forgetRoomNumbers();
+    const BuildingRooms &was = plan.rooms();
+    const BuildingRooms &now = edited.rooms();
+    std::vector<int> newNumber(static_cast<std::size_t>(was.largestNumber()) + 1, 0);
+    for (std::size_t f = 0; f < now.floors.size(); ++f)
+        for (const Room &room : now.floors[f].rooms)
+            newNumber[static_cast<std::size_t>(was.floors[f].roomAt(room.cells.front().x, room.cells.front().y))] =
+                room.number;
+    std::vector<RoomText> texts;
+    for (std::size_t n = 1; n < newNumber.size(); ++n)
+        if (newNumber[n] != 0)
+            if (const RoomText &text = plan.roomText(static_cast<int>(n)); text != RoomText{})
+                setText(texts, newNumber[n], text);
+    edited.roomTexts = std::move(texts);
+    Furnishing furnishing = furnishingOf(plan);
+    if (furnishing.furnished()) {
+        std::vector<RoomFurnishing> rooms(static_cast<std::size_t>(now.largestNumber()));
+        for (std::size_t n = 1; n < newNumber.size(); ++n)
+            if (newNumber[n] != 0 && n <= furnishing.rooms.size()) {
+                rooms[static_cast<std::size_t>(newNumber[n] - 1)] = furnishing.rooms[n - 1];
+                rooms[static_cast<std::size_t>(newNumber[n] - 1)].room = newNumber[n];
+            }
+        furnishing.rooms = std::move(rooms);
+    }
+    for (FloorFurnishing &floor : furnishing.floors)
+        for (Window &window : floor.windows)
+            window.room = newNumber[static_cast<std::size_t>(window.room)];
+    edited.building.setFurnishing(std::move(furnishing));
+    edited.origin.changed = true;
+    return edited;
+}
+
+Plan refurnishRoom(const Plan &plan, int number, std::vector<PlacedPiece> pieces, std::vector<Window> windows)
+{
+    requireFurnished(plan);
+    const Room &room = roomOf(plan, number);
+    Furnishing furnishing = furnishingOf(plan);
+    furnishedRoom(furnishing, number).pieces = std::move(pieces);
+    ensureFloors(furnishing, plan.floorCount());
+    std::vector<Window> &kept = furnishing.floors[static_cast<std::size_t>(room.level - 1)].windows;
+    std::erase_if(kept, [&](const Window &window) { return window.room == number; });
+    kept.insert(kept.end(), windows.begin(), windows.end());
+    std::ranges::stable_sort(kept, [](const Window &a, const Window &b) { return readsBefore(a.at, b.at); });
+    return withFurnishing(plan, std::move(furnishing));
+}
+
+} // namespace Edit
+
+std::size_t PlanChange::bytes() const
+{
+    std::size_t total = sizeof(PlanChange) + squares.size() * sizeof(Square);
+    for (const auto &d : doors)
+        total += sizeof(d) + (d.before.size() + d.after.size()) * (sizeof(std::string) + 16);
+    if (numbers)
+        total += (numbers->before.size() + numbers->after.size()) * sizeof(KeptNumber);
+    for (const auto &r : rooms)
+        total += sizeof(r) + (r.before.pieces.size() + r.after.pieces.size()) * sizeof(PlacedPiece);
+    for (const auto &f : floors)
+        total += sizeof(f) + (f.before.windows.size() + f.after.windows.size()) * sizeof(Window) +
+                 (f.before.secretDoors.size() + f.after.secretDoors.size()) * sizeof(Cell);
+    for (const auto &t : texts)
+        total += sizeof(t) + t.before.name.capacity() + t.before.notes.capacity() + t.after.name.capacity() +
+                 t.after.notes.capacity();
+    if (lights)
+        total += (lights->before.size() + lights->after.size()) * sizeof(Light);
+    if (origin)
+        total += origin->before.code.capacity() + origin->after.code.capacity();
+    return total;
+}
+
+PlanChange planChange(const Plan &before, const Plan &after)
+{
+    PlanChange change;
+    const Building &a = before.building;
+    const Building &b = after.building;
+    bool floorsChanged = false;
+    for (int level = 1; level <= a.floorCount(); ++level) {
+        const BuildingFloor &fa = a.floor(level);
+        const BuildingFloor &fb = b.floor(level);
+        if (&fa == &fb)
+            continue;
+        for (int x = 0; x < a.GridWidth; ++x)
+            for (int y = 0; y < a.GridHeight; ++y)
+                if (fa.cells[x][y] != fb.cells[x][y]) {
+                    change.squares.push_back({level, {x, y}, fa.cells[x][y], fb.cells[x][y]});
+                    floorsChanged = true;
+                }
+        if (fa.doors != fb.doors) {
+            change.doors.push_back({level, fa.doors, fb.doors});
+            floorsChanged = true;
+        }
+    }
+    if (a.entry != b.entry) {
+        change.entry = {{a.entry, b.entry}};
+        floorsChanged = true;
+    }
+    // The floors are set again whenever they change, which forgets the numbers: keep both then.
+    if (floorsChanged || a.hasKeptRoomNumbers() != b.hasKeptRoomNumbers() ||
+        (a.hasKeptRoomNumbers() && keptNumbers(a.rooms()) != keptNumbers(b.rooms())))
+        change.numbers = {{a.hasKeptRoomNumbers() ? keptNumbers(a.rooms()) : std::vector<KeptNumber>{},
+                           b.hasKeptRoomNumbers() ? keptNumbers(b.rooms()) : std::vector<KeptNumber>{}}};
+
+    const Furnishing &fa = before.furnishing();
+    const Furnishing &fb = after.furnishing();
+    if (&fa != &fb) {
+        if (fa.rooms.size() != fb.rooms.size())
+            change.furnishedRooms = {{fa.rooms.size(), fb.rooms.size()}};
+        for (std::size_t n = 0; n < std::max(fa.rooms.size(), fb.rooms.size()); ++n) {
+            const RoomFurnishing ra = n < fa.rooms.size() ? fa.rooms[n] : RoomFurnishing{};
+            const RoomFurnishing rb = n < fb.rooms.size() ? fb.rooms[n] : RoomFurnishing{};
+            if (ra != rb)
+                change.rooms.push_back({static_cast<int>(n) + 1, ra, rb});
+        }
+        if (fa.floors.size() != fb.floors.size())
+            change.furnishedFloors = {{fa.floors.size(), fb.floors.size()}};
+        for (std::size_t f = 0; f < std::max(fa.floors.size(), fb.floors.size()); ++f) {
+            const FloorFurnishing la =
+                f < fa.floors.size() ? fa.floors[f] : FloorFurnishing{static_cast<int>(f) + 1, {}, {}};
+            const FloorFurnishing lb =
+                f < fb.floors.size() ? fb.floors[f] : FloorFurnishing{static_cast<int>(f) + 1, {}, {}};
+            if (la != lb)
+                change.floors.push_back({static_cast<int>(f) + 1, la, lb});
+        }
+    }
+    if (before.roomTexts.size() != after.roomTexts.size())
+        change.textCount = {{before.roomTexts.size(), after.roomTexts.size()}};
+    for (std::size_t n = 1; n <= std::max(before.roomTexts.size(), after.roomTexts.size()); ++n) {
+        const RoomText &ta = before.roomText(static_cast<int>(n));
+        const RoomText &tb = after.roomText(static_cast<int>(n));
+        if (ta != tb)
+            change.texts.push_back({static_cast<int>(n), ta, tb});
+    }
+    if (before.lights != after.lights)
+        change.lights = {{before.lights, after.lights}};
+    if (before.origin != after.origin)
+        change.origin = {{before.origin, after.origin}};
+    return change;
+}
+
+void applyChange(Plan &plan, const PlanChange &change, bool forward)
+{
+    const auto pick = [forward](const auto &both) -> const auto &
+    {
+        return forward ? both.after : both.before;
+    };
+    Furnishing furnishing = plan.furnishing();
+    if (!change.squares.empty() || !change.doors.empty() || change.entry || change.numbers) {
+        std::vector<BuildingFloor> floors = plan.building.floors();
+        for (const PlanChange::Square &square : change.squares)
+            floors[static_cast<std::size_t>(square.level - 1)].cells[square.at.x][square.at.y] =
+                forward ? square.after : square.before;
+        for (const auto &doors : change.doors)
+            floors[static_cast<std::size_t>(doors.number - 1)].doors = pick(doors);
+        if (change.entry)
+            plan.building.entry = pick(*change.entry);
+        if (!change.squares.empty() || !change.doors.empty() || change.entry)
+            plan.building.setFloors(std::move(floors));
+        if (change.numbers) {
+            if (pick(*change.numbers).empty())
+                plan.building.forgetRoomNumbers();
+            else
+                plan.building.setRoomNumbers(pick(*change.numbers));
+        }
+    }
+    if (change.furnishedRooms)
+        furnishing.rooms.resize(pick(*change.furnishedRooms));
+    for (const auto &room : change.rooms)
+        furnishing.rooms[static_cast<std::size_t>(room.number - 1)] = pick(room);
+    if (change.furnishedFloors)
+        furnishing.floors.resize(pick(*change.furnishedFloors));
+    for (const auto &floor : change.floors)
+        furnishing.floors[static_cast<std::size_t>(floor.number - 1)] = pick(floor);
+    plan.building.setFurnishing(std::move(furnishing));
+    if (change.textCount)
+        plan.roomTexts.resize(pick(*change.textCount));
+    for (const auto &text : change.texts)
+        if (static_cast<std::size_t>(text.number) <= plan.roomTexts.size())
+            plan.roomTexts[static_cast<std::size_t>(text.number - 1)] = pick(text);
+    if (change.lights)
+        plan.lights = pick(*change.lights);
+    if (change.origin)
+        plan.origin = pick(*change.origin);
+}
+
+} // namespace Plotwright::Document

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/furnishing.h"
+#include "generator/rooms.h"
+#include "plan.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Plotwright::Document {
+
+/** Why an edit cannot be made, in one sentence the pointer or the status bar shows. */
+class EditRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/** What a stroke of the wall tool does to the squares it passes. */
+enum class WallStroke
+{
+    Paint, ///< floor becomes interior wall
+    Erase  ///< interior wall becomes floor
+};
+
+/** An edited plan and what the edit has to say of it ("2 pieces removed"), empty when nothing. */
+struct Edited
+{
+    Plan plan;
+    std::string note;
+};
+
+/**
+ * The edits of a plan by hand. Each takes the plan as it stands and gives the edited one, marked
+ * changed, with everything the file reader checks still holding: rooms are found again, numbers,
+ * names, notes, purposes and furniture stay with their rooms, and pieces, windows and lights left
+ * on a wall are dropped. An edit that cannot be made throws EditRefused and changes nothing.
+ */
+namespace Edit {
+
+/** Room @p number's own name; an empty one gives it back its purpose's. */
+[[nodiscard]] Plan renameRoom(const Plan &plan, int number, std::string name);
+/** Room @p number's notes, lines parted by "\n". */
+[[nodiscard]] Plan setRoomNotes(const Plan &plan, int number, std::string notes);
+/** Room @p number's purpose: one of the kind's, or any line of text. */
+[[nodiscard]] Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose);
+
+/** Whether a door can be put at @p at of @p level: an interior wall square between two floor squares. */
+[[nodiscard]] std::optional<std::string> whyNoDoor(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Plan addDoor(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Plan removeDoor(const Plan &plan, int level, Generator::Cell at);
+/** Moves the door at @p from to @p to, keeping its place in the door list and whether it is secret. */
+[[nodiscard]] Plan moveDoor(const Plan &plan, int level, Generator::Cell from, Generator::Cell to);
+[[nodiscard]] Plan setDoorSecret(const Plan &plan, int level, Generator::Cell at, bool secret);
+/** Moves the entrance at @p from to the straight outer wall square @p to beside a room of level 1. */
+[[nodiscard]] Plan moveEntrance(const Plan &plan, Generator::Cell from, Generator::Cell to);
+
+/** One stroke of the wall tool over @p squares of @p level; squares it cannot change are passed over. */
+[[nodiscard]] Edited strokeWalls(const Plan &plan, int level, std::span<const Generator::Cell> squares,
+                                 WallStroke stroke);
+
+/** Whether piece @p piece can stand with its top-left square at @p at of @p level, @p ignoring one piece of room @p
+ * room. */
+[[nodiscard]] std::optional<std::string> whyNoPiece(const Plan &plan, int level, const Generator::PlacedPiece &piece,
+                                                    int room = 0, std::optional<std::size_t> ignoring = {});
+/** Puts @p piece (one square to two by two) on floor of @p level; it belongs to the room it stands in. */
+[[nodiscard]] Plan addPiece(const Plan &plan, int level, Generator::PlacedPiece piece);
+/** Moves piece @p index of room @p number so that its top-left square is @p to, in this room or another of its level.
+ */
+[[nodiscard]] Plan movePiece(const Plan &plan, int number, std::size_t index, Generator::Cell to);
+/** Turns piece @p index of room @p number a quarter clockwise about its top-left square. */
+[[nodiscard]] Plan turnPiece(const Plan &plan, int number, std::size_t index);
+[[nodiscard]] Plan removePiece(const Plan &plan, int number, std::size_t index);
+
+/** Whether a window can be put at @p at of @p level: a straight outer wall square beside a room. */
+[[nodiscard]] std::optional<std::string> whyNoWindow(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Plan addWindow(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Plan removeWindow(const Plan &plan, int level, Generator::Cell at);
+
+/** Numbers the rooms again as the doors number them; names, notes and furniture go with their rooms. */
+[[nodiscard]] Plan renumberRooms(const Plan &plan);
+
+/** Gives room @p number the furniture and windows @p furnished gives it, leaving every other room as it is. */
+[[nodiscard]] Plan refurnishRoom(const Plan &plan, int number, std::vector<Generator::PlacedPiece> pieces,
+                                 std::vector<Generator::Window> windows);
+
+} // namespace Edit
+
+/** Whether nothing leads into @p room: no door, entrance or stairs. A walled-up room is allowed, but said. */
+[[nodiscard]] bool hasNoWayIn(const Generator::Room &room) noexcept;
+
+/** Where the piece at @p at of @p level stands: its room and its index there, if one does. */
+[[nodiscard]] std::optional<std::pair<int, std::size_t>> pieceAt(const Plan &plan, int level, Generator::Cell at);
+
+/** A purpose as rooms keep it: the kind's own name where it is one, else the text kept for as long as the program runs.
+ */
+[[nodiscard]] std::string_view keptPurpose(Generator::Kind kind, std::string_view purpose);
+
+/**
+ * What one edit changed, and only that, so that a long undo history stays small: the squares, the
+ * door lists, the entry, the room numbers, each room's furnishing and text, each floor's windows and
+ * secret doors, the lights and the origin, as they were before and after.
+ */
+struct PlanChange
+{
+    struct Square
+    {
+        int level = 1;
+        Generator::Cell at;
+        Generator::TileCode before = 0;
+        Generator::TileCode after = 0;
+    };
+    template <typename T> struct Both
+    {
+        T before;
+        T after;
+    };
+    template <typename T> struct Numbered
+    {
+        int number = 0;
+        T before;
+        T after;
+    };
+
+    std::vector<Square> squares;
+    std::vector<Numbered<std::vector<std::string>>> doors; ///< by level
+    std::optional<Both<std::optional<Generator::Cell>>> entry;
+    std::optional<Both<std::vector<Generator::KeptNumber>>> numbers;
+    std::optional<Both<std::size_t>> furnishedRooms;
+    std::vector<Numbered<Generator::RoomFurnishing>> rooms;
+    std::optional<Both<std::size_t>> furnishedFloors;
+    std::vector<Numbered<Generator::FloorFurnishing>> floors; ///< by level
+    std::optional<Both<std::size_t>> textCount;
+    std::vector<Numbered<RoomText>> texts;
+    std::optional<Both<std::vector<Light>>> lights;
+    std::optional<Both<Origin>> origin;
+
+    /** Roughly the bytes it holds, for the measure of a long history. */
+    [[nodiscard]] std::size_t bytes() const;
+};
+
+/** What changed from @p before to @p after, two plans of one building (same grid and levels). */
+[[nodiscard]] PlanChange planChange(const Plan &before, const Plan &after);
+
+/** Makes @p plan what @p change made of it (forward) or what it was (back). */
+void applyChange(Plan &plan, const PlanChange &change, bool forward);
+
+} // namespace Plotwright::Document

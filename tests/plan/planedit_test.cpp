@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "generator/doorentry.h"
+#include "generator/furnishing.h"
+#include "generator/rooms.h"
+#include "generator/tilecodes.h"
+#include "plan/planedit.h"
+#include "plan/planfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Plotwright;
+using namespace Plotwright::Document;
+using Generator::Cell;
+using Generator::GenerationOptions;
+
+namespace {
+
+Plan planOfCode(const char *code)
+{
+    return makePlan(Generator::parseBuildingCode(code));
+}
+
+Generator::TileCode codeAt(const Plan &plan, int level, Cell at)
+{
+    return plan.building.floor(level).cells[at.x][at.y];
+}
+
+/** Every square of @p level, in reading order, for which @p pick holds. */
+std::vector<Cell> squaresWhere(const Plan &plan, const std::function<bool(Cell)> &pick)
+{
+    std::vector<Cell> found;
+    for (int y = 0; y < plan.building.GridHeight; ++y)
+        for (int x = 0; x < plan.building.GridWidth; ++x)
+            if (pick({x, y}))
+                found.push_back({x, y});
+    return found;
+}
+
+std::optional<Cell> firstWhere(const Plan &plan, const std::function<bool(Cell)> &pick)
+{
+    const std::vector<Cell> found = squaresWhere(plan, pick);
+    return found.empty() ? std::nullopt : std::optional<Cell>(found.front());
+}
+
+/** The plan as its file holds it, checked to read back as the same bytes. */
+std::string kept(const Plan &plan)
+{
+    const std::string text = writePlan(plan);
+    std::string again;
+    try {
+        again = writePlan(readPlan(text));
+    } catch (const PlanFileError &error) {
+        ADD_FAILURE() << "the reader refuses an edited plan: " << error.what();
+        return text;
+    }
+    EXPECT_EQ(again, text) << "an edited plan does not read back as written";
+    return text;
+}
+
+/** A one-room piece that stands on the first free floor square of room @p number. */
+Generator::PlacedPiece chestIn(const Plan &plan, int number)
+{
+    const Generator::Room *room = plan.rooms().room(number);
+    for (const Cell &cell : room->cells) {
+        Generator::PlacedPiece piece{Generator::Piece::Chest, cell, 1, 1, Generator::RoomSide::South};
+        if (!Edit::whyNoPiece(plan, room->level, piece))
+            return piece;
+    }
+    ADD_FAILURE() << "room " << number << " has no free square";
+    return {};
+}
+
+struct CommandCase
+{
+    const char *name;
+    /** The edited plan, from a furnished plan with secret doors. */
+    std::function<Plan(const Plan &)> edit;
+};
+
+// A manor of two floors with secret doors: every kind of edit has something to work on.
+constexpr const char *Manor = "PW1-4242-medium-rectangular-normal-1e-2f-manor-s2";
+
+const std::vector<CommandCase> &commandCases()
+{
+    static const std::vector<CommandCase> cases = {
+        {"rename", [](const Plan &p) { return Edit::renameRoom(p, 3, "The pantry of Old Mag"); }},
+        {"notes", [](const Plan &p) { return Edit::setRoomNotes(p, 2, "A rat.\nTwo rats.\n"); }},
+        {"purpose from the list", [](const Plan &p) { return Edit::setRoomPurpose(p, 4, "library"); }},
+        {"purpose of one's own", [](const Plan &p) { return Edit::setRoomPurpose(p, 4, "wizard's laboratory"); }},
+        {"add door",
+         [](const Plan &p) {
+             const auto at = firstWhere(p, [&](Cell c) { return !Edit::whyNoDoor(p, 1, c); });
+             return Edit::addDoor(p, 1, *at);
+         }},
+        {"remove door",
+         [](const Plan &p) {
+             const auto at = firstWhere(p, [&](Cell c) { return Generator::isDoor(codeAt(p, 1, c)); });
+             return Edit::removeDoor(p, 1, *at);
+         }},
+        {"move door",
+         [](const Plan &p) {
+             for (const Cell &from : squaresWhere(p, [&](Cell c) { return Generator::isDoor(codeAt(p, 1, c)); }))
+                 for (const Cell to : {Cell{from.x + 1, from.y}, Cell{from.x, from.y + 1}})
+                     try {
+                         return Edit::moveDoor(p, 1, from, to);
+                     } catch (const EditRefused &) {
+                     }
+             throw std::logic_error("no door can slide");
+         }},
+        {"secret door",
+         [](const Plan &p) {
+             const auto at = firstWhere(p, [&](Cell c) {
+                 return Generator::isDoor(codeAt(p, 1, c)) &&
+                        std::ranges::find(p.furnishing().secretDoors(1), c) == p.furnishing().secretDoors(1).end();
+             });
+             return Edit::setDoorSecret(p, 1, *at, true);
+         }},
+        {"move entrance",
+         [](const Plan &p) {
+             const auto from = firstWhere(p, [&](Cell c) { return codeAt(p, 1, c) == Generator::tcEntrance; });
+             for (int d = 2; d < 10; ++d)
+                 for (const Cell to : {Cell{from->x + d, from->y}, Cell{from->x - d, from->y},
+                                       Cell{from->x, from->y + d}, Cell{from->x, from->y - d}})
+                     try {
+                         return Edit::moveEntrance(p, *from, to);
+                     } catch (const EditRefused &) {
+                     }
+             throw std::logic_error("the entrance cannot move");
+         }},
+        {"paint walls",
+         [](const Plan &p) {
+             const Generator::Room &room = *p.rooms().room(1);
+             std::vector<Cell> line;
+             for (int x = room.box.left; x < room.box.left + room.box.width; ++x)
+                 line.push_back({x, room.box.top + room.box.height / 2});
+             return Edit::strokeWalls(p, 1, line, WallStroke::Paint).plan;
+         }},
+        {"erase walls",
+         [](const Plan &p) {
+             const auto at = firstWhere(p, [&](Cell c) {
+                 return codeAt(p, 1, c) == Generator::tcIntWall && Generator::isFloor(codeAt(p, 1, {c.x - 1, c.y})) &&
+                        Generator::isFloor(codeAt(p, 1, {c.x + 1, c.y}));
+             });
+             const std::vector<Cell> square{*at};
+             return Edit::strokeWalls(p, 1, square, WallStroke::Erase).plan;
+         }},
+        {"add piece", [](const Plan &p) { return Edit::addPiece(p, 1, chestIn(p, 1)); }},
+        {"move piece",
+         [](const Plan &p) {
+             for (const Generator::RoomFurnishing &room : p.furnishing().rooms)
+                 for (std::size_t i = 0; i < room.pieces.size(); ++i)
+                     for (const Cell &to : p.rooms().room(room.room)->cells)
+                         try {
+                             return Edit::movePiece(p, room.room, i, to);
+                         } catch (const EditRefused &) {
+                         }
+             throw std::logic_error("no piece can move");
+         }},
+        {"turn piece",
+         [](const Plan &p) {
+             for (const Generator::RoomFurnishing &room : p.furnishing().rooms)
+                 for (std::size_t i = 0; i < room.pieces.size(); ++i)
+                     try {
+                         return Edit::turnPiece(p, room.room, i);
+                     } catch (const EditRefused &) {
+                     }
+             throw std::logic_error("no piece can turn");
+         }},
+        {"remove piece",
+         [](const Plan &p) {
+             const auto room =
+                 std::ranges::find_if(p.furnishing().rooms, [](const auto &r) { return !r.pieces.empty(); });
+             return Edit::removePiece(p, room->room, 0);
+         }},
+        {"add window",
+         [](const Plan &p) {
+             const auto at = firstWhere(p, [&](Cell c) { return !Edit::whyNoWindow(p, 1, c); });
+             return Edit::addWindow(p, 1, *at);
+         }},
+        {"remove window", [](const Plan &p) { return Edit::removeWindow(p, 1, p.furnishing().windows(1).front().at); }},
+        {"renumber",
+         [](const Plan &p) {
+             // Painting wall across the first room splits it, which numbers the new part out of order.
+             const Generator::Room &room = *p.rooms().room(1);
+             std::vector<Cell> line;
+             for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
+                 line.push_back({room.box.left + room.box.width / 2, y});
+             const Plan split = Edit::strokeWalls(p, 1, line, WallStroke::Paint).plan;
+             return Edit::renumberRooms(split);
+         }},
+    };
+    return cases;
+}
+
+class PlanEdits : public ::testing::TestWithParam<CommandCase>
+{
+};
+
+TEST_P(PlanEdits, DoUndoAndRedoGiveTheSameBytes)
+{
+    const Plan original = planOfCode(Manor);
+    const std::string before = kept(original);
+    const Plan after = GetParam().edit(original);
+    const std::string changed = kept(after);
+    ASSERT_NE(changed, before) << "the edit changed nothing";
+    EXPECT_TRUE(after.origin.changed);
+    EXPECT_NE(changed.find("\"changed\": true"), std::string::npos);
+
+    const PlanChange change = planChange(original, after);
+    Plan plan = original;
+    applyChange(plan, change, true);
+    EXPECT_EQ(writePlan(plan), changed) << "redo";
+    applyChange(plan, change, false);
+    EXPECT_EQ(writePlan(plan), before) << "undo";
+    EXPECT_TRUE(plan == original);
+    applyChange(plan, change, true);
+    EXPECT_EQ(writePlan(plan), changed) << "redo after undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, PlanEdits, ::testing::ValuesIn(commandCases()), [](const auto &info) {
+    std::string name = info.param.name;
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
+
+TEST(PlanEdit, RefusedEditsSayWhyAndChangeNothing)
+{
+    const Plan plan = planOfCode(Manor);
+    const auto outline = firstWhere(plan, [&](Cell c) { return codeAt(plan, 1, c) == Generator::tcExtWall; });
+    const auto floor = firstWhere(plan, [&](Cell c) { return Generator::isFloor(codeAt(plan, 1, c)); });
+    const auto door = firstWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); });
+    const auto entrance = firstWhere(plan, [&](Cell c) { return codeAt(plan, 1, c) == Generator::tcEntrance; });
+    const Cell stair = plan.building.stair;
+    const struct
+    {
+        const char *what;
+        std::function<void()> edit;
+        const char *says;
+    } cases[] = {
+        {"a door in the outline", [&] { (void)Edit::addDoor(plan, 1, *outline); }, "interior wall"},
+        {"a door on floor", [&] { (void)Edit::addDoor(plan, 1, *floor); }, "interior wall"},
+        {"a door on a door", [&] { (void)Edit::addDoor(plan, 1, *door); }, "already"},
+        {"a piece on the stairs",
+         [&] {
+             (void)Edit::addPiece(plan, 1, {Generator::Piece::Chest, stair, 1, 1, Generator::RoomSide::South});
+         },
+         "stairs"},
+        {"a piece on a door",
+         [&] {
+             (void)Edit::addPiece(plan, 1, {Generator::Piece::Chest, *door, 1, 1, Generator::RoomSide::South});
+         },
+         "door"},
+        {"a piece on an entrance",
+         [&] {
+             (void)Edit::addPiece(plan, 1, {Generator::Piece::Chest, *entrance, 1, 1, Generator::RoomSide::South});
+         },
+         "entrance"},
+        {"a window on floor", [&] { (void)Edit::addWindow(plan, 1, *floor); }, "outer wall"},
+        {"erasing the outline",
+         [&] {
+             const std::vector<Cell> squares{*outline};
+             (void)Edit::strokeWalls(plan, 1, squares, WallStroke::Erase);
+         },
+         "interior walls"},
+        {"painting the stairs",
+         [&] {
+             const std::vector<Cell> squares{stair};
+             (void)Edit::strokeWalls(plan, 1, squares, WallStroke::Paint);
+         },
+         "stairs"},
+        {"removing no door", [&] { (void)Edit::removeDoor(plan, 1, *floor); }, "no door"},
+        {"renaming no room", [&] { (void)Edit::renameRoom(plan, 999, "x"); }, "no room 999"},
+        {"renumbering in order", [&] { (void)Edit::renumberRooms(plan); }, "already"},
+    };
+    const std::string before = writePlan(plan);
+    for (const auto &c : cases) {
+        try {
+            c.edit();
+            ADD_FAILURE() << c.what << " was allowed";
+        } catch (const EditRefused &refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.says), std::string::npos) << c.what << ": " << refused.what();
+        }
+    }
+    EXPECT_EQ(writePlan(plan), before);
+}
+
+/** A small plan of one floor whose first room is a plain rectangle, to split and merge by hand. */
+struct Splits : public ::testing::Test
+{
+    Plan plan = planOfCode("PW1-77-small-square-few-1e-1f-house");
+    const Generator::Room &largest() const
+    {
+        const auto &rooms = plan.rooms().floor(1).rooms;
+        return *std::ranges::max_element(rooms, {}, &Generator::Room::area);
+    }
+};
+
+TEST_F(Splits, NamesNotesAndFurnitureStayWithTheRoomThatKeepsMostOfItsSquares)
+{
+    const Generator::Room room = largest();
+    ASSERT_GE(room.box.width, 5);
+    plan = Edit::renameRoom(plan, room.number, "Great hall");
+    plan = Edit::setRoomNotes(plan, room.number, "Banners.");
+    const std::string_view purpose = plan.furnishing().room(room.number).purpose;
+    // A wall one square in from the left: the larger part keeps everything.
+    std::vector<Cell> wall;
+    const int x = room.box.left + 1;
+    for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
+        wall.push_back({x, y});
+    const Edited split = Edit::strokeWalls(plan, 1, wall, WallStroke::Paint);
+    kept(split.plan);
+    const Generator::FloorRooms &floor = split.plan.rooms().floor(1);
+    const int big = floor.roomAt(room.box.left + 2, room.box.top);
+    const int small = floor.roomAt(room.box.left, room.box.top);
+    ASSERT_NE(big, 0);
+    ASSERT_NE(small, 0);
+    ASSERT_NE(big, small);
+    EXPECT_EQ(big, room.number);
+    EXPECT_EQ(split.plan.roomText(big).name, "Great hall");
+    EXPECT_EQ(split.plan.roomText(big).notes, "Banners.");
+    EXPECT_EQ(split.plan.roomText(small), RoomText{});
+    EXPECT_EQ(small, plan.rooms().largestNumber() + 1) << "a new room takes the next free number";
+    EXPECT_EQ(split.plan.furnishing().room(small).purpose, purpose) << "the part split off keeps the purpose";
+    // Every other room kept its number.
+    for (const Generator::Room &other : plan.rooms().floor(1).rooms)
+        if (other.number != room.number) {
+            EXPECT_EQ(floor.roomAt(other.cells.front().x, other.cells.front().y), other.number);
+        }
+
+    // Erasing the wall again merges them: the number, name and notes of the larger come back.
+    const Edited merged = Edit::strokeWalls(split.plan, 1, wall, WallStroke::Erase);
+    kept(merged.plan);
+    EXPECT_EQ(merged.plan.rooms().floor(1).roomAt(room.box.left, room.box.top), room.number);
+    EXPECT_EQ(merged.plan.roomText(room.number).name, "Great hall");
+    EXPECT_EQ(merged.plan.rooms().room(small), nullptr) << "the merged room's number is free again";
+}
+
+TEST_F(Splits, AMergedRoomsNotesFollowTheRoomItJoins)
+{
+    const Generator::Room room = largest();
+    // Split, write notes on both parts, then merge: neither part's notes are lost.
+    std::vector<Cell> wall;
+    for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
+        wall.push_back({room.box.left + 1, y});
+    Plan split = Edit::strokeWalls(plan, 1, wall, WallStroke::Paint).plan;
+    const int small = split.rooms().floor(1).roomAt(room.box.left, room.box.top);
+    split = Edit::setRoomNotes(split, room.number, "North door is stuck.");
+    split = Edit::setRoomNotes(split, small, "A loose flagstone.");
+    split = Edit::renameRoom(split, small, "Nook");
+    const Plan merged = Edit::strokeWalls(split, 1, wall, WallStroke::Erase).plan;
+    kept(merged);
+    EXPECT_EQ(merged.roomText(room.number).notes, "North door is stuck.\n\nA loose flagstone.");
+    EXPECT_EQ(merged.roomText(room.number).name, "");
+}
+
+TEST_F(Splits, PiecesOnAPaintedSquareAreDroppedAndSaidSo)
+{
+    const Generator::Room room = largest();
+    const auto &pieces = plan.furnishing().room(room.number).pieces;
+    ASSERT_FALSE(pieces.empty());
+    std::vector<Cell> under;
+    for (const Generator::PlacedPiece &piece : pieces)
+        if (!Generator::isWalkable(piece.piece))
+            under.push_back(piece.at);
+    ASSERT_GE(under.size(), 2u);
+    under.resize(2);
+    if (under[0] == under[1])
+        GTEST_SKIP();
+    const Edited painted = Edit::strokeWalls(plan, 1, under, WallStroke::Paint);
+    EXPECT_EQ(painted.note, "2 pieces removed");
+    kept(painted.plan);
+}
+
+TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
+{
+    Plan plan = planOfCode(Manor);
+    // Wall up every door of the room with the fewest.
+    const auto &rooms = plan.rooms().floor(1).rooms;
+    const Generator::Room room = *std::ranges::min_element(
+        rooms, {}, [](const Generator::Room &r) { return r.entrances.empty() && !r.stair ? r.doors.size() : 100; });
+    for (const Generator::RoomDoor &door : room.doors)
+        if (Generator::isDoor(codeAt(plan, 1, door.at)))
+            plan = Edit::removeDoor(plan, 1, door.at);
+    const Generator::Room *walled = plan.rooms().room(room.number);
+    ASSERT_NE(walled, nullptr);
+    EXPECT_TRUE(hasNoWayIn(*walled));
+    kept(plan);
+}
+
+/** One random edit of @p plan, or nothing when the one drawn is refused. */
+std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind)
+{
+    const auto below = [&](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const int level = 1 + below(plan.floorCount());
+    const Cell at{below(plan.building.GridWidth), below(plan.building.GridHeight)};
+    const int rooms = plan.rooms().largestNumber();
+    const int number = 1 + below(rooms);
+    const auto piecesOf = [&](int n) {
+        return plan.furnishing().furnished() && plan.rooms().room(n) ? plan.furnishing().room(n).pieces.size() : 0u;
+    };
+    try {
+        kind = below(15);
+        switch (kind) {
+        case 0:
+            return Edit::renameRoom(plan, number, "Room " + std::to_string(below(1000)));
+        case 1:
+            return Edit::setRoomNotes(plan, number, below(2) ? "" : "note\nline " + std::to_string(below(100)));
+        case 2:
+            return Edit::setRoomPurpose(plan, number, below(2) ? "storeroom" : "odd room " + std::to_string(below(5)));
+        case 3:
+            return Edit::addDoor(plan, level, at);
+        case 4:
+            return Edit::removeDoor(plan, level, at);
+        case 5: {
+            const std::vector<std::string> &doors = plan.building.floor(level).doors;
+            if (doors.empty())
+                return std::nullopt;
+            const Generator::DoorEntryCell door =
+                Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
+            return Edit::moveDoor(plan, level, {door.x, door.y}, {door.x + below(5) - 2, door.y + below(5) - 2});
+        }
+        case 6:
+            return Edit::setDoorSecret(plan, level, at, below(2) == 0);
+        case 7: {
+            const std::vector<Cell> entrances =
+                squaresWhere(plan, [&](Cell c) { return codeAt(plan, 1, c) == Generator::tcEntrance; });
+            if (entrances.empty())
+                return std::nullopt;
+            const Cell from = entrances[static_cast<std::size_t>(below(static_cast<int>(entrances.size())))];
+            return Edit::moveEntrance(plan, from, {from.x + below(9) - 4, from.y + below(9) - 4});
+        }
+        case 8: {
+            std::vector<Cell> line;
+            const bool across = below(2) == 0;
+            for (int i = 0; i < 1 + below(6); ++i)
+                line.push_back(across ? Cell{at.x + i, at.y} : Cell{at.x, at.y + i});
+            return Edit::strokeWalls(plan, level, line, below(2) ? WallStroke::Paint : WallStroke::Erase).plan;
+        }
+        case 9:
+            return Edit::addPiece(plan, level,
+                                  {Generator::allPieces()[static_cast<std::size_t>(
+                                       below(static_cast<int>(Generator::allPieces().size())))],
+                                   at, 1 + below(2), 1 + below(2), Generator::RoomSide::South});
+        case 10:
+            if (piecesOf(number) == 0)
+                return std::nullopt;
+            return Edit::movePiece(plan, number, static_cast<std::size_t>(below(static_cast<int>(piecesOf(number)))),
+                                   at);
+        case 11:
+            if (piecesOf(number) == 0)
+                return std::nullopt;
+            return Edit::turnPiece(plan, number, static_cast<std::size_t>(below(static_cast<int>(piecesOf(number)))));
+        case 12:
+            if (piecesOf(number) == 0)
+                return std::nullopt;
+            return Edit::removePiece(plan, number, static_cast<std::size_t>(below(static_cast<int>(piecesOf(number)))));
+        case 13:
+            return below(2) ? Edit::addWindow(plan, level, at) : Edit::removeWindow(plan, level, at);
+        default:
+            return Edit::renumberRooms(plan);
+        }
+    } catch (const EditRefused &) {
+        return std::nullopt;
+    }
+}
+
+TEST(PlanEdit, TenThousandRandomEditsAlwaysLeaveAPlanTheReaderTakesAndUndoToTheOriginal)
+{
+    const char *codes[] = {
+        "PW1-11-small-rectangular-normal-1e-2f-inn-s1",
+        "PW1-12-medium-irregular-lots-2e-1f-temple",
+        "PW1-13-tiny-square-few-1e-3f",
+        "PW1-14-medium-rectangular-normal-3e-2f-keep-s2",
+        "PW1-15-small-irregular-normal-1e-1f-shop",
+    };
+    std::mt19937 random(20261217);
+    int made = 0;
+    std::array<int, 15> madeOfKind{};
+    for (const char *code : codes) {
+        const Plan original = planOfCode(code);
+        const std::string before = writePlan(original);
+        Plan plan = original;
+        std::vector<PlanChange> history;
+        for (int tries = 0; made < 10'000 && history.size() < 2'000 && tries < 20'000; ++tries) {
+            int kind = 0;
+            const std::optional<Plan> edited = randomEdit(plan, random, kind);
+            if (!edited)
+                continue;
+            ++madeOfKind[static_cast<std::size_t>(kind)];
+            history.push_back(planChange(plan, *edited));
+            plan = *edited;
+            ++made;
+            // Every edit leaves a plan the reader takes, which reads back as the same bytes.
+            kept(plan);
+            if (::testing::Test::HasFailure())
+                FAIL() << code << ", after edit " << history.size();
+        }
+        kept(plan);
+        for (auto change = history.rbegin(); change != history.rend(); ++change)
+            applyChange(plan, *change, false);
+        EXPECT_EQ(writePlan(plan), before) << code << ": undoing every edit";
+    }
+    EXPECT_EQ(made, 10'000);
+    for (std::size_t kind = 0; kind < madeOfKind.size(); ++kind)
+        EXPECT_GE(madeOfKind[kind], 20) << "edits of kind " << kind << " were nearly all refused";
+}
+
+} // namespace
