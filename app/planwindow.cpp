@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "planwindow.h"
 
+#include "app/planeditor.h"
 #include "app/planview.h"
+#include "app/roompanel.h"
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
@@ -13,11 +15,15 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -25,9 +31,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -61,6 +71,35 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// How long a status message stays.
+constexpr int StatusMilliseconds = 6000;
+
+/**
+ * One edit of the plan on the undo stack: only what it changed is kept, so a long history stays
+ * small. The first redo, when it is pushed, finds the plan already edited.
+ */
+class PlanCommand final : public QUndoCommand
+{
+public:
+    PlanCommand(const QString &name, Document::PlanChange change,
+                std::function<void(const Document::PlanChange &, bool)> apply)
+        : QUndoCommand(name), m_change(std::move(change)), m_apply(std::move(apply))
+    {
+    }
+    void redo() override
+    {
+        if (m_pushed)
+            m_apply(m_change, true);
+        m_pushed = true;
+    }
+    void undo() override { m_apply(m_change, false); }
+
+private:
+    Document::PlanChange m_change;
+    std::function<void(const Document::PlanChange &, bool)> m_apply;
+    bool m_pushed = false;
+};
+
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
 constexpr int NoteMargin = 3;
@@ -74,8 +113,10 @@ PlanWindow::PlanWindow(Document::Plan plan, QWidget *owner, const QString &fileP
 {
     setObjectName(QStringLiteral("PlanWindow"));
     setWindowTitle(QStringLiteral("Plotwright"));
+    m_undoStack = new QUndoStack(this);
     createMenus();
     createPictureArea();
+    createEditor();
     move(WindowPosition);
 }
 
@@ -117,6 +158,8 @@ void PlanWindow::createMenus()
     m_saveAsItem = m_fileMenu->addAction(QStringLiteral("Save &As\u2026"), this, &PlanWindow::saveAs);
     m_saveAsItem->setObjectName(QStringLiteral("Save1"));
     m_saveAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+    createEditMenus();
 
     // F is File's: the Floor menu takes the next letter of its name.
     m_floorMenu = m_menuBar->addMenu(QStringLiteral("F&loor"));
@@ -189,6 +232,8 @@ void PlanWindow::createMenus()
     m_actualSizeItem->setObjectName(QStringLiteral("ActualSize1"));
     m_actualSizeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
+    m_menuBar->addMenu(m_toolsMenu);
+
     m_exitItem = m_menuBar->addAction(QStringLiteral("E&xit"), this, &PlanWindow::exitWindow);
     m_exitItem->setObjectName(QStringLiteral("Exit1"));
 
@@ -202,7 +247,7 @@ void PlanWindow::createMenus()
 void PlanWindow::createPictureArea()
 {
     m_planView = new PlanView(
-        [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize); });
+        [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize, true); });
     m_planView->setObjectName(QStringLiteral("Image1"));
     m_planView->setZoom(QSettings().value(ZoomKey, 100).toInt());
     m_planView->setCellTip([this](int x, int y) { return roomToolTip(x, y); });
@@ -221,11 +266,16 @@ void PlanWindow::createPictureArea()
     m_scrollBox->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_scrollBox);
 
+    // The tool bar, the side panel and the status bar sit round the scroll box as a main window lays them out.
+    m_frame = new QMainWindow(nullptr, Qt::Widget);
+    m_frame->setObjectName(QStringLiteral("EditorFrame"));
+    m_frame->setCentralWidget(m_scrollBox);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_menuBar);
-    layout->addWidget(m_scrollBox);
+    layout->addWidget(m_frame);
     // The window is sized by hand to the picture; the layout only places the two parts.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
 
@@ -243,6 +293,302 @@ void PlanWindow::createPictureArea()
     m_noteTimer->setSingleShot(true);
     m_noteTimer->setInterval(NoteMilliseconds);
     connect(m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
+}
+
+void PlanWindow::createEditMenus()
+{
+    m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("Edit1"));
+    m_undoItem = m_undoStack->createUndoAction(this, QStringLiteral("&Undo"));
+    m_undoItem->setObjectName(QStringLiteral("Undo1"));
+    m_undoItem->setShortcut(QKeySequence::Undo);
+    m_redoItem = m_undoStack->createRedoAction(this, QStringLiteral("&Redo"));
+    m_redoItem->setObjectName(QStringLiteral("Redo1"));
+    // Ctrl+Shift+Z as most Linux programs have it, and Ctrl+Y as the others do.
+    m_redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_editMenu->addAction(m_undoItem);
+    m_editMenu->addAction(m_redoItem);
+    m_editMenu->addSeparator();
+    m_deleteItem = m_editMenu->addAction(QStringLiteral("&Delete"), this, [this] { m_editor->deleteSelected(); });
+    m_deleteItem->setObjectName(QStringLiteral("Delete1"));
+    m_deleteItem->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
+    m_turnItem = m_editMenu->addAction(QStringLiteral("&Turn Piece"), this, [this] { m_editor->turnSelected(); });
+    m_turnItem->setObjectName(QStringLiteral("TurnPiece1"));
+    m_turnItem->setShortcut(QKeySequence(Qt::Key_R));
+    m_secretItem = m_editMenu->addAction(QStringLiteral("&Secret Door"));
+    m_secretItem->setObjectName(QStringLiteral("SecretDoor1"));
+    m_secretItem->setCheckable(true);
+    connect(m_secretItem, &QAction::triggered, this,
+            [this](bool checked) { m_editor->setSelectedDoorSecret(checked); });
+    m_editMenu->addSeparator();
+    m_renumberItem = m_editMenu->addAction(QStringLiteral("Re&number Rooms"), this, &PlanWindow::renumberRooms);
+    m_renumberItem->setObjectName(QStringLiteral("RenumberRooms1"));
+    m_panelItem = m_editMenu->addAction(QStringLiteral("Room &Panel"));
+    m_panelItem->setObjectName(QStringLiteral("RoomPanel1"));
+    m_panelItem->setCheckable(true);
+    m_panelItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+
+    // Tools sits after View on the bar; made here so its actions exist before the tool bar takes them.
+    m_toolsMenu = new QMenu(QStringLiteral("&Tools"), this);
+    m_toolsMenu->setObjectName(QStringLiteral("Tools1"));
+    auto *tools = new QActionGroup(this);
+    tools->setExclusive(true);
+    const struct
+    {
+        EditTool tool;
+        const char *name;
+        const char *objectName;
+        Qt::Key key;
+        const char *tip;
+    } toolRows[] = {
+        {EditTool::Select, "&Select", "ToolSelect", Qt::Key_S, "Select a room to see and change it in the side panel"},
+        {EditTool::Door, "&Door", "ToolDoor", Qt::Key_D,
+         "Click a wall between two floor squares to add a door; drag a door or an entrance to move it"},
+        {EditTool::Wall, "&Wall", "ToolWall", Qt::Key_W,
+         "Drag over floor to paint interior wall; start on a wall to erase it to floor"},
+        {EditTool::Furniture, "&Furniture", "ToolFurniture", Qt::Key_F,
+         "Click free floor to add the piece chosen; drag a piece to move it, R turns it"},
+        {EditTool::Window, "Wi&ndow", "ToolWindow", Qt::Key_N,
+         "Click a straight outer wall beside a room to add a window"},
+    };
+    for (const auto &row : toolRows) {
+        QAction *item = m_toolsMenu->addAction(QString::fromUtf8(row.name));
+        item->setObjectName(QString::fromUtf8(row.objectName));
+        item->setCheckable(true);
+        item->setShortcut(QKeySequence(row.key));
+        item->setToolTip(QString::fromUtf8(row.tip) + QStringLiteral(" (") + QKeySequence(row.key).toString() +
+                         QLatin1Char(')'));
+        item->setStatusTip(QString::fromUtf8(row.tip));
+        item->setChecked(row.tool == EditTool::Select);
+        tools->addAction(item);
+        m_toolItems.emplace_back(row.tool, item);
+        connect(item, &QAction::triggered, this, [this, tool = row.tool] { chooseTool(tool); });
+    }
+}
+
+void PlanWindow::createEditor()
+{
+    m_toolBar = m_frame->addToolBar(QStringLiteral("Tools"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const auto &[tool, item] : m_toolItems)
+        m_toolBar->addAction(item);
+    m_toolBar->addSeparator();
+    m_palette = new QComboBox(m_toolBar);
+    m_palette->setObjectName(QStringLiteral("PiecePalette"));
+    m_palette->setAccessibleName(QStringLiteral("Piece to add"));
+    m_palette->setToolTip(QStringLiteral("The piece the Furniture tool adds"));
+    for (const Generator::Piece piece : Generator::allPieces())
+        m_palette->addItem(QString::fromStdString(Generator::purposeTitle(Generator::pieceName(piece))),
+                           static_cast<int>(piece));
+    m_palette->setCurrentIndex(m_palette->findData(static_cast<int>(Generator::Piece::Chest)));
+    m_paletteItem = m_toolBar->addWidget(m_palette);
+    m_paletteItem->setVisible(false);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_undoItem);
+    m_toolBar->addAction(m_redoItem);
+
+    m_roomPanel = new RoomPanel;
+    m_roomDock = new QDockWidget(QStringLiteral("Room"), m_frame);
+    m_roomDock->setObjectName(QStringLiteral("RoomDock"));
+    m_roomDock->setWidget(m_roomPanel);
+    m_roomDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_frame->addDockWidget(Qt::RightDockWidgetArea, m_roomDock);
+    m_roomDock->hide();
+    connect(m_panelItem, &QAction::triggered, this, [this](bool checked) {
+        m_panelClosedByHand = !checked;
+        m_roomDock->setVisible(checked);
+    });
+    connect(m_roomDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        m_panelItem->setChecked(!m_roomDock->isHidden());
+        if (!visible && m_roomDock->isHidden() && isVisible())
+            m_panelClosedByHand = true;
+        if (visible && !m_roomDock->isFloating())
+            makeRoomForPanel();
+    });
+
+    m_frame->statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    m_frame->statusBar()->setSizeGripEnabled(false);
+
+    PlanEditor::Host host;
+    host.plan = [this]() -> const Document::Plan & { return m_plan; };
+    host.level = [this] { return m_level; };
+    host.playersMap = [this] { return shownAudience() == Display::Audience::Players; };
+    host.edit = [this](const QString &name, Document::Plan edited, const QString &note) {
+        edit(name, std::move(edited), note);
+    };
+    host.status = [this](const QString &message) { m_frame->statusBar()->showMessage(message, StatusMilliseconds); };
+    host.selectionChanged = [this] { selectionChanged(); };
+    m_editor = new PlanEditor(std::move(host), *m_planView, *m_scrollBox, this);
+
+    connect(m_palette, &QComboBox::currentIndexChanged, this,
+            [this] { m_editor->setPalettePiece(static_cast<Generator::Piece>(m_palette->currentData().toInt())); });
+    connect(m_roomPanel, &RoomPanel::renameRequested, this, [this](int room, const QString &name) {
+        try {
+            edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(m_plan, room, name.toStdString()));
+        } catch (const Document::EditRefused &refused) {
+            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
+        }
+    });
+    connect(m_roomPanel, &RoomPanel::purposeRequested, this, [this](int room, const QString &purpose) {
+        try {
+            edit(QStringLiteral("Change Purpose"), Document::Edit::setRoomPurpose(m_plan, room, purpose.toStdString()));
+        } catch (const Document::EditRefused &refused) {
+            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
+        }
+    });
+    connect(m_roomPanel, &RoomPanel::notesRequested, this, [this](int room, const QString &notes) {
+        try {
+            edit(QStringLiteral("Edit Notes"), Document::Edit::setRoomNotes(m_plan, room, notes.toStdString()));
+        } catch (const Document::EditRefused &refused) {
+            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
+        }
+    });
+    connect(m_roomPanel, &RoomPanel::rerollRequested, this, &PlanWindow::rerollFurnishing);
+    connect(m_roomPanel, &RoomPanel::doorSecretRequested, this,
+            [this](bool secret) { m_editor->setSelectedDoorSecret(secret); });
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, &PlanWindow::updateModified);
+    selectionChanged();
+}
+
+void PlanWindow::makeRoomForPanel()
+{
+    // The panel takes its column beside the plan rather than from it, where the screen has the room.
+    const int wanted = width() + m_roomDock->sizeHint().width();
+    int most = wanted;
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr)
+        most = screen->availableGeometry().right() + 1 - pos().x() - expectedFrameMargins().left() -
+               expectedFrameMargins().right();
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!isMaximized() && m_scrollBox->width() < m_planView->width() + 2 * ScrollBorder + m_roomDock->width())
+        resize(std::min(wanted, std::max(most, width())), height());
+}
+
+void PlanWindow::chooseTool(EditTool tool)
+{
+    for (const auto &[each, item] : m_toolItems)
+        item->setChecked(each == tool);
+    m_paletteItem->setVisible(tool == EditTool::Furniture);
+    m_editor->setTool(tool);
+    m_scrollBox->setFocus();
+}
+
+void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QString &note)
+{
+    Document::PlanChange change = Document::planChange(m_plan, edited);
+    m_plan = std::move(edited);
+    m_undoStack->push(new PlanCommand(name, std::move(change), [this](const Document::PlanChange &c, bool forward) {
+        Document::applyChange(m_plan, c, forward);
+        planChanged();
+    }));
+    planChanged();
+    QString message = note;
+    // A walled-up room is allowed, but never by surprise.
+    QStringList walled;
+    for (const Generator::Room &room : m_plan.rooms().floor(m_level).rooms)
+        if (Document::hasNoWayIn(room))
+            walled.append(QString::number(room.number));
+    if (!walled.isEmpty()) {
+        const QString rooms =
+            (walled.size() == 1 ? QStringLiteral("Room ") : QStringLiteral("Rooms ")) +
+            walled.join(QStringLiteral(", ")) +
+            (walled.size() == 1 ? QStringLiteral(" has no way in") : QStringLiteral(" have no way in"));
+        message = message.isEmpty() ? rooms : message + QStringLiteral("; ") + rooms.at(0).toLower() + rooms.mid(1);
+    }
+    if (!message.isEmpty())
+        m_frame->statusBar()->showMessage(message, StatusMilliseconds);
+    else
+        m_frame->statusBar()->clearMessage();
+}
+
+void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note)
+{
+    pushEdit(name, std::move(edited), note);
+}
+
+void PlanWindow::planChanged()
+{
+    // The kind and the secret doors an undo brings back are ticked as they are.
+    for (const auto &[kind, item] : m_kindItems)
+        item->setChecked(kind == m_plan.building.options.FurnishAs);
+    for (const auto &[amount, item] : m_secretDoorItems)
+        item->setChecked(amount == m_plan.building.options.SecretDoors);
+    m_editor->checkSelection();
+    updateModified();
+    if (m_plan.floorCount() > 0 && m_shownOnce)
+        drawLevel();
+    selectionChanged();
+}
+
+void PlanWindow::updateModified()
+{
+    // A plan never kept and never edited can be made again from its code: nothing to lose.
+    setWindowModified(!m_undoStack->isClean() && (!m_filePath.isEmpty() || m_plan.origin.changed));
+    showCaption();
+}
+
+void PlanWindow::selectionChanged()
+{
+    const EditSelection &selection = m_editor->selection();
+    const bool furnished = m_plan.furnishing().furnished();
+    m_deleteItem->setEnabled(selection.door || selection.piece || selection.window);
+    m_turnItem->setEnabled(selection.piece.has_value());
+    m_secretItem->setEnabled(selection.door.has_value());
+    m_secretItem->setChecked(m_editor->selectedDoorSecret());
+    m_renumberItem->setEnabled(m_plan.building.hasKeptRoomNumbers());
+    for (const auto &[tool, item] : m_toolItems)
+        if (tool == EditTool::Furniture || tool == EditTool::Window)
+            item->setEnabled(furnished);
+    m_roomPanel->showRoom(m_plan, selection.room);
+    m_roomPanel->showDoor(selection.door.has_value(), m_editor->selectedDoorSecret());
+    // Shown as soon as there is something in it; closed by hand, it stays closed until asked for.
+    if ((selection.room != 0 || selection.door) && m_roomDock->isHidden() && !m_panelClosedByHand)
+        m_roomDock->show();
+    m_planView->update();
+}
+
+QString PlanWindow::statusMessage() const
+{
+    return m_frame->statusBar()->currentMessage();
+}
+
+void PlanWindow::renumberRooms()
+{
+    try {
+        edit(QStringLiteral("Renumber Rooms"), Document::Edit::renumberRooms(m_plan));
+    } catch (const Document::EditRefused &refused) {
+        m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
+    }
+}
+
+void PlanWindow::rerollFurnishing(int number)
+{
+    const Generator::Furnishing &furnishing = m_plan.furnishing();
+    if (!furnishing.furnished() || m_plan.rooms().room(number) == nullptr)
+        return;
+    // A new draw each time, the same for the same plan and count: a stream of its own for re-rolls.
+    ++m_rerolls;
+    const auto seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_plan.building.seed) ^
+                                                static_cast<std::uint32_t>(m_rerolls * 0x9E3779B1u) ^
+                                                static_cast<std::uint32_t>(number) * 0x85EBCA6Bu);
+    Generator::OverlayRandom random(seed, furnishing.kind);
+    Generator::RoomRefurnishing again = Generator::refurnishRoom(m_plan.building, furnishing, number, random);
+    try {
+        edit(QStringLiteral("Re-roll Furnishing"),
+             Document::Edit::refurnishRoom(m_plan, number, std::move(again.pieces), std::move(again.windows)));
+    } catch (const Document::EditRefused &refused) {
+        m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
+    }
+}
+
+void PlanWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_editor->clearSelection()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 PlanWindow::~PlanWindow() = default;
@@ -302,7 +648,8 @@ void PlanWindow::showFirstLevel()
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
-    const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder) +
+                        QSize(0, m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height());
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
     if (fitsScreen(outer, screenSize)) {
@@ -316,7 +663,11 @@ void PlanWindow::showFirstLevel()
 
 void PlanWindow::fitToPicture()
 {
-    const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    // The tool bar and the status bar take rows of their own, and the side panel, where shown, a column.
+    outer.rheight() += m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height();
+    if (m_roomDock->isVisible() && !m_roomDock->isFloating())
+        outer.rwidth() += m_roomDock->sizeHint().width();
     const int menuHeight = m_menuBar->heightForWidth(outer.width());
     QSize size(outer.width(), outer.height() + menuHeight);
 
@@ -375,7 +726,7 @@ void PlanWindow::drawLevel()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const
+void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize, bool onScreen) const
 {
     // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
     const Document::LevelMap map = Document::levelMap(m_plan, m_level, shownAudience(), m_roomNumbersItem->isChecked());
@@ -389,6 +740,9 @@ void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize
     }
     if (map.numbers)
         Display::drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
+    // The selection and the drags belong to the screen alone, never to a print or an export.
+    if (onScreen && m_editor != nullptr)
+        m_editor->drawOverlay(painter, origin, cellSize);
 }
 
 bool PlanWindow::roomNumbersShown() const
@@ -530,6 +884,9 @@ void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 {
     m_plan = std::move(plan);
     m_filePath = filePath;
+    // Another plan: the edits of the last one cannot be undone on it.
+    m_undoStack->clear();
+    m_editor->clearSelection();
     setWindowModified(false);
     m_level = 1;
     tickPlanChoices();
@@ -541,6 +898,7 @@ void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 void PlanWindow::setFilePath(const QString &filePath)
 {
     m_filePath = filePath;
+    m_undoStack->setClean();
     setWindowModified(false);
     showCaption();
 }
@@ -548,7 +906,14 @@ void PlanWindow::setFilePath(const QString &filePath)
 void PlanWindow::showCaption()
 {
     if (m_filePath.isEmpty()) {
-        setWindowTitle(m_caption);
+        // A plan never kept is marked only once it is edited: before, its code makes it again.
+        if (!isWindowModified()) {
+            setWindowTitle(m_caption);
+            return;
+        }
+        QString caption = m_caption;
+        caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        setWindowTitle(caption + QStringLiteral("[*]"));
         return;
     }
     // "[*]" is where Qt puts the change mark; one in the file's own name must stay as it is.
@@ -573,23 +938,27 @@ void PlanWindow::tickPlanChoices()
 
 void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
 {
-    Generator::Building &building = m_plan.building;
-    if (kind == building.options.FurnishAs && amount == building.options.SecretDoors) {
+    const Generator::Building &shown = m_plan.building;
+    if (kind == shown.options.FurnishAs && amount == shown.options.SecretDoors) {
         return;
     }
+    Document::Plan plan = m_plan;
+    Generator::Building &building = plan.building;
+    const bool newKind = kind != building.options.FurnishAs;
     building.options.FurnishAs = kind;
     building.options.SecretDoors = amount;
     // Made from the seed for the new choice and kept, so that the plan holds what it shows; the
     // room names and notes stay with their rooms, whose walls do not change.
     building.setFurnishing(Generator::Furnishing(building.furnishing()));
     // Unchanged otherwise, the plan is now what the code of the new choice makes.
-    if (!m_plan.origin.changed && !m_plan.origin.code.empty()) {
-        m_plan.origin.code = Generator::formatBuildingCode(building.options);
+    if (!plan.origin.changed && !plan.origin.code.empty()) {
+        plan.origin.code = Generator::formatBuildingCode(building.options);
     }
-    // A plan never kept can be made again from its code; one kept in a file now differs from it.
-    if (!m_filePath.isEmpty()) {
-        setWindowModified(true);
-    }
+    const QString name =
+        newKind
+            ? QStringLiteral("Furnish As ") + fromView(Generator::optionName(kind, Generator::Vocabulary::Window))
+            : QStringLiteral("Secret Doors: ") + fromView(Generator::optionName(amount, Generator::Vocabulary::Window));
+    pushEdit(name, std::move(plan), QString());
 }
 
 QString PlanWindow::roomToolTip(int x, int y) const
@@ -660,9 +1029,6 @@ void PlanWindow::furnishAs(Generator::Kind kind)
 {
     rememberKind(kind);
     refurnish(kind, m_plan.building.options.SecretDoors);
-    if (m_plan.floorCount() > 0) {
-        drawLevel();
-    }
 }
 
 Generator::SecretDoorAmount PlanWindow::rememberedSecretDoors()
@@ -681,9 +1047,6 @@ void PlanWindow::hideSecretDoors(Generator::SecretDoorAmount amount)
 {
     rememberSecretDoors(amount);
     refurnish(m_plan.building.options.FurnishAs, amount);
-    if (m_plan.floorCount() > 0) {
-        drawLevel();
-    }
 }
 
 Display::Audience PlanWindow::shownAudience() const noexcept

@@ -16,12 +16,18 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QDockWidget;
 class QLabel;
+class QMainWindow;
+class QToolBar;
+class QUndoStack;
 class QPainter;
 class QMenu;
 class QMenuBar;
@@ -30,7 +36,10 @@ class QTimer;
 
 namespace Plotwright::App {
 
+class PlanEditor;
 class PlanView;
+class RoomPanel;
+enum class EditTool;
 
 /**
  * The plan window: shows one plan, switches between its levels and offers the print, export and
@@ -140,6 +149,23 @@ public:
     /** The level shown, 1 to the floor count. */
     [[nodiscard]] int shownLevel() const noexcept { return m_level; }
 
+    /** The edits made to the plan shown, to undo and redo. */
+    [[nodiscard]] QUndoStack *undoStack() const noexcept { return m_undoStack; }
+    /** The editor: the tool in hand, the selection, and what the mouse and keys do over the plan. */
+    [[nodiscard]] PlanEditor *editor() const noexcept { return m_editor; }
+    /** The side panel of the room selected. */
+    [[nodiscard]] RoomPanel *roomPanel() const noexcept { return m_roomPanel; }
+    /** The dock the side panel sits in; hidden until asked for or a room is selected. */
+    [[nodiscard]] QDockWidget *roomDock() const noexcept { return m_roomDock; }
+    /** The message the status bar shows now; empty for none. */
+    [[nodiscard]] QString statusMessage() const;
+
+    /**
+     * Makes @p edited the plan shown, as one command named @p name on the undo stack ("Undo Move
+     * Door"), shows @p note in the status bar and says so there when a room is left with no way in.
+     */
+    void edit(const QString &name, Document::Plan edited, const QString &note = QString());
+
     /** Whether View > Room Numbers is ticked: the numbers over the plan shown. */
     [[nodiscard]] bool roomNumbersShown() const;
 
@@ -157,6 +183,12 @@ public Q_SLOTS:
     void showLevel(int level);
     /** Close the window. */
     void exitWindow();
+    /** Takes up @p tool (Tools menu, tool bar, or its key). */
+    void chooseTool(EditTool tool);
+    /** Edit > Renumber Rooms: numbers the rooms again in the usual order, as one command. */
+    void renumberRooms();
+    /** Re-roll Furnishing: draws room @p number's furniture and windows again, every other room as it stands. */
+    void rerollFurnishing(int number);
     /** Ask for a fitted one-page print of the level shown. */
     void printFitted();
     /** Ask for a print at 25.6 mm per cell. */
@@ -220,10 +252,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     /** A close from the window manager; ignored while a print has the window disabled. */
     void closeEvent(QCloseEvent *event) override;
+    /** Escape clears the selection first; only with nothing selected does it close the window. */
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    /** The menu bar with File, Floor, View and Exit, and F1 for help. */
+    /** The menu bar with File, Edit, Floor, View, Tools and Exit, and F1 for help. */
     void createMenus();
+    void createEditMenus();
+    /** The tool bar, the side panel and the status bar round the scroll box. */
+    void createEditor();
+    /** Shows the plan after an edit, an undo or a redo: the picture, the panel and the change mark. */
+    void planChanged();
+    void selectionChanged();
+    void updateModified();
+    void makeRoomForPanel();
+    /** Makes the change from the plan shown to @p edited an undoable command named @p name. */
+    void pushEdit(const QString &name, Document::Plan edited, const QString &note);
     /** The scroll box with the picture, and the note over its foot. */
     void createPictureArea();
     /** Draws level 1, ticks its Floor item and fits the window to the picture, maximised when it does not fit. */
@@ -235,7 +279,7 @@ private:
      * corner at @p origin and every cell @p cellSize pixels: once at the picture's own size into the shown picture,
      * and again at the zoomed size on screen, so that it is crisp there.
      */
-    void drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize) const;
+    void drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize, bool onScreen = false) const;
     /** Zooms to the step @p percent, keeping the plan's point under @p anchor (in the scroll box's view) in place. */
     void setZoom(int percent, QPoint anchor);
     /** Zooms by @p steps steps of zoomSteps() about @p anchor. */
@@ -286,6 +330,28 @@ private:
     QAction *m_exitItem = nullptr;
     QScrollArea *m_scrollBox = nullptr;
     PlanView *m_planView = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QAction *m_undoItem = nullptr;
+    QAction *m_redoItem = nullptr;
+    QAction *m_deleteItem = nullptr;
+    QAction *m_turnItem = nullptr;
+    QAction *m_secretItem = nullptr;
+    QAction *m_renumberItem = nullptr;
+    QAction *m_panelItem = nullptr;
+    std::vector<std::pair<EditTool, QAction *>> m_toolItems;
+    QUndoStack *m_undoStack = nullptr;
+    QMainWindow *m_frame = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QComboBox *m_palette = nullptr;
+    QAction *m_paletteItem = nullptr;
+    QDockWidget *m_roomDock = nullptr;
+    RoomPanel *m_roomPanel = nullptr;
+    PlanEditor *m_editor = nullptr;
+    /** Each re-roll draws afresh: the count of re-rolls so far seeds the next. */
+    std::uint64_t m_rerolls = 0;
+    /** The side panel was closed by hand: selecting no longer opens it until it is asked for. */
+    bool m_panelClosedByHand = false;
     QLabel *m_note = nullptr;
     QTimer *m_noteTimer = nullptr;
 

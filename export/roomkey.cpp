@@ -4,6 +4,7 @@
 
 #include "buildingreport.h"
 #include "generator/furnishing.h"
+#include "plan/planedit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,10 @@ std::string exitsText(const Room &room, int floorCount, const std::vector<Cell> 
             stairs += ", also open to " + roomsText(room.stairOpenTo);
         text += (text.empty() ? "" : ", ") + stairs;
     }
-    return text.empty() ? "none" : text;
+    // A room walled up by hand is a fine room, but the game master should see that nothing leads in.
+    if (Document::hasNoWayIn(room))
+        text += (text.empty() ? "" : ", ") + std::string("no way in");
+    return text;
 }
 
 /** A table cell: our own text, with no line break, and no bar that would end the cell. */

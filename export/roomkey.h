@@ -17,7 +17,8 @@ struct RoomKeyRow
     int number = 0;
     std::string size; ///< "4 × 6 squares (20 × 30 ft, 6 × 9 m)", with "corridor, " or "irregular, " before it
     std::string area; ///< "24 squares (600 sq ft, 54 m²)"
-    /** "door N to 4, door E to 7, main entrance S, stairs up to level 2", or "none"; the stairs may add
+    /** "door N to 4, door E to 7, main entrance S, stairs up to level 2", ending "no way in" where no door,
+     * entrance or stairs lead in; the stairs may add
      * " (through the door N)" or ", also open to room 20". */
     std::string exits;
     /** In a furnished building, what the room is and what stands in it: "Kitchen: hearth, table, 2 benches"; else

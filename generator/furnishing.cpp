@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -1500,6 +1501,54 @@ Furnishing furnish(const Building &building, Kind kind, SecretDoorAmount secrets
     Furnishing furnishing = furnish(building, kind, random);
     chooseSecretDoors(building, furnishing, secrets, random);
     return furnishing;
+}
+
+RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furnishing, int number,
+                               OverlayRandom &random)
+{
+    RoomRefurnishing result;
+    const BuildingRooms &rooms = building.rooms();
+    const Room *room = rooms.room(number);
+    if (!furnishing.furnished() || room == nullptr || static_cast<std::size_t>(number) > furnishing.rooms.size())
+        return result;
+    const KindTable &table = kindTable(furnishing.kind);
+    // The room's own purpose where the table has it; a name of the game master's own is furnished as the plainest.
+    const std::string_view name = furnishing.room(number).purpose;
+    const Purpose *purpose = nullptr;
+    const auto named = [&](const Purpose &row) { return row.name == name; };
+    if (const auto found = std::ranges::find_if(table.purposes, named); found != table.purposes.end())
+        purpose = &*found;
+    else if (named(table.corridor))
+        purpose = &table.corridor;
+    else if (const auto small = std::ranges::find_if(table.small, named); small != table.small.end())
+        purpose = &*small;
+    else if (const auto plain =
+                 std::ranges::find_if(table.purposes, [&](const Purpose &row) { return row.name == table.fallback; });
+             plain != table.purposes.end())
+        purpose = &*plain;
+    else
+        purpose = &table.purposes.front();
+
+    const FloorRooms &floor = rooms.floor(room->level);
+    std::vector<const Purpose *> purposes(static_cast<std::size_t>(rooms.largestNumber()) + 1, purpose);
+    std::vector<Window> windows = furnishing.windows(room->level);
+    std::erase_if(windows, [&](const Window &window) { return window.room == number; });
+    // Windows drawn for the whole floor, of which this room's are kept where they keep clear of the others.
+    for (const Window &window : placeWindows(building, floor, purposes, random)) {
+        if (window.room != number)
+            continue;
+        const bool crowded = std::ranges::any_of(windows, [&](const Window &other) {
+            return std::abs(other.at.x - window.at.x) + std::abs(other.at.y - window.at.y) <= 1;
+        });
+        if (!crowded)
+            result.windows.push_back(window);
+    }
+    windows.insert(windows.end(), result.windows.begin(), result.windows.end());
+    const TileGrid cells = shownCells(building, floor.level);
+    FloorSpace space(building, cells, floor, windows);
+    space.setRoom(*room);
+    result.pieces = furnishRoom(space, *room, *purpose, random);
+    return result;
 }
 
 std::vector<PurposeRule> purposeRules(Kind kind)

@@ -165,6 +165,21 @@ private:
  */
 [[nodiscard]] Furnishing furnish(const Building &building, Kind kind, SecretDoorAmount secrets);
 
+/** What furnishing one room again gives: its pieces and the windows beside it. */
+struct RoomRefurnishing
+{
+    std::vector<PlacedPiece> pieces;
+    std::vector<Window> windows;
+};
+
+/**
+ * Furnishes room @p number of @p building again for its purpose in @p furnishing, with @p random:
+ * new pieces and new windows beside it, kept clear of the other rooms' windows, which stay as
+ * they are. Nothing for a room the building does not have or a furnishing of Kind::None.
+ */
+[[nodiscard]] RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furnishing, int number,
+                                             OverlayRandom &random);
+
 /** Which floors a purpose may stand on; Upper means above the ground wherever the building has an above. */
 enum class PurposeFloors
 {

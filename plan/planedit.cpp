@@ -829,6 +829,8 @@ PlanChange planChange(const Plan &before, const Plan &after)
     PlanChange change;
     const Building &a = before.building;
     const Building &b = after.building;
+    if (a.options != b.options)
+        change.options = {{a.options, b.options}};
     bool floorsChanged = false;
     for (int level = 1; level <= a.floorCount(); ++level) {
         const BuildingFloor &fa = a.floor(level);

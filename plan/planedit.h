@@ -130,6 +130,7 @@ struct PlanChange
         T after;
     };
 
+    std::optional<Both<Generator::GenerationOptions>> options; ///< the kind and secret doors furnished as
     std::vector<Square> squares;
     std::vector<Numbered<std::vector<std::string>>> doors; ///< by level
     std::optional<Both<std::optional<Generator::Cell>>> entry;

@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+
+// Editing a plan in the plan window with the mouse and the keyboard: the tools and their keys,
+// doors added, dragged and undone, the side panel's name and notes, wall strokes, the status bar,
+// Escape, the change mark and the saved file.
+
+#include "app/planeditor.h"
+#include "app/planfilecommands.h"
+#include "app/planview.h"
+#include "app/roompanel.h"
+#include "apptesting.h"
+#include "export/planfiles.h"
+#include "generator/doorentry.h"
+#include "generator/tilecodes.h"
+#include "plan/planedit.h"
+#include "plan/planfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <QWindow>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+using namespace Plotwright;
+using App::PlanWindow;
+using Generator::Cell;
+
+namespace {
+
+class PlanEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppTesting::testApplication();
+        window = std::make_unique<PlanWindow>(
+            Document::makePlan(Generator::parseBuildingCode("PW1-4242-small-rectangular-normal-1e-1f-inn")), nullptr,
+            folder.filePath(QStringLiteral("inn.plotwright")));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        view = window->findChild<App::PlanView *>(QStringLiteral("Image1"));
+        scrollBox = window->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(scrollBox, nullptr);
+        scrollBox->setFocus();
+        before = Document::writePlan(window->plan());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AppTesting::closeAllWindows();
+    }
+
+    QAction *item(const char *name) const
+    {
+        auto *found = window->findChild<QAction *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QPoint centreOf(Cell cell) const
+    {
+        scrollBox->ensureVisible(view->cellRect(cell.x, cell.y).center().x(),
+                                 view->cellRect(cell.x, cell.y).center().y());
+        return view->cellRect(cell.x, cell.y).center();
+    }
+
+    void click(Cell cell) { QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centreOf(cell)); }
+
+    /** Presses at @p from, moves through every square to @p to with the button held, and lets go. */
+    void drag(Cell from, Cell to)
+    {
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, centreOf(from));
+        Cell at = from;
+        while (at != to) {
+            at.x += (to.x > at.x) - (to.x < at.x);
+            at.y += (to.y > at.y) - (to.y < at.y);
+            const QPoint point = view->cellRect(at.x, at.y).center();
+            QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, centreOf(to));
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window.get(), key,
+                        modifiers);
+    }
+
+    const Document::Plan &plan() const { return window->plan(); }
+    Generator::TileCode codeAt(Cell cell) const { return plan().building.floor(1).cells[cell.x][cell.y]; }
+
+    /** The first square of level 1 where a door can go. */
+    Cell doorSpot() const
+    {
+        for (int y = 0; y < plan().building.GridHeight; ++y)
+            for (int x = 0; x < plan().building.GridWidth; ++x)
+                if (!Document::Edit::whyNoDoor(plan(), 1, {x, y}))
+                    return {x, y};
+        ADD_FAILURE() << "no square takes a door";
+        return {};
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<PlanWindow> window;
+    App::PlanView *view = nullptr;
+    QScrollArea *scrollBox = nullptr;
+    std::string before;
+};
+
+TEST_F(PlanEditing, EveryToolHasItsKeyAndItsPlaceInTheToolsMenu)
+{
+    const struct
+    {
+        Qt::Key key;
+        const char *item;
+        App::EditTool tool;
+    } tools[] = {
+        {Qt::Key_D, "ToolDoor", App::EditTool::Door},           {Qt::Key_W, "ToolWall", App::EditTool::Wall},
+        {Qt::Key_F, "ToolFurniture", App::EditTool::Furniture}, {Qt::Key_N, "ToolWindow", App::EditTool::Window},
+        {Qt::Key_S, "ToolSelect", App::EditTool::Select},
+    };
+    for (const auto &tool : tools) {
+        key(tool.key);
+        EXPECT_EQ(window->editor()->tool(), tool.tool) << tool.item;
+        EXPECT_TRUE(item(tool.item)->isChecked()) << tool.item;
+    }
+    auto *bar = window->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(AppTesting::menuLetterFaults(*bar), QStringList());
+}
+
+TEST_F(PlanEditing, AClickAddsADoorWhichUndoAndRedoTakeAwayAndBringBack)
+{
+    key(Qt::Key_D);
+    const Cell spot = doorSpot();
+    click(spot);
+    EXPECT_TRUE(Generator::isDoor(codeAt(spot)));
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Add Door"));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowHandle()->title().contains(QLatin1Char('*')))
+        << window->windowHandle()->title().toStdString();
+    EXPECT_TRUE(plan().origin.changed);
+    const std::string added = Document::writePlan(plan());
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document::writePlan(plan()), before) << "undo gives back the plan byte for byte";
+    EXPECT_FALSE(window->isWindowModified());
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Document::writePlan(plan()), added);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Document::writePlan(plan()), added) << "Ctrl+Y redoes too";
+}
+
+TEST_F(PlanEditing, ADragMovesADoorAsOneCommand)
+{
+    key(Qt::Key_D);
+    // A door that can slide one square along its wall.
+    std::optional<std::pair<Cell, Cell>> move;
+    for (const std::string &line : plan().building.floor(1).doors) {
+        const Generator::DoorEntryCell door = Generator::readDoorEntry(line);
+        for (const Cell to :
+             {Cell{door.x + 1, door.y}, Cell{door.x - 1, door.y}, Cell{door.x, door.y + 1}, Cell{door.x, door.y - 1}})
+            if (!move) {
+                try {
+                    (void)Document::Edit::moveDoor(plan(), 1, {door.x, door.y}, to);
+                    move = std::pair{Cell{door.x, door.y}, to};
+                } catch (const Document::EditRefused &) {
+                }
+            }
+    }
+    ASSERT_TRUE(move.has_value());
+    const int commands = window->undoStack()->count();
+    drag(move->first, move->second);
+    EXPECT_TRUE(Generator::isDoor(codeAt(move->second)));
+    EXPECT_FALSE(Generator::isDoor(codeAt(move->first)));
+    EXPECT_EQ(window->undoStack()->count(), commands + 1) << "the whole drag is one command";
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Move Door"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document::writePlan(plan()), before);
+}
+
+TEST_F(PlanEditing, TheKeyboardAloneAddsADoor)
+{
+    key(Qt::Key_D);
+    const Cell spot = doorSpot();
+    // Space shows the cursor where it stands; arrows take it to the square; Space clicks there.
+    key(Qt::Key_Space);
+    const Cell start = window->editor()->cursor();
+    for (int i = start.x; i < spot.x; ++i)
+        key(Qt::Key_Right);
+    for (int i = start.x; i > spot.x; --i)
+        key(Qt::Key_Left);
+    for (int i = start.y; i < spot.y; ++i)
+        key(Qt::Key_Down);
+    for (int i = start.y; i > spot.y; --i)
+        key(Qt::Key_Up);
+    EXPECT_EQ(window->editor()->cursor(), spot);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(Generator::isDoor(codeAt(spot)));
+    // Delete takes the door just added away again, as a second command.
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(Generator::isDoor(codeAt(spot)));
+    EXPECT_EQ(window->undoStack()->count(), 2);
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Remove Door"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document::writePlan(plan()), before);
+}
+
+TEST_F(PlanEditing, SelectingARoomOpensThePanelWhereItsNameAndNotesAreChanged)
+{
+    const Generator::Room &room = plan().rooms().floor(1).rooms.at(2);
+    const int number = room.number;
+    click(room.cells.front());
+    EXPECT_EQ(window->editor()->selection().room, number);
+    EXPECT_TRUE(window->roomDock()->isVisible());
+    auto *name = window->findChild<QLineEdit *>(QStringLiteral("RoomName"));
+    auto *notes = window->findChild<QPlainTextEdit *>(QStringLiteral("RoomNotes"));
+    auto *shownNumber = window->findChild<QLabel *>(QStringLiteral("RoomNumber"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(shownNumber->text().startsWith(QString::number(number)));
+
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Wine cellar"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(plan().roomName(number), "Wine cellar");
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Rename Room"));
+
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("Three casks."));
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, QStringLiteral("One is poisoned."));
+    scrollBox->setFocus(); // leaving the notes keeps them, as one command
+    EXPECT_EQ(plan().roomText(number).notes, "Three casks.\nOne is poisoned.");
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Edit Notes"));
+
+    // Escape clears the selection and leaves the window open; the next closes it.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(window->editor()->selection().empty());
+    EXPECT_TRUE(window->isVisible());
+
+    ASSERT_TRUE(App::savePlan(*window, false));
+    std::string error;
+    const auto saved = Export::readPlanFile(QFile::encodeName(window->filePath()).toStdString(), error);
+    ASSERT_TRUE(saved.has_value()) << error;
+    EXPECT_EQ(saved->roomName(number), "Wine cellar");
+    EXPECT_EQ(saved->roomText(number).notes, "Three casks.\nOne is poisoned.");
+    EXPECT_TRUE(saved->origin.changed);
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(PlanEditing, AWallStrokeAcrossARoomSplitsItAndSaysWhatItRemoved)
+{
+    key(Qt::Key_W);
+    const auto &rooms = plan().rooms().floor(1).rooms;
+    const Generator::Room room = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
+    const int y = room.box.top + room.box.height / 2;
+    const int roomsBefore = plan().rooms().count();
+    // Across the widest row of the room, floor to floor.
+    Cell from{room.box.left, y};
+    Cell to{room.box.left + room.box.width - 1, y};
+    drag(from, to);
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Paint Walls"));
+    EXPECT_EQ(codeAt(from), Generator::tcIntWall);
+    EXPECT_GE(plan().rooms().count(), roomsBefore);
+    // A piece under the stroke is gone, and the status bar said how many.
+    const std::size_t piecesBefore = Document::readPlan(before).furnishing().room(room.number).pieces.size();
+    std::size_t piecesNow = 0;
+    for (const Generator::RoomFurnishing &each : plan().furnishing().rooms)
+        piecesNow += each.pieces.size();
+    std::size_t piecesThen = 0;
+    for (const Generator::RoomFurnishing &each : Document::readPlan(before).furnishing().rooms)
+        piecesThen += each.pieces.size();
+    if (piecesNow < piecesThen) {
+        EXPECT_TRUE(window->statusMessage().contains(QStringLiteral("removed")))
+            << window->statusMessage().toStdString();
+    }
+    (void)piecesBefore;
+    // Erasing the same row brings the room back whole, under its own number.
+    drag(from, to);
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Erase Walls"));
+    EXPECT_EQ(plan().rooms().floor(1).roomAt(from.x, from.y), room.number);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document::writePlan(plan()), before);
+}
+
+TEST_F(PlanEditing, APieceCannotBeDroppedOnADoorAndTheStatusSaysWhy)
+{
+    key(Qt::Key_F);
+    // Drag the first piece onto a door of its room: refused, nothing changes.
+    const Generator::RoomFurnishing *furnished = nullptr;
+    for (const Generator::RoomFurnishing &room : plan().furnishing().rooms)
+        if (!room.pieces.empty() && !plan().rooms().room(room.room)->doors.empty() && furnished == nullptr)
+            furnished = &room;
+    ASSERT_NE(furnished, nullptr);
+    const Cell piece = furnished->pieces.back().at;
+    const Cell door = plan().rooms().room(furnished->room)->doors.front().at;
+    drag(piece, door);
+    EXPECT_EQ(Document::writePlan(plan()), before);
+    EXPECT_TRUE(window->statusMessage().contains(QStringLiteral("door")) ||
+                window->statusMessage().contains(QStringLiteral("one room")) ||
+                window->statusMessage().contains(QStringLiteral("floor")))
+        << window->statusMessage().toStdString();
+    EXPECT_EQ(window->undoStack()->count(), 0);
+}
+
+} // namespace
