@@ -131,8 +131,8 @@ std::string randomText()
 }
 
 // What a signal removes before the program ends, in a fixed table that the handler reads
-// without locks or allocation: temporaries being written, backups of a set being put in place, the
-// lock file of a set and temporary folders.
+// without locks or allocation: temporaries being written, the lock file of a set and temporary
+// folders. Backups need no place here: they live only inside a section with signals held.
 enum SlotState : int
 {
     FreeSlot = 0,
@@ -140,7 +140,7 @@ enum SlotState : int
     FileSlot = 2,   // a file to unlink
     FolderSlot = 3, // a folder to remove with what it holds
 };
-constexpr std::size_t RemovalSlots = 128;
+constexpr std::size_t RemovalSlots = 64;
 struct RemovalSlot
 {
     std::atomic<int> state{FreeSlot};
@@ -267,14 +267,15 @@ extern "C" void removeListedAndEnd(int signal)
 {
     const int savedErrno = errno;
     endingOnSignal.store(true);
-    // A section on another thread is a few system calls (a set's renames at most); a file system
-    // that hangs in one is what SIGKILL is for.
-    while (heldSections.load() > 0) {
-        const struct timespec tick
+    // A section on another thread is a few system calls (a set's renames at most). The wait has a
+    // bound all the same: that thread could be stuck on a lock that the thread this handler
+    // interrupted holds (malloc's), and a minute is past any set's renames.
+    for (int tick = 0; tick < 6000 && heldSections.load() > 0; ++tick) {
+        const struct timespec tenMilliseconds
         {
             0, 10'000'000
         };
-        ::nanosleep(&tick, nullptr);
+        ::nanosleep(&tenMilliseconds, nullptr);
     }
     for (RemovalSlot &slot : removals) {
         const int state = slot.state.load();

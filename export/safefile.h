@@ -117,7 +117,7 @@ inline constexpr std::chrono::milliseconds DefaultSetLockWait{5000};
  * makeTemporaryFolder(), then end the program as the signal ends it (with its usual status, and
  * a core for SIGQUIT where cores are kept). The handler is async-signal-safe: the names sit in a
  * fixed table. It may run on any thread; one that lands while another thread puts a set in place
- * waits until that is done. Only signals still at their default are taken: one that was ignored
+ * waits until that is done (for a minute at most). Only signals still at their default are taken: one that was ignored
  * stays ignored, one with a handler keeps it. Faults (SIGSEGV, SIGABRT, …) are not taken.
  */
 void removeTemporariesOnSignals();

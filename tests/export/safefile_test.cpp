@@ -1087,12 +1087,15 @@ TEST_F(SeveralFilesTest, WhatStandsUnderTheLockFilesNameDoesNotStopTheSet)
 
 TEST_F(SafeFileTest, ATemporaryFolderGoesWithWhatItHoldsOnASignalAndWhenRemoved)
 {
-    const auto fill = [](const std::string &made) {
+    // A link out of the folder is removed, never followed: what it names stays.
+    const std::string outside = makeFolder("outside");
+    put(outside + "/kept", "kept");
+    const auto fill = [&outside](const std::string &made) {
         put(made + "/a", "a");
         ::mkdir((made + "/deeper").c_str(), 0700);
         put(made + "/deeper/b", "b");
         ::mkdir((made + "/deeper/deepest").c_str(), 0700);
-        (void)::symlink("/", (made + "/deeper/to-root").c_str());
+        (void)::symlink(outside.c_str(), (made + "/deeper/out").c_str());
     };
     // On a signal, the handler removes it with only async-signal-safe calls.
     const std::string pattern = path("run-XXXXXX");
@@ -1108,14 +1111,16 @@ TEST_F(SafeFileTest, ATemporaryFolderGoesWithWhatItHoldsOnASignalAndWhenRemoved)
         },
         [&] { return namesIn(folder()).contains("ready"); }, SIGHUP);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
-    EXPECT_EQ(namesIn(folder()), Names{"ready"});
+    EXPECT_EQ(namesIn(folder()), (Names{"outside", "ready"}));
+    EXPECT_EQ(readAll(outside + "/kept"), "kept");
     // Removed by the program itself.
     const std::string made = makeTemporaryFolder(pattern);
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(statusOf(made).st_mode & 0777, 0700u);
     fill(made);
     removeTemporaryFolder(made);
-    EXPECT_EQ(namesIn(folder()), Names{"ready"});
+    EXPECT_EQ(namesIn(folder()), (Names{"outside", "ready"}));
+    EXPECT_EQ(readAll(outside + "/kept"), "kept");
 }
 
 TEST(SignalHandlersTest, TakeOnlySignalsStillAtTheirDefault)
