@@ -40,7 +40,7 @@ namespace {
 /**
  * A runtime folder for Qt where the environment gives none that is the user's own (cron, ssh, su):
  * without one Qt warns on standard error and leaves /tmp/runtime-<user> behind. This one is
- * private and removed again when the program ends.
+ * private and removed again when the program ends, also by a signal.
  */
 class RuntimeFolder
 {
@@ -49,17 +49,18 @@ public:
     {
         if (usable(qgetenv("XDG_RUNTIME_DIR").toStdString()))
             return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "plotwright-cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        std::error_code noTemp;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
+        if (noTemp)
             return;
-        m_made = pattern;
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_made));
+        m_made = Export::makeTemporaryFolder((temp / "plotwright-cli-XXXXXX").string());
+        if (!m_made.empty())
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_made));
     }
     ~RuntimeFolder()
     {
-        std::error_code ignored;
         if (!m_made.empty())
-            std::filesystem::remove_all(m_made, ignored);
+            Export::removeTemporaryFolder(m_made);
     }
     RuntimeFolder(const RuntimeFolder &) = delete;
     RuntimeFolder &operator=(const RuntimeFolder &) = delete;
@@ -162,9 +163,11 @@ int main(int argc, char **argv)
             std::cerr << Cli::usageText();
         return 2;
     }
-    // A closed pipe is reported as a write error and ends the run with a message, not a signal.
+    // A closed pipe, or a file over the size limit (ulimit -f), is reported as a write error and
+    // ends the run with a message, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    // Ctrl-C or a hang-up in a long export leaves no hidden temporary file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl-C, a hang-up, kill or timeout in a long export leaves no hidden file or runtime folder behind.
     Export::removeTemporariesOnSignals();
     if (arguments.help) {
         std::string error;

@@ -345,7 +345,11 @@ bool exportPlan(const Document::Plan &plan, Format format, const ExportSettings 
         error = "cannot export " + path + ": " + reason;
         return false;
     }
-    return writeFiles(formatInfo(format).files(plan, settings, path), error);
+    const FormatInfo &info = formatInfo(format);
+    // Two exports to one prefix at once would mix their floors: they take turns.
+    if (info.destination == Destination::Prefix)
+        return writeFileSet(path, info.files(plan, settings, path), error);
+    return writeFiles(info.files(plan, settings, path), error);
 }
 
 bool exportBuilding(const Building &building, Format format, const ExportSettings &settings, const std::string &path,

@@ -10,12 +10,19 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -30,6 +37,10 @@ constexpr std::size_t NameMax = 255;
 constexpr std::size_t PathMax = PATH_MAX - 1;
 // With O_EXCL and retries a short random part is enough, and keeps the hidden name short.
 constexpr std::size_t RandomLength = 6;
+// The longest wait PLOTWRIGHT_TEST_RENAME_PAUSE_MS may ask for before one rename.
+constexpr long MaxRenamePauseMs = 10'000;
+// How often a writer waiting for a set's lock tries again.
+constexpr std::chrono::milliseconds LockRetry{50};
 
 std::string reasonOf(int err)
 {
@@ -119,46 +130,159 @@ std::string randomText()
     return text;
 }
 
-// The temporaries being written, in a fixed table that a signal handler reads without locks or
-// allocation: 0 free, 1 being filled in, 2 a name to remove.
-constexpr std::size_t TemporarySlots = 64;
-struct TemporarySlot
+// What a signal removes before the program ends, in a fixed table that the handler reads
+// without locks or allocation: temporaries being written, the lock file of a set and temporary
+// folders. Backups need no place here: they live only inside a section with signals held.
+enum SlotState : int
 {
-    std::atomic<int> state{0};
+    FreeSlot = 0,
+    FillingSlot = 1,
+    FileSlot = 2,   // a file to unlink
+    FolderSlot = 3, // a folder to remove with what it holds
+};
+constexpr std::size_t RemovalSlots = 64;
+struct RemovalSlot
+{
+    std::atomic<int> state{FreeSlot};
     char path[PATH_MAX];
 };
-TemporarySlot temporaries[TemporarySlots];
+RemovalSlot removals[RemovalSlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 
-/** Lists @p path for removal on a signal; returns its slot, or -1 when the table is full. */
-int rememberTemporary(const std::string &path)
+// The signals whose default ends the program and that come from outside (a terminal, kill,
+// timeout, a resource limit). Faults (SIGSEGV, SIGABRT, …) are left alone: a program that crashed
+// cannot trust its own table of names.
+constexpr std::array HandledSignals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,
+                                    SIGUSR2, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGVTALRM};
+
+sigset_t handledSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : HandledSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+// Sections that a handler must not cut into (a name made but not yet listed, a set half put in
+// place). The thread inside one blocks the handled signals; a handler running meanwhile on another
+// thread waits for the count to fall to zero, and once a handler has begun to end the program no
+// new section starts.
+std::atomic<int> heldSections{0};
+std::atomic<bool> endingOnSignal{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+/** Holds the handled signals off this thread, and a handler on any other, for its lifetime. */
+class SignalsHeld
+{
+public:
+    SignalsHeld()
+    {
+        const sigset_t set = handledSignalSet();
+        ::pthread_sigmask(SIG_BLOCK, &set, &m_saved);
+        heldSections.fetch_add(1);
+        if (endingOnSignal.load()) {
+            // Another thread's handler is removing what is listed and ending the program: starting
+            // anything now could leave a file it no longer sees.
+            heldSections.fetch_sub(1);
+            for (;;)
+                ::pause();
+        }
+    }
+    ~SignalsHeld()
+    {
+        heldSections.fetch_sub(1);
+        ::pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+    }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t m_saved{};
+};
+
+/**
+ * Lists @p path for removal on a signal as @p state; returns its slot, or -1 when the table is
+ * full. Called inside a SignalsHeld section together with making the file.
+ */
+int rememberRemoval(const std::string &path, SlotState state)
 {
     if (path.size() >= PATH_MAX)
         return -1;
-    for (std::size_t i = 0; i < TemporarySlots; ++i) {
-        int expected = 0;
-        if (temporaries[i].state.compare_exchange_strong(expected, 1)) {
-            std::memcpy(temporaries[i].path, path.c_str(), path.size() + 1);
-            temporaries[i].state.store(2);
+    for (std::size_t i = 0; i < RemovalSlots; ++i) {
+        int expected = FreeSlot;
+        if (removals[i].state.compare_exchange_strong(expected, FillingSlot)) {
+            std::memcpy(removals[i].path, path.c_str(), path.size() + 1);
+            removals[i].state.store(state);
             return int(i);
         }
     }
     return -1;
 }
 
-void forgetTemporary(int &slot)
+void forgetRemoval(int &slot)
 {
     if (slot >= 0)
-        temporaries[static_cast<std::size_t>(slot)].state.store(0);
+        removals[static_cast<std::size_t>(slot)].state.store(FreeSlot);
     slot = -1;
 }
 
-extern "C" void removeTemporariesAndEnd(int signal)
+// How deep a handler goes into a temporary folder; ours hold at most a level or two.
+constexpr int MaxRemovalDepth = 8;
+
+/** Removes @p name in @p parent with what it holds, using only async-signal-safe calls. */
+void removeTreeAt(int parent, const char *name, int depth)
+{
+    if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT)
+        return;
+    const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    // Entries removed while the folder is read can hide others; a few passes find them all.
+    for (int pass = 0; pass < 4 && depth < MaxRemovalDepth; ++pass) {
+        bool found = false;
+        ::lseek(folder, 0, SEEK_SET);
+        alignas(8) char buffer[2048];
+        for (;;) {
+            const ssize_t length = ::getdents64(folder, buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            for (ssize_t at = 0; at < length;) {
+                const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer + at);
+                at += entry->d_reclen;
+                if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                    continue;
+                removeTreeAt(folder, entry->d_name, depth + 1);
+                found = true;
+            }
+        }
+        if (!found)
+            break;
+    }
+    ::close(folder);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+extern "C" void removeListedAndEnd(int signal)
 {
     const int savedErrno = errno;
-    for (TemporarySlot &slot : temporaries) {
-        if (slot.state.load() == 2)
+    endingOnSignal.store(true);
+    // A section on another thread is a few system calls (a set's renames at most). The wait has a
+    // bound all the same: that thread could be stuck on a lock that the thread this handler
+    // interrupted holds (malloc's), and a minute is past any set's renames.
+    for (int tick = 0; tick < 6000 && heldSections.load() > 0; ++tick) {
+        const struct timespec tenMilliseconds
+        {
+            0, 10'000'000
+        };
+        ::nanosleep(&tenMilliseconds, nullptr);
+    }
+    for (RemovalSlot &slot : removals) {
+        const int state = slot.state.load();
+        if (state == FileSlot)
             ::unlink(slot.path);
+        else if (state == FolderSlot)
+            removeTreeAt(AT_FDCWD, slot.path, 0);
     }
     // Ended as the signal ends a program that does not catch it, with its usual status.
     struct sigaction fallback
@@ -348,8 +472,18 @@ struct Pending
     Target target;
     std::string temporary;
     int temporarySlot = -1; // where a signal finds the temporary
-    std::string backup;
+    std::string backup;     // not listed for a signal: the set is put in place with signals held
 };
+
+/** Removes @p file and stops listing it for a signal. */
+void removeListed(std::string &file, int &slot)
+{
+    const SignalsHeld held;
+    if (!file.empty())
+        ::unlink(file.c_str());
+    file.clear();
+    forgetRemoval(slot);
+}
 
 /** Removes every temporary and backup still listed, also when a producer throws. */
 class Cleanup
@@ -359,9 +493,7 @@ public:
     ~Cleanup()
     {
         for (Pending &item : m_pending) {
-            if (!item.temporary.empty())
-                ::unlink(item.temporary.c_str());
-            forgetTemporary(item.temporarySlot);
+            removeListed(item.temporary, item.temporarySlot);
             if (!item.backup.empty())
                 ::unlink(item.backup.c_str());
         }
@@ -408,10 +540,12 @@ bool writeTemporary(Pending &item, std::string &reason)
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         const std::string candidate = hiddenNameBeside(item.target.file, ".tmp");
+        // Made and listed in one go: a signal between the two would leave the file behind.
+        const SignalsHeld held;
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
             item.temporary = candidate;
-            item.temporarySlot = rememberTemporary(candidate);
+            item.temporarySlot = rememberRemoval(candidate, FileSlot);
         } else if ((errno != EEXIST && errno != EINTR) || attempt >= 100) {
             reason = reasonOf(errno);
             return false;
@@ -507,6 +641,69 @@ void makeBackup(Pending &item)
     }
 }
 
+/** How long to wait before each rename after the first; see the notes in the header. */
+std::chrono::milliseconds pauseBetweenRenames()
+{
+    const char *text = std::getenv("PLOTWRIGHT_TEST_RENAME_PAUSE_MS");
+    if (text == nullptr || *text == '\0')
+        return {};
+    char *end = nullptr;
+    errno = 0;
+    const long milliseconds = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || milliseconds <= 0)
+        return {};
+    return std::chrono::milliseconds(std::min(milliseconds, MaxRenamePauseMs));
+}
+
+/**
+ * Renames every temporary of @p renames over its target, or none: when a rename fails, the files
+ * already renamed are put back and the one that failed comes back with @p reason; nullptr when all
+ * are in place. Signals are held meanwhile, so a signal ends the program only once the set is whole,
+ * old or new, and no backup is left.
+ */
+const Pending *putInPlace(std::vector<Pending *> &renames, std::string &reason)
+{
+    const SignalsHeld held;
+    // A single rename is atomic by itself; only several need a way back.
+    if (renames.size() > 1) {
+        for (Pending *item : renames) {
+            if (item->target.kind == TargetKind::Replace)
+                makeBackup(*item);
+        }
+    }
+    const std::chrono::milliseconds pause = pauseBetweenRenames();
+    const Pending *failed = nullptr;
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+        Pending &item = *renames[i];
+        if (i > 0 && pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+        if (::rename(item.temporary.c_str(), item.target.file.c_str()) == 0) {
+            item.temporary.clear();
+            forgetRemoval(item.temporarySlot);
+            continue;
+        }
+        reason = reasonOf(errno);
+        failed = &item;
+        for (std::size_t j = 0; j < i; ++j) {
+            Pending &done = *renames[j];
+            if (!done.backup.empty()) {
+                // A backup that cannot be put back is the only copy of the old bytes: it stays.
+                ::rename(done.backup.c_str(), done.target.file.c_str());
+                done.backup.clear();
+            } else if (done.target.kind == TargetKind::Create) {
+                ::unlink(done.target.file.c_str());
+            }
+        }
+        break;
+    }
+    for (Pending *item : renames) {
+        if (!item->backup.empty())
+            ::unlink(item->backup.c_str());
+        item->backup.clear();
+    }
+    return failed;
+}
+
 /** Folder and name of a file, by the folder's identity, so that two spellings of one file match. */
 struct FileKey
 {
@@ -525,6 +722,109 @@ void syncFolder(const std::string &folder)
         ::close(fd);
     }
 }
+
+/** The lock file of the set named @p name: ".<name>.lock" beside it; empty for a name that has none. */
+std::string lockPathOf(const std::string &name)
+{
+    const std::string last = nameOf(name);
+    if (last.empty() || name == "-")
+        return {};
+    return inFolder(folderOf(name), "." + last + ".lock");
+}
+
+/**
+ * The lock of one set of files: an flock() on its lock file, taken in the constructor (waiting up to
+ * a given time for another writer) and let go in the destructor. The holder removes the file
+ * before it lets go, so a writer that got the lock on a file no longer under that name tries again.
+ */
+class SetLock
+{
+public:
+    SetLock(std::string path, std::chrono::milliseconds wait) : m_path(std::move(path))
+    {
+        if (m_path.empty())
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const Attempt attempt = tryOnce();
+            if (attempt == Attempt::Held || attempt == Attempt::Unlocked)
+                return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                m_busy = true;
+                return;
+            }
+            if (attempt == Attempt::Busy)
+                std::this_thread::sleep_for(LockRetry);
+        }
+    }
+    ~SetLock()
+    {
+        if (m_fd < 0)
+            return;
+        const SignalsHeld held;
+        forgetRemoval(m_slot);
+        if (m_remove)
+            ::unlink(m_path.c_str());
+        ::close(m_fd);
+    }
+    SetLock(const SetLock &) = delete;
+    SetLock &operator=(const SetLock &) = delete;
+
+    /** Whether another writer held the lock for the whole wait. */
+    bool busy() const { return m_busy; }
+
+private:
+    enum class Attempt
+    {
+        Held,
+        Busy,     // another writer holds it
+        Again,    // the file changed under us; try at once
+        Unlocked, // the folder takes no lock file: the writes say what is wrong with it, if anything
+    };
+
+    Attempt tryOnce()
+    {
+        // Made, locked and listed in one go, so a signal never leaves a lock file of ours behind.
+        const SignalsHeld held;
+        // O_NONBLOCK: a FIFO under that name would otherwise wait for a writer.
+        const int fd =
+            ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
+        if (fd < 0)
+            return errno == EINTR ? Attempt::Again : Attempt::Unlocked;
+        struct stat opened
+        {
+        };
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return Attempt::Unlocked;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            return err == EWOULDBLOCK ? Attempt::Busy : err == EINTR ? Attempt::Again : Attempt::Unlocked;
+        }
+        struct stat named
+        {
+        };
+        if (::lstat(m_path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+            ::close(fd);
+            return Attempt::Again;
+        }
+        m_fd = fd;
+        // An empty file is a lock file, ours or left by a writer that was killed; one with contents
+        // is somebody's own file that happens to have the name, and stays.
+        m_remove = named.st_size == 0;
+        if (m_remove)
+            m_slot = rememberRemoval(m_path, FileSlot);
+        return Attempt::Held;
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+    int m_slot = -1;
+    bool m_remove = false;
+    bool m_busy = false;
+};
 
 } // namespace
 
@@ -576,40 +876,15 @@ bool writeFiles(const std::vector<FileJob> &jobs, std::string &error)
         if (item.target.kind != TargetKind::Direct)
             renames.push_back(&item);
     }
-    // A single rename is atomic by itself; only several need a way back.
-    if (renames.size() > 1) {
-        for (Pending *item : renames) {
-            if (item->target.kind == TargetKind::Replace)
-                makeBackup(*item);
-        }
-    }
-    for (std::size_t i = 0; i < renames.size(); ++i) {
-        Pending &item = *renames[i];
-        if (::rename(item.temporary.c_str(), item.target.file.c_str()) == 0) {
-            item.temporary.clear();
-            forgetTemporary(item.temporarySlot);
-            continue;
-        }
-        const int err = errno;
-        for (std::size_t j = 0; j < i; ++j) {
-            Pending &done = *renames[j];
-            if (!done.backup.empty()) {
-                // A backup that cannot be put back is the only copy of the old bytes: it stays.
-                ::rename(done.backup.c_str(), done.target.file.c_str());
-                done.backup.clear();
-            } else if (done.target.kind == TargetKind::Create) {
-                ::unlink(done.target.file.c_str());
-            }
-        }
-        return fail(item, reasonOf(err));
-    }
+    if (const Pending *failed = putInPlace(renames, reason))
+        return fail(*failed, reason);
 
     std::set<std::string> folders;
     for (Pending *item : renames)
         folders.insert(folderOf(item->target.file));
     for (const std::string &folder : folders)
         syncFolder(folder);
-    return true; // the cleanup removes the backups
+    return true;
 }
 
 bool writeFile(const std::string &path, const FileProducer &produce, std::string &error)
@@ -630,21 +905,58 @@ bool writeFile(const std::string &path, const QByteArray &bytes, std::string &er
         error);
 }
 
+bool writeFileSet(const std::string &name, const std::vector<FileJob> &jobs, std::string &error,
+                  std::chrono::milliseconds wait)
+{
+    const SetLock lock(lockPathOf(name), wait);
+    if (lock.busy()) {
+        error = messageFor(name, "another export is writing these files; try again once it has finished");
+        return false;
+    }
+    return writeFiles(jobs, error);
+}
+
+std::string makeTemporaryFolder(std::string pattern)
+{
+    // Made and listed in one go, so a signal never leaves it behind.
+    const SignalsHeld held;
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    if (rememberRemoval(pattern, FolderSlot) < 0) {
+        ::rmdir(pattern.c_str());
+        return {};
+    }
+    return pattern;
+}
+
+void removeTemporaryFolder(const std::string &folder)
+{
+    const SignalsHeld held;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    for (RemovalSlot &slot : removals) {
+        if (slot.state.load() == FolderSlot && folder == slot.path)
+            slot.state.store(FreeSlot);
+    }
+}
+
 void removeTemporariesOnSignals()
 {
     struct sigaction action
     {
     };
-    action.sa_handler = removeTemporariesAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal the caller's parent set to be ignored (nohup, a background shell) stays ignored.
+    action.sa_handler = removeListedAndEnd;
+    // One handler at a time: a second signal waits until the first has cleaned up and ends the program.
+    action.sa_mask = handledSignalSet();
+    for (const int signal : HandledSignals) {
+        // Only a signal still at its default: one the caller's parent set to be ignored (nohup, a
+        // background shell) stays ignored, and one that the program or a tool handles stays theirs.
         struct sigaction current
         {
         };
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(signal, &action, nullptr);
+        if (::sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+            current.sa_handler == SIG_DFL)
+            ::sigaction(signal, &action, nullptr);
     }
 }
 

@@ -36,8 +36,19 @@
 // when one fails, no regular file is replaced. Should a rename fail part way (the folder
 // changed under us), the files already renamed are put back from hard-link backups taken
 // before the first rename (".<name>.<random>.bak", removed on success); on a file system without
-// hard links a file replaced before the failure cannot be put back. A crash while renaming can
-// leave hidden backups and temporaries behind; it never leaves a target half written.
+// hard links a file replaced before the failure cannot be put back. The handled signals (see
+// removeTemporariesOnSignals()) are held while the files are put in place, so a signal then ends
+// the program only once every file is in place, or every one put back, and the backups are gone.
+// A crash or SIGKILL while renaming can leave hidden backups and temporaries behind; it never
+// leaves a target half written.
+//
+// writeFileSet() also keeps two programs from writing one set of files at once: it holds an
+// flock() on ".<name>.lock" beside the set's name for the whole write.
+//
+// A seam for tests, inert unless set: PLOTWRIGHT_TEST_RENAME_PAUSE_MS=<n> (a whole number of
+// milliseconds, at most 10000) makes writeFiles() wait that long before each rename after the
+// first, so a test can send a signal or start a second writer while a set is half in place
+// (signals are held meanwhile, as always). Empty, zero or not a number, it changes nothing.
 //
 // Writing to a pipe whose reader is gone raises SIGPIPE; a program that wants the
 // "Broken pipe" message instead of being killed ignores SIGPIPE.
@@ -50,6 +61,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +89,21 @@ struct FileJob
  */
 [[nodiscard]] bool writeFiles(const std::vector<FileJob> &jobs, std::string &error);
 
+/** How long writeFileSet() waits for another writer of the same set unless told otherwise. */
+inline constexpr std::chrono::milliseconds DefaultSetLockWait{5000};
+
+/**
+ * Writes the files of the set named @p name (the prefix their names are made from) as
+ * writeFiles() does, holding the lock file ".<name>.lock" beside @p name the whole time. While
+ * another writer holds it, waits up to @p wait, then fails with "cannot write <name>: another
+ * export is writing these files; try again once it has finished" and writes nothing. The lock
+ * file is removed when the write ends and on a handled signal; one left behind by a program that
+ * was killed is taken over (one that holds bytes is somebody's own file and is never removed). A
+ * folder where no lock file can be made is written without one.
+ */
+[[nodiscard]] bool writeFileSet(const std::string &name, const std::vector<FileJob> &jobs, std::string &error,
+                                std::chrono::milliseconds wait = DefaultSetLockWait);
+
 /** Writes one file whose contents @p produce makes; see writeFiles(). */
 [[nodiscard]] bool writeFile(const std::string &path, const FileProducer &produce, std::string &error);
 
@@ -84,11 +111,26 @@ struct FileJob
 [[nodiscard]] bool writeFile(const std::string &path, const QByteArray &bytes, std::string &error);
 
 /**
- * Makes SIGINT, SIGTERM and SIGHUP remove the temporary files being written, then end the program
- * as the signal ends it (the handler is async-signal-safe: the names sit in a fixed table). For a
- * program with no handlers of its own for these signals; a signal that was ignored stays ignored.
+ * Makes the signals that end a program by default and come from outside (SIGINT, SIGTERM,
+ * SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPWR) remove
+ * the hidden temporaries being written, the lock file of a set and the folders of
+ * makeTemporaryFolder(), then end the program as the signal ends it (with its usual status, and
+ * a core for SIGQUIT where cores are kept). The handler is async-signal-safe: the names sit in a
+ * fixed table. It may run on any thread; one that lands while another thread puts a set in place
+ * waits until that is done (for a minute at most). Only signals still at their default are taken: one that was ignored
+ * stays ignored, one with a handler keeps it. Faults (SIGSEGV, SIGABRT, …) are not taken.
  */
 void removeTemporariesOnSignals();
+
+/**
+ * Makes a folder from @p pattern (ending in "XXXXXX", as mkdtemp(3) takes it), private to the
+ * user, that a signal handled by removeTemporariesOnSignals() removes with what it holds. Empty
+ * when it cannot be made.
+ */
+[[nodiscard]] std::string makeTemporaryFolder(std::string pattern);
+
+/** Removes @p folder, made by makeTemporaryFolder(), with what it holds. */
+void removeTemporaryFolder(const std::string &folder);
 
 /**
  * Writes @p text to file descriptor 1 with checked write() calls (retrying after EINTR and

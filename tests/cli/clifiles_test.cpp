@@ -6,20 +6,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace Plotwright::Cli::Testing;
@@ -39,6 +44,59 @@ std::vector<std::string> namesIn(const fs::path &folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+/**
+ * Starts plotwright-cli with @p arguments and @p environment (an empty value unsets the name),
+ * with every signal at its default and unblocked, as a terminal would start it, and no core file.
+ * Returns its process id, or -1.
+ */
+pid_t startCli(const std::vector<std::string> &arguments,
+               const std::vector<std::pair<std::string, std::string>> &environment = {})
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    for (const auto &[name, value] : environment) {
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    // A shell's background job would ignore SIGINT and SIGQUIT; this one takes every signal.
+    for (int signal = 1; signal < NSIG; ++signal)
+        std::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::vector<char *> argv{const_cast<char *>(PLAN_CLI_PATH)};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(PLAN_CLI_PATH, argv.data());
+    _exit(127);
+}
+
+/** The wait status of @p child once it has ended. */
+int waitForChild(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+/** Polls @p done every 5 ms for up to 60 s (a bound against a hang, not a timing); whether it came true. */
+bool waitUntil(const std::function<bool()> &done)
+{
+    for (int wait = 0; wait < 12000; ++wait) {
+        if (done())
+            return true;
+        usleep(5000);
+    }
+    return false;
 }
 
 class CliFiles : public ::testing::Test
@@ -195,38 +253,50 @@ TEST_F(CliFiles, AFileTheUserMayNotWriteIsKept)
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"keep.png"});
 }
 
-TEST_F(CliFiles, ASignalDuringAWriteRemovesTheHiddenTemporary)
+TEST_F(CliFiles, ASignalDuringAWriteLeavesNoHiddenFileNorRuntimeFolder)
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // Every signal whose default ends the program and that a user, kill, timeout or a limit sends.
+    const fs::path temp = folder / "temp";
+    const fs::path out = folder / "out";
+    fs::create_directory(temp);
+    fs::create_directory(out);
+    const std::vector<std::pair<std::string, std::string>> noRuntime = {{"XDG_RUNTIME_DIR", ""},
+                                                                        {"TMPDIR", temp.string()}};
+    for (const int signal :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGPWR}) {
         SCOPED_TRACE(strsignal(signal));
-        const fs::path target = folder / "p.png";
-        const pid_t child = fork();
+        const pid_t child = startCli({"--size", "huge", "--walls", "lots", "--shape", "irregular", "--count", "20",
+                                      "--format", "png", "--ppg", "256", "--output", (out / "p.png").string()},
+                                     noRuntime);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            // A shell's background job would ignore SIGINT; this one takes every signal as a terminal would send it.
-            std::signal(signal, SIG_DFL);
-            execl(PLAN_CLI_PATH, PLAN_CLI_PATH, "--size", "huge", "--walls", "lots", "--shape", "irregular", "--count",
-                  "20", "--format", "png", "--ppg", "256", "--output", target.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        // Wait until a hidden temporary is being written, then send the signal into the write.
-        bool seen = false;
-        for (int wait = 0; wait < 3000 && !seen; ++wait) {
-            for (const std::string &name : namesIn(folder))
-                seen = seen || (name.front() == '.' && name.ends_with(".tmp"));
-            if (!seen)
-                usleep(10000);
-        }
-        EXPECT_TRUE(seen) << "no temporary appeared";
+        // The signal goes in as soon as a hidden temporary is there: the moment it was made.
+        const bool writing = waitUntil([&] {
+            return std::ranges::any_of(namesIn(out), [](const std::string &name) { return name.ends_with(".tmp"); });
+        });
+        EXPECT_TRUE(writing) << "no temporary appeared";
+        const std::vector<std::string> runtime = namesIn(temp);
         kill(child, signal);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = waitForChild(child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-        for (const std::string &name : namesIn(folder)) {
+        ASSERT_EQ(runtime.size(), 1U);
+        EXPECT_TRUE(runtime.front().starts_with("plotwright-cli-")) << runtime.front();
+        EXPECT_EQ(namesIn(temp), std::vector<std::string>{});
+        for (const std::string &name : namesIn(out)) {
             EXPECT_NE(name.front(), '.') << name;
-            fs::remove(folder / name);
+            fs::remove(out / name);
         }
     }
+}
+
+TEST_F(CliFiles, AFileOverTheSizeLimitFailsWithAMessage)
+{
+    // ulimit -f raises SIGXFSZ at the write that passes it; the run says so and leaves no temporary.
+    const fs::path target = folder / "big.png";
+    const CliRun run =
+        runShell("ulimit -f 64 && \"$CLI\" --size huge --format png --ppg 64 --output '" + target.string() + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "plotwright-cli: cannot write " + target.string() + ": File too large\n");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{});
 }
 
 TEST_F(CliFiles, APathAsLongAsTheSystemTakesIsWrittenWithItsHiddenTemporary)
@@ -290,6 +360,127 @@ TEST_F(CliFiles, EveryFloorOrNone)
     for (int level = 1; level <= 3; ++level)
         EXPECT_NE(contents(folder / ("keep-L" + std::to_string(level) + ".dd2vtt")).find("\"format\":0.3"),
                   std::string::npos);
+}
+
+/** The floors of a three-floor Universal VTT set of @p seed, as a run with nothing else going on writes them. */
+std::vector<std::string> referenceFloors(const fs::path &folder, const std::string &seed)
+{
+    const fs::path prefix = folder / ("reference-" + seed);
+    const CliRun run = runCli("--floors 3 --seed " + seed + " --format uvtt --output '" + prefix.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::vector<std::string> floors;
+    for (int level = 1; level <= 3; ++level)
+        floors.push_back(contents(prefix.string() + "-L" + std::to_string(level) + ".dd2vtt"));
+    return floors;
+}
+
+using FloorSets = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+/**
+ * Whose floor each of the three at @p prefix is, as "A A B": the name of the set in @p sets whose
+ * bytes it holds, "?" for none of them, "-" where there is no file.
+ */
+std::string floorOwners(const fs::path &prefix, const FloorSets &sets)
+{
+    std::string owners;
+    for (std::size_t floor = 0; floor < 3; ++floor) {
+        const fs::path file = prefix.string() + "-L" + std::to_string(floor + 1) + ".dd2vtt";
+        std::string owner = fs::exists(file) ? "?" : "-";
+        for (const auto &[name, floors] : sets) {
+            if (fs::exists(file) && contents(file) == floors[floor])
+                owner = name;
+        }
+        owners += (floor > 0 ? " " : "") + owner;
+    }
+    return owners;
+}
+
+const std::vector<std::string> SetNames = {"keep-L1.dd2vtt", "keep-L2.dd2vtt", "keep-L3.dd2vtt"};
+
+TEST_F(CliFiles, ASignalWhileTheFloorsArePutInPlaceStillLeavesEveryFloorNew)
+{
+    // The writer's own pause between renames holds the set half in place long enough for the signal.
+    const fs::path references = folder / "references";
+    fs::create_directory(references);
+    const std::vector<std::string> expected = referenceFloors(references, "1");
+    const FloorSets sets = {{"new", expected}, {"old", {"old 1", "old 2", ""}}};
+    const fs::path set = folder / "set";
+    fs::create_directory(set);
+    const fs::path prefix = set / "keep";
+    for (const int signal : {SIGTERM, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        // Floors 1 and 2 are there already, floor 3 is new.
+        put(set / "keep-L1.dd2vtt", "old 1");
+        put(set / "keep-L2.dd2vtt", "old 2");
+        const pid_t child = startCli({"--floors", "3", "--seed", "1", "--format", "uvtt", "--output", prefix.string()},
+                                     {{"PLOTWRIGHT_TEST_RENAME_PAUSE_MS", "1000"}});
+        ASSERT_GE(child, 0);
+        EXPECT_TRUE(waitUntil([&] { return contents(set / "keep-L1.dd2vtt") == expected[0]; }));
+        const std::string second = contents(set / "keep-L2.dd2vtt");
+        kill(child, signal);
+        const int status = waitForChild(child);
+        EXPECT_EQ(second, "old 2") << "the signal came after the second floor was in place";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(floorOwners(prefix, sets), "new new new");
+        EXPECT_EQ(namesIn(set), SetNames);
+        for (const std::string &name : namesIn(set))
+            fs::remove(set / name);
+    }
+}
+
+TEST_F(CliFiles, TwoExportsToOnePrefixTakeTurns)
+{
+    const fs::path references = folder / "references";
+    fs::create_directory(references);
+    const std::vector<std::string> first = referenceFloors(references, "1");
+    const std::vector<std::string> second = referenceFloors(references, "2");
+    const FloorSets sets = {{"first", first}, {"second", second}};
+    struct Case
+    {
+        std::string name;
+        std::string firstPause; // between the first writer's renames
+        int firstSignal;        // sent to the first writer once the second is waiting; 0 for none
+        int secondExit;
+        std::string secondOut;
+    };
+    const fs::path set = folder / "set";
+    const fs::path prefix = set / "keep";
+    const std::vector<Case> cases = {
+        {"the first writer holds the set longer than the second waits", "4000", 0, 1,
+         "plotwright-cli: cannot write " + prefix.string() +
+             ": another export is writing these files; try again once it has finished\n"},
+        {"the first writer ends while the second waits", "500", 0, 0, ""},
+        {"the first writer is ended by a signal while the second waits", "1000", SIGTERM, 0, ""},
+    };
+    fs::create_directory(set);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t writer = startCli({"--floors", "3", "--seed", "1", "--format", "uvtt", "--output", prefix.string()},
+                                      {{"PLOTWRIGHT_TEST_RENAME_PAUSE_MS", c.firstPause}});
+        ASSERT_GE(writer, 0);
+        // Its first floor in place: it is putting the set in place, and holds it.
+        EXPECT_TRUE(waitUntil([&] { return contents(set / "keep-L1.dd2vtt") == first[0]; }));
+        EXPECT_TRUE(fs::exists(set / ".keep.lock"));
+        // The second writer, a different building, through the shell as a user starts it; the
+        // signal reaches the first while the second waits for the set.
+        std::string signalFirst;
+        if (c.firstSignal != 0)
+            signalFirst = "(sleep 0.3; kill -" + std::to_string(c.firstSignal) + " " + std::to_string(writer) + ") & ";
+        const CliRun run =
+            runShell(signalFirst + "\"$CLI\" --floors 3 --seed 2 --format uvtt --output '" + prefix.string() + "'");
+        const int status = waitForChild(writer);
+        EXPECT_EQ(run.exitCode, c.secondExit);
+        EXPECT_EQ(run.out, c.secondOut);
+        if (c.firstSignal != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.firstSignal) << "status " << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(floorOwners(prefix, sets), c.secondExit == 0 ? "second second second" : "first first first");
+        // The lock file goes with the writer that held it last.
+        EXPECT_EQ(namesIn(set), SetNames);
+        for (const std::string &name : namesIn(set))
+            fs::remove(set / name);
+    }
 }
 
 TEST_F(CliFiles, NamesAreUsedByteForByte)

@@ -10,13 +10,16 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -27,6 +30,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -904,6 +908,244 @@ TEST_F(SeveralFilesTest, AFailingDeviceChangesNoRegularFile)
     EXPECT_EQ(error, "cannot write " + node + ": No space left on device");
     ASSERT_EQ(::unlink(node.c_str()), 0);
     expectNothingChanged();
+}
+
+/**
+ * Runs @p work in a child process with the signal handlers of removeTemporariesOnSignals(), and
+ * sends @p signal to the whole process once @p ready is true. Returns the child's wait status.
+ */
+int signalledChild(const std::function<void()> &work, const std::function<bool()> &ready, int signal)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        removeTemporariesOnSignals();
+        work();
+        ::_exit(0);
+    }
+    // A bound against a hang, not a timing: the child is ready in moments.
+    for (int wait = 0; wait < 12000 && !ready(); ++wait)
+        ::usleep(5000);
+    ::kill(child, signal);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+TEST_F(SeveralFilesTest, ASignalOnAnotherThreadWaitsUntilTheSetIsWhole)
+{
+    // The thread putting the set in place holds the signals off itself; a process-wide signal then
+    // lands on the other thread, whose handler must wait rather than remove temporaries mid-way.
+    struct Case
+    {
+        std::string name;
+        bool thirdRenameFails;
+        Names after;
+        std::string floor1;
+    };
+    const Case cases[] = {
+        {"every rename succeeds", false, {"floor1.png", "floor2.png", "floor3.png"}, "new floor 1"},
+        {"the third rename fails and the set is put back", true, {"floor1.png", "floor3.png"}, "old floor 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string third = path("floor3.png");
+        FileProducer thirdProducer = producing("new floor 3");
+        if (c.thirdRenameFails) {
+            thirdProducer = [third](QIODevice &out, QString &) {
+                ::unlink(third.c_str());
+                ::mkdir(third.c_str(), 0755);
+                return out.write("new") == 3;
+            };
+        }
+        const std::vector<FileJob> jobs = {{path("floor1.png"), producing("new floor 1")},
+                                           {path("floor2.png"), producing("new floor 2")},
+                                           {third, thirdProducer}};
+        const int status = signalledChild(
+            [&] {
+                ::setenv("PLOTWRIGHT_TEST_RENAME_PAUSE_MS", "400", 1);
+                std::atomic<bool> done{false};
+                std::thread other([&done] {
+                    while (!done)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                });
+                std::string error;
+                (void)writeFiles(jobs, error);
+                done = true;
+                other.join();
+            },
+            [&] { return readAll(path("floor1.png")) == "new floor 1"; }, SIGTERM);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+        EXPECT_EQ(namesIn(folder()), c.after);
+        EXPECT_EQ(readAll(path("floor1.png")), c.floor1);
+        if (c.thirdRenameFails) {
+            EXPECT_TRUE(S_ISDIR(statusOf(third).st_mode));
+            ASSERT_EQ(::rmdir(third.c_str()), 0);
+        } else {
+            EXPECT_EQ(readAll(path("floor2.png")), "new floor 2");
+            EXPECT_EQ(readAll(third), "new floor 3");
+            ::unlink(path("floor2.png").c_str());
+        }
+        put(path("floor1.png"), "old floor 1");
+        put(third, "old floor 3", 0600);
+    }
+}
+
+// --- Sets of files ----------------------------------------------------------------------------
+
+TEST_F(SeveralFilesTest, ASecondWriterOfOneSetWaitsThenFailsAndWritesNothing)
+{
+    std::string secondError;
+    bool secondWritten = true;
+    Names duringFirst;
+    // The second writer starts while the first writes its first file, and names the set another way.
+    const FileProducer startsASecond = [&](QIODevice &out, QString &) {
+        duringFirst = namesIn(folder());
+        secondWritten = writeFileSet(folder() + "/./floor", {{path("floor2.png"), producing("second")}}, secondError,
+                                     std::chrono::milliseconds(200));
+        return out.write("first 1") == 7;
+    };
+    std::string error;
+    EXPECT_TRUE(writeFileSet(path("floor"),
+                             {{path("floor1.png"), startsASecond}, {path("floor2.png"), producing("first 2")}}, error))
+        << error;
+    EXPECT_FALSE(secondWritten);
+    EXPECT_EQ(secondError, "cannot write " + folder() +
+                               "/./floor: another export is writing these files; try again once it has finished");
+    EXPECT_TRUE(duringFirst.contains(".floor.lock"));
+    EXPECT_EQ(readAll(path("floor1.png")), "first 1");
+    EXPECT_EQ(readAll(path("floor2.png")), "first 2");
+    EXPECT_EQ(namesIn(folder()), (Names{"floor1.png", "floor2.png", "floor3.png"}));
+}
+
+TEST_F(SeveralFilesTest, ASecondWriterOfOneSetWritesOnceTheFirstIsDone)
+{
+    std::promise<void> firstHoldsTheSet;
+    std::thread first([&] {
+        const FileProducer slow = [&](QIODevice &out, QString &) {
+            firstHoldsTheSet.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return out.write("first 1") == 7;
+        };
+        std::string error;
+        EXPECT_TRUE(writeFileSet(path("floor"),
+                                 {{path("floor1.png"), slow}, {path("floor3.png"), producing("first 3")}}, error))
+            << error;
+    });
+    firstHoldsTheSet.get_future().wait();
+    std::string error;
+    const bool written =
+        writeFileSet(path("floor"),
+                     {{path("floor1.png"), producing("second 1")}, {path("floor3.png"), producing("second 3")}}, error);
+    first.join();
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(readAll(path("floor1.png")), "second 1");
+    EXPECT_EQ(readAll(path("floor3.png")), "second 3");
+    EXPECT_EQ(namesIn(folder()), (Names{"floor1.png", "floor3.png"}));
+}
+
+TEST_F(SeveralFilesTest, WhatStandsUnderTheLockFilesNameDoesNotStopTheSet)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void(const std::string &)> make;
+        bool stays; // somebody's own file, or no file at all, is never removed
+    };
+    const Case cases[] = {
+        {"an empty lock file left by a writer that was killed", [](const std::string &at) { put(at, ""); }, false},
+        {"a file of the same name that holds bytes", [](const std::string &at) { put(at, "notes"); }, true},
+        {"a folder", [](const std::string &at) { ::mkdir(at.c_str(), 0755); }, true},
+        {"a FIFO", [](const std::string &at) { ::mkfifo(at.c_str(), 0600); }, true},
+        {"a dangling symbolic link", [](const std::string &at) { (void)::symlink("nowhere", at.c_str()); }, true},
+    };
+    const std::string lock = path(".floor.lock");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(lock);
+        const mode_t kind = statusOf(lock).st_mode & S_IFMT;
+        std::string error;
+        EXPECT_TRUE(writeFileSet(
+            path("floor"), {{path("floor1.png"), producing("new floor 1")}, {path("floor3.png"), producing("new 3")}},
+            error, std::chrono::milliseconds(200)))
+            << error;
+        EXPECT_EQ(readAll(path("floor3.png")), "new 3");
+        Names expected{"floor1.png", "floor3.png"};
+        if (c.stays) {
+            expected.insert(".floor.lock");
+            EXPECT_EQ(statusOf(lock).st_mode & S_IFMT, kind);
+        }
+        EXPECT_EQ(namesIn(folder()), expected);
+        if (S_ISDIR(statusOf(lock).st_mode))
+            ::rmdir(lock.c_str());
+        else
+            ::unlink(lock.c_str());
+    }
+}
+
+// --- Temporary folders ------------------------------------------------------------------------
+
+TEST_F(SafeFileTest, ATemporaryFolderGoesWithWhatItHoldsOnASignalAndWhenRemoved)
+{
+    // A link out of the folder is removed, never followed: what it names stays.
+    const std::string outside = makeFolder("outside");
+    put(outside + "/kept", "kept");
+    const auto fill = [&outside](const std::string &made) {
+        put(made + "/a", "a");
+        ::mkdir((made + "/deeper").c_str(), 0700);
+        put(made + "/deeper/b", "b");
+        ::mkdir((made + "/deeper/deepest").c_str(), 0700);
+        (void)::symlink(outside.c_str(), (made + "/deeper/out").c_str());
+    };
+    // On a signal, the handler removes it with only async-signal-safe calls.
+    const std::string pattern = path("run-XXXXXX");
+    const int status = signalledChild(
+        [&] {
+            const std::string made = makeTemporaryFolder(pattern);
+            if (made.empty())
+                ::_exit(3);
+            fill(made);
+            put(path("ready"), "");
+            for (;;)
+                ::pause();
+        },
+        [&] { return namesIn(folder()).contains("ready"); }, SIGHUP);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+    EXPECT_EQ(namesIn(folder()), (Names{"outside", "ready"}));
+    EXPECT_EQ(readAll(outside + "/kept"), "kept");
+    // Removed by the program itself.
+    const std::string made = makeTemporaryFolder(pattern);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(statusOf(made).st_mode & 0777, 0700u);
+    fill(made);
+    removeTemporaryFolder(made);
+    EXPECT_EQ(namesIn(folder()), (Names{"outside", "ready"}));
+    EXPECT_EQ(readAll(outside + "/kept"), "kept");
+}
+
+TEST(SignalHandlersTest, TakeOnlySignalsStillAtTheirDefault)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The program's own handler and an ignored signal stay as they are; the rest are taken.
+        std::signal(SIGUSR1, SIG_IGN);
+        void (*const own)(int) = [](int) {};
+        std::signal(SIGUSR2, own);
+        std::signal(SIGTERM, SIG_DFL);
+        removeTemporariesOnSignals();
+        struct sigaction usr1
+        {
+        }, usr2{}, term{};
+        ::sigaction(SIGUSR1, nullptr, &usr1);
+        ::sigaction(SIGUSR2, nullptr, &usr2);
+        ::sigaction(SIGTERM, nullptr, &term);
+        const bool kept = usr1.sa_handler == SIG_IGN && usr2.sa_handler == own;
+        const bool taken = term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN;
+        ::_exit(kept && taken ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 // --- Standard output --------------------------------------------------------------------------
