@@ -648,7 +648,7 @@ void PlanWindow::showFirstLevel()
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
-    const QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder) +
+    const QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder) +
                         QSize(0, m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height());
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
@@ -663,7 +663,7 @@ void PlanWindow::showFirstLevel()
 
 void PlanWindow::fitToPicture()
 {
-    QSize outer = m_picture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     // The tool bar and the status bar take rows of their own, and the side panel, where shown, a column.
     outer.rheight() += m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height();
     if (m_roomDock->isVisible() && !m_roomDock->isFloating())
@@ -711,12 +711,8 @@ void PlanWindow::drawLevel()
     m_caption = render.caption;
     showCaption();
     m_tilesPicture = std::move(render.picture);
-    // What goes over the tiles belongs to the picture shown, so that printing prints it too.
-    m_picture = m_tilesPicture.copy();
-    {
-        QPainter painter(&m_picture);
-        drawOverTiles(painter, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
-    }
+    // The picture with what goes over it is made when a print or an export asks for it, not on every edit.
+    m_picture = QImage();
     m_planView->setTiles(m_tilesPicture);
     m_planView->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
     m_planView->setAccessibleDescription(render.caption);
@@ -724,6 +720,17 @@ void PlanWindow::drawLevel()
     m_planView->repaint();
     // Let the new picture paint before the caller goes on; a click that arrives now waits its turn.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+const QImage &PlanWindow::shownPicture() const
+{
+    // What goes over the tiles belongs to the picture shown, so that printing prints it too.
+    if (m_picture.isNull() && !m_tilesPicture.isNull()) {
+        m_picture = m_tilesPicture.copy();
+        QPainter painter(&m_picture);
+        drawOverTiles(painter, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
+    }
+    return m_picture;
 }
 
 void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize, bool onScreen) const

@@ -97,7 +97,7 @@ public:
     [[nodiscard]] QAction *floorItem(int level) const;
 
     /** The picture of the level shown, with what goes over the tiles, at its own size; null before the first render. */
-    [[nodiscard]] const QImage &shownPicture() const noexcept { return m_picture; }
+    [[nodiscard]] const QImage &shownPicture() const;
 
     /** The options of the building shown. */
     [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_plan.building.options; }
@@ -358,7 +358,7 @@ private:
     /** The renderer's picture of the level shown: the tiles alone. */
     QImage m_tilesPicture;
     /** The tiles with what goes over them, at their own size: what prints and exports take. */
-    QImage m_picture;
+    mutable QImage m_picture;
     /** Wheel turns with Ctrl not yet a whole zoom step. */
     int m_wheelDelta = 0;
     bool m_shownOnce = false;

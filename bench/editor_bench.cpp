@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+
+// Editing the largest building in the plan window at 100 %, from the command to the repainted
+// plan: adding a door and undoing it, a wall stroke across a room and its undo, and the frames
+// of a drag. Run with QT_QPA_PLATFORM=offscreen.
+
+#include "app/planeditor.h"
+#include "app/planview.h"
+#include "app/planwindow.h"
+#include "generator/doorentry.h"
+#include "generator/tilecodes.h"
+#include "plan/planedit.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUndoStack>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Plotwright;
+using Generator::Cell;
+
+namespace {
+
+constexpr const char *LargestCode = "PW1-605-huge-irregular-lots-6e-5f-keep-s2";
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "editor_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+/** The plan window of the largest building, shown at 100 %. */
+std::unique_ptr<App::PlanWindow> shownWindow()
+{
+    application();
+    auto window = std::make_unique<App::PlanWindow>(Document::makePlan(Generator::parseBuildingCode(LargestCode)));
+    window->show();
+    (void)QTest::qWaitForWindowExposed(window.get());
+    window->showActualSize();
+    return window;
+}
+
+Cell firstDoorSpot(const Document::Plan &plan)
+{
+    for (int y = 0; y < plan.building.GridHeight; ++y)
+        for (int x = 0; x < plan.building.GridWidth; ++x)
+            if (!Document::Edit::whyNoDoor(plan, 1, {x, y}))
+                return {x, y};
+    return {};
+}
+
+void BM_AddDoorThenUndoRepainted(benchmark::State &state)
+{
+    const auto window = shownWindow();
+    window->chooseTool(App::EditTool::Door);
+    const Cell spot = firstDoorSpot(window->plan());
+    for (auto _ : state) {
+        window->editor()->clickAt(spot);
+        window->undoStack()->undo();
+    }
+    // Two commands an iteration: an edit and an undo, each to the repainted plan.
+    state.counters["per command ms"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AddDoorThenUndoRepainted)->Unit(benchmark::kMillisecond);
+
+void BM_WallStrokeThenUndoRepainted(benchmark::State &state)
+{
+    const auto window = shownWindow();
+    window->chooseTool(App::EditTool::Wall);
+    const auto &rooms = window->plan().rooms().floor(1).rooms;
+    const Generator::Room room = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
+    const int y = room.box.top + room.box.height / 2;
+    for (auto _ : state) {
+        window->editor()->dragBetween({room.box.left, y}, {room.box.left + room.box.width - 1, y});
+        window->undoStack()->undo();
+    }
+    state.counters["per command ms"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WallStrokeThenUndoRepainted)->Unit(benchmark::kMillisecond);
+
+void BM_DragFrame(benchmark::State &state)
+{
+    // One frame of a drag: the pointer moves a square, and the view repaints what it shows.
+    const auto window = shownWindow();
+    window->chooseTool(App::EditTool::Door);
+    auto *view = window->findChild<App::PlanView *>(QStringLiteral("Image1"));
+    const auto &doors = window->plan().building.floor(1).doors;
+    const Generator::DoorEntryCell door = Generator::readDoorEntry(doors.front());
+    const QPoint start = view->cellRect(door.x, door.y).center();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint point = view->cellRect(door.x + (step++ % 2), door.y).center();
+        QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        view->repaint();
+    }
+    window->editor()->clearSelection();
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
