@@ -313,6 +313,18 @@ std::string checkSettings(const Building &building, Format format, const ExportS
     if (format == Format::Pdf && settings.layout == PdfLayout::Scale)
         return checkScalePages(scaleGridOf(building, settings).printed, settings.paper, settings.marginMm,
                                settings.overlapMm);
+    // The other layouts keep the same limit: room sheets grow with the margin and the overlap as the pages do.
+    if (format == Format::Pdf) {
+        for (const int level : exportedLevels(building, settings)) {
+            const std::string what = settings.layout == PdfLayout::Rooms
+                                         ? "room sheets of level " + std::to_string(level)
+                                         : "level " + std::to_string(level);
+            if (std::string reason = checkLevelPages(pdfLevelPages(building, settings, level), what, settings.paper,
+                                                     settings.marginMm, settings.overlapMm);
+                !reason.empty())
+                return reason;
+        }
+    }
     // So does the side of a Universal VTT picture: refused here, before any file is made.
     if (format == Format::Uvtt) {
         const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;

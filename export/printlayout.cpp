@@ -131,14 +131,19 @@ std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm)
     return {};
 }
 
-std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm)
+std::string checkLevelPages(std::int64_t pages, std::string_view what, Paper paper, double marginMm, double overlapMm)
 {
-    const std::int64_t pages = scalePageGrid(printed, paper, marginMm, overlapMm).pageCount();
     if (pages <= MaxPagesPerLevel)
         return {};
     return "a margin of " + millimetres(marginMm) + " and an overlap of " + millimetres(overlapMm) + " would print " +
-           std::to_string(pages) + " pages of one level on " + std::string(paperInfo(paper).name) + " paper; at most " +
-           std::to_string(MaxPagesPerLevel) + " are printed";
+           std::to_string(pages) + " pages of " + std::string(what) + " on " + std::string(paperInfo(paper).name) +
+           " paper; at most " + std::to_string(MaxPagesPerLevel) + " are printed";
+}
+
+std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm)
+{
+    return checkLevelPages(scalePageGrid(printed, paper, marginMm, overlapMm).pageCount(), "one level", paper, marginMm,
+                           overlapMm);
 }
 
 std::int64_t pagesAlong(double printed, double usable, double overlap)

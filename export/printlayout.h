@@ -113,6 +113,13 @@ inline constexpr std::int64_t MaxPagesPerLevel = 2000;
 [[nodiscard]] std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm);
 
 /**
+ * Checks that @p pages of @p what ("one level", "room sheets of level 3"), with settings that
+ * checkPaperSettings() takes, are at most MaxPagesPerLevel. Returns an empty string or the reason.
+ */
+[[nodiscard]] std::string checkLevelPages(std::int64_t pages, std::string_view what, Paper paper, double marginMm,
+                                          double overlapMm);
+
+/**
  * Checks that a plan @p printed millimetres wide and high, at scale on @p paper with settings that
  * checkPaperSettings() takes, needs at most MaxPagesPerLevel pages. Returns an empty string or the reason.
  */
