@@ -560,7 +560,9 @@ private:
             y += used.height();
         };
         const PaperInfo &paper = paperInfo(m_settings.paper);
-        const QSizeF printed = m_grid.printed;
+        // What the pages show: the printed area, less any of its edge that the page grid leaves off.
+        const QRectF whole = m_grid.covered();
+        const QSizeF printed = whole.size();
         // The caption shrinks to the page's width before it wraps, as on the fitted page.
         const FittedCaption caption =
             fitCaption(Display::planCaption(level, m_building.title()), font(12, true), units(area.width()), &m_writer);
@@ -578,16 +580,20 @@ private:
             for (int column = 1; column <= m_grid.across; ++column)
                 printedPages += isBlank(drawing, column, row) ? 0 : 1;
         line(QStringLiteral("Finished plan %1 × %2 cm (%3 × %4 in) at %5 a square, on %6 of %7 × %8 pages of %9 %10")
-                 .arg(printed.width() / 10, 0, 'f', 1)
-                 .arg(printed.height() / 10, 0, 'f', 1)
-                 .arg(printed.width() / 25.4, 0, 'f', 1)
-                 .arg(printed.height() / 25.4, 0, 'f', 1)
-                 .arg(QLatin1String(m_square.words))
-                 .arg(printedPages)
-                 .arg(m_grid.across)
-                 .arg(m_grid.down)
-                 .arg(QString::fromLatin1(paper.name.data(), qsizetype(paper.name.size())).toUpper(),
-                      m_grid.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")),
+                     .arg(printed.width() / 10, 0, 'f', 1)
+                     .arg(printed.height() / 10, 0, 'f', 1)
+                     .arg(printed.width() / 25.4, 0, 'f', 1)
+                     .arg(printed.height() / 25.4, 0, 'f', 1)
+                     .arg(QLatin1String(m_square.words))
+                     .arg(printedPages)
+                     .arg(m_grid.across)
+                     .arg(m_grid.down)
+                     .arg(QString::fromLatin1(paper.name.data(), qsizetype(paper.name.size())).toUpper(),
+                          m_grid.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")) +
+                 (whole.size() != m_grid.printed
+                      ? QStringLiteral(", the fewest there are: some of the half square of ground around the "
+                                       "building is left off")
+                      : QString()),
              8);
         line(QStringLiteral("Print at 100 % (actual size, no page scaling). Cut each page along its dashed lines "
                             "and lay it edge to edge on the pages to its left and above, half marks to half marks. "
@@ -597,9 +603,9 @@ private:
 
         const QRectF room(units(area.left()), y, units(area.width()), units(area.bottom()) - y);
         const double scale = std::min(room.width() / printed.width(), room.height() / printed.height());
-        const QPointF origin(room.left() + (room.width() - printed.width() * scale) / 2, room.top());
+        const QPointF origin =
+            QPointF(room.left() + (room.width() - printed.width() * scale) / 2, room.top()) - whole.topLeft() * scale;
         auto mapped = [&](const QRectF &mm) { return QRectF(origin + mm.topLeft() * scale, mm.size() * scale); };
-        const QRectF whole(QPointF(0, 0), printed);
         m_canvas.save();
         m_canvas.setClipRect(mapped(whole), Qt::IntersectClip);
         const double cellSize = m_square.mm * scale;
