@@ -412,26 +412,6 @@ private:
         m_canvas.restore();
     }
 
-    /** Where an arrow's words stand, in cells: on the door, or beside it where the door carries an "S". */
-    QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outward, QSizeF textCells) const
-    {
-        const QPointF centre(arrow.door.x + 0.5, arrow.door.y + 0.5);
-        const bool across = outward.x() != 0; // the words run along the outward direction
-        const QSizeF size = across ? textCells : textCells.transposed();
-        const QRectF onDoor(centre - QPointF(size.width(), size.height()) / 2, size);
-        if (!arrow.marked)
-            return onDoor;
-        // Along the wall, clear of the mark's halo, on the side that stays on the piece.
-        const QPointF along = across ? QPointF(0, 1) : QPointF(1, 0);
-        const double away = 0.5 + (across ? size.height() : size.width()) / 2 + 0.5 / m_square.mm;
-        for (const double side : {1.0, -1.0}) {
-            const QRectF beside = onDoor.translated(along * away * side);
-            if (piece.outline.contains(beside))
-                return beside;
-        }
-        return onDoor.translated(along * away);
-    }
-
     /** The words that name a piece on its sheet: its room and level for the game master, its name on both. */
     QString pieceLabel(const SheetPiece &piece) const
     {
@@ -488,7 +468,7 @@ private:
                     outward = -QPointF(step);
             const double width = textWidth(m_canvas, arrow.text) + units(1);
             const double height = textHeight(m_canvas);
-            const QRectF box = arrowBox(piece, arrow, outward, QSizeF(width, height) / cell);
+            const QRectF box = arrowBox(piece, arrow, outward, QSizeF(width, height) / cell, 0.5 / m_square.mm);
             taken.push_back(box);
             m_canvas.save();
             m_canvas.translate(toPiece.map(box.center()));

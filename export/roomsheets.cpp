@@ -243,13 +243,34 @@ std::optional<QRectF> placeInside(const QPainterPath &outline, QSizeF size, doub
     for (double y = bounds.top(); y + size.height() <= bounds.bottom() + 1e-9; y += step) {
         for (double x = bounds.left(); x + size.width() <= bounds.right() + 1e-9; x += step) {
             const QRectF place(QPointF(x, y), size);
-            if (!outline.contains(place.adjusted(-inset, -inset, inset, inset)))
+            // A hair inside the inset, so that a label right at it counts as inside.
+            const double clear = inset * (1 - 1e-6);
+            if (!outline.contains(place.adjusted(-clear, -clear, clear, clear)))
                 continue;
             if (std::none_of(avoid.begin(), avoid.end(), [&place](const QRectF &a) { return a.intersects(place); }))
                 return place;
         }
     }
     return std::nullopt;
+}
+
+QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outward, QSizeF textCells, double gapCells)
+{
+    const QPointF centre(arrow.door.x + 0.5, arrow.door.y + 0.5);
+    const bool across = outward.x() != 0; // the words run along the way out
+    const QSizeF size = across ? textCells : textCells.transposed();
+    const QRectF onDoor(centre - QPointF(size.width(), size.height()) / 2, size);
+    if (!arrow.marked)
+        return onDoor;
+    // The mark and its halo fill the middle of the door's square: the words go to the next square along the wall.
+    const QPointF along = across ? QPointF(0, 1) : QPointF(1, 0);
+    const double away = 0.5 + (across ? size.height() : size.width()) / 2 + gapCells;
+    for (const double side : {1.0, -1.0}) {
+        const QRectF beside = onDoor.translated(along * away * side);
+        if (piece.outline.contains(beside))
+            return beside;
+    }
+    return onDoor.translated(along * away);
 }
 
 RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
@@ -304,9 +325,12 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
             continue;
         }
         // Larger than a page: parts of a page at most, each holding floor.
+        // The floor and the doors out of it are kept whole; only plain wall is cut.
         QRect floorBox;
         for (const Cell &cell : room.cells)
             floorBox |= QRect(cell.x, cell.y, 1, 1);
+        for (const SheetArrow &arrow : whole.arrows)
+            floorBox |= QRect(arrow.door.x, arrow.door.y, 1, 1);
         const QRectF floorMm((QRectF(floorBox).topLeft() - whole.box.topLeft()) * squareMm,
                              QRectF(floorBox).size() * squareMm);
         const auto across = partsAlong(size.width(), floorMm.left(), floorMm.right(), usableMm.width(), overlapMm);

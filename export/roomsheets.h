@@ -91,6 +91,15 @@ struct RoomSheets
 [[nodiscard]] std::optional<QRectF> placeInside(const QPainterPath &outline, QSizeF size, double inset, double step,
                                                 const std::vector<QRectF> &avoid = {});
 
+/**
+ * Where the words of @p arrow of @p piece stand, in cells, for words @p textCells long (along
+ * @p outward, the way out through the door) and high: centred on the door, or where the door
+ * carries the game master's "S", beside it along the wall, @p gapCells clear of the mark, on the
+ * side that stays on the piece.
+ */
+[[nodiscard]] QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outward, QSizeF textCells,
+                              double gapCells);
+
 /** The letters of way through @p index (from 0) of a level for the players: "A" … "Z", "AA", "AB", …. */
 [[nodiscard]] QString doorLetters(int index);
 
