@@ -311,8 +311,20 @@ std::string checkSettings(const Building &building, Format format, const ExportS
         return reason;
     // How many pages a level takes at scale depends on the building's own size.
     if (format == Format::Pdf && settings.layout == PdfLayout::Scale)
-        return checkScalePages(scaleGridOf(building, settings).printed, settings.paper, settings.marginMm,
-                               settings.overlapMm);
+        return checkLevelPages(scaleGridOf(building, settings).pageCount(), "one level", settings.paper,
+                               settings.marginMm, settings.overlapMm);
+    // The other layouts keep the same limit: room sheets grow with the margin and the overlap as the pages do.
+    if (format == Format::Pdf) {
+        for (const int level : exportedLevels(building, settings)) {
+            const std::string what = settings.layout == PdfLayout::Rooms
+                                         ? "room sheets of level " + std::to_string(level)
+                                         : "level " + std::to_string(level);
+            if (std::string reason = checkLevelPages(pdfLevelPages(building, settings, level), what, settings.paper,
+                                                     settings.marginMm, settings.overlapMm);
+                !reason.empty())
+                return reason;
+        }
+    }
     // So does the side of a Universal VTT picture: refused here, before any file is made.
     if (format == Format::Uvtt) {
         const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
@@ -334,8 +346,9 @@ std::vector<int> exportedLevels(const Building &building, const ExportSettings &
 ScalePageGrid scaleGridOf(const Building &building, const ExportSettings &settings)
 {
     const QRectF cells = printedCells(building, exportedLevels(building, settings));
-    return scalePageGrid(cells.size() * squareInfo(settings.square).mm, settings.paper, settings.marginMm,
-                         settings.overlapMm);
+    // The half square around the building may go where that saves a row or column of pages.
+    const double square = squareInfo(settings.square).mm;
+    return scalePageGrid(cells.size() * square, settings.paper, settings.marginMm, settings.overlapMm, square / 2);
 }
 
 bool exportPlan(const Document::Plan &plan, Format format, const ExportSettings &settings, const std::string &path,

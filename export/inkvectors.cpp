@@ -17,8 +17,11 @@ namespace {
 
 using Tile = Display::TileSet::Tile;
 
-const QColor GridLine(0xD0, 0xD0, 0xD0);
-const QColor HatchGrey(0x80, 0x80, 0x80);
+// Light enough that a sheet printed at scale takes little toner, dark enough to read on any printer.
+const QColor GridLine(0xD8, 0xD8, 0xD8);
+const QColor HatchGrey(0x90, 0x90, 0x90);
+/** The outer walls' edge, in cell pixels: a black line on each face that borders no other outer wall. */
+constexpr double OuterEdge = 1.0;
 
 bool onFloor(Tile tile)
 {
@@ -39,19 +42,27 @@ struct PixelMap
 };
 
 /**
- * The hatch inside @p area (cell pixels): the tile's dark pixels lie where x + y is a multiple of 4,
- * diagonals through those pixels' centres. A line 1/√2 pixel wide inks a quarter of the area, as they do.
+ * Diagonal lines inside @p area (cell pixels) through the pixels where x + y is a multiple of
+ * @p spacing, @p width pixels wide: the ink tiles' hatch at a spacing of 4 and a width of 1/√2, which
+ * inks a quarter of the area as their dark pixels do.
  */
-void hatch(QPainter &painter, const PixelMap &map, const QRectF &area)
+void hatch(QPainter &painter, const PixelMap &map, const QRectF &area, const QColor &colour, double spacing,
+           double width)
 {
     painter.save();
     painter.setClipRect(map.rect(area.x(), area.y(), area.width(), area.height()), Qt::IntersectClip);
-    painter.setPen(QPen(HatchGrey, map.pixel * std::sqrt(0.5), Qt::SolidLine, Qt::FlatCap));
-    const int first = int(std::floor((area.left() + area.top()) / 4.0)) * 4 + 1;
-    for (int sum = first; sum <= area.right() + area.bottom() + 1; sum += 4)
+    painter.setPen(QPen(colour, map.pixel * width, Qt::SolidLine, Qt::FlatCap));
+    const double first = std::floor((area.left() + area.top()) / spacing) * spacing + 1;
+    for (double sum = first; sum <= area.right() + area.bottom() + 1; sum += spacing)
         painter.drawLine(map.at(sum - area.top() + 1, area.top() - 1),
                          map.at(sum - area.bottom() - 1, area.bottom() + 1));
     painter.restore();
+}
+
+/** The interior walls' hatch: light grey lines, an eighth of the area, enough to tell wall from floor. */
+void interiorHatch(QPainter &painter, const PixelMap &map, const QRectF &area)
+{
+    hatch(painter, map, area, HatchGrey, 4, 0.5);
 }
 
 } // namespace
@@ -85,14 +96,18 @@ void drawInkPlan(QPainter &painter, const Display::PlanTiles &tiles, QPointF ori
         const QRectF cells(from * C, run.y * C, (to - from) * C, C);
         switch (run.tile) {
         case Tile::IntWall:
-            hatch(painter, map, cells);
+            interiorHatch(painter, map, cells);
             break;
         case Tile::IntWallH:
-            hatch(painter, map, cells.adjusted(0, 4, 0, -4));
+            interiorHatch(painter, map, cells.adjusted(0, 4, 0, -4));
             break;
         case Tile::IntWallV:
             for (int x = from; x < to; ++x)
-                hatch(painter, map, QRectF(x * C + 4, run.y * C, 8, C));
+                interiorHatch(painter, map, QRectF(x * C + 4, run.y * C, 8, C));
+            break;
+        case Tile::ExtWall:
+            // Outlined and finely hatched in black rather than filled: the heaviest part of a sheet made light.
+            hatch(painter, map, cells, Qt::black, 4, 0.4);
             break;
         default:
             if (onFloor(run.tile)) {
@@ -111,6 +126,23 @@ void drawInkPlan(QPainter &painter, const Display::PlanTiles &tiles, QPointF ori
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
+    const auto outer = [&tiles](int x, int y) {
+        return x >= 0 && y >= 0 && x < tiles.width() && y < tiles.height() && tiles.at(x, y) == Tile::ExtWall;
+    };
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (!outer(x, y))
+                continue;
+            if (!outer(x, y - 1))
+                painter.drawRect(map.rect(x * C, y * C, C, OuterEdge));
+            if (!outer(x, y + 1))
+                painter.drawRect(map.rect(x * C, (y + 1) * C - OuterEdge, C, OuterEdge));
+            if (!outer(x - 1, y))
+                painter.drawRect(map.rect(x * C, y * C, OuterEdge, C));
+            if (!outer(x + 1, y))
+                painter.drawRect(map.rect((x + 1) * C - OuterEdge, y * C, OuterEdge, C));
+        }
+    }
     for (const Portal &portal : portals(tiles)) {
         if (portal.cellX < left || portal.cellX >= right || portal.cellY < top || portal.cellY >= bottom)
             continue;

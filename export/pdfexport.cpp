@@ -14,7 +14,9 @@
 #include "roomkey.h"
 #include "roomsheets.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QtMath>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace Plotwright::Export {
 
@@ -42,6 +45,20 @@ public:
     PlanDocument(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings)
         : m_plan(plan), m_building(plan.building), m_settings(settings), m_file(out), m_writer(&m_file)
     {
+    }
+
+    /** The pages of the room sheets of @p level, the game master's overview included, as write() lays them out. */
+    std::int64_t roomSheetPageCount(int level)
+    {
+        const PaperInfo &paper = paperInfo(m_settings.paper);
+        m_paper = QSizeF(paper.widthMm, paper.heightMm);
+        m_writer.setResolution(Resolution);
+        const RoomSheets sheets = sheetsOf(level);
+        if (forPlayers())
+            return sheets.pageCount;
+        // The overview measures its words; without an application there are no fonts to measure with.
+        const int overview = QGuiApplication::instance() != nullptr ? settledOverview(sheets, 1).pages : 1;
+        return std::int64_t(sheets.pageCount) + overview;
     }
 
     bool write(QString &error)
@@ -89,7 +106,7 @@ public:
             // One level at a time; pages draw their part of it.
             const LevelDrawing drawing(m_building, level, m_settings.style, numbers(), m_settings.audience);
             if (m_settings.layout == PdfLayout::Rooms) {
-                roomSheetPages(level);
+                roomSheetPages(level, sheetsOf(level));
                 continue;
             }
             if (m_settings.layout == PdfLayout::Fit) {
@@ -207,16 +224,19 @@ private:
         m_canvas.restore();
     }
 
-    /** The room sheets of @p level: for the game master an overview page first, then the pages of pieces. */
-    void roomSheetPages(int level)
+    /** The sheets of @p level as the settings ask for them. */
+    RoomSheets sheetsOf(int level) const
     {
-        const RoomSheets sheets =
-            roomSheets(m_building, level, m_square.mm, usable().size(), m_settings.overlapMm, forPlayers());
+        return roomSheets(m_building, level, m_square.mm, usable().size(), m_settings.overlapMm, forPlayers());
+    }
+
+    /** The room sheets of @p level: for the game master the overview pages first, then the pages of pieces. */
+    void roomSheetPages(int level, const RoomSheets &sheets)
+    {
         // The players' pieces show the level itself: walls, doors and furniture, no numbers over the plan.
         const LevelDrawing drawing(m_building, level, m_settings.style, false, m_settings.audience);
-        const int firstSheet = m_pagesStarted + (forPlayers() ? 1 : 2);
         if (!forPlayers())
-            roomsOverview(level, sheets, firstSheet);
+            roomsOverview(level, sheets);
         for (int page = 1; page <= sheets.pageCount; ++page) {
             startPage();
             sheetLabels(level);
@@ -226,62 +246,151 @@ private:
         }
     }
 
-    /** The game master's page: the level fitted and numbered, and the page of each room's piece. */
-    void roomsOverview(int level, const RoomSheets &sheets, int firstSheet)
+    /** The overview's list of rooms and their pieces, in columns: below the plan, then on pages of their own. */
+    struct OverviewList
     {
-        startPage();
-        m_canvas.save();
-        const QRectF page = units(usable());
-        m_canvas.setClipRect(page);
-        m_canvas.translate(page.topLeft());
-        m_canvas.setFont(font(12, true));
-        const QString caption = Display::planCaption(level, m_building.title()) + QStringLiteral(" - room sheets");
-        QRectF used;
-        m_canvas.drawText(QRectF(0, 0, page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                          atMostTwoLines(m_canvas, caption, page.width()), &used);
+        QStringList lines;
+        double columnWidth = 0; ///< device units, the gap included
+        int columns = 1;
+        int firstRows = 0; ///< on the page with the plan
+        int moreRows = 0;  ///< on each further page
+        int pages = 1;     ///< the plan's page and those further ones
 
-        // Each room's pages, in columns under the plan.
+        /** The line's page (from 0), column and row. */
+        [[nodiscard]] std::tuple<int, int, int> place(int line) const
+        {
+            const int first = firstRows * columns;
+            if (line < first)
+                return {0, line / firstRows, line % firstRows};
+            const int rest = line - first;
+            const int perPage = moreRows * columns;
+            return {1 + rest / perPage, (rest % perPage) / moreRows, rest % moreRows};
+        }
+    };
+
+    /**
+     * The lines of the overview of @p sheets, their pages named from @p firstSheet on, laid out:
+     * the list takes at most half the first page under the plan and continues on pages of its own.
+     */
+    OverviewList overviewList(const RoomSheets &sheets, int firstSheet) const
+    {
+        std::map<int, const SheetPiece *> pieceOf;
         std::map<int, std::vector<int>> pages;
         for (const SheetPiece &piece : sheets.pieces) {
+            pieceOf.emplace(piece.room, &piece);
             std::vector<int> &list = pages[piece.room];
             if (std::find(list.begin(), list.end(), firstSheet + piece.page - 1) == list.end())
                 list.push_back(firstSheet + piece.page - 1);
         }
-        QStringList lines;
-        for (auto &[room, list] : pages) {
-            std::sort(list.begin(), list.end());
-            QString line = QStringLiteral("Room %1 \u2014 page").arg(room);
-            if (list.size() > 1)
+        OverviewList list;
+        for (auto &[room, numbers] : pages) {
+            std::sort(numbers.begin(), numbers.end());
+            const SheetPiece &piece = *pieceOf.at(room);
+            // The piece's name as both packs print it, so the game master finds the players' piece too.
+            QString line = QStringLiteral("Room %1 \u2014 P%2").arg(room).arg(piece.number);
+            if (piece.partsAcross * piece.partsDown > 1)
+                line += QStringLiteral(" (%1 \u00D7 %2)").arg(piece.partsAcross).arg(piece.partsDown);
+            line += QStringLiteral(" \u2014 page");
+            if (numbers.size() > 1)
                 line += QLatin1Char('s');
-            for (std::size_t i = 0; i < list.size(); ++i) {
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
                 line += i == 0 ? QStringLiteral(" ") : QStringLiteral(", ");
-                line += QString::number(list[i]);
+                line += QString::number(numbers[i]);
             }
-            lines << line;
+            list.lines << line;
         }
-        m_canvas.setFont(font(8));
+        const QFont face = font(8);
+        const QFontMetricsF metrics(face, &m_writer);
+        const QSizeF page = units(usable()).size();
+        const double gap = units(4);
+        // A line wider than the page is wrapped at its commas; the columns are as wide as the widest line.
+        QStringList lines;
+        for (const QString &line : std::as_const(list.lines)) {
+            QString rest = line;
+            while (metrics.horizontalAdvance(rest) > page.width()) {
+                qsizetype cut = -1;
+                for (qsizetype at = rest.indexOf(QStringLiteral(", ")); at >= 0;
+                     at = rest.indexOf(QStringLiteral(", "), at + 1)) {
+                    if (metrics.horizontalAdvance(rest.left(at + 1)) > page.width())
+                        break;
+                    cut = at;
+                }
+                if (cut < 0)
+                    break;
+                lines << rest.left(cut + 1);
+                rest = QStringLiteral("  ") + rest.mid(cut + 2);
+            }
+            lines << rest;
+        }
+        list.lines = lines;
         double widest = 0;
-        for (const QString &line : lines)
-            widest = std::max(widest, textWidth(m_canvas, line));
-        const double lineHeight = textHeight(m_canvas);
-        const int columns = std::max(1, int(page.width() / (widest + units(4))));
-        const int rows = int((lines.size() + columns - 1) / columns);
-        const double listTop = page.height() - rows * lineHeight;
-        for (int i = 0; i < lines.size(); ++i) {
-            const QPointF at((i / rows) * (widest + units(4)), listTop + (i % rows) * lineHeight);
-            m_canvas.drawText(at + QPointF(0, QFontMetricsF(m_canvas.font(), &m_writer).ascent()), lines[int(i)]);
-        }
+        for (const QString &line : std::as_const(list.lines))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const double lineHeight = metrics.height();
+        list.columnWidth = widest + gap;
+        list.columns = std::max(1, int((page.width() + gap) / list.columnWidth));
+        list.moreRows = std::max(1, int(page.height() / lineHeight));
+        const int halfRows = std::max(1, int(page.height() / 2 / lineHeight));
+        const int count = int(list.lines.size());
+        list.firstRows = std::min(halfRows, std::max(1, (count + list.columns - 1) / list.columns));
+        const int rest = std::max(0, count - list.firstRows * list.columns);
+        list.pages = 1 + (rest + list.moreRows * list.columns - 1) / (list.moreRows * list.columns);
+        return list;
+    }
 
-        const QSize picture = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
-        const QRectF room(0, used.bottom() + units(2), page.width(), listTop - used.bottom() - units(4));
-        const double scale = std::min(room.width() / picture.width(), room.height() / picture.height());
-        const QRectF target(room.left() + (room.width() - picture.width() * scale) / 2, room.top(),
-                            picture.width() * scale, picture.height() * scale);
-        const double cellSize = scale * Display::CellPixels;
-        m_canvas.setClipRect(target, Qt::IntersectClip);
-        const LevelDrawing numbered(m_building, level, m_settings.style, true);
-        numbered.draw(m_canvas, target.topLeft() + QPointF(2, 2) * cellSize, cellSize, target);
-        m_canvas.restore();
+    /** The overview of @p sheets laid out with the pages it takes itself, which its page numbers count. */
+    OverviewList settledOverview(const RoomSheets &sheets, int firstPage) const
+    {
+        OverviewList list = overviewList(sheets, firstPage + 1);
+        for (int pages = 1; list.pages != pages && pages < 8;) {
+            pages = list.pages;
+            list = overviewList(sheets, firstPage + pages);
+        }
+        return list;
+    }
+
+    /** The game master's pages: the level fitted and numbered, and each room's piece and pages. */
+    void roomsOverview(int level, const RoomSheets &sheets)
+    {
+        const OverviewList list = settledOverview(sheets, m_pagesStarted + 1);
+        const QRectF page = units(usable());
+        const QString caption = Display::planCaption(level, m_building.title()) + QStringLiteral(" - room sheets");
+        for (int sheet = 0; sheet < list.pages; ++sheet) {
+            startPage();
+            m_canvas.save();
+            m_canvas.setClipRect(page);
+            m_canvas.translate(page.topLeft());
+            m_canvas.setFont(font(12, true));
+            QRectF used;
+            const QString title = sheet == 0 ? caption : caption + QStringLiteral(" (continued)");
+            m_canvas.drawText(QRectF(0, 0, page.width(), page.height()),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                              atMostTwoLines(m_canvas, title, page.width()), &used);
+            m_canvas.setFont(font(8));
+            const double lineHeight = textHeight(m_canvas);
+            const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
+            const double listTop = sheet == 0 ? page.height() - list.firstRows * lineHeight : used.bottom() + units(2);
+            for (int i = 0; i < list.lines.size(); ++i) {
+                const auto [on, column, row] = list.place(i);
+                if (on == sheet)
+                    m_canvas.drawText(QPointF(column * list.columnWidth, listTop + row * lineHeight + ascent),
+                                      list.lines[i]);
+            }
+            if (sheet == 0) {
+                const QSize picture = Display::planPictureSize(m_building.GridWidth, m_building.GridHeight);
+                const QRectF room(0, used.bottom() + units(2), page.width(), listTop - used.bottom() - units(4));
+                const double scale = std::min(room.width() / picture.width(), room.height() / picture.height());
+                if (scale > 0) {
+                    const QRectF target(room.left() + (room.width() - picture.width() * scale) / 2, room.top(),
+                                        picture.width() * scale, picture.height() * scale);
+                    const double cellSize = scale * Display::CellPixels;
+                    m_canvas.setClipRect(target, Qt::IntersectClip);
+                    const LevelDrawing numbered(m_building, level, m_settings.style, true);
+                    numbered.draw(m_canvas, target.topLeft() + QPointF(2, 2) * cellSize, cellSize, target);
+                }
+            }
+            m_canvas.restore();
+        }
     }
 
     /** The line at the top of a sheet page and the calibration bar, both in the margin. */
@@ -303,7 +412,16 @@ private:
         m_canvas.restore();
     }
 
-    /** One piece where the packing put it: its part of the level, its cut line, its number and its arrows. */
+    /** The words that name a piece on its sheet: its room and level for the game master, its name on both. */
+    QString pieceLabel(const SheetPiece &piece) const
+    {
+        QString label = QStringLiteral("L%1 \u00B7 %2").arg(piece.level).arg(pieceName(piece));
+        if (!forPlayers())
+            label = QStringLiteral("%1 \u00B7 ").arg(piece.room) + label;
+        return label;
+    }
+
+    /** One piece where the packing put it: its part of the level, its cut line, its name and its arrows. */
     void drawPiece(const LevelDrawing &drawing, const SheetPiece &piece)
     {
         const double cell = units(m_square.mm);
@@ -337,38 +455,70 @@ private:
         m_canvas.setPen(QPen(Qt::black, units(2 * CutLineWidthMm)));
         m_canvas.setBrush(Qt::NoBrush);
         m_canvas.drawPath(outline);
-
         m_canvas.setPen(Qt::black);
-        if (!forPlayers()) {
-            // The number in the corner wall, where no floor is covered.
-            m_canvas.setFont(font(5.5, true));
-            QString name = QStringLiteral("%1 \u00B7 L%2").arg(piece.room).arg(piece.level);
-            if (piece.partsAcross * piece.partsDown > 1)
-                name += QStringLiteral(" \u00B7 %1:%2 of %3 \u00D7 %4")
-                            .arg(piece.partColumn)
-                            .arg(piece.partRow)
-                            .arg(piece.partsAcross)
-                            .arg(piece.partsDown);
-            const QPointF corner = toPiece.map(piece.outline.boundingRect().topLeft());
-            boxedText(m_canvas, corner + QPointF(units(1), units(1)), name);
-        }
+
         const Generator::FloorRooms &floor = m_building.rooms().floor(piece.level);
         m_canvas.setFont(font(7, true));
+        std::vector<QRectF> taken; // the arrows' words, in cells
         for (const SheetArrow &arrow : piece.arrows) {
             // The arrow points out through the door, towards the room behind it.
             QPointF outward;
             for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
                 if (floor.roomAt(arrow.door.x + step.x(), arrow.door.y + step.y()) == piece.room)
                     outward = -QPointF(step);
-            m_canvas.save();
-            m_canvas.translate(toPiece.map(QPointF(arrow.door.x + 0.5, arrow.door.y + 0.5)));
-            m_canvas.rotate(qRadiansToDegrees(std::atan2(outward.y(), outward.x())));
-            const double width = textWidth(m_canvas, arrow.text);
+            const double width = textWidth(m_canvas, arrow.text) + units(1);
             const double height = textHeight(m_canvas);
-            m_canvas.fillRect(QRectF(-width / 2 - units(0.5), -height / 2, width + units(1), height), Qt::white);
+            const QRectF box = arrowBox(piece, arrow, outward, QSizeF(width, height) / cell, 0.5 / m_square.mm);
+            taken.push_back(box);
+            m_canvas.save();
+            m_canvas.translate(toPiece.map(box.center()));
+            m_canvas.rotate(qRadiansToDegrees(std::atan2(outward.y(), outward.x())));
+            m_canvas.fillRect(QRectF(-width / 2, -height / 2, width, height), Qt::white);
             m_canvas.drawText(QRectF(-width / 2, -height / 2, width, height), Qt::AlignCenter, arrow.text);
             m_canvas.restore();
         }
+        pieceNameLabel(piece, toPiece, taken);
+        m_canvas.restore();
+    }
+
+    /**
+     * The piece's name inside its cut line, in the first corner where it fits clear of the arrows
+     * (on the wall where it can): on one line, else on two, else smaller.
+     */
+    void pieceNameLabel(const SheetPiece &piece, const QTransform &toPiece, const std::vector<QRectF> &taken)
+    {
+        const double cell = units(m_square.mm);
+        const QString label = pieceLabel(piece);
+        const qsizetype split = label.indexOf(QStringLiteral(" \u00B7 P"));
+        const QStringList oneLine{label};
+        const QStringList twoLines{label.left(split), label.mid(split + 3)};
+        for (const double points : {5.5, 4.0}) {
+            m_canvas.setFont(font(points, true));
+            for (const QStringList &lines : {oneLine, twoLines}) {
+                double width = 0;
+                for (const QString &line : lines)
+                    width = std::max(width, textWidth(m_canvas, line));
+                const double lineHeight = textHeight(m_canvas);
+                const QSizeF size(width + units(0.8), lines.size() * lineHeight);
+                const double inset = units(0.6) / cell;
+                const std::optional<QRectF> place =
+                    placeInside(piece.outline, size / cell, inset, lineHeight / cell / 2, taken);
+                if (!place)
+                    continue;
+                const QRectF box = toPiece.mapRect(*place);
+                m_canvas.fillRect(box, Qt::white);
+                const double ascent = QFontMetricsF(m_canvas.font(), &m_writer).ascent();
+                for (qsizetype i = 0; i < lines.size(); ++i)
+                    m_canvas.drawText(QPointF(box.left() + units(0.4), box.top() + double(i) * lineHeight + ascent),
+                                      lines[i]);
+                return;
+            }
+        }
+        // No place holds it whole: at the corner, cut at the piece's edge.
+        m_canvas.save();
+        m_canvas.setClipPath(toPiece.map(piece.outline), Qt::IntersectClip);
+        boxedText(m_canvas, toPiece.map(piece.outline.boundingRect().topLeft()) + QPointF(units(0.6), units(0.6)),
+                  label);
         m_canvas.restore();
     }
 
@@ -390,7 +540,9 @@ private:
             y += used.height();
         };
         const PaperInfo &paper = paperInfo(m_settings.paper);
-        const QSizeF printed = m_grid.printed;
+        // What the pages show: the printed area, less any of its edge that the page grid leaves off.
+        const QRectF whole = m_grid.covered();
+        const QSizeF printed = whole.size();
         // The caption shrinks to the page's width before it wraps, as on the fitted page.
         const FittedCaption caption =
             fitCaption(Display::planCaption(level, m_building.title()), font(12, true), units(area.width()), &m_writer);
@@ -408,16 +560,20 @@ private:
             for (int column = 1; column <= m_grid.across; ++column)
                 printedPages += isBlank(drawing, column, row) ? 0 : 1;
         line(QStringLiteral("Finished plan %1 × %2 cm (%3 × %4 in) at %5 a square, on %6 of %7 × %8 pages of %9 %10")
-                 .arg(printed.width() / 10, 0, 'f', 1)
-                 .arg(printed.height() / 10, 0, 'f', 1)
-                 .arg(printed.width() / 25.4, 0, 'f', 1)
-                 .arg(printed.height() / 25.4, 0, 'f', 1)
-                 .arg(QLatin1String(m_square.words))
-                 .arg(printedPages)
-                 .arg(m_grid.across)
-                 .arg(m_grid.down)
-                 .arg(QString::fromLatin1(paper.name.data(), qsizetype(paper.name.size())).toUpper(),
-                      m_grid.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")),
+                     .arg(printed.width() / 10, 0, 'f', 1)
+                     .arg(printed.height() / 10, 0, 'f', 1)
+                     .arg(printed.width() / 25.4, 0, 'f', 1)
+                     .arg(printed.height() / 25.4, 0, 'f', 1)
+                     .arg(QLatin1String(m_square.words))
+                     .arg(printedPages)
+                     .arg(m_grid.across)
+                     .arg(m_grid.down)
+                     .arg(QString::fromLatin1(paper.name.data(), qsizetype(paper.name.size())).toUpper(),
+                          m_grid.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")) +
+                 (whole.size() != m_grid.printed
+                      ? QStringLiteral(", the fewest there are: some of the half square of ground around the "
+                                       "building is left off")
+                      : QString()),
              8);
         line(QStringLiteral("Print at 100 % (actual size, no page scaling). Cut each page along its dashed lines "
                             "and lay it edge to edge on the pages to its left and above, half marks to half marks. "
@@ -427,9 +583,9 @@ private:
 
         const QRectF room(units(area.left()), y, units(area.width()), units(area.bottom()) - y);
         const double scale = std::min(room.width() / printed.width(), room.height() / printed.height());
-        const QPointF origin(room.left() + (room.width() - printed.width() * scale) / 2, room.top());
+        const QPointF origin =
+            QPointF(room.left() + (room.width() - printed.width() * scale) / 2, room.top()) - whole.topLeft() * scale;
         auto mapped = [&](const QRectF &mm) { return QRectF(origin + mm.topLeft() * scale, mm.size() * scale); };
-        const QRectF whole(QPointF(0, 0), printed);
         m_canvas.save();
         m_canvas.setClipRect(mapped(whole), Qt::IntersectClip);
         const double cellSize = m_square.mm * scale;
@@ -712,6 +868,18 @@ QString calibrationText(Square square)
     QString text = calibrationOf(square).words;
     text += QStringLiteral(": print at 100 % / Actual size, no page scaling");
     return text;
+}
+
+std::int64_t pdfLevelPages(const Building &building, const ExportSettings &settings, int level)
+{
+    if (settings.layout == PdfLayout::Scale)
+        return scaleGridOf(building, settings).pageCount();
+    if (settings.layout == PdfLayout::Fit)
+        return 1;
+    QBuffer nowhere;
+    const Document::Plan plan = Document::planOf(building);
+    PlanDocument document(nowhere, plan, settings);
+    return document.roomSheetPageCount(level);
 }
 
 bool writePlanPdf(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings, QString &error)

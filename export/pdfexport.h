@@ -7,6 +7,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <cstdint>
+
 namespace Plotwright::Export {
 
 /**
@@ -26,6 +28,13 @@ namespace Plotwright::Export {
 /** writePlanPdf() of the plan of @p building (Document::planOf()). */
 [[nodiscard]] bool writePlanPdf(QIODevice &out, const Generator::Building &building, const ExportSettings &settings,
                                 QString &error);
+
+/**
+ * The pages @p level of @p building takes in the PDF @p settings ask for, its key aside: the
+ * scale layout's whole page grid, the fitted page, or the room sheets with the game master's overview.
+ */
+[[nodiscard]] std::int64_t pdfLevelPages(const Generator::Building &building, const ExportSettings &settings,
+                                         int level);
 
 /** The neighbour's page name as a scale page shows it at each edge: "← 1:2", "2:1 ↑", "3:2 →", "2:3 ↓". */
 [[nodiscard]] QString neighbourLabel(int column, int row, int dx, int dy);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace Plotwright::Export {
 
@@ -131,14 +132,19 @@ std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm)
     return {};
 }
 
-std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm)
+std::string checkLevelPages(std::int64_t pages, std::string_view what, Paper paper, double marginMm, double overlapMm)
 {
-    const std::int64_t pages = scalePageGrid(printed, paper, marginMm, overlapMm).pageCount();
     if (pages <= MaxPagesPerLevel)
         return {};
     return "a margin of " + millimetres(marginMm) + " and an overlap of " + millimetres(overlapMm) + " would print " +
-           std::to_string(pages) + " pages of one level on " + std::string(paperInfo(paper).name) + " paper; at most " +
-           std::to_string(MaxPagesPerLevel) + " are printed";
+           std::to_string(pages) + " pages of " + std::string(what) + " on " + std::string(paperInfo(paper).name) +
+           " paper; at most " + std::to_string(MaxPagesPerLevel) + " are printed";
+}
+
+std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm, double trimMm)
+{
+    return checkLevelPages(scalePageGrid(printed, paper, marginMm, overlapMm, trimMm).pageCount(), "one level", paper,
+                           marginMm, overlapMm);
 }
 
 std::int64_t pagesAlong(double printed, double usable, double overlap)
@@ -165,11 +171,35 @@ std::int64_t ScalePageGrid::pageCount() const
 
 QRectF ScalePageGrid::window(int column, int row) const
 {
-    const QPointF origin((column - 1) * (usable.width() - overlap), (row - 1) * (usable.height() - overlap));
-    return QRectF(origin, usable.size());
+    const QPointF corner((column - 1) * (usable.width() - overlap), (row - 1) * (usable.height() - overlap));
+    return QRectF(origin + corner, usable.size());
 }
 
-ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double overlapMm)
+QRectF ScalePageGrid::covered() const
+{
+    const QRectF last = window(int(across), int(down));
+    return QRectF(origin, last.bottomRight()).intersected(QRectF(QPointF(0, 0), printed));
+}
+
+namespace {
+
+/**
+ * The pages along one side of @p printed millimetres of which @p trim at each end may be left off,
+ * and where the first starts: the fewest pages, centred on the side where that needs the trim.
+ */
+std::pair<std::int64_t, double> pagesWithTrim(double printed, double usable, double overlap, double trim)
+{
+    const std::int64_t whole = pagesAlong(printed, usable, overlap);
+    const std::int64_t trimmed = pagesAlong(printed - 2 * trim, usable, overlap);
+    if (trimmed >= whole || trim <= 0)
+        return {whole, 0.0};
+    const double length = usable + double(trimmed - 1) * (usable - overlap);
+    return {trimmed, std::clamp((printed - length) / 2, 0.0, trim)};
+}
+
+} // namespace
+
+ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double overlapMm, double trimMm)
 {
     const PaperInfo &info = paperInfo(paper);
     auto gridFor = [&](bool landscape) {
@@ -179,8 +209,11 @@ ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double
         grid.usable = QRectF(marginMm, marginMm, grid.paper.width() - 2 * marginMm, grid.paper.height() - 2 * marginMm);
         grid.printed = printed;
         grid.overlap = overlapMm;
-        grid.across = pagesAlong(printed.width(), grid.usable.width(), overlapMm);
-        grid.down = pagesAlong(printed.height(), grid.usable.height(), overlapMm);
+        const auto [across, left] = pagesWithTrim(printed.width(), grid.usable.width(), overlapMm, trimMm);
+        const auto [down, top] = pagesWithTrim(printed.height(), grid.usable.height(), overlapMm, trimMm);
+        grid.across = across;
+        grid.down = down;
+        grid.origin = QPointF(left, top);
         return grid;
     };
     const ScalePageGrid portrait = gridFor(false);

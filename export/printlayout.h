@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QPageSize>
+#include <QPointF>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -113,10 +114,18 @@ inline constexpr std::int64_t MaxPagesPerLevel = 2000;
 [[nodiscard]] std::string checkPaperSettings(Paper paper, double marginMm, double overlapMm);
 
 /**
+ * Checks that @p pages of @p what ("one level", "room sheets of level 3"), with settings that
+ * checkPaperSettings() takes, are at most MaxPagesPerLevel. Returns an empty string or the reason.
+ */
+[[nodiscard]] std::string checkLevelPages(std::int64_t pages, std::string_view what, Paper paper, double marginMm,
+                                          double overlapMm);
+
+/**
  * Checks that a plan @p printed millimetres wide and high, at scale on @p paper with settings that
  * checkPaperSettings() takes, needs at most MaxPagesPerLevel pages. Returns an empty string or the reason.
  */
-[[nodiscard]] std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm);
+[[nodiscard]] std::string checkScalePages(QSizeF printed, Paper paper, double marginMm, double overlapMm,
+                                          double trimMm = 0);
 
 /**
  * The number of pages along one side that cover @p printed millimetres of plan with @p usable
@@ -134,21 +143,28 @@ struct ScalePageGrid
     QSizeF paper;   ///< as printed, landscape or portrait
     QRectF usable;  ///< the paper less the margin on every side
     QSizeF printed; ///< the printed area of the plan at scale
+    /** Where page 1:1 starts in the printed area: past as much of its edge as saves a row or column of pages. */
+    QPointF origin;
     double overlap = 0;
     std::int64_t across = 1;
     std::int64_t down = 1;
 
     /** The part of the printed plan that page (@p column, @p row), from (1, 1), shows in its usable area. */
     [[nodiscard]] QRectF window(int column, int row) const;
+    /** The part of the printed plan that the pages show, all together. */
+    [[nodiscard]] QRectF covered() const;
     /** The total number of pages; checked settings keep it at most MaxPagesPerLevel. */
     [[nodiscard]] std::int64_t pageCount() const;
 };
 
 /**
  * The pages for a plan @p printed millimetres wide and high on @p paper with @p marginMm and
- * @p overlapMm: the orientation that needs fewer pages (portrait on a tie) and the page count of each side.
+ * @p overlapMm: the orientation that needs fewer pages (portrait on a tie) and the page count of
+ * each side. Up to @p trimMm of each edge of the printed area may be left off where that saves a
+ * row or column of pages; the pages then sit centred on the area, and keep all of it otherwise.
  */
-[[nodiscard]] ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double overlapMm);
+[[nodiscard]] ScalePageGrid scalePageGrid(QSizeF printed, Paper paper, double marginMm, double overlapMm,
+                                          double trimMm = 0);
 
 /** A picture's place on a fitted page: left, top, width and height in the page's unit. */
 template <typename Length> struct FittedRect

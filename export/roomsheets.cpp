@@ -196,6 +196,83 @@ QString doorLetters(int index)
     return letters;
 }
 
+QString pieceName(const SheetPiece &piece)
+{
+    QString name = QStringLiteral("P%1").arg(piece.number);
+    if (piece.partsAcross * piece.partsDown > 1)
+        name += QStringLiteral(" \u00B7 %1:%2 of %3 \u00D7 %4")
+                    .arg(piece.partColumn)
+                    .arg(piece.partRow)
+                    .arg(piece.partsAcross)
+                    .arg(piece.partsDown);
+    return name;
+}
+
+std::vector<std::pair<double, double>> partsAlong(double size, double floorStart, double floorEnd, double usable,
+                                                  double overlap)
+{
+    if (size <= usable)
+        return {{0.0, size}};
+    std::int64_t parts = pagesAlong(size, usable, overlap);
+    double start = 0;
+    double length = size;
+    const double floor = floorEnd - floorStart;
+    const std::int64_t floorParts = pagesAlong(floor, usable, overlap);
+    if (floorParts < parts) {
+        // The walls alone would take a part more: cut them to the pages the floor needs, centred on the floor.
+        parts = floorParts;
+        length = usable + double(parts - 1) * (usable - overlap);
+        start = std::clamp(floorStart - (length - floor) / 2, 0.0, size - length);
+    }
+    // Parts of one length, so that none is a sliver of what the others leave over.
+    const double part = std::min(usable, (length + double(parts - 1) * overlap) / double(parts));
+    std::vector<std::pair<double, double>> windows;
+    for (std::int64_t i = 0; i < parts; ++i) {
+        const double from = start + double(i) * (part - overlap);
+        windows.push_back({from, i + 1 == parts ? start + length : from + part});
+    }
+    return windows;
+}
+
+std::optional<QRectF> placeInside(const QPainterPath &outline, QSizeF size, double inset, double step,
+                                  const std::vector<QRectF> &avoid)
+{
+    const QRectF bounds = outline.boundingRect().adjusted(inset, inset, -inset, -inset);
+    if (step <= 0 || size.width() > bounds.width() || size.height() > bounds.height())
+        return std::nullopt;
+    for (double y = bounds.top(); y + size.height() <= bounds.bottom() + 1e-9; y += step) {
+        for (double x = bounds.left(); x + size.width() <= bounds.right() + 1e-9; x += step) {
+            const QRectF place(QPointF(x, y), size);
+            // A hair inside the inset, so that a label right at it counts as inside.
+            const double clear = inset * (1 - 1e-6);
+            if (!outline.contains(place.adjusted(-clear, -clear, clear, clear)))
+                continue;
+            if (std::none_of(avoid.begin(), avoid.end(), [&place](const QRectF &a) { return a.intersects(place); }))
+                return place;
+        }
+    }
+    return std::nullopt;
+}
+
+QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outward, QSizeF textCells, double gapCells)
+{
+    const QPointF centre(arrow.door.x + 0.5, arrow.door.y + 0.5);
+    const bool across = outward.x() != 0; // the words run along the way out
+    const QSizeF size = across ? textCells : textCells.transposed();
+    const QRectF onDoor(centre - QPointF(size.width(), size.height()) / 2, size);
+    if (!arrow.marked)
+        return onDoor;
+    // The mark and its halo fill the middle of the door's square: the words go to the next square along the wall.
+    const QPointF along = across ? QPointF(0, 1) : QPointF(1, 0);
+    const double away = 0.5 + (across ? size.height() : size.width()) / 2 + gapCells;
+    for (const double side : {1.0, -1.0}) {
+        const QRectF beside = onDoor.translated(along * away * side);
+        if (piece.outline.contains(beside))
+            return beside;
+    }
+    return onDoor.translated(along * away);
+}
+
 RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
                       double overlapMm, bool players)
 {
@@ -203,6 +280,21 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
     const Document::LevelMap map = Document::levelMap(
         building, level, players ? Document::Audience::Players : Document::Audience::GameMaster, false);
     const Unseen unseen{map.hiddenDoors, map.hiddenRooms};
+    // The players' map decides the pieces' numbers for both packs, so the two can be matched at the table.
+    const Document::LevelMap seen =
+        players ? map : Document::levelMap(building, level, Document::Audience::Players, false);
+    const auto hidden = [&seen](int room) {
+        return std::binary_search(seen.hiddenRooms.begin(), seen.hiddenRooms.end(), room);
+    };
+    std::vector<std::tuple<bool, int, int, int>> order; // (hidden, first square's row and column, room)
+    for (const Generator::Room &room : floor.rooms)
+        if (!room.cells.empty())
+            order.push_back({hidden(room.number), room.cells.front().y, room.cells.front().x, room.number});
+    std::sort(order.begin(), order.end());
+    std::map<int, int> numbers;
+    for (const auto &entry : order)
+        numbers[std::get<3>(entry)] = int(numbers.size()) + 1;
+
     const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor, unseen);
     RoomSheets sheets;
     for (const Generator::Room &room : floor.rooms) {
@@ -212,12 +304,16 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
         SheetPiece whole;
         whole.room = room.number;
         whole.level = level;
+        whole.number = numbers[room.number];
         whole.cells = pieceCells(floor, room);
         QRect box;
         for (const Cell &cell : whole.cells)
             box |= QRect(cell.x, cell.y, 1, 1);
         whole.box = QRectF(box);
         whole.arrows = arrowsOf(room, letters, players, unseen);
+        for (SheetArrow &arrow : whole.arrows)
+            arrow.marked =
+                std::find(map.secretMarks.begin(), map.secretMarks.end(), arrow.door) != map.secretMarks.end();
         const QSizeF size = whole.box.size() * squareMm;
         const bool fitsPage = (size.width() <= usableMm.width() && size.height() <= usableMm.height()) ||
                               (size.height() <= usableMm.width() && size.width() <= usableMm.height());
@@ -228,26 +324,36 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
             sheets.pieces.push_back(std::move(whole));
             continue;
         }
-        // Larger than a page: parts of a page each, as the scale layout cuts a level.
-        const ScalePageGrid grid = [&] {
-            ScalePageGrid g;
-            g.usable = QRectF(QPointF(0, 0), usableMm);
-            g.printed = size;
-            g.overlap = overlapMm;
-            g.across = pagesAlong(size.width(), usableMm.width(), overlapMm);
-            g.down = pagesAlong(size.height(), usableMm.height(), overlapMm);
-            return g;
-        }();
-        for (int row = 1; row <= grid.down; ++row) {
-            for (int column = 1; column <= grid.across; ++column) {
+        // Larger than a page: parts of a page at most, each holding floor.
+        // The floor and the doors out of it are kept whole; only plain wall is cut.
+        QRect floorBox;
+        for (const Cell &cell : room.cells)
+            floorBox |= QRect(cell.x, cell.y, 1, 1);
+        for (const SheetArrow &arrow : whole.arrows)
+            floorBox |= QRect(arrow.door.x, arrow.door.y, 1, 1);
+        const QRectF floorMm((QRectF(floorBox).topLeft() - whole.box.topLeft()) * squareMm,
+                             QRectF(floorBox).size() * squareMm);
+        const auto across = partsAlong(size.width(), floorMm.left(), floorMm.right(), usableMm.width(), overlapMm);
+        const auto down = partsAlong(size.height(), floorMm.top(), floorMm.bottom(), usableMm.height(), overlapMm);
+        for (std::size_t row = 0; row < down.size(); ++row) {
+            for (std::size_t column = 0; column < across.size(); ++column) {
                 SheetPiece part = whole;
-                const QRectF window = grid.window(column, row).intersected(QRectF(QPointF(0, 0), size));
+                const QRectF window(QPointF(across[column].first, down[row].first),
+                                    QPointF(across[column].second, down[row].second));
                 part.window = QRectF(whole.box.topLeft() + window.topLeft() / squareMm, window.size() / squareMm);
+                // What no other part repeats must hold floor, or the part is only wall.
+                const QRectF own = part.window.adjusted(column > 0 ? overlapMm / squareMm : 0,
+                                                        row > 0 ? overlapMm / squareMm : 0, 0, 0);
+                const bool holdsFloor = std::any_of(room.cells.begin(), room.cells.end(), [&own](const Cell &cell) {
+                    return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
+                });
+                if (!holdsFloor)
+                    continue;
                 part.outline = outlineOf(part.cells, part.window);
-                part.partColumn = column;
-                part.partRow = row;
-                part.partsAcross = int(grid.across);
-                part.partsDown = int(grid.down);
+                part.partColumn = int(column) + 1;
+                part.partRow = int(row) + 1;
+                part.partsAcross = int(across.size());
+                part.partsDown = int(down.size());
                 part.sizeMm = window.size();
                 std::erase_if(part.arrows, [&part](const SheetArrow &arrow) {
                     return !part.window.contains(QPointF(arrow.door.x + 0.5, arrow.door.y + 0.5));

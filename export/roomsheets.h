@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Plotwright::Export {
@@ -25,6 +27,7 @@ struct SheetArrow
     Generator::Cell door;
     std::vector<int> toRooms;
     QString text;
+    bool marked = false; ///< the door carries the game master's "S" of a secret door
 };
 
 /**
@@ -35,12 +38,18 @@ struct SheetPiece
 {
     int room = 0;
     int level = 1;
+    /**
+     * The piece's number on its level, the same in the game master's pack and the players': the
+     * rooms the players see numbered in reading order of their first square, then the rooms only
+     * the game master has. It says nothing of the room's own number.
+     */
+    int number = 0;
     /** The cells of the room and the cells of wall, door or stairs touching them (also corner to corner). */
     std::vector<Generator::Cell> cells;
     QRectF box;           ///< the cells' bounding box, in cells
     QRectF window;        ///< the part of the box this piece shows (the whole box unless the room is split)
     QPainterPath outline; ///< the outer edge of the cells within the window, in cells
-    int partColumn = 1;   ///< the part, for a room split over several pages
+    int partColumn = 1;   ///< the part, for a room split over several pages; parts of wall alone are left out
     int partRow = 1;
     int partsAcross = 1;
     int partsDown = 1;
@@ -61,14 +70,45 @@ struct RoomSheets
     int pageCount = 0;
 };
 
+/** The name a piece carries on both packs: "P12", or for a part of a split room "P12 · 1:2 of 1 × 3". */
+[[nodiscard]] QString pieceName(const SheetPiece &piece);
+
+/**
+ * The windows along one side of a room larger than a page, in millimetres from the side's start:
+ * a room @p size long whose floor runs from @p floorStart to @p floorEnd, on pages @p usable long
+ * that repeat @p overlap of each other. As few parts as the floor needs, of equal length, each
+ * holding floor past the strip it repeats; where the walls would take a part more, their outer
+ * edge is cut to what fits. A room that fits gives one window of its whole length.
+ */
+[[nodiscard]] std::vector<std::pair<double, double>> partsAlong(double size, double floorStart, double floorEnd,
+                                                                double usable, double overlap);
+
+/**
+ * Where a label @p size big goes inside @p outline (both in one unit): the first place in reading
+ * order, tried every @p step, where the label stands @p inset clear of the outline's edge and
+ * covers none of @p avoid. Empty when there is none.
+ */
+[[nodiscard]] std::optional<QRectF> placeInside(const QPainterPath &outline, QSizeF size, double inset, double step,
+                                                const std::vector<QRectF> &avoid = {});
+
+/**
+ * Where the words of @p arrow of @p piece stand, in cells, for words @p textCells long (along
+ * @p outward, the way out through the door) and high: centred on the door, or where the door
+ * carries the game master's "S", beside it along the wall, @p gapCells clear of the mark, on the
+ * side that stays on the piece.
+ */
+[[nodiscard]] QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outward, QSizeF textCells,
+                              double gapCells);
+
 /** The letters of way through @p index (from 0) of a level for the players: "A" … "Z", "AA", "AB", …. */
 [[nodiscard]] QString doorLetters(int index);
 
 /**
  * The pieces of @p level of @p building at @p squareMm a square, packed onto pages whose usable
  * area is @p usableMm, largest first, each turned a quarter where that saves paper, at least
- * PieceGapMm apart; a room larger than a page is split into parts that repeat @p overlapMm of their
- * neighbours, one page each. Arrows name the room behind each door, or for the @p players a letter
+ * PieceGapMm apart; a room larger than a page is split into parts (partsAlong()) that repeat
+ * @p overlapMm of their neighbours, one page at most each, and a part that would hold no floor is
+ * left out. Arrows name the room behind each door, or for the @p players a letter
  * per pair of rooms joined by a door, which both of their pieces show at their doors to each other;
  * the players get no piece of a room that only a secret door leads into.
  */

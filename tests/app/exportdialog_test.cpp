@@ -801,7 +801,10 @@ TEST_F(ExportDialogTest, TheSquareAndTheRoomSheetsAreChosenInTheDialogAndRemembe
         QSizeF(letter.widthMm - 2 * Export::DefaultMarginMm, letter.heightMm - 2 * Export::DefaultMarginMm),
         Export::DefaultOverlapMm, false);
     EXPECT_EQ(Printing::Testing::pageCount(sheetsPdf), 1 + sheets.pageCount);
-    EXPECT_TRUE(Printing::Testing::text(sheetsPdf, 1).contains(QStringLiteral("Room 1 \u2014 page")));
+    // Each room with its piece's name, which the players' pieces carry too.
+    EXPECT_TRUE(Printing::Testing::text(sheetsPdf, 1)
+                    .contains(QRegularExpression(
+                        QStringLiteral("Room 1 \u2014 P[0-9]+( \\([0-9]+ \u00D7 [0-9]+\\))? \u2014 page"))));
 }
 
 TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsReportedInTheErrorBoxAndThePlanWindowStays)

@@ -197,6 +197,36 @@ TEST(PrintLayout, ScaleGridTakesTheOrientationWithFewerPagesAndPortraitOnATie)
     EXPECT_DOUBLE_EQ(square.window(3, 2).top(), 277 - 6);
 }
 
+TEST(PrintLayout, ThePageGridLeavesOffUpToTheTrimWhereThatSavesPagesAndIsCentredThen)
+{
+    // On A4 portrait, 190 mm usable across and 6 mm overlap: two pages cover 374 mm, three 558 mm.
+    const struct
+    {
+        double width, trim;
+        std::int64_t across;
+        double left; ///< where page 1:1 starts
+    } cases[] = {
+        {374, 12.8, 2, 0},      // fits: the whole of it, from its edge
+        {380, 12.8, 2, 3},      // 6 mm too wide: 3 mm off each side
+        {399.6, 12.8, 2, 12.8}, // exactly the trim on each side
+        {399.7, 12.8, 3, 0},    // more than the trim would have to go: a page more, all of it shown
+        {380, 0, 3, 0},         // no trim allowed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const ScalePageGrid grid = scalePageGrid(QSizeF(c.width, 250), Paper::A4, 10, 6, c.trim);
+        EXPECT_FALSE(grid.landscape);
+        EXPECT_EQ(grid.across, c.across);
+        EXPECT_NEAR(grid.origin.x(), c.left, 1e-9);
+        EXPECT_DOUBLE_EQ(grid.window(1, 1).left(), grid.origin.x());
+        // What the pages show: all but at most the trim at either end, and everything they can show.
+        const QRectF covered = grid.covered();
+        EXPECT_LE(covered.left(), c.trim + 1e-9);
+        EXPECT_GE(covered.right(), c.width - c.trim - 1e-9);
+        EXPECT_NEAR(covered.width(), std::min(c.width - grid.origin.x(), 190 + double(c.across - 1) * 184), 1e-9);
+    }
+}
+
 TEST(PrintLayout, MarginsLeaveTwentyMillimetresAndALevelTakesAtMostTwoThousandPages)
 {
     // A4 is 210 mm across: a margin of 95 mm leaves exactly 20.
@@ -549,9 +579,20 @@ TEST_F(PdfExport, PlanStylePagesHoldOneLosslessPictureEachAtExactlyTheSquareChos
  * cuts each at its cut lines and reads the plan back at every building cell's centre: it must be
  * the picture's pixel.
  */
-void expectPagesJoinToThePicture(const QString &file, const Generator::Building &building, const QImage &picture,
-                                 const ExportSettings &settings, const QString &prefix)
+/** Whether @p tile is wall, which the ink style's pages draw lighter than its pictures. */
+bool isWall(Tile tile)
 {
+    return tile == Tile::ExtWall || tile == Tile::IntWall || tile == Tile::IntWallH || tile == Tile::IntWallV;
+}
+
+/**
+ * Expects the scale pages of @p file, cut and joined, to show @p picture cell by cell; the walls
+ * only when @p walls (the ink style's pages draw them with less ink than its picture).
+ */
+void expectPagesJoinToThePicture(const QString &file, const Generator::Building &building, const QImage &picture,
+                                 const ExportSettings &settings, const QString &prefix, bool walls = true)
+{
+    const Display::PlanTiles tiles = Display::PlanTiles::of(building, 1);
     constexpr int Dpi = 127;
     const ScalePageGrid grid = scaleGridOf(building, settings);
     const QRectF cells = printedCells(building, {1});
@@ -585,6 +626,8 @@ void expectPagesJoinToThePicture(const QString &file, const Generator::Building 
                 continue;
             const auto found = numbers.find({column, row});
             ASSERT_NE(found, numbers.end()) << "cell " << cx << ", " << cy << " is on a page left out";
+            if (!walls && isWall(tiles.at(cx, cy)))
+                continue;
             const QImage &image = pages.at(found->second);
             const QPoint device(int(onPage.x() / 25.4 * Dpi), int(onPage.y() / 25.4 * Dpi));
             const QPoint pixel = Display::cellOrigin(cx, cy) + QPoint(8, 8);
@@ -626,15 +669,15 @@ TEST_F(PdfExport, ScalePagesCutAtTheirLinesAndJoinedReproduceThePlan)
     }
 }
 
-TEST_F(PdfExport, ScalePagesCoverTheBuildingAndHalfASquareAndLeaveOutPagesOfGroundNamedBlank)
+TEST_F(PdfExport, ScalePagesCoverTheBuildingAndUpToHalfASquareAndLeaveOutPagesOfGroundNamedBlank)
 {
-    // Seed 9, Small Irregular: on A4 its last row of pages holds only the grass below the building.
+    // Seed 9, Medium Irregular: on A4 one page of its last column holds only the grass beside the notch.
     Generator::GenerationOptions options;
-    options.SizeClass = Generator::BuildingSize::Small;
+    options.SizeClass = Generator::BuildingSize::Medium;
     options.Shape = Generator::BuildingShape::Irregular;
     const Generator::Building small = building(9, options);
     const QString file = path(QStringLiteral("blank.pdf"));
-    write({QStringLiteral("--seed"), QStringLiteral("9"), QStringLiteral("--size"), QStringLiteral("small"),
+    write({QStringLiteral("--seed"), QStringLiteral("9"), QStringLiteral("--size"), QStringLiteral("medium"),
            QStringLiteral("--shape"), QStringLiteral("irregular"), QStringLiteral("--format"), QStringLiteral("pdf"),
            QStringLiteral("--output"), file, QStringLiteral("--no-marks")});
 
@@ -648,8 +691,11 @@ TEST_F(PdfExport, ScalePagesCoverTheBuildingAndHalfASquareAndLeaveOutPagesOfGrou
     const QRectF trimmed = QRectF(building).adjusted(-0.5, -0.5, 0.5, 0.5);
     EXPECT_EQ(printedCells(small, {1}), trimmed);
     const ScalePageGrid grid = scaleGridOf(small, scaleSettings());
-    EXPECT_EQ(grid.across, pagesAlong(trimmed.width() * 25.6, grid.usable.width(), DefaultOverlapMm));
-    EXPECT_EQ(grid.down, pagesAlong(trimmed.height() * 25.6, grid.usable.height(), DefaultOverlapMm));
+    // The pages show every cell of the building, and no more pages than the whole half square would take.
+    const QRectF buildingMm((QRectF(building).topLeft() - trimmed.topLeft()) * 25.6, QRectF(building).size() * 25.6);
+    EXPECT_TRUE(grid.covered().contains(buildingMm.adjusted(1e-6, 1e-6, -1e-6, -1e-6)));
+    EXPECT_LE(grid.across, pagesAlong(trimmed.width() * 25.6, grid.usable.width(), DefaultOverlapMm));
+    EXPECT_LE(grid.down, pagesAlong(trimmed.height() * 25.6, grid.usable.height(), DefaultOverlapMm));
 
     // Which pages show a cell of the building, worked out from the window of each.
     std::vector<std::pair<int, int>> printed;
@@ -658,7 +704,11 @@ TEST_F(PdfExport, ScalePagesCoverTheBuildingAndHalfASquareAndLeaveOutPagesOfGrou
         for (int column = 1; column <= grid.across; ++column) {
             const QRectF window = grid.window(column, row);
             const QRectF cells(trimmed.topLeft() + window.topLeft() / 25.6, window.size() / 25.6);
-            if (cells.intersects(QRectF(building)))
+            bool holds = false;
+            for (int y = 0; y < tiles.height() && !holds; ++y)
+                for (int x = 0; x < tiles.width() && !holds; ++x)
+                    holds = tiles.at(x, y) != tiles.ground() && cells.intersects(QRectF(x, y, 1, 1));
+            if (holds)
                 printed.push_back({column, row});
             else
                 blank << QStringLiteral("%1:%2 blank").arg(column).arg(row);
@@ -789,12 +839,16 @@ TEST_F(PdfExport, RoomSheetsGiveTheGameMasterAnOverviewOfEachRoomsPageAndThePlay
         const int first = page + 1;
         for (const SheetPiece &piece : sheets.pieces) {
             const int on = first + piece.page - 1;
-            EXPECT_TRUE(overview.contains(
-                QRegularExpression(QStringLiteral("Room %1 \u2014 pages? ([0-9]+, )*%2\\b").arg(piece.room).arg(on))))
+            EXPECT_TRUE(overview.contains(QRegularExpression(
+                QStringLiteral("Room %1 \u2014 P%3( \\([0-9]+ \u00D7 [0-9]+\\))? \u2014 pages? ([0-9]+, )*%2\\b")
+                    .arg(piece.room)
+                    .arg(on)
+                    .arg(piece.number))))
                 << "room " << piece.room << " on page " << on;
             const QString sheet = Poppler::text(master, on).simplified();
             EXPECT_TRUE(sheet.contains(QStringLiteral("%1 \u00B7 L%2").arg(piece.room).arg(level)))
                 << "page " << on << ": " << sheet.toStdString();
+            EXPECT_TRUE(sheet.contains(pieceName(piece))) << "page " << on << ": " << sheet.toStdString();
             EXPECT_TRUE(sheet.contains(QStringLiteral("room sheets - page %1").arg(on)));
             for (const SheetArrow &arrow : piece.arrows)
                 EXPECT_TRUE(sheet.contains(arrow.text)) << arrow.text.toStdString() << " on page " << on;
@@ -805,10 +859,14 @@ TEST_F(PdfExport, RoomSheetsGiveTheGameMasterAnOverviewOfEachRoomsPageAndThePlay
         for (int sheet = 1; sheet <= forPlayers.pageCount; ++sheet) {
             const QString text = Poppler::text(players, ++playerPage).simplified();
             EXPECT_FALSE(text.contains(QStringLiteral("Room"))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("\u00B7 L"))) << text.toStdString();
             for (const SheetPiece &piece : forPlayers.pieces) {
+                // The piece's name and level, the same words as on the game master's piece, and no room number.
+                EXPECT_FALSE(text.contains(QStringLiteral("%1 \u00B7 L").arg(piece.room))) << text.toStdString();
                 if (piece.page != sheet)
                     continue;
+                EXPECT_TRUE(text.contains(QStringLiteral("L%1 \u00B7 %2").arg(level).arg(pieceName(piece))) ||
+                            text.contains(QStringLiteral("L%1 %2").arg(level).arg(pieceName(piece))))
+                    << pieceName(piece).toStdString() << " on " << text.toStdString();
                 for (const SheetArrow &arrow : piece.arrows)
                     EXPECT_TRUE(text.contains(arrow.text)) << arrow.text.toStdString();
             }
@@ -1006,8 +1064,34 @@ TEST_F(PdfExport, BadPaperSettingsEndWithExitCodeTwoAndOneLine)
                 QStringLiteral("--output"), file, QStringLiteral("--margin"), QStringLiteral("95"),
                 QStringLiteral("--overlap"), QStringLiteral("9.9")});
     EXPECT_EQ(tooMany.exitCode, 2);
+    Generator::GenerationOptions squareOptions;
+    squareOptions.SizeClass = Generator::BuildingSize::Huge;
+    squareOptions.Shape = Generator::BuildingShape::Square;
+    ExportSettings narrow;
+    narrow.marginMm = 95;
+    narrow.overlapMm = 9.9;
+    const std::int64_t pages = scaleGridOf(building(31, squareOptions), narrow).pageCount();
+    EXPECT_GT(pages, MaxPagesPerLevel);
     EXPECT_EQ(tooMany.errors, QStringLiteral("plotwright-cli: a margin of 95 mm and an overlap of 9.9 mm would print "
-                                             "2352 pages of one level on a4 paper; at most 2000 are printed\n"));
+                                             "%1 pages of one level on a4 paper; at most 2000 are printed\n")
+                                  .arg(pages));
+    EXPECT_FALSE(QFile::exists(file));
+
+    // The room sheets keep the same limit, counted before anything is written: seed 31 with few walls has
+    // rooms so large that their parts take more than 2,000 pages on those strips.
+    const QStringList sheets{QStringLiteral("--code"),    QStringLiteral("PW1-31-huge-square-few-1e-1f"),
+                             QStringLiteral("--format"),  QStringLiteral("pdf"),
+                             QStringLiteral("--layout"),  QStringLiteral("rooms"),
+                             QStringLiteral("--margin"),  QStringLiteral("95"),
+                             QStringLiteral("--overlap"), QStringLiteral("9.9"),
+                             QStringLiteral("--output"),  file};
+    const CliRun tooManySheets = runCli(sheets);
+    EXPECT_EQ(tooManySheets.exitCode, 2);
+    EXPECT_TRUE(tooManySheets.errors.contains(
+        QRegularExpression(QStringLiteral("^plotwright-cli: a margin of 95 mm and an overlap of 9.9 mm would print "
+                                          "[0-9]+ pages of room sheets of level 1 on a4 paper; at most 2000 are "
+                                          "printed\n$"))))
+        << tooManySheets.errors.toStdString();
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -1127,7 +1211,7 @@ TEST_F(PdfExport, PngSvgAndPdfOfTheSameBuildingAgreeInTheInkStyle)
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(painted.pixel(x, y), picture.pixel(x, y)) << "SVG and PNG differ at " << x << ", " << y;
-    expectPagesJoinToThePicture(pdf, tiny, picture, scaleSettings(), path(QStringLiteral("ink-")));
+    expectPagesJoinToThePicture(pdf, tiny, picture, scaleSettings(), path(QStringLiteral("ink-")), false);
 }
 
 /** The mean darkness of @p area of @p image. */
@@ -1154,7 +1238,10 @@ TEST_F(PdfExport, InkStylePagesAreVectorShapesDrawnLikeTheInkPictureWithItsInk)
     const ExportSettings settings = scaleSettings(Paper::Letter, DefaultOverlapMm, Square::Inch);
     const ScalePageGrid grid = scaleGridOf(tiny, settings);
     const QRectF cells = printedCells(tiny, {1});
-    // Cell by cell on page 1:1, clear of the neighbours' names at its far edges: as much ink as the picture's cell.
+    // Cell by cell on page 1:1, clear of the neighbours' names at its far edges: as much ink as the picture's
+    // cell, and on walls less, yet enough to read, the outer walls darker than the inner ones.
+    const Display::PlanTiles tiles = Display::PlanTiles::of(tiny, 1);
+    std::map<bool, std::pair<double, int>> wallInk; // outer or not → (sum, count)
     int checked = 0;
     for (int cy = 0; cy < tiny.GridHeight; ++cy) {
         for (int cx = 0; cx < tiny.GridWidth; ++cx) {
@@ -1164,12 +1251,24 @@ TEST_F(PdfExport, InkStylePagesAreVectorShapesDrawnLikeTheInkPictureWithItsInk)
                 continue;
             const QRect onPage(qRound(topLeftMm.x() / 25.4 * Dpi), qRound(topLeftMm.y() / 25.4 * Dpi), Dpi, Dpi);
             const QRect inPicture(Display::cellOrigin(cx, cy), QSize(16, 16));
-            EXPECT_NEAR(darkness(page, onPage), darkness(picture, inPicture), 0.03)
-                << "cell " << cx << ", " << cy << " (" << int(Display::PlanTiles::of(tiny, 1).at(cx, cy)) << ")";
+            const Tile tile = tiles.at(cx, cy);
+            if (isWall(tile)) {
+                EXPECT_LT(darkness(page, onPage), darkness(picture, inPicture)) << "cell " << cx << ", " << cy;
+                EXPECT_GT(darkness(page, onPage), 0.03) << "cell " << cx << ", " << cy;
+                auto &[sum, count] = wallInk[tile == Tile::ExtWall];
+                sum += darkness(page, onPage);
+                ++count;
+            } else {
+                EXPECT_NEAR(darkness(page, onPage), darkness(picture, inPicture), 0.03)
+                    << "cell " << cx << ", " << cy << " (" << int(tile) << ")";
+            }
             ++checked;
         }
     }
     EXPECT_GT(checked, 20);
+    ASSERT_GT(wallInk[true].second, 0);
+    ASSERT_GT(wallInk[false].second, 0);
+    EXPECT_GT(wallInk[true].first / wallInk[true].second, wallInk[false].first / wallInk[false].second);
 
     // The largest building's fitted page, on the plan alone (where the two styles' renders differ): at
     // most a quarter of the plan style's ink, as the pictures have it.
@@ -1196,6 +1295,31 @@ TEST_F(PdfExport, InkStylePagesAreVectorShapesDrawnLikeTheInkPictureWithItsInk)
     ASSERT_GT(drawn.width(), planPage.width() / 2);
     EXPECT_LE(darkness(inkPage, drawn) / darkness(planPage, drawn), 0.25)
         << darkness(inkPage, drawn) << " against " << darkness(planPage, drawn);
+}
+
+TEST_F(PdfExport, TheInkStylesScalePagesTakeAtMostAQuarterOfThePlanStylesInk)
+{
+    // The pages cut and laid at scale, as pdftoppm renders them at 50 dpi: the assembly page aside, every page
+    // is the plan, with no grass margin to weigh on the plan style's side.
+    const QStringList keep{QStringLiteral("--code"),   QStringLiteral("PW1-4242-medium-rectangular-normal-1e-2f-keep"),
+                           QStringLiteral("--format"), QStringLiteral("pdf"),
+                           QStringLiteral("--square"), QStringLiteral("25mm")};
+    const QString plan = path(QStringLiteral("keep-plan.pdf"));
+    const QString ink = path(QStringLiteral("keep-ink.pdf"));
+    write(keep + QStringList{QStringLiteral("--output"), plan});
+    write(keep + QStringList{QStringLiteral("--output"), ink, QStringLiteral("--style"), QStringLiteral("ink")});
+    const int pages = Poppler::pageCount(plan);
+    ASSERT_EQ(Poppler::pageCount(ink), pages);
+    ASSERT_GT(pages, 2);
+    double planInk = 0;
+    double inkInk = 0;
+    for (int page = 2; page <= pages; ++page) {
+        planInk += darkness(Poppler::render(plan, page, 50, path(QStringLiteral("plan-%1").arg(page)))
+                                .convertToFormat(QImage::Format_RGB32));
+        inkInk += darkness(Poppler::render(ink, page, 50, path(QStringLiteral("ink-%1").arg(page)))
+                               .convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_LE(inkInk / planInk, 0.25) << inkInk / (pages - 1) << " against " << planInk / (pages - 1);
 }
 
 } // namespace

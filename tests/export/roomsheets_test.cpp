@@ -9,10 +9,12 @@
 #include "generator/rooms.h"
 #include "generator/secretdoors.h"
 
+#include <QPainterPath>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace Plotwright;
@@ -262,4 +264,206 @@ TEST(RoomSheets, ThePlayersGetNoPieceOfARoomOnlyASecretDoorLeadsInto)
         EXPECT_EQ(letters, run) << "level " << level << ": the letters run on without a gap";
     }
     EXPECT_GT(hiddenTotal, 0);
+}
+
+TEST(RoomSheets, ARoomLargerThanAPageIsCutIntoEqualPartsThatEachHoldFloor)
+{
+    // Walls of 25.6 mm around the floor; pages 190 mm long repeating 6 mm.
+    const struct
+    {
+        double size, floorStart, floorEnd;
+        std::vector<std::pair<double, double>> windows;
+    } cases[] = {
+        {100, 25.6, 74.4, {{0, 100}}},                          // fits
+        {200, 25.6, 174.4, {{5, 195}}},                         // only the walls overflow: cut, centred on the floor
+        {400, 25.6, 374.4, {{13, 203}, {197, 387}}},            // the walls would take a third part
+        {300, 25.6, 274.4, {{0, 153}, {147, 300}}},             // two parts of one length, not 190 and a sliver
+        {380, 25.6, 354.4, {{3, 193}, {187, 377}}},             // the walls cut 3 mm each
+        {560, 25.6, 534.4, {{1, 191}, {185, 375}, {369, 559}}}, // and by 1 mm: three pages, not four
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        const auto windows = partsAlong(c.size, c.floorStart, c.floorEnd, 190, 6);
+        ASSERT_EQ(windows.size(), c.windows.size());
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            EXPECT_NEAR(windows[i].first, c.windows[i].first, 1e-9) << i;
+            EXPECT_NEAR(windows[i].second, c.windows[i].second, 1e-9) << i;
+        }
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const auto [from, to] = windows[i];
+            EXPECT_LE(to - from, 190 + 1e-9);
+            EXPECT_GE(from, -1e-9);
+            EXPECT_LE(to, c.size + 1e-9);
+            // Past the strip it repeats, each part holds floor.
+            const double own = i == 0 ? from : from + 6;
+            EXPECT_LT(own, c.floorEnd);
+            EXPECT_GT(to, c.floorStart);
+            if (i > 0) {
+                EXPECT_NEAR(windows[i - 1].second - from, 6, 1e-9) << "parts repeat the overlap exactly";
+            }
+        }
+        EXPECT_LE(windows.front().first, c.floorStart);
+        EXPECT_GE(windows.back().second, c.floorEnd);
+    }
+}
+
+TEST(RoomSheets, NoPartIsWallAloneAndNoDoorIsCutOff)
+{
+    // Narrow pages split most rooms; each part's own share holds floor of its room, each door is on a part.
+    for (const SheetCase &c : Cases) {
+        const Generator::Building building = makeBuilding(c);
+        for (const QSizeF usable : {QSizeF(120, 150), QSizeF(60, 200)}) {
+            SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(usable.width()));
+            const Generator::FloorRooms &floor = building.rooms().floor(1);
+            const RoomSheets sheets = roomSheets(building, 1, c.squareMm, usable, 6, false);
+            int split = 0;
+            std::set<std::pair<int, int>> doorsShown;
+            for (const SheetPiece &piece : sheets.pieces) {
+                split += piece.partsAcross * piece.partsDown > 1 ? 1 : 0;
+                const QRectF own = ownPart(piece, 6 / c.squareMm);
+                const Generator::Room &room = floor.rooms[std::size_t(
+                    std::find_if(floor.rooms.begin(), floor.rooms.end(),
+                                 [&piece](const Generator::Room &r) { return r.number == piece.room; }) -
+                    floor.rooms.begin())];
+                EXPECT_TRUE(std::any_of(room.cells.begin(), room.cells.end(),
+                                        [&own](const Generator::Cell &cell) {
+                                            return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
+                                        }))
+                    << pieceName(piece).toStdString() << " of room " << piece.room << " is wall alone";
+                for (const SheetArrow &arrow : piece.arrows)
+                    doorsShown.insert({arrow.door.x, arrow.door.y});
+            }
+            EXPECT_GT(split, 0);
+            for (const Generator::Room &room : floor.rooms)
+                for (const Generator::RoomDoor &door : room.doors)
+                    if (door.to != 0) {
+                        EXPECT_TRUE(doorsShown.contains({door.at.x, door.at.y})) << door.at.x << ", " << door.at.y;
+                    }
+        }
+    }
+}
+
+TEST(RoomSheets, BothPacksNameEachPieceAlikeAndThePlayersNumbersLeaveNoGap)
+{
+    Generator::GenerationOptions options;
+    options.SeedText = "4242";
+    options.SizeClass = Generator::BuildingSize::Medium;
+    options.FloorCount = 2;
+    options.FurnishAs = Generator::Kind::Keep;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building building = Generator::makeBuilding(options);
+    int hiddenTotal = 0;
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        SCOPED_TRACE(level);
+        const QSizeF letter(195.9, 259.4);
+        std::map<int, std::set<QString>> master; // room → the names of its pieces
+        std::set<int> masterNumbers;
+        for (const SheetPiece &piece : roomSheets(building, level, 25.4, letter, 6, false).pieces) {
+            master[piece.room].insert(pieceName(piece));
+            masterNumbers.insert(piece.number);
+        }
+        std::map<int, std::set<QString>> players;
+        std::set<int> numbers;
+        for (const SheetPiece &piece : roomSheets(building, level, 25.4, letter, 6, true).pieces) {
+            EXPECT_TRUE(pieceName(piece).startsWith(QStringLiteral("P%1").arg(piece.number)));
+            players[piece.room].insert(pieceName(piece));
+            numbers.insert(piece.number);
+        }
+        for (const auto &[room, names] : players)
+            EXPECT_EQ(names, master[room]) << "room " << room;
+        // 1 to n for the players, whatever the game master has besides: no gap tells of a hidden room.
+        std::set<int> run;
+        for (int n = 1; n <= int(numbers.size()); ++n)
+            run.insert(n);
+        EXPECT_EQ(numbers, run);
+        EXPECT_EQ(numbers.size(), players.size()) << "one number a room";
+        EXPECT_EQ(masterNumbers.size(), master.size());
+        for (const auto &[room, names] : master) {
+            if (players.contains(room))
+                continue;
+            ++hiddenTotal;
+            for (const QString &name : names)
+                EXPECT_GT(name.mid(1).section(QLatin1Char(' '), 0, 0).toInt(), int(numbers.size())) << room;
+        }
+    }
+    EXPECT_GT(hiddenTotal, 0);
+    EXPECT_EQ(pieceName([] {
+                  SheetPiece piece;
+                  piece.number = 12;
+                  piece.partColumn = 1;
+                  piece.partRow = 2;
+                  piece.partsAcross = 1;
+                  piece.partsDown = 3;
+                  return piece;
+              }()),
+              QStringLiteral("P12 \u00B7 1:2 of 1 \u00D7 3"));
+}
+
+TEST(RoomSheets, ALabelGoesWhereItFitsInsideThePieceClearOfTheArrows)
+{
+    // An L: a bar 10 × 2 along the top, a leg 2 × 8 down the left.
+    QPainterPath outline;
+    outline.addRect(0, 0, 10, 2);
+    outline.addRect(0, 2, 2, 6);
+    outline = outline.simplified();
+    const struct
+    {
+        QSizeF size;
+        std::vector<QRectF> avoid;
+        std::optional<QPointF> at;
+    } cases[] = {
+        {{3, 1}, {}, QPointF(0.5, 0.5)},                      // the first corner
+        {{3, 1}, {QRectF(0, 0, 4, 1.6)}, QPointF(4, 0.5)},    // past an arrow, along the bar
+        {{1, 3}, {QRectF(0, 0, 4, 1.6)}, QPointF(0.5, 1.75)}, // tall: down the leg
+        {{1, 3}, {QRectF(0, 0, 2, 8)}, std::nullopt},         // the leg taken, the bar too low for it
+        {{12, 1}, {}, std::nullopt},                          // longer than the piece
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + " × " + std::to_string(c.size.height()));
+        const std::optional<QRectF> place = placeInside(outline, c.size, 0.5, 0.25, c.avoid);
+        ASSERT_EQ(place.has_value(), c.at.has_value());
+        if (!place)
+            continue;
+        EXPECT_NEAR(place->left(), c.at->x(), 1e-9);
+        EXPECT_NEAR(place->top(), c.at->y(), 1e-9);
+        EXPECT_EQ(place->size(), c.size);
+        EXPECT_TRUE(outline.contains(place->adjusted(-0.49, -0.49, 0.49, 0.49)));
+        for (const QRectF &taken : c.avoid)
+            EXPECT_FALSE(taken.intersects(*place));
+    }
+}
+
+TEST(RoomSheets, AnArrowStandsBesideTheSecretDoorsMarkAndOnItsPiece)
+{
+    Generator::GenerationOptions options;
+    options.SeedText = "605";
+    options.SizeClass = Generator::BuildingSize::Huge;
+    options.Shape = Generator::BuildingShape::Irregular;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building building = Generator::makeBuilding(options);
+    const std::vector<Generator::Cell> &secret = building.furnishing().secretDoors(1);
+    ASSERT_FALSE(secret.empty());
+    const Generator::FloorRooms &floor = building.rooms().floor(1);
+    int marked = 0;
+    for (const bool players : {false, true}) {
+        for (const SheetPiece &piece : roomSheets(building, 1, 25.6, {190, 277}, 6, players).pieces) {
+            for (const SheetArrow &arrow : piece.arrows) {
+                const bool isSecret = std::find(secret.begin(), secret.end(), arrow.door) != secret.end();
+                EXPECT_EQ(arrow.marked, isSecret && !players);
+                QPointF outward;
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+                    if (floor.roomAt(arrow.door.x + step.x(), arrow.door.y + step.y()) == piece.room)
+                        outward = -QPointF(step);
+                // "→ 12" at 7 points on 25.6 mm squares: about 9 × 3 mm.
+                const QRectF box = arrowBox(piece, arrow, outward, QSizeF(0.35, 0.12), 0.02);
+                const QRectF mark(arrow.door.x + 0.14, arrow.door.y + 0.14, 0.72, 0.72); // the S and its halo
+                EXPECT_EQ(box.intersects(mark), !arrow.marked) << arrow.door.x << ", " << arrow.door.y;
+                if (arrow.marked) {
+                    ++marked;
+                    EXPECT_TRUE(piece.outline.contains(box)) << arrow.door.x << ", " << arrow.door.y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(marked, 0);
 }
