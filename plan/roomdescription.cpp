@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -90,11 +91,16 @@ std::string listed(const std::vector<std::string> &items)
 /** The sides in @p sides (a bit per side) as words: "east and south". */
 std::string sidesText(unsigned sides)
 {
-    std::vector<std::string> words;
+    std::string text;
+    const int count = std::popcount(sides);
+    int told = 0;
     for (int side = 0; side < 4; ++side)
-        if (sides & (1u << side))
-            words.emplace_back(SideWords[static_cast<std::size_t>(side)]);
-    return listed(words);
+        if (sides & (1u << side)) {
+            text += told == 0 ? "" : told + 1 == count ? " and " : ", ";
+            text += SideWords[static_cast<std::size_t>(side)];
+            ++told;
+        }
+    return text;
 }
 
 /** Where a piece or a light stands in its room, as a place the players can see. */
@@ -256,24 +262,27 @@ std::string sizeWords(const Room &room, Wording &wording)
     return words;
 }
 
-/** The pieces of one kind in a room, in the order they were placed. */
+/** The pieces of one kind in a room, in the order they were placed, and where they stand. */
 struct Group
 {
     Piece piece;
     std::vector<const PlacedPiece *> pieces;
+    std::string place; ///< groupPlace() of the pieces
 };
 
 /** Every kind of piece in the room once, in the order the first of each was placed. */
-std::vector<Group> groupsOf(const RoomFurnishing &furnishing)
+std::vector<Group> groupsOf(const RoomView &view)
 {
     std::vector<Group> groups;
-    for (const PlacedPiece &piece : furnishing.pieces) {
+    for (const PlacedPiece &piece : view.furnishing.pieces) {
         auto found = std::ranges::find_if(groups, [&](const Group &g) { return g.piece == piece.piece; });
         if (found == groups.end())
-            groups.push_back({piece.piece, {&piece}});
+            groups.push_back({piece.piece, {&piece}, {}});
         else
             found->pieces.push_back(&piece);
     }
+    for (Group &group : groups)
+        group.place = groupPlace(view, group.pieces);
     return groups;
 }
 
@@ -313,11 +322,11 @@ std::string tablesText(const Group &tables, const std::vector<Group> &groups, st
 }
 
 /** What the room's landmark adds to its opening: "warm from the hearth against the north wall". */
-std::string anchorText(const RoomView &view, const Group &anchor, const std::vector<Group> &groups,
-                       std::vector<Piece> &told, Wording &wording)
+std::string anchorText(const Group &anchor, const std::vector<Group> &groups, std::vector<Piece> &told,
+                       Wording &wording)
 {
     const int count = static_cast<int>(anchor.pieces.size());
-    const std::string place = groupPlace(view, anchor.pieces);
+    const std::string &place = anchor.place;
     const std::string_view name = count == 1 ? pieceName(anchor.piece) : piecePlural(anchor.piece);
     const std::string the = count == 1 ? "the " + std::string(name) : countWord(count) + ' ' + std::string(name);
     switch (anchor.piece) {
@@ -348,8 +357,7 @@ std::string anchorText(const RoomView &view, const Group &anchor, const std::vec
 }
 
 /** The clauses of the furniture not told in the opening: "two tables with benches", "barrels stacked by …". */
-std::vector<std::string> furnitureClauses(const RoomView &view, const std::vector<Group> &groups,
-                                          std::vector<Piece> &told)
+std::vector<std::string> furnitureClauses(const std::vector<Group> &groups, std::vector<Piece> &told)
 {
     std::vector<std::string> clauses;
     for (const Group &group : groups) {
@@ -365,7 +373,7 @@ std::vector<std::string> furnitureClauses(const RoomView &view, const std::vecto
         told.push_back(piece);
         const auto &pieces = group.pieces;
         const int count = static_cast<int>(pieces.size());
-        const std::string place = groupPlace(view, pieces);
+        const std::string &place = group.place;
         std::string clause = counted(count, piece);
         switch (piece) {
         case Piece::Table:
@@ -494,10 +502,10 @@ void capitalise(std::string &text)
  * One room's description in the wording @p hash picks; @p sized adds its size in feet to the opening and
  * @p placed where on the floor it lies, for rooms that would read like another.
  */
-std::string describe(const RoomView &view, const Building &building, std::uint64_t hash, bool sized, bool placed)
+std::string describe(const RoomView &view, const std::vector<Group> &groups, const Building &building,
+                     std::uint64_t hash, bool sized, bool placed)
 {
     Wording wording(hash);
-    const std::vector<Group> groups = groupsOf(view.furnishing);
     const Group *anchor = anchorOf(groups);
     std::vector<Piece> told;
     std::string noun = withArticle(roomNoun(view, wording));
@@ -509,7 +517,7 @@ std::string describe(const RoomView &view, const Building &building, std::uint64
     std::string feature;
     if (anchor) {
         told.push_back(anchor->piece);
-        feature = anchorText(view, *anchor, groups, told, wording);
+        feature = anchorText(*anchor, groups, told, wording);
     } else if (view.room.corridor)
         feature = view.room.box.height > view.room.box.width ? "running north and south" : "running east and west";
     else
@@ -529,7 +537,7 @@ std::string describe(const RoomView &view, const Building &building, std::uint64
     }
     capitalise(first);
 
-    std::vector<std::string> clauses = furnitureClauses(view, groups, told);
+    std::vector<std::string> clauses = furnitureClauses(groups, told);
     for (std::string clause : {windowClause(view, wording), lightClause(view, wording), exitClause(view, wording)})
         if (!clause.empty())
             clauses.push_back(std::move(clause));
@@ -549,7 +557,8 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
     const Furnishing &furnishing = building.furnishing();
     if (!furnishing.furnished())
         return descriptions;
-    std::unordered_map<std::string, int> told; // each text and the room it was given to
+    // Each text given (a view of its element of descriptions, which never moves) and the room it was given to.
+    std::unordered_map<std::string_view, int> told;
     told.reserve(descriptions.size() * 2);
     for (const FloorRooms &floor : rooms.floors) {
         const std::vector<Window> &windows = furnishing.windows(floor.level);
@@ -571,20 +580,25 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
                 mixed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(building.seed)) << 8 |
                       static_cast<std::uint64_t>(furnishing.kind)) ^
                 static_cast<std::uint64_t>(room.number) << 32;
+            // What stands where is worked out once; only the wording changes from try to try.
+            const std::vector<Group> groups = groupsOf(view);
             constexpr int Wordings = 6;
             std::string text;
             for (int attempt = 0; attempt < 3 * Wordings; ++attempt) {
-                text = describe(view, building, mixed(base + static_cast<std::uint64_t>(attempt % Wordings)),
+                text = describe(view, groups, building, mixed(base + static_cast<std::uint64_t>(attempt % Wordings)),
                                 attempt >= Wordings, attempt >= 2 * Wordings);
                 if (!told.contains(text))
                     break;
             }
             // Rooms alike in every way the players can see: the game master is told which it matches.
-            const std::string plain = text;
-            for (auto alike = told.find(text); alike != told.end(); alike = told.find(text))
-                text = plain + " It is much like room " + std::to_string(alike->second) + '.';
-            told.emplace(text, room.number);
-            descriptions[static_cast<std::size_t>(room.number - 1)] = std::move(text);
+            if (told.contains(text)) {
+                const std::string plain = text;
+                for (auto alike = told.find(text); alike != told.end(); alike = told.find(text))
+                    text = plain + " It is much like room " + std::to_string(alike->second) + '.';
+            }
+            std::string &given = descriptions[static_cast<std::size_t>(room.number - 1)];
+            given = std::move(text);
+            told.emplace(given, room.number);
         }
     }
     return descriptions;
