@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
-// Generation per size class, and the reach fill against a literal repeated scan on the same floors.
+// Generation per size class, and the reach fill against a literal repeated scan on the same floors; furnishing
+// and the rooms' descriptions of the largest buildings.
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "literalfloodfill.h"
+#include "plan/roomdescription.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
 #include <vector>
 
 using namespace Plotwright::Generator;
@@ -124,14 +127,15 @@ void BM_FindRooms(benchmark::State &state)
 }
 BENCHMARK(BM_FindRooms)->Unit(benchmark::kMicrosecond);
 
-/** Sixteen of the largest buildings, their rooms found, as a furnished building keeps them. */
-std::vector<Building> largestBuildings()
+/** Sixteen of the largest buildings, their rooms found, as a furnished building keeps them; furnished as @p kind. */
+std::vector<Building> largestBuildings(Kind kind = Kind::None)
 {
     BuildingGenerator generator;
     std::vector<Building> buildings;
     for (std::int32_t seed = 1; seed <= 16; ++seed) {
         GenerationOptions options = optionsFor(4, true);
         options.SeedText = std::to_string(seed);
+        options.FurnishAs = kind;
         buildings.push_back(makeBuilding(generator, options));
         (void)buildings.back().rooms();
     }
@@ -155,6 +159,46 @@ void BM_Furnish(benchmark::State &state)
     state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Furnish)->ArgName("kind")->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+
+// The same, and then every room's description, as the key and the JSON make them: together meant to stay
+// within 1.5 ms a building. The descriptions read the furnishing the building keeps, the same as the one made.
+void BM_FurnishAndDescribe(benchmark::State &state)
+{
+    const auto kind = static_cast<Kind>(state.range(0));
+    const std::vector<Building> buildings = largestBuildings(kind);
+    for (const Building &building : buildings)
+        (void)building.furnishing();
+    std::size_t i = 0;
+    std::int64_t characters = 0;
+    for (auto _ : state) {
+        const Building &building = buildings[i++ % buildings.size()];
+        const Furnishing furnishing = furnish(building, kind);
+        benchmark::DoNotOptimize(furnishing);
+        const std::vector<std::string> descriptions = Plotwright::Document::roomDescriptions(building);
+        for (const std::string &text : descriptions)
+            characters += static_cast<std::int64_t>(text.size());
+        benchmark::DoNotOptimize(descriptions);
+    }
+    state.counters["characters"] =
+        benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FurnishAndDescribe)->ArgName("kind")->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+
+// The descriptions alone, of the furnishing the buildings keep.
+void BM_Describe(benchmark::State &state)
+{
+    const auto kind = static_cast<Kind>(state.range(0));
+    const std::vector<Building> buildings = largestBuildings(kind);
+    for (const Building &building : buildings)
+        (void)building.furnishing();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::vector<std::string> descriptions =
+            Plotwright::Document::roomDescriptions(buildings[i++ % buildings.size()]);
+        benchmark::DoNotOptimize(descriptions);
+    }
+}
+BENCHMARK(BM_Describe)->ArgName("kind")->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
 
 // Choosing the secret doors of the same bare buildings: a pass over the rooms' doors, meant to cost
 // far less than furnishing them.

@@ -78,18 +78,21 @@ public:
         add(path, fill);
     }
 
-    void line(qreal x1, qreal y1, qreal x2, qreal y2)
+    /** A line; @p weight below 1 draws a finer one, for seams and grain that must not outweigh the outline. */
+    void line(qreal x1, qreal y1, qreal x2, qreal y2, qreal weight = 1)
     {
         QPainterPath path;
         path.moveTo(x1, y1);
         path.lineTo(x2, y2);
-        add(path, Qt::transparent);
+        add(path, Qt::transparent, weight);
     }
 
-    void polygon(std::initializer_list<QPointF> points, const QColor &fill)
+    void shape(const QPainterPath &path, const QColor &fill) { add(path, fill); }
+
+    void polygon(const QPolygonF &points, const QColor &fill)
     {
         QPainterPath path;
-        path.addPolygon(QPolygonF(points));
+        path.addPolygon(points);
         path.closeSubpath();
         add(path, fill);
     }
@@ -105,7 +108,10 @@ public:
     }
 
 private:
-    void add(const QPainterPath &path, const QColor &fill) { m_shapes.push_back({path, fill, m_colours.line, m_line}); }
+    void add(const QPainterPath &path, const QColor &fill, qreal weight = 1)
+    {
+        m_shapes.push_back({path, fill, m_colours.line, m_line * weight});
+    }
 
     const Palette &m_colours;
     qreal m_line;
@@ -121,20 +127,46 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         s.rect(0.08, d * 0.45, w - 0.16, d * 0.55 - 0.05, c.cloth, 0.06);
         break;
     case Piece::Table:
-        s.rect(0.12, 0.12, w - 0.24, d - 0.24, c.wood, 0.08);
+        // A board top with its planks running the long way: broad and square-cornered beside the narrow seats.
+        s.rect(0.1, 0.1, w - 0.2, d - 0.2, c.wood, 0.05);
+        if (w >= d) {
+            for (int i = 1; i < 3; ++i)
+                s.line(0.1, 0.1 + (d - 0.2) * i / 3, w - 0.1, 0.1 + (d - 0.2) * i / 3, 0.5);
+        } else {
+            for (int i = 1; i < 3; ++i)
+                s.line(0.1 + (w - 0.2) * i / 3, 0.1, 0.1 + (w - 0.2) * i / 3, d - 0.1, 0.5);
+        }
         break;
     case Piece::Chair:
         s.rect(0.25, 0.35, 0.5, 0.42, c.wood, 0.05);
         s.rect(0.2, 0.15, 0.6, 0.14, c.darkWood);
         break;
     case Piece::Bench:
-        s.rect(0.06, 0.34, w - 0.12, 0.32, c.wood, 0.04);
+        // A narrow plank on two trestle feet that stand out beyond it at both ends: |===|.
+        s.rect(0.1, 0.38, w - 0.2, 0.24, c.wood);
+        s.rect(0.12, 0.26, 0.12, 0.48, c.darkWood);
+        s.rect(w - 0.24, 0.26, 0.12, 0.48, c.darkWood);
         break;
-    case Piece::Hearth:
-        s.rect(0.05, 0.05, w - 0.1, d * 0.7, c.stone);
-        s.rect(0.28, 0.05, w - 0.56, d * 0.42, c.darkStone);
-        s.ellipse(w / 2, d * 0.3, 0.26, 0.16, c.fire);
+    case Piece::Hearth: {
+        // A stone chimney breast on the wall, its fire box splayed open to the room, and a hearthstone in front.
+        const qreal x = w / 2;
+        const qreal open = std::min<qreal>(0.6, x - 0.12); // half the fire box's mouth
+        const qreal f = open / 0.6;
+        s.rect(0.04, 0.02, w - 0.08, 0.6, c.stone);
+        s.polygon(QPolygonF({{x - 0.38 * f, 0.1}, {x + 0.38 * f, 0.1}, {x + open, 0.62}, {x - open, 0.62}}),
+                  c.darkStone);
+        const qreal apron = std::min<qreal>(0.7, x - 0.06);
+        s.rect(x - apron, 0.62, 2 * apron, d - 0.7, c.stone, 0.04);
+        s.polygon(QPolygonF({{x - 0.3 * f, 0.58},
+                             {x - 0.22 * f, 0.3},
+                             {x - 0.1 * f, 0.44},
+                             {x, 0.18},
+                             {x + 0.1 * f, 0.44},
+                             {x + 0.22 * f, 0.3},
+                             {x + 0.3 * f, 0.58}}),
+                  c.fire);
         break;
+    }
     case Piece::Barrel:
         s.ellipse(w / 2, d / 2, 0.36, 0.36, c.wood);
         s.ellipse(w / 2, d / 2, 0.22, 0.22, c.darkWood);
@@ -167,8 +199,13 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         s.rect(w / 2 - 0.2, 0.2, 0.34, 0.26, c.paper);
         break;
     case Piece::Counter:
-        s.rect(0.04, 0.1, w - 0.08, 0.56, c.darkWood);
-        s.line(0.04, 0.48, w - 0.04, 0.48);
+        // An L: the long board with a flap at one end that turns towards the customers' side.
+        s.polygon(
+            QPolygonF(
+                {{0.04, 0.08}, {w - 0.04, 0.08}, {w - 0.04, 0.92}, {w - 0.46, 0.92}, {w - 0.46, 0.52}, {0.04, 0.52}}),
+            c.darkWood);
+        s.line(0.04, 0.22, w - 0.18, 0.22, 0.5);
+        s.line(w - 0.18, 0.22, w - 0.18, 0.92, 0.5);
         break;
     case Piece::Altar:
         s.rect(0.1, 0.08, w - 0.2, 0.58, c.stone);
@@ -177,12 +214,17 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         s.ellipse(w - 0.28, 0.3, 0.06, 0.06, c.paper);
         break;
     case Piece::Pew:
-        s.rect(0.05, 0.22, w - 0.1, 0.14, c.darkWood);
-        s.rect(0.05, 0.36, w - 0.1, 0.34, c.wood);
+        // A bench with a back and an arm at each end that stands out past the seat: a shallow U.
+        s.rect(0.05, 0.14, w - 0.1, 0.16, c.darkWood);
+        s.rect(0.17, 0.3, w - 0.34, 0.34, c.wood);
+        s.rect(0.05, 0.14, 0.12, 0.66, c.darkWood);
+        s.rect(w - 0.17, 0.14, 0.12, 0.66, c.darkWood);
         break;
     case Piece::Oven:
-        s.rect(0.08, 0.04, w - 0.16, d - 0.12, c.darkStone, 0.1);
-        s.ellipse(w / 2, d - 0.3, 0.2, 0.14, c.fire);
+        // A round domed oven with its square mouth towards the room, glowing: a keyhole.
+        s.ellipse(w / 2, d / 2 - 0.1, 0.36, 0.36, c.darkStone);
+        s.ellipse(w / 2, d / 2 - 0.1, 0.2, 0.2, Qt::transparent);
+        s.rect(w / 2 - 0.16, d / 2 + 0.16, 0.32, d / 2 - 0.2, c.fire);
         break;
     case Piece::Wardrobe:
         s.rect(0.05, 0.04, w - 0.1, 0.58, c.darkWood);
@@ -192,36 +234,64 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         break;
     case Piece::WeaponRack:
         s.rect(0.05, 0.04, w - 0.1, 0.22, c.darkWood);
-        for (qreal x = 0.2; x < w - 0.1; x += 0.3) {
+        for (qreal x = 0.2; x + 0.2 <= w - 0.05; x += 0.3) {
             s.line(x, 0.1, x + 0.12, 0.62);
-            s.polygon({{x + 0.08, 0.56}, {x + 0.2, 0.56}, {x + 0.15, 0.72}}, c.metal);
+            s.polygon(QPolygonF({{x + 0.08, 0.56}, {x + 0.2, 0.56}, {x + 0.15, 0.72}}), c.metal);
         }
         break;
     case Piece::Rug:
         s.rect(0.1, 0.1, w - 0.2, d - 0.2, c.rug, 0.05);
         s.rect(0.22, 0.22, w - 0.44, d - 0.44, Qt::transparent);
         break;
-    case Piece::Statue:
-        s.rect(0.14, 0.14, w - 0.28, d - 0.28, c.stone);
-        s.ellipse(w / 2, d / 2, 0.2, 0.2, c.paper);
+    case Piece::Statue: {
+        // A figure seen from above, shoulders and head, on an eight-sided plinth.
+        const qreal cx = w / 2;
+        const qreal cy = d / 2;
+        const qreal r = 0.42;
+        const qreal k = r * 0.41;
+        s.polygon(QPolygonF({{cx - k, cy - r},
+                             {cx + k, cy - r},
+                             {cx + r, cy - k},
+                             {cx + r, cy + k},
+                             {cx + k, cy + r},
+                             {cx - k, cy + r},
+                             {cx - r, cy + k},
+                             {cx - r, cy - k}}),
+                  c.stone);
+        s.ellipse(cx, cy + 0.04, 0.26, 0.12, c.paper);
+        s.ellipse(cx, cy - 0.02, 0.11, 0.11, c.paper);
         break;
+    }
     case Piece::Throne:
         s.rect(0.14, 0.08, w - 0.28, 0.24, c.trim);
         s.rect(0.2, 0.3, w - 0.4, 0.52, c.rug, 0.04);
         s.rect(0.12, 0.3, 0.1, 0.48, c.trim);
         s.rect(w - 0.22, 0.3, 0.1, 0.48, c.trim);
         break;
-    case Piece::PrivySeat:
-        s.rect(0.14, 0.04, w - 0.28, 0.7, c.wood, 0.05);
-        s.ellipse(w / 2, 0.42, 0.16, 0.2, c.darkStone);
+    case Piece::PrivySeat: {
+        // A seat board rounded at the front, its hole towards the front, before the box of the lid on the wall.
+        const qreal r = std::min<qreal>(0.34, w / 2 - 0.12);
+        QPainterPath seat;
+        seat.moveTo(w / 2 - r, 0.2);
+        seat.lineTo(w / 2 - r, 0.52);
+        seat.arcTo(QRectF(w / 2 - r, 0.52 - r, 2 * r, 2 * r), 180, 180);
+        seat.lineTo(w / 2 + r, 0.2);
+        seat.closeSubpath();
+        s.shape(seat, c.wood);
+        s.rect(0.06, 0.02, w - 0.12, 0.22, c.darkWood);
+        s.ellipse(w / 2, 0.56, r * 0.5, r * 0.56, c.darkStone);
         break;
+    }
     case Piece::Workbench:
-        s.rect(0.05, 0.08, w - 0.1, 0.6, c.wood);
-        s.rect(0.1, 0.5, 0.22, 0.26, c.metal);
-        s.line(w - 0.6, 0.3, w - 0.25, 0.3);
+        // A heavy top with a vice that juts out at one end and a hammer lying across it.
+        s.rect(0.05, 0.06, w - 0.1, 0.6, c.wood);
+        s.rect(0.14, 0.5, 0.3, 0.34, c.metal);
+        s.line(0.1, 0.78, 0.48, 0.78);
+        s.line(w - 0.95, 0.52, w - 0.45, 0.2);
+        s.polygon(QPolygonF({{w - 0.52, 0.08}, {w - 0.36, 0.34}, {w - 0.28, 0.29}, {w - 0.44, 0.03}}), c.metal);
         break;
     case Piece::Anvil:
-        s.polygon({{0.22, 0.3}, {0.72, 0.3}, {0.9, 0.5}, {0.72, 0.58}, {0.22, 0.58}}, c.metal);
+        s.polygon(QPolygonF({{0.22, 0.3}, {0.72, 0.3}, {0.9, 0.5}, {0.72, 0.58}, {0.22, 0.58}}), c.metal);
         s.rect(0.34, 0.58, 0.3, 0.18, c.darkStone);
         break;
     }

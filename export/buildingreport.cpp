@@ -7,6 +7,7 @@
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "generator/seedtext.h"
+#include "plan/roomdescription.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,10 +75,12 @@ void appendSide(std::string &out, RoomSide side)
  * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
  * [x, y, length] with x rising: a cell list alone made up more than half of every line.
  */
-void appendFurniture(std::string &out, const RoomFurnishing &furnished)
+void appendFurniture(std::string &out, const RoomFurnishing &furnished, const std::string &description)
 {
     out += ", \"purpose\": ";
     out += jsonString(std::string(furnished.purpose));
+    out += ", \"description\": ";
+    out += jsonString(description);
     out += ", \"furniture\": [";
     for (std::size_t i = 0; i < furnished.pieces.size(); ++i) {
         const PlacedPiece &piece = furnished.pieces[i];
@@ -95,7 +98,7 @@ void appendFurniture(std::string &out, const RoomFurnishing &furnished)
 }
 
 void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnishing &furnishing,
-                 const std::vector<Cell> &secretDoors)
+                 const std::vector<Cell> &secretDoors, const std::vector<std::string> &descriptions)
 {
     out += '[';
     for (std::size_t r = 0; r < rooms.size(); ++r) {
@@ -145,7 +148,8 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnish
         out += room.stair ? "], \"stair\": true" : "], \"stair\": false";
         // What a kind adds comes after everything a bare plan has, so a bare plan's lines stay as they were.
         if (furnishing.furnished())
-            appendFurniture(out, furnishing.room(room.number));
+            appendFurniture(out, furnishing.room(room.number),
+                            descriptions.at(static_cast<std::size_t>(room.number - 1)));
         out += '}';
     }
     out += ']';
@@ -153,7 +157,7 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnish
 
 /** Every floor as the items of a JSON array, without the brackets: level, doors, rows of tileChar() characters, rooms.
  */
-std::string floorsJson(const Building &building)
+std::string floorsJson(const Building &building, const std::vector<std::string> &descriptions)
 {
     const BuildingRooms &rooms = building.rooms();
     const Furnishing &furnishing = building.furnishing();
@@ -188,7 +192,7 @@ std::string floorsJson(const Building &building)
             out.append(line.data(), end);
         }
         out += "], \"rooms\": ";
-        appendRooms(out, rooms.floor(level).rooms, furnishing, furnishing.secretDoors(level));
+        appendRooms(out, rooms.floor(level).rooms, furnishing, furnishing.secretDoors(level), descriptions);
         if (furnishing.furnished()) {
             out += ", \"windows\": [";
             const std::vector<Window> &windows = furnishing.windows(level);
@@ -227,8 +231,12 @@ std::string jsonString(const std::string &text)
 
 namespace {
 
-/** buildingJson() with @p origin as the code, and "changed" after it when the plan was changed since. */
-std::string jsonLine(const Building &building, const Document::Origin &origin)
+/**
+ * buildingJson() with @p origin as the code, and "changed" after it when the plan was changed since; @p descriptions
+ * by room number.
+ */
+std::string jsonLine(const Building &building, const Document::Origin &origin,
+                     const std::vector<std::string> &descriptions)
 {
     std::ostringstream out;
     const Cell entry = building.entry.value_or(Cell{-1, -1});
@@ -240,7 +248,7 @@ std::string jsonLine(const Building &building, const Document::Origin &origin)
     const auto &fallback = building.fallbackLevels;
     for (std::size_t i = 0; i < fallback.size(); ++i)
         out << (i ? ", " : "") << fallback[i];
-    out << "], \"floors\": [" << floorsJson(building);
+    out << "], \"floors\": [" << floorsJson(building, descriptions);
     // The title and the options last, the options with the values of the command line's flags,
     // so that the line alone is enough to make the building again; then the building code, which
     // names the building with the seed as it was written.
@@ -272,12 +280,12 @@ std::string textOf(const Building &building, const Document::Origin &origin);
 
 std::string buildingJson(const Building &building)
 {
-    return jsonLine(building, {formatBuildingCode(building.options), false});
+    return jsonLine(building, {formatBuildingCode(building.options), false}, Document::roomDescriptions(building));
 }
 
 std::string buildingJson(const Document::Plan &plan)
 {
-    return jsonLine(plan.building, plan.origin);
+    return jsonLine(plan.building, plan.origin, Document::roomDescriptions(plan));
 }
 
 std::optional<GenerationOptions> optionsFromJson(const std::string &line)

@@ -14,7 +14,8 @@ namespace Plotwright::Export {
 /**
  * @p building as one line of JSON (no newline): its seed, extents, values, entry and stair cells,
  * draw count, fallback levels and every stored floor exactly as stored (level, doors, rows) with
- * its numbered "rooms" (cells, box, area, corridor, doors, entrances, stair), then its "title", its
+ * its numbered "rooms" (cells, box, area, corridor, doors, entrances, stair; in a furnished building also
+ * purpose, "description" to read aloud and furniture), then its "title", its
  * "options" (size, shape, walls, entrances, floors) with the values that the command line's flags take,
  * and its building "code".
  */
@@ -22,7 +23,8 @@ namespace Plotwright::Export {
 
 /**
  * buildingJson() of @p plan: its "code" is the code the plan came from (null for none), followed by
- * "changed": true when the plan was changed since, so the line never claims a code makes it.
+ * "changed": true when the plan was changed since, so the line never claims a code makes it. The
+ * rooms' descriptions count the plan's lights.
  */
 [[nodiscard]] std::string buildingJson(const Document::Plan &plan);
 

@@ -85,19 +85,28 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
                 header(true);
             }
             y += row(cells, false) + units(1.2);
-            // The game master's name and notes for the room, under its row from the second column on.
-            const QString notes = QString::fromStdString(roomNotesText(room));
-            if (notes.isEmpty())
-                continue;
+            // What the players see (in italics), then the game master's name and notes, under the row from the
+            // second column on.
             const double left = area.left() + area.width() * parts[0];
-            const auto notesBox = [&] { return QRectF(left, y, area.right() - left, area.bottom() - y); };
-            if (canvas.boundingRect(notesBox(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notes).bottom() >
-                area.bottom()) {
-                canvas.restore();
-                canvas.save();
-                header(true);
-            }
-            y += text(notesBox(), notes) + units(1.2);
+            const auto under = [&](const QString &paragraph, bool italic) {
+                if (paragraph.isEmpty())
+                    return;
+                QFont face = font(9);
+                face.setItalic(italic);
+                canvas.setFont(face);
+                const auto box = [&] { return QRectF(left, y, area.right() - left, area.bottom() - y); };
+                if (canvas.boundingRect(box(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, paragraph).bottom() >
+                    area.bottom()) {
+                    canvas.restore();
+                    canvas.save();
+                    header(true);
+                    canvas.setFont(face);
+                }
+                y += text(box(), paragraph) + units(1.2);
+                canvas.setFont(font(9));
+            };
+            under(QString::fromStdString(room.description), true);
+            under(QString::fromStdString(roomNotesText(room)), false);
         }
     }
     // Stairs that no room or door of the level reaches are named under the table, as the Markdown key does.

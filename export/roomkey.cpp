@@ -5,6 +5,7 @@
 #include "buildingreport.h"
 #include "generator/furnishing.h"
 #include "plan/planedit.h"
+#include "plan/roomdescription.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,7 +179,10 @@ std::string markdownEscaped(const std::string &text)
     return out;
 }
 
-RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
+namespace {
+
+/** The key of @p building with @p rooms, each room's description from @p descriptions (by number). */
+RoomKey keyOf(const Building &building, const BuildingRooms &rooms, const std::vector<std::string> &descriptions)
 {
     RoomKey key;
     const GenerationOptions &options = building.options;
@@ -212,21 +216,32 @@ RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
                                          exitsText(room, building.floorCount(), secretDoors),
                                          {},
                                          {},
+                                         {},
                                          {}});
                 continue;
             }
+            const auto index = static_cast<std::size_t>(room.number - 1);
             keyFloor.rows.push_back(
                 {room.number,
                  sizeText(room),
                  areaText(room),
                  exitsText(room, building.floorCount(), secretDoors, furnishing.windows(floor.level)),
                  purposeText(furnishing.room(room.number)),
+                 index < descriptions.size() ? descriptions[index] : std::string(),
                  {},
                  {}});
         }
         key.floors.push_back(std::move(keyFloor));
     }
     return key;
+}
+
+} // namespace
+
+RoomKey roomKey(const Building &building, const BuildingRooms &rooms)
+{
+    // The descriptions follow the building's own rooms; rooms found for a test keep them where the numbers agree.
+    return keyOf(building, rooms, Document::roomDescriptions(building));
 }
 
 RoomKey roomKey(const Building &building)
@@ -236,7 +251,7 @@ RoomKey roomKey(const Building &building)
 
 RoomKey roomKey(const Document::Plan &plan)
 {
-    RoomKey key = roomKey(plan.building);
+    RoomKey key = keyOf(plan.building, plan.rooms(), Document::roomDescriptions(plan));
     key.code = plan.origin.code;
     key.changed = plan.origin.changed;
     for (RoomKeyFloor &floor : key.floors)
@@ -296,6 +311,9 @@ std::string roomKeyMarkdown(const RoomKey &key)
             for (const std::string &text : roomKeyCells(row, key.furnished))
                 out << ' ' << cell(text) << " |";
             out << '\n';
+            // What the players see, in italics in a row of its own under the room's: read aloud as it stands.
+            if (!row.description.empty())
+                out << "| | *" << markdownEscaped(row.description) << (key.furnished ? "* | | | |\n" : "* | | |\n");
             // The name and notes in a row of their own under the room's, in its second column: a table
             // has no other place for a paragraph, and its lines become line breaks in the cell.
             if (!row.name.empty() || !row.notes.empty()) {

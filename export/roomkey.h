@@ -24,6 +24,8 @@ struct RoomKeyRow
     /** In a furnished building, what the room is and what stands in it: "Kitchen: hearth, table, 2 benches"; else
      * empty. */
     std::string purpose;
+    /** In a furnished building, the lines to read aloud as the players come in ("A long kitchen, …"); else empty. */
+    std::string description;
     std::string name;  ///< the game master's own name for the room, else empty
     std::string notes; ///< the game master's notes, lines apart by "\n", else empty
 };
@@ -69,8 +71,9 @@ struct RoomKey
 /** The cells of @p row in the order of roomKeyColumns(@p furnished). */
 [[nodiscard]] std::vector<std::string> roomKeyCells(const RoomKeyRow &row, bool furnished);
 
-/** @p key as Markdown: "# heading", the building code, the options line, then "## Level L", a table and any line on
- * walled-in stairs per floor; ends in a newline. */
+/** @p key as Markdown: "# heading", the building code, the options line, then "## Level L", a table (each room's
+ * description, name and notes in rows of their own under it) and any line on walled-in stairs per floor; ends in a
+ * newline. */
 [[nodiscard]] std::string roomKeyMarkdown(const RoomKey &key);
 
 /** The Markdown key of @p building. */

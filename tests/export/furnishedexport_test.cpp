@@ -12,6 +12,7 @@
 #include "export/uvttcheck.h"
 #include "generator/building.h"
 #include "generator/furnishing.h"
+#include "plan/roomdescription.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -80,7 +81,8 @@ QJsonValue bare(const QJsonValue &value)
     QJsonObject out;
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (!QStringList{u"kind"_s, u"purpose"_s, u"furniture"_s, u"windows"_s, u"code"_s}.contains(it.key()))
+        if (!QStringList{u"kind"_s, u"purpose"_s, u"description"_s, u"furniture"_s, u"windows"_s, u"code"_s}.contains(
+                it.key()))
             out.insert(it.key(), bare(it.value()));
     return out;
 }
@@ -94,7 +96,7 @@ TEST(FurnishedJson, AddsKindPurposesFurnitureAndWindowsAndChangesNothingElse)
     const std::string plainLine = Export::buildingJson(plain);
     const std::string innLine = Export::buildingJson(inn);
     // Without a kind, nothing of the kind's keys appears at all.
-    for (const char *key : {"\"kind\"", "\"purpose\"", "\"furniture\"", "\"windows\""})
+    for (const char *key : {"\"kind\"", "\"purpose\"", "\"description\"", "\"furniture\"", "\"windows\""})
         EXPECT_EQ(plainLine.find(key), std::string::npos) << key;
 
     const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(innLine)).object();
@@ -106,6 +108,7 @@ TEST(FurnishedJson, AddsKindPurposesFurnitureAndWindowsAndChangesNothingElse)
     EXPECT_EQ(bare(object), bare(QJsonDocument::fromJson(QByteArray::fromStdString(plainLine)).object()));
 
     const Generator::Furnishing &furnishing = inn.furnishing();
+    const std::vector<std::string> descriptions = Document::roomDescriptions(inn);
     int pieces = 0;
     for (const QJsonValue &floor : object.value(u"floors"_s).toArray()) {
         const int level = floor.toObject().value(u"level"_s).toInt();
@@ -122,6 +125,8 @@ TEST(FurnishedJson, AddsKindPurposesFurnitureAndWindowsAndChangesNothingElse)
             const QJsonObject room = roomValue.toObject();
             const Generator::RoomFurnishing &furnished = furnishing.room(room.value(u"number"_s).toInt());
             EXPECT_EQ(room.value(u"purpose"_s).toString().toStdString(), furnished.purpose);
+            EXPECT_EQ(room.value(u"description"_s).toString().toStdString(),
+                      descriptions.at(static_cast<std::size_t>(room.value(u"number"_s).toInt() - 1)));
             const QJsonArray furniture = room.value(u"furniture"_s).toArray();
             ASSERT_EQ(furniture.size(), static_cast<qsizetype>(furnished.pieces.size()));
             for (qsizetype i = 0; i < furniture.size(); ++i) {

@@ -248,6 +248,18 @@ TEST(PlayersMap, UniversalVttFilesWallSecretDoorsInForThePlayersAndKeepThemAsClo
     }
 }
 
+/**
+ * @p text with the rooms' descriptions taken out, JSON fields and key rows alike: they speak of the doors the
+ * players can see, so a secret door rightly changes them.
+ */
+std::string withoutDescriptions(const std::string &text)
+{
+    QString out = QString::fromStdString(text);
+    out.remove(QRegularExpression(uR"(, "description": "[^"]*")"_s));
+    out.remove(QRegularExpression(uR"(^\| \| \*[^\n]*\* \| \| \| \|\n)"_s, QRegularExpression::MultilineOption));
+    return out.toStdString();
+}
+
 TEST(SecretDoorExport, TheJsonAndTheKeyNameEachSecretDoorAndChangeNothingElse)
 {
     for (Kind kind : {Kind::None, Kind::Keep}) {
@@ -257,8 +269,8 @@ TEST(SecretDoorExport, TheJsonAndTheKeyNameEachSecretDoorAndChangeNothingElse)
         const int secrets = secretCount(secret);
         ASSERT_GT(secrets, 0);
 
-        std::string json = Export::buildingJson(secret);
-        std::string plainJson = Export::buildingJson(plain);
+        std::string json = withoutDescriptions(Export::buildingJson(secret));
+        std::string plainJson = withoutDescriptions(Export::buildingJson(plain));
         EXPECT_EQ(plainJson.find("secret"), std::string::npos);
         // Each secret door is a door of the two rooms on its sides.
         int marked = 0;
@@ -277,14 +289,14 @@ TEST(SecretDoorExport, TheJsonAndTheKeyNameEachSecretDoorAndChangeNothingElse)
         EXPECT_EQ(json, plainJson) << "nothing but the secret doors may change";
         EXPECT_EQ(Export::optionsFromJson(Export::buildingJson(secret)), secret.options);
 
-        std::string key = Export::roomKeyMarkdown(secret);
+        std::string key = withoutDescriptions(Export::roomKeyMarkdown(secret));
         int named = 0;
         for (std::size_t at = key.find("secret door "); at != std::string::npos; at = key.find("secret door ")) {
             key.erase(at, std::string_view("secret ").size());
             ++named;
         }
         EXPECT_EQ(named, 2 * secrets);
-        std::string plainKey = Export::roomKeyMarkdown(plain);
+        std::string plainKey = withoutDescriptions(Export::roomKeyMarkdown(plain));
         plainKey.replace(plainKey.find(plainCode), plainCode.size(), code);
         EXPECT_EQ(key, plainKey);
     }

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "generator/furnishing.h"
+#include "generator/generationoptions.h"
+#include "generator/rooms.h"
+#include "plan/roomdescription.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Plotwright;
+using namespace Plotwright::Document;
+using Generator::Kind;
+using Generator::RoomSide;
+
+namespace {
+
+Plan planOf(Kind kind, int seed, Generator::BuildingSize size, Generator::BuildingShape shape, int floors,
+            Generator::SecretDoorAmount secrets = Generator::SecretDoorAmount::None)
+{
+    Generator::GenerationOptions options;
+    options.SeedText = std::to_string(seed);
+    options.SizeClass = size;
+    options.Shape = shape;
+    options.FloorCount = floors;
+    options.FurnishAs = kind;
+    options.SecretDoors = secrets;
+    return makePlan(options);
+}
+
+constexpr Kind Kinds[] = {Kind::House, Kind::Inn, Kind::Temple, Kind::Keep, Kind::Shop, Kind::Manor};
+
+int sentences(const std::string &text)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        count += text[i] == '.' && (i + 1 == text.size() || text[i + 1] == ' ');
+    return count;
+}
+
+std::string sideWord(RoomSide side)
+{
+    static const char *const Words[] = {"north", "east", "south", "west"};
+    return Words[static_cast<int>(side)];
+}
+
+/** The doors of @p room the players can see: those that are not secret. */
+std::vector<Generator::RoomDoor> shownDoors(const Plan &plan, const Generator::Room &room)
+{
+    const std::vector<Generator::Cell> &secret = plan.furnishing().secretDoors(room.level);
+    std::vector<Generator::RoomDoor> doors;
+    for (const Generator::RoomDoor &door : room.doors)
+        if (std::ranges::find(secret, door.at) == secret.end())
+            doors.push_back(door);
+    return doors;
+}
+
+} // namespace
+
+TEST(RoomDescription, EveryRoomOfEveryKindAndSizeReadsInOneOrTwoSentencesUnlikeAnyOther)
+{
+    using Generator::BuildingShape;
+    using Generator::BuildingSize;
+    int rooms = 0;
+    int alike = 0;
+    for (Kind kind : Kinds)
+        for (BuildingSize size :
+             {BuildingSize::Tiny, BuildingSize::Small, BuildingSize::Medium, BuildingSize::Large, BuildingSize::Huge})
+            for (BuildingShape shape : {BuildingShape::Square, BuildingShape::Rectangular, BuildingShape::Irregular})
+                for (int seed : {17, 4242}) {
+                    const Plan plan =
+                        planOf(kind, seed, size, shape, seed % 3 + 1,
+                               seed == 17 ? Generator::SecretDoorAmount::Some : Generator::SecretDoorAmount::None);
+                    const std::vector<std::string> descriptions = roomDescriptions(plan);
+                    ASSERT_EQ(descriptions.size(), static_cast<std::size_t>(plan.rooms().count()));
+                    EXPECT_EQ(descriptions, roomDescriptions(plan)) << "the same building reads the same";
+                    std::set<std::string> seen;
+                    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+                        const std::string &text = descriptions[i];
+                        const std::string where = plan.origin.code + " room " + std::to_string(i + 1) + ": " + text;
+                        ASSERT_FALSE(text.empty()) << where;
+                        EXPECT_TRUE(text.front() >= 'A' && text.front() <= 'Z') << where;
+                        EXPECT_EQ(text.back(), '.') << where;
+                        // Rooms alike in all the players can see are told apart by a third sentence for the
+                        // game master: it must stay rare.
+                        const bool matched = text.find(" It is much like room ") != std::string::npos;
+                        alike += matched;
+                        EXPECT_LE(sentences(text), matched ? 3 : 2) << where;
+                        EXPECT_TRUE(seen.insert(text).second) << "two rooms read alike: " << where;
+                        EXPECT_EQ(text.find("secret"), std::string::npos) << where;
+                        EXPECT_EQ(text.find("  "), std::string::npos) << where;
+                        EXPECT_EQ(text.find(" ,"), std::string::npos) << where;
+                        ++rooms;
+                    }
+                }
+    EXPECT_GT(rooms, 3000);
+    EXPECT_LT(alike * 100, rooms) << alike << " of " << rooms << " rooms needed telling apart from a twin";
+}
+
+TEST(RoomDescription, AnUnfurnishedBuildingHasNone)
+{
+    const Plan plan =
+        planOf(Kind::None, 4242, Generator::BuildingSize::Medium, Generator::BuildingShape::Rectangular, 2);
+    const std::vector<std::string> descriptions = roomDescriptions(plan);
+    ASSERT_EQ(descriptions.size(), static_cast<std::size_t>(plan.rooms().count()));
+    EXPECT_TRUE(std::ranges::all_of(descriptions, [](const std::string &text) { return text.empty(); }));
+}
+
+TEST(RoomDescription, WaysOutAndWindowsAreNamedByTheSidesTheyLieOn)
+{
+    int doorsChecked = 0;
+    int windowsChecked = 0;
+    int shutIn = 0;
+    for (Kind kind : Kinds) {
+        const Plan plan = planOf(kind, 605, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular, 2,
+                                 Generator::SecretDoorAmount::Some);
+        const std::vector<std::string> descriptions = roomDescriptions(plan);
+        for (const Generator::FloorRooms &floor : plan.rooms().floors)
+            for (const Generator::Room &room : floor.rooms) {
+                const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
+                const std::vector<Generator::RoomDoor> doors = shownDoors(plan, room);
+                if (doors.size() == 1) {
+                    const std::string side = sideWord(doors.front().side);
+                    EXPECT_TRUE(text.find("door is to the " + side) != std::string::npos ||
+                                text.find("door leads " + side) != std::string::npos)
+                        << "room " << room.number << ", its door " << side << ": " << text;
+                    ++doorsChecked;
+                }
+                // A secret door is never a way out the players are told of.
+                if (doors.empty() && room.entrances.empty() && !room.stair) {
+                    EXPECT_NE(text.find("no other way out"), std::string::npos) << room.number << ": " << text;
+                    shutIn += !room.doors.empty();
+                }
+                std::set<RoomSide> windowSides;
+                int windows = 0;
+                for (const Generator::Window &window : plan.furnishing().windows(room.level))
+                    if (window.room == room.number) {
+                        windowSides.insert(window.side);
+                        ++windows;
+                    }
+                if (windowSides.size() == 1) {
+                    const std::string side = sideWord(*windowSides.begin());
+                    const bool named = windows == 1 ? text.find("window looks " + side) != std::string::npos ||
+                                                          text.find("window opens to the " + side) != std::string::npos
+                                                    : text.find("windows look " + side) != std::string::npos ||
+                                                          text.find("light from the " + side) != std::string::npos;
+                    EXPECT_TRUE(named) << "room " << room.number << ", " << windows << " windows " << side << ": "
+                                       << text;
+                    ++windowsChecked;
+                } else if (windowSides.empty()) {
+                    EXPECT_EQ(text.find("window"), std::string::npos) << room.number << ": " << text;
+                }
+            }
+    }
+    EXPECT_GT(doorsChecked, 50);
+    EXPECT_GT(windowsChecked, 50);
+    EXPECT_GT(shutIn, 0) << "no room was reached by secret doors alone";
+}
+
+TEST(RoomDescription, APieceAgainstOneWallIsPlacedByThatWall)
+{
+    // Where a room holds a single hearth, altar or throne standing against one wall only, away from the
+    // doors, the opening names that wall.
+    int checked = 0;
+    for (Kind kind : Kinds) {
+        const Plan plan = planOf(kind, 4242, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular, 3);
+        const std::vector<std::string> descriptions = roomDescriptions(plan);
+        for (const Generator::FloorRooms &floor : plan.rooms().floors)
+            for (const Generator::Room &room : floor.rooms) {
+                const auto &pieces = plan.furnishing().room(room.number).pieces;
+                for (Generator::Piece landmark :
+                     {Generator::Piece::Altar, Generator::Piece::Throne, Generator::Piece::Hearth}) {
+                    const auto count = std::ranges::count_if(pieces, [&](auto &p) { return p.piece == landmark; });
+                    if (count != 1)
+                        continue;
+                    const auto &piece = *std::ranges::find_if(pieces, [&](auto &p) { return p.piece == landmark; });
+                    std::set<RoomSide> walls;
+                    bool nearDoor = false;
+                    for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
+                        for (int y = piece.at.y; y < piece.at.y + piece.height; ++y) {
+                            if (floor.roomAt(x, y - 1) != room.number)
+                                walls.insert(RoomSide::North);
+                            if (floor.roomAt(x + 1, y) != room.number)
+                                walls.insert(RoomSide::East);
+                            if (floor.roomAt(x, y + 1) != room.number)
+                                walls.insert(RoomSide::South);
+                            if (floor.roomAt(x - 1, y) != room.number)
+                                walls.insert(RoomSide::West);
+                            for (const Generator::RoomDoor &door : room.doors)
+                                nearDoor |= std::abs(door.at.x - x) <= 2 && std::abs(door.at.y - y) <= 2;
+                        }
+                    if (walls.size() != 1 || nearDoor)
+                        continue;
+                    const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
+                    const std::string opening = text.substr(0, text.find(". "));
+                    EXPECT_NE(opening.find(sideWord(*walls.begin()) + " wall"), std::string::npos)
+                        << "room " << room.number << ", " << Generator::pieceName(landmark) << " against the "
+                        << sideWord(*walls.begin()) << " wall: " << text;
+                    ++checked;
+                    break;
+                }
+            }
+    }
+    EXPECT_GT(checked, 5);
+}
+
+TEST(RoomDescription, LightsAreToldWhereThePlanHasThem)
+{
+    const Plan bare =
+        planOf(Kind::Keep, 4242, Generator::BuildingSize::Medium, Generator::BuildingShape::Rectangular, 2);
+    // A windowless room with something in it, and another windowless room.
+    std::vector<const Generator::Room *> dark;
+    for (const Generator::FloorRooms &floor : bare.rooms().floors)
+        for (const Generator::Room &room : floor.rooms) {
+            const auto &windows = bare.furnishing().windows(room.level);
+            if (std::ranges::none_of(windows, [&](auto &w) { return w.room == room.number; }))
+                dark.push_back(&room);
+        }
+    ASSERT_GE(dark.size(), 2u);
+    const std::vector<std::string> unlit = roomDescriptions(bare);
+    // With no lights in the plan at all, nothing is said of the dark.
+    for (const Generator::Room *room : dark) {
+        const std::string &text = unlit[static_cast<std::size_t>(room->number - 1)];
+        for (const char *word : {"dark", "lamp", "light but"})
+            EXPECT_EQ(text.find(word), std::string::npos) << room->number << ": " << text;
+    }
+
+    struct Case
+    {
+        int lights;
+        std::vector<std::string> words; ///< one of them must be in the lit room's description
+    };
+    const std::vector<Case> cases{{1, {"a lamp burns", "a single light glows"}},
+                                  {3, {"three lamps light the room", "lit by three lamps"}}};
+    for (const Case &c : cases) {
+        Plan lit = bare;
+        const Generator::Room &room = *dark.front();
+        for (int i = 0; i < c.lights; ++i)
+            lit.lights.push_back({room.level, room.cells[static_cast<std::size_t>(i) % room.cells.size()], 3});
+        const std::vector<std::string> descriptions = roomDescriptions(lit);
+        const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
+        EXPECT_TRUE(
+            std::ranges::any_of(c.words, [&](const std::string &w) { return text.find(w) != std::string::npos; }))
+            << c.lights << " lights: " << text;
+        // The other windowless rooms are now dark, where before nothing was said.
+        const std::string &other = descriptions[static_cast<std::size_t>(dark[1]->number - 1)];
+        EXPECT_TRUE(other.find("dark") != std::string::npos || other.find("no light but") != std::string::npos)
+            << other;
+    }
+}
+
+TEST(RoomDescription, TheWordingVariesFromRoomToRoomAndBuildingToBuilding)
+{
+    std::map<std::string, int> openings;
+    std::set<std::string> firstRooms;
+    for (int seed : {1, 2, 3, 4, 5, 6}) {
+        const Plan plan =
+            planOf(Kind::Manor, seed, Generator::BuildingSize::Large, Generator::BuildingShape::Square, 2);
+        const std::vector<std::string> descriptions = roomDescriptions(plan);
+        for (const std::string &text : descriptions)
+            ++openings[text.substr(0, text.find(' '))];
+        firstRooms.insert(descriptions.front());
+    }
+    EXPECT_GE(openings["You"], 10);
+    EXPECT_GE(openings["Before"], 10);
+    EXPECT_GE(openings["A"] + openings["An"], 10);
+    EXPECT_EQ(firstRooms.size(), 6u);
+}
