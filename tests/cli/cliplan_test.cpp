@@ -6,6 +6,9 @@
 // uninitialised (-Wmaybe-uninitialized): the library's code, not ours.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "clirun.h"
+#include "generator/tilecodes.h"
+#include "plan/planedit.h"
+#include "plan/planfile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,6 +84,42 @@ TEST(CliPlan, EveryFormatOfAnOpenedPlanIsThatOfItsCode)
         // The plan read and written again is the same file, byte for byte.
         EXPECT_EQ(runCli("--open " + shellQuoted(plan) + " --format plan").out, contents(plan)) << code;
     }
+}
+
+TEST(CliPlan, APlanEditedByHandOpensWithItsOwnNumbersPurposesAndWalledUpRooms)
+{
+    using namespace Plotwright;
+    Document::Plan plan = Document::makePlan(Generator::parseBuildingCode("PW1-4242-small-rectangular-normal-1e-1f-inn"));
+    // Split the largest room with a wall: the part split off takes the next number, out of the doors' order.
+    const auto &rooms = plan.rooms().floor(1).rooms;
+    const Generator::Room largest = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
+    std::vector<Generator::Cell> wall;
+    for (int y = largest.box.top; y < largest.box.top + largest.box.height; ++y)
+        wall.push_back({largest.box.left + 1, y});
+    plan = Document::Edit::strokeWalls(plan, 1, wall, Document::WallStroke::Paint).plan;
+    const int added = plan.rooms().largestNumber();
+    // Its doors walled up too: a room nothing leads into.
+    for (const Generator::RoomDoor &door : Generator::Room(*plan.rooms().room(added)).doors)
+        plan = Document::Edit::removeDoor(plan, 1, door.at);
+    plan = Document::Edit::setRoomPurpose(plan, largest.number, "smugglers' den");
+    plan = Document::Edit::renameRoom(plan, added, "Bolt hole");
+    ASSERT_TRUE(plan.building.hasKeptRoomNumbers());
+
+    TempFolder folder;
+    const std::string file = folder.path + "/edited.plotwright";
+    const std::string written = Document::writePlan(plan);
+    std::ofstream(file, std::ios::binary) << written;
+    EXPECT_EQ(runCli("--open " + shellQuoted(file) + " --format plan").out, written)
+        << "an edited plan reads back as it was saved";
+    const CliRun key = runCli("--open " + shellQuoted(file) + " --format key");
+    ASSERT_EQ(key.exitCode, 0) << key.out;
+    EXPECT_NE(key.out.find("Smugglers' den"), std::string::npos);
+    EXPECT_NE(key.out.find("Bolt hole"), std::string::npos);
+    EXPECT_NE(key.out.find("| " + std::to_string(added) + " |"), std::string::npos);
+    EXPECT_NE(key.out.find("no way in"), std::string::npos);
+    const CliRun json = runCli("--open " + shellQuoted(file));
+    ASSERT_EQ(json.exitCode, 0) << json.out;
+    EXPECT_NE(json.out.find("\"purpose\": \"smugglers' den\""), std::string::npos);
 }
 
 TEST(CliPlan, TheKeyOfAnOpenedPlanHasItsNotesAndSaysItWasChanged)

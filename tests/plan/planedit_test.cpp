@@ -381,6 +381,47 @@ TEST_F(Splits, PiecesOnAPaintedSquareAreDroppedAndSaidSo)
     kept(painted.plan);
 }
 
+TEST_F(Splits, FurnishingAgainFromTheSeedFollowsTheNumbersEditsKept)
+{
+    // Numbers out of the doors' order and a gap where a room was walled over: furnishing as another
+    // kind must still fit every room under its kept number.
+    const Generator::Room room = largest();
+    std::vector<Cell> wall;
+    for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
+        wall.push_back({room.box.left + 1, y});
+    Plan edited = Edit::strokeWalls(plan, 1, wall, WallStroke::Paint).plan;
+    const Generator::Room *other = nullptr;
+    for (const Generator::RoomDoor &door : edited.rooms().room(room.number)->doors)
+        if (door.to != 0 && other == nullptr)
+            other = edited.rooms().room(door.to);
+    ASSERT_NE(other, nullptr);
+    edited = Edit::removeDoor(edited, 1, edited.rooms().room(room.number)->doors.front().at);
+    const auto &rooms = edited.rooms().floor(1).rooms;
+    const auto small = std::ranges::find_if(rooms, [&](const Generator::Room &r) {
+        return r.number != 1 && !r.stair && r.area() <= 6 && r.number < edited.rooms().largestNumber();
+    });
+    ASSERT_NE(small, rooms.end());
+    const int gap = small->number;
+    edited = Edit::strokeWalls(edited, 1, std::vector<Cell>(small->cells), WallStroke::Paint).plan;
+    ASSERT_EQ(edited.rooms().room(gap), nullptr);
+    ASSERT_TRUE(edited.building.hasKeptRoomNumbers());
+    edited.building.options.FurnishAs = Generator::Kind::Temple;
+    const Generator::Furnishing &again = edited.building.furnishing();
+    ASSERT_EQ(again.kind, Generator::Kind::Temple);
+    ASSERT_EQ(again.rooms.size(), static_cast<std::size_t>(edited.rooms().largestNumber()));
+    for (const Generator::FloorRooms &floor : edited.rooms().floors)
+        for (const Generator::Room &each : floor.rooms) {
+            EXPECT_EQ(again.room(each.number).room, each.number);
+            EXPECT_FALSE(again.room(each.number).purpose.empty()) << "room " << each.number;
+            for (const Generator::PlacedPiece &piece : again.room(each.number).pieces)
+                EXPECT_EQ(floor.roomAt(piece.at.x, piece.at.y), each.number);
+        }
+    for (const Generator::Window &window : again.windows(1))
+        EXPECT_NE(edited.rooms().room(window.room), nullptr);
+    edited.building.setFurnishing(Generator::Furnishing(again));
+    kept(edited);
+}
+
 TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
 {
     Plan plan = planOfCode(Manor);
