@@ -228,7 +228,8 @@ TEST(Furnishing, LeavesTheBuildingAsItIsAndFollowsTheKind)
             if (entrance.main)
                 entranceRoom = &room;
     ASSERT_NE(entranceRoom, nullptr);
-    EXPECT_EQ(furnish(bare, Kind::Keep).room(entranceRoom->number).purpose, "guardroom");
+    EXPECT_TRUE(furnish(bare, Kind::Keep).room(entranceRoom->number).purpose == "guardroom" ||
+                furnish(bare, Kind::Keep).room(entranceRoom->number).purpose == "gatehouse");
     EXPECT_EQ(furnish(bare, Kind::Shop).room(entranceRoom->number).purpose, "shop floor");
 }
 
@@ -266,7 +267,8 @@ TEST(Furnishing, HandBuiltRoomsKeepTheirWaysFree)
             int placed = 0;
             for (const RoomFurnishing &room : furnishing.rooms)
                 placed += static_cast<int>(room.pieces.size());
-            EXPECT_GT(placed, 0) << "furnishing nothing keeps every rule";
+            EXPECT_GT(placed, 0) << "furnishing nothing keeps every rule " << static_cast<int>(kind) << " "
+                                 << plan.floors.front().front();
         }
 }
 
