@@ -369,6 +369,27 @@ Purpose diningRoom(std::string_view name, int minArea, int maxArea, Floors floor
                  {Piece::Barrel, 1, 1, Stand::Corner, 0, 40, 3}});
 }
 
+/** A room under the roof for what is not wanted below: crates, barrels and chests. */
+Purpose loft(std::string_view name)
+{
+    return make(name, 40, Unbounded, Floors::Above, Use::Plain, Light::None,
+                {needs(inRows({Piece::Crate, 2, 1, Stand::Middle, 1, 24, 14})),
+                 inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 40, 8}),
+                 {Piece::Chest, 1, 1, Stand::Wall, 1, 20, 8},
+                 {Piece::Shelf, 2, 1, Stand::Wall, 0, 20, 8}});
+}
+
+/** A large room to sit in: a hearth, small tables with chairs, bookcases along the walls. */
+Purpose solar(std::string_view name, Floors floors)
+{
+    return make(name, 40, Unbounded, floors, Use::Plain, Light::More,
+                {HearthOuter,
+                 needs(seated({Piece::Table, 1, 1, Stand::Middle, 1, 20, 12}, Piece::Chair)),
+                 {Piece::Bookcase, 2, 1, Stand::Wall, 0, 16, 10},
+                 {Piece::Rug, 2, 2, Stand::Middle, 0, 40, 2},
+                 {Piece::Chair, 1, 1, Stand::Wall, 0, 20, 6}});
+}
+
 /** A room to sit in: a hearth and chairs. */
 Purpose sittingRoom(std::string_view name, int minArea, int maxArea, Floors floors)
 {
@@ -441,6 +462,24 @@ Purpose vestibule()
     return make("vestibule", 1, 3, Floors::Any, Use::Passage, Light::Some, {});
 }
 
+/** A small room between others, with a bench, a chest or a barrel against its wall. */
+Purpose alcove(std::string_view name, Piece piece)
+{
+    return make(name, 1, 3, Floors::Any, Use::Plain, Light::Some, {needs({piece, 1, 1, Stand::Wall, 1, 0, 1})});
+}
+
+/** The small rooms every kind has besides its own: the ones between others. */
+std::vector<Purpose> smallRooms(std::vector<Purpose> own)
+{
+    own.push_back(vestibule());
+    own.push_back(
+        make("lobby", 1, 3, Floors::Any, Use::Passage, Light::Some, {{Piece::Chest, 1, 1, Stand::Wall, 0, 3, 1}}));
+    own.push_back(make("crossing", 1, 3, Floors::Any, Use::Passage, Light::Some, {}));
+    own.push_back(alcove("alcove", Piece::Chest));
+    own.push_back(alcove("nook", Piece::Barrel));
+    return own;
+}
+
 KindTable houseTable()
 {
     return {{"hall"},
@@ -455,12 +494,12 @@ KindTable houseTable()
                   Prefer::NextTo, "kitchen"),
              weighted(4, bedroom()), weighted(2, bedroom("guest room", 6, Floors::Any)),
              weighted(2, sittingRoom("sitting room", 6, 60, Floors::Any)),
-             weighted(2, workroom("workroom", 6, 60, Floors::Ground)), passage("landing", 60, Floors::Upper),
-             passage("hallway", 60, Floors::Ground), storeroom(),
+             weighted(2, workroom("workroom", 6, 60, Floors::Ground)), passage("landing", 150, Floors::Above),
+             passage("hallway", 150, Floors::Ground), storeroom(),
              weighted(2, diningRoom("great room", 60, Unbounded, Floors::Any, Piece::Bench)),
              workroom("workshop", 40, Unbounded, Floors::Ground), warehouse("barn", Floors::Ground)},
             corridor("corridor"),
-            {pantry(), closet(), privy(2), vestibule()}};
+            smallRooms({pantry(), closet(), privy(2)})};
 }
 
 KindTable innTable()
@@ -500,11 +539,11 @@ KindTable innTable()
               {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 3}),
                {Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1},
                {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 1}}),
-         weighted(2, passage("landing", 80, Floors::Upper)), passage("hallway", 60, Floors::Ground),
+         weighted(2, passage("landing", 150, Floors::Above)), passage("hallway", 150, Floors::Ground),
          diningRoom("dining hall", 60, Unbounded, Floors::Any, Piece::Bench),
          warehouse("cellar", Floors::Ground, Light::None)},
         corridor("corridor"),
-        {privy(0), closet(), vestibule()}};
+        smallRooms({privy(0), closet()})};
 }
 
 KindTable templeTable()
@@ -546,13 +585,12 @@ KindTable templeTable()
                    {Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
                    {Piece::Bench, 2, 1, Stand::Wall, 1, 16, 8},
                    {Piece::Statue, 1, 1, Stand::Corner, 0, 40, 4}}),
-             weighted(2, passage("ambulatory", 80, Floors::Any)), storeroom(),
-             warehouse("undercroft", Floors::Any, Light::None)},
+             weighted(2, passage("ambulatory", 150, Floors::Any)), storeroom(),
+             warehouse("undercroft", Floors::Any, Light::None), solar("hall of study", Floors::Any)},
             corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}),
-            {closet(), privy(2),
-             make("shrine", 1, 3, Floors::Any, Use::Plain, Light::Some,
-                  {needs({Piece::Statue, 1, 1, Stand::Wall, 1, 0, 1})}),
-             vestibule()}};
+            smallRooms({closet(), privy(2),
+                        make("shrine", 1, 3, Floors::Any, Use::Plain, Light::Some,
+                             {needs({Piece::Statue, 1, 1, Stand::Wall, 1, 0, 1})})})};
 }
 
 KindTable keepTable()
@@ -610,14 +648,14 @@ KindTable keepTable()
                    {Piece::Anvil, 1, 1, Stand::Middle, 0, 60, 2},
                    inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 45, 6}),
                    {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 2}}),
-             weighted(2, passage("antechamber", 80, Floors::Any)),
+             weighted(2, passage("antechamber", 150, Floors::Any)),
              weighted(2, make("watch room", 4, 40, Floors::Upper, Use::Passage, Light::More,
                               {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 1, 0, 1}),
                                {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 1},
                                {Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1}})),
              storeroom(), warehouse("storehouse", Floors::Any, Light::None)},
             corridor("passage"),
-            {privy(0), closet(), vestibule()}};
+            smallRooms({privy(0), closet()})};
 }
 
 KindTable shopTable()
@@ -626,6 +664,8 @@ KindTable shopTable()
             {once(make("shop floor", 1, Unbounded, Floors::Ground, Use::Passage, Light::More,
                        {needs(facing({Piece::Counter, 2, 1, Stand::Any, 1, 30, 3}, Face::Door)),
                         needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 6, 12}),
+                        needs({Piece::Shelf, 1, 1, Stand::Wall, 0, 0, 1}),
+                        needs({Piece::Counter, 1, 1, Stand::Any, 0, 0, 1}),
                         inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 30, 4}),
                         {Piece::Barrel, 1, 1, Stand::Corner, 0, 14, 2}}),
                   Prefer::Entrance),
@@ -653,10 +693,10 @@ KindTable shopTable()
                    {Piece::Shelf, 2, 1, Stand::Wall, 2, 8, 14},
                    seated({Piece::Table, 1, 1, Stand::Middle, 0, 40, 3}, Piece::Chair),
                    inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 40, 4})}),
-             passage("landing", 80, Floors::Upper), passage("hallway", 60, Floors::Ground), storeroom(),
-             warehouse("warehouse", Floors::Any)},
+             passage("landing", 150, Floors::Above), passage("hallway", 150, Floors::Ground), storeroom(),
+             warehouse("warehouse", Floors::Any), loft("loft")},
             corridor("corridor"),
-            {pantry(), closet(), privy(2), vestibule()}};
+            smallRooms({pantry(), closet(), privy(2)})};
 }
 
 KindTable manorTable()
@@ -684,21 +724,30 @@ KindTable manorTable()
              chapel(1), weighted(4, bedroom()), weighted(2, bedroom("guest room", 6, Floors::Upper)),
              weighted(2, dormitory("servants' quarters", 8, Floors::Upper, Use::Private)),
              weighted(3, sittingRoom("drawing room", 6, 80, Floors::Any)),
-             weighted(2, passage("antechamber", 60, Floors::Any)),
+             weighted(2, passage("antechamber", 150, Floors::Any)),
              make("long gallery", 30, Unbounded, Floors::Any, Use::Passage, Light::More,
                   {needs({Piece::Statue, 1, 1, Stand::Wall, 2, 8, 24}),
                    {Piece::Bench, 2, 1, Stand::Wall, 1, 12, 10},
                    {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 2},
                    inRows({Piece::Chair, 2, 1, Stand::Middle, 0, 40, 6})}),
-             diningRoom("banquet hall", 60, Unbounded, Floors::Any, Piece::Chair), atMost(2, storeroom())},
+             diningRoom("banquet hall", 60, Unbounded, Floors::Any, Piece::Chair), solar("music room", Floors::Any),
+             loft("attic"), atMost(2, storeroom())},
             corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}),
-            {closet(), privy(0), vestibule()}};
+            smallRooms({closet(), privy(0)})};
+}
+
+/** @p table with the rooms every kind has besides its own: an anteroom between others. */
+KindTable withShared(KindTable table)
+{
+    table.purposes.push_back(passage("anteroom", 80, Floors::Any));
+    return table;
 }
 
 const KindTable &kindTable(Kind kind)
 {
-    static const std::array<KindTable, 6> tables{houseTable(), innTable(),  templeTable(),
-                                                 keepTable(),  shopTable(), manorTable()};
+    static const std::array<KindTable, 6> tables{withShared(houseTable()),  withShared(innTable()),
+                                                 withShared(templeTable()), withShared(keepTable()),
+                                                 withShared(shopTable()),   withShared(manorTable())};
     const int index = static_cast<int>(kind) - 1;
     if (index < 0 || index >= static_cast<int>(tables.size()))
         throw std::invalid_argument("no furnishing for kind " + std::to_string(static_cast<int>(kind)));
@@ -802,6 +851,8 @@ bool floorFits(Floors floors, int level, int floorCount)
     case Floors::Upper:
         // A building of one floor has no upper floor: its bedrooms are on the ground.
         return level > 1 || floorCount == 1;
+    case Floors::Above:
+        return level > 1;
     }
     return true;
 }
@@ -880,6 +931,13 @@ public:
     const Purpose *instead(std::size_t n, const std::vector<const Purpose *> &tried, OverlayRandom &random)
     {
         take(n);
+        if (m_facts[n].mainEntrance)
+            for (std::string_view name : m_table.entrance)
+                if (const Purpose *purpose = find(name);
+                    purpose && std::ranges::find(tried, purpose) == tried.end() && fits(*purpose, n, false)) {
+                    give(n, purpose);
+                    return purpose;
+                }
         const std::vector<Purpose> &rows = m_facts[n].room->area() <= 3 ? m_table.small : m_table.purposes;
         give(n, pick(rows, n, tried, random));
         return m_chosen[n];

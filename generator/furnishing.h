@@ -171,7 +171,8 @@ enum class PurposeFloors
 {
     Any,
     Ground,
-    Upper
+    Upper,
+    Above, ///< above the ground only: none in a building of one floor
 };
 
 /** Who goes through a room of a purpose. */

@@ -64,6 +64,8 @@ std::string brokenRule(const Building &building, const Furnishing &furnishing)
                 return std::string(furnished.purpose) + " above the ground";
             if (rule->second.floors == PurposeFloors::Upper && floor.level == 1 && building.floorCount() > 1)
                 return std::string(furnished.purpose) + " on the ground of a building with upper floors";
+            if (rule->second.floors == PurposeFloors::Above && floor.level == 1)
+                return std::string(furnished.purpose) + " on the ground";
 
             TileGrid blocked;
             TileGrid rug;
