@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "roomlabels.h"
 
+#include "generator/furnishing.h"
 #include "planrenderer.h"
 
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,14 +61,26 @@ std::vector<RoomLabel> roomLabels(const Generator::Building &building, const Gen
 {
     std::vector<RoomLabel> labels;
     const bool stairsShown = building.floorCount() >= 2;
+    const Generator::Furnishing &furnishing = building.furnishing();
+    const auto piecesOf = [&furnishing](int number) -> const std::vector<Generator::PlacedPiece> * {
+        if (!furnishing.furnished() || number < 1 || number > static_cast<int>(furnishing.rooms.size()))
+            return nullptr;
+        return &furnishing.room(number).pieces;
+    };
+    // A box widened over a neighbour never covers the stairs or a piece (a rug included).
     const auto freeCellOf = [&](int number, int x, int y) {
-        return rooms.roomAt(x, y) == number && !(stairsShown && building.stair == Generator::Cell{x, y});
+        if (rooms.roomAt(x, y) != number || (stairsShown && building.stair == Generator::Cell{x, y}))
+            return false;
+        const std::vector<Generator::PlacedPiece> *pieces = piecesOf(number);
+        return !pieces || std::ranges::none_of(
+                              *pieces, [x, y](const Generator::PlacedPiece &piece) { return piece.covers(x, y); });
     };
     const qreal inset = cellSize * InsetToCell;
     for (const Generator::Room &room : rooms.rooms) {
-        if (!room.label)
+        const std::optional<Generator::Cell> at = Generator::numberCell(building, room);
+        if (!at)
             continue;
-        const Generator::Cell cell = *room.label;
+        const Generator::Cell cell = *at;
         const std::string text = std::to_string(room.number);
         const int count = static_cast<int>(text.size());
 

@@ -39,10 +39,11 @@ struct RoomLabel
 
 /**
  * The labels of the rooms of @p rooms (one level of @p building) on a plan whose cell (0, 0) has
- * its top-left corner at @p origin and whose cells are @p cellSize pixels: each in its room's
- * label cell, the box kept inside that cell, widened over the cells left and right only when
- * both are floor of the same room and not the stairs, so it never covers a wall, a door or the
- * stairs. A number too wide for its box is drawn smaller. Rooms without a label cell get none.
+ * its top-left corner at @p origin and whose cells are @p cellSize pixels: each on its room's
+ * number square (Generator::numberCell(): off the furniture wherever the room has a free square),
+ * the box kept inside that cell, widened over the cells left and right only when both are floor
+ * of the same room, not the stairs and free of furniture, so it never covers a wall, a door, the
+ * stairs or a piece. A number too wide for its box is drawn smaller. Rooms without a label cell get none.
  */
 [[nodiscard]] std::vector<RoomLabel> roomLabels(const Generator::Building &building, const Generator::FloorRooms &rooms,
                                                 QPointF origin, qreal cellSize);

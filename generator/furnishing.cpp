@@ -9,7 +9,10 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -66,6 +69,7 @@ const PieceNames &names(Piece piece)
 }
 
 // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
 // The kinds' tables.
 
 using Floors = PurposeFloors;
@@ -89,13 +93,31 @@ enum class Stand
     Wall,      ///< its back against a wall, facing into the room
     OuterWall, ///< against the outline where one touches the room, else any wall
     Corner,    ///< against a wall with one side against another
-    Middle,    ///< touching no wall
+    Middle,    ///< touching no wall, with a square of walking room all round
     Any,
+};
+
+/** What comes with a piece, placed with it as one group. */
+enum class Around
+{
+    None,
+    Seats,     ///< seats (the rule's `with`) along both long sides of a table, facing it; one side where two do not fit
+    FootChest, ///< a chest at a bed's foot, where there is room for it
+    Row,       ///< `width` pieces of one square across and `depth` deep, side by side: a stack of crates, beds in a row
+};
+
+/** Which way a piece turns. */
+enum class Face
+{
+    Free,
+    Altar, ///< towards the room's altar, in rows in front of it either side of an aisle
+    Door,  ///< its front towards the room's first way in
 };
 
 /**
  * One kind of piece in a purpose: its size facing south (width across, depth along the facing), how it stands,
- * and how many: @p least, one more for every @p perSquares of area (none when 0), @p most at most.
+ * and how many: @p least, one more for every @p perSquares of area (none when 0), @p most at most. A piece of a
+ * need group (1, 2, …) is what makes the purpose: a room keeps the purpose only with a piece of each of its groups.
  */
 struct PieceRule
 {
@@ -106,7 +128,46 @@ struct PieceRule
     int least;
     int perSquares;
     int most;
+    int need = 0;
+    Around around = Around::None;
+    Piece with = Piece::Chair;
+    Face face = Face::Free;
 };
+
+/** @p rule as a piece of need group @p group. */
+PieceRule needs(PieceRule rule, int group = 1)
+{
+    rule.need = group;
+    return rule;
+}
+
+/** A table of @p rule with @p seat along its long sides. */
+PieceRule seated(PieceRule rule, Piece seat)
+{
+    rule.around = Around::Seats;
+    rule.with = seat;
+    return rule;
+}
+
+/** A bed of @p rule with a chest at its foot. */
+PieceRule withChest(PieceRule rule)
+{
+    rule.around = Around::FootChest;
+    return rule;
+}
+
+/** @p rule's width in pieces of one square side by side. */
+PieceRule inRows(PieceRule rule)
+{
+    rule.around = Around::Row;
+    return rule;
+}
+
+PieceRule facing(PieceRule rule, Face face)
+{
+    rule.face = face;
+    return rule;
+}
 
 /** How much light a purpose takes. */
 enum class Light
@@ -116,20 +177,62 @@ enum class Light
     More
 };
 
+/** Who goes through a room of the purpose. */
+enum class Use
+{
+    Private, ///< somebody's own room or a small one shut off: never a room people pass through
+    Plain,
+    Passage, ///< a room people pass through: the purposes for rooms of three ways in or more
+};
+
 struct Purpose
 {
     std::string_view name;
     int minArea = 1;
     int maxArea = 10000;
     Floors floors = Floors::Any;
+    Use use = Use::Plain;
+    Light light = Light::Some;
+    std::vector<PieceRule> pieces;
     int most = 0; ///< 0 for any number, 1 for one of a kind, N for at most N
     Prefer prefer = Prefer::None;
     std::string_view nextTo;
-    Light light = Light::Some;
-    std::vector<PieceRule> pieces;
     int weight = 1;     ///< how often the rooms left over take it, against the others that fit
     bool hides = false; ///< a room worth hiding behind a secret door: its door is likelier to be one
+    int share = 3;      ///< in a building of many rooms, at most one in this many of the rooms that are not corridors
+    bool entranceOnly = false; ///< only ever the room of the main entrance
 };
+
+constexpr int Unbounded = 10000;
+
+Purpose make(std::string_view name, int minArea, int maxArea, Floors floors, Use use, Light light,
+             std::vector<PieceRule> pieces)
+{
+    Purpose purpose;
+    purpose.name = name;
+    purpose.minArea = minArea;
+    purpose.maxArea = maxArea;
+    purpose.floors = floors;
+    purpose.use = use;
+    purpose.light = light;
+    purpose.pieces = std::move(pieces);
+    return purpose;
+}
+
+/** @p purpose once in a building, in the room @p prefer says. */
+Purpose once(Purpose purpose, Prefer prefer = Prefer::None, std::string_view nextTo = {})
+{
+    purpose.most = 1;
+    purpose.prefer = prefer;
+    purpose.nextTo = nextTo;
+    return purpose;
+}
+
+Purpose atMost(int most, Purpose purpose)
+{
+    purpose.most = most;
+    return purpose;
+}
 
 /** @p purpose taken by the rooms left over @p weight times as often as a purpose of weight 1. */
 Purpose weighted(int weight, Purpose purpose)
@@ -145,578 +248,506 @@ Purpose hiding(Purpose purpose)
     return purpose;
 }
 
+/** @p purpose in at most one in @p share of a large building's rooms. */
+Purpose shareOf(int share, Purpose purpose)
+{
+    purpose.share = share;
+    return purpose;
+}
+
+/** @p purpose for the room of the main entrance and no other. */
+Purpose entranceRoom(Purpose purpose)
+{
+    purpose.most = 1;
+    purpose.prefer = Prefer::Entrance;
+    purpose.entranceOnly = true;
+    return purpose;
+}
+
 struct KindTable
 {
-    std::vector<Purpose>
-        purposes; ///< the rooms of four squares or more, the one-of-a-kind ones in the order they are placed
+    /** The purposes the main entrance's room takes, the first whose area fits. */
+    std::vector<std::string_view> entrance;
+    /** The rooms of four squares or more, the one-of-a-kind ones in the order they are placed. */
+    std::vector<Purpose> purposes;
     Purpose corridor;
     std::vector<Purpose> small; ///< rooms of one to three squares
-    std::string_view fallback;  ///< for a room no rule fits
 };
 
 // Shared pieces of the tables.
 const PieceRule HearthOuter{Piece::Hearth, 2, 1, Stand::OuterWall, 1, 0, 1};
 const PieceRule SmallRug{Piece::Rug, 2, 2, Stand::Middle, 0, 12, 1};
 
-Purpose kitchen(Floors floors, Prefer prefer, std::string_view nextTo)
+Purpose kitchen(Floors floors, std::string_view nextTo)
 {
-    return {"kitchen",
-            4,
-            80,
-            floors,
-            1,
-            prefer,
-            nextTo,
-            Light::Some,
-            {HearthOuter,
-             {Piece::Oven, 1, 1, Stand::Wall, 1, 0, 1},
-             {Piece::Table, 2, 1, Stand::Middle, 1, 20, 2},
-             {Piece::Bench, 2, 1, Stand::Any, 0, 12, 2},
-             {Piece::Barrel, 1, 1, Stand::Corner, 1, 10, 3},
-             {Piece::Shelf, 2, 1, Stand::Wall, 1, 16, 2}}};
+    return once(make("kitchen", 6, 90, floors, Use::Plain, Light::Some,
+                     {needs(HearthOuter),
+                      needs({Piece::Oven, 1, 1, Stand::Wall, 1, 40, 2}),
+                      seated({Piece::Table, 2, 1, Stand::Middle, 0, 20, 2}, Piece::Bench),
+                      {Piece::Barrel, 1, 1, Stand::Corner, 1, 12, 4},
+                      {Piece::Shelf, 2, 1, Stand::Wall, 1, 12, 4},
+                      {Piece::Table, 2, 1, Stand::Wall, 0, 30, 2}}),
+                nextTo.empty() ? Prefer::None : Prefer::NextTo, nextTo);
 }
 
-Purpose storeroom(int most = 0)
+Purpose storeroom()
 {
-    return hiding(Purpose{"storeroom",
-                          2,
-                          10000,
-                          Floors::Any,
-                          most,
-                          Prefer::None,
-                          {},
-                          Light::None,
-                          {{Piece::Crate, 1, 1, Stand::Corner, 1, 5, 6},
-                           {Piece::Barrel, 1, 1, Stand::Wall, 1, 6, 5},
-                           {Piece::Shelf, 2, 1, Stand::Wall, 0, 8, 3}}});
+    return shareOf(6, hiding(make("storeroom", 4, 60, Floors::Any, Use::Plain, Light::None,
+                                  {needs({Piece::Crate, 1, 1, Stand::Corner, 1, 6, 6}),
+                                   needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 4}),
+                                   needs({Piece::Shelf, 2, 1, Stand::Wall, 0, 8, 4}),
+                                   inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 20, 2})})));
 }
 
-Purpose bedroom(std::string_view name = "bedroom")
+/** A big room of goods in rows: crates, barrels and shelves. */
+Purpose warehouse(std::string_view name, Floors floors, Light light = Light::Some)
 {
-    return weighted(name == "bedroom" ? 4 : 1, Purpose{name,
-                                                       4,
-                                                       10000,
-                                                       Floors::Upper,
-                                                       0,
-                                                       Prefer::None,
-                                                       {},
-                                                       Light::More,
-                                                       {{Piece::Bed, 1, 2, Stand::Wall, 1, 16, 2},
-                                                        {Piece::Chest, 1, 1, Stand::Wall, 1, 0, 1},
-                                                        {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 9, 1},
-                                                        {Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1}}});
+    return make(name, 60, Unbounded, floors, Use::Plain, light,
+                {needs(inRows({Piece::Crate, 3, 1, Stand::Middle, 1, 30, 14})),
+                 inRows({Piece::Barrel, 2, 1, Stand::Middle, 1, 45, 10}),
+                 {Piece::Shelf, 2, 1, Stand::Wall, 2, 14, 14},
+                 {Piece::Barrel, 1, 1, Stand::Corner, 1, 0, 4}});
 }
 
-Purpose study(int most = 1, Prefer prefer = Prefer::OneDoor)
+PieceRule bedWithChest(int least, int perSquares, int most)
 {
-    return hiding(Purpose{"study",
-                          4,
-                          60,
-                          Floors::Any,
-                          most,
-                          prefer,
-                          {},
-                          Light::Some,
-                          {{Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
-                           {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
-                           {Piece::Bookcase, 2, 1, Stand::Wall, 1, 10, 3},
-                           SmallRug}});
+    return needs(withChest({Piece::Bed, 1, 2, Stand::Wall, least, perSquares, most}));
+}
+
+Purpose bedroom(std::string_view name = "bedroom", int minArea = 4, Floors floors = Floors::Upper)
+{
+    return make(name, minArea, 40, floors, Use::Private, Light::More,
+                {bedWithChest(1, 0, 1),
+                 {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 9, 1},
+                 {Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1},
+                 {Piece::Chair, 1, 1, Stand::Any, 0, 14, 1},
+                 {Piece::Bed, 1, 2, Stand::Wall, 0, 24, 1}});
+}
+
+/** A room of many beds in rows, chests at their feet. */
+Purpose dormitory(std::string_view name, int minArea, Floors floors, Use use)
+{
+    return make(name, minArea, Unbounded, floors, use, Light::Some,
+                {bedWithChest(2, 6, 12),
+                 inRows({Piece::Bed, 2, 2, Stand::Middle, 0, 28, 10}),
+                 {Piece::Chest, 1, 1, Stand::Corner, 0, 20, 3}});
+}
+
+Purpose study()
+{
+    return hiding(once(make("study", 4, 30, Floors::Any, Use::Private, Light::Some,
+                            {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1}),
+                             {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
+                             {Piece::Bookcase, 2, 1, Stand::Wall, 1, 8, 3},
+                             SmallRug}),
+                       Prefer::OneDoor));
 }
 
 Purpose library(int most)
 {
-    return {"library",
-            6,
-            10000,
-            Floors::Any,
-            most,
-            Prefer::None,
-            {},
-            Light::Some,
-            {{Piece::Bookcase, 2, 1, Stand::Wall, 2, 5, 10},
-             {Piece::Table, 2, 1, Stand::Middle, 1, 25, 2},
-             {Piece::Chair, 1, 1, Stand::Any, 1, 12, 3},
-             {Piece::Desk, 2, 1, Stand::Wall, 0, 20, 1}}};
+    return atMost(most, make("library", 12, 150, Floors::Any, Use::Plain, Light::Some,
+                             {needs({Piece::Bookcase, 2, 1, Stand::Wall, 2, 5, 20}),
+                              seated({Piece::Table, 2, 1, Stand::Middle, 1, 30, 4}, Piece::Chair),
+                              {Piece::Desk, 2, 1, Stand::Wall, 0, 30, 2}}));
 }
 
 Purpose chapel(int most)
 {
-    return weighted(2, Purpose{"chapel",
-                               4,
-                               10000,
-                               Floors::Any,
-                               most,
-                               Prefer::None,
-                               {},
-                               Light::More,
-                               {{Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1},
-                                {Piece::Pew, 2, 1, Stand::Middle, 0, 8, 4},
-                                {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}}});
+    return atMost(most, make("chapel", 12, 120, Floors::Any, Use::Plain, Light::More,
+                             {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                              facing({Piece::Pew, 2, 1, Stand::Middle, 1, 7, 14}, Face::Altar),
+                              {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}}));
 }
 
-Purpose privy(int most)
+/** A room to eat in: tables with @p seat round them. */
+Purpose diningRoom(std::string_view name, int minArea, int maxArea, Floors floors, Piece seat)
 {
-    return {"privy",     1,           3,
-            Floors::Any, most,        Prefer::None,
-            {},          Light::Some, {{Piece::PrivySeat, 1, 1, Stand::Wall, 1, 0, 1}}};
+    return make(name, minArea, maxArea, floors, Use::Plain, Light::More,
+                {needs(seated({Piece::Table, 2, 2, Stand::Middle, 1, 22, 14}, seat)),
+                 HearthOuter,
+                 {Piece::Shelf, 2, 1, Stand::Wall, 0, 20, 3},
+                 {Piece::Barrel, 1, 1, Stand::Corner, 0, 40, 3}});
 }
 
-Purpose closet(Floors floors = Floors::Any)
+/** A room under the roof for what is not wanted below: crates, barrels and chests. */
+Purpose loft(std::string_view name)
 {
-    return {"closet",
-            1,
-            3,
-            floors,
-            0,
-            Prefer::None,
-            {},
-            Light::None,
-            {{Piece::Shelf, 1, 1, Stand::Wall, 1, 0, 1}, {Piece::Chest, 1, 1, Stand::Wall, 0, 3, 1}}};
+    return make(name, 40, Unbounded, Floors::Above, Use::Plain, Light::None,
+                {needs(inRows({Piece::Crate, 2, 1, Stand::Middle, 1, 24, 14})),
+                 inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 40, 8}),
+                 {Piece::Chest, 1, 1, Stand::Wall, 1, 20, 8},
+                 {Piece::Shelf, 2, 1, Stand::Wall, 0, 20, 8}});
 }
 
-Purpose pantry()
+/** A large room to sit in: a hearth, small tables with chairs, bookcases along the walls. */
+Purpose solar(std::string_view name, Floors floors)
 {
-    return {"pantry",
-            1,
-            3,
-            Floors::Ground,
-            0,
-            Prefer::None,
-            {},
-            Light::None,
-            {{Piece::Shelf, 1, 1, Stand::Wall, 1, 0, 1}, {Piece::Barrel, 1, 1, Stand::Wall, 0, 3, 1}}};
+    return make(name, 40, Unbounded, floors, Use::Plain, Light::More,
+                {HearthOuter,
+                 needs(seated({Piece::Table, 1, 1, Stand::Middle, 1, 20, 12}, Piece::Chair)),
+                 {Piece::Bookcase, 2, 1, Stand::Wall, 0, 16, 10},
+                 {Piece::Rug, 2, 2, Stand::Middle, 0, 40, 2},
+                 {Piece::Chair, 1, 1, Stand::Wall, 0, 20, 6}});
 }
 
-Purpose workroom()
+/** A room to sit in: a hearth and chairs. */
+Purpose sittingRoom(std::string_view name, int minArea, int maxArea, Floors floors)
 {
-    return weighted(2, Purpose{"workroom",
-                               4,
-                               10000,
-                               Floors::Ground,
-                               2,
-                               Prefer::None,
-                               {},
-                               Light::Some,
-                               {{Piece::Workbench, 2, 1, Stand::Wall, 1, 12, 2},
-                                {Piece::Crate, 1, 1, Stand::Corner, 1, 12, 2},
-                                {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}});
+    return make(name, minArea, maxArea, floors, Use::Plain, Light::More,
+                {HearthOuter,
+                 {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1},
+                 needs({Piece::Chair, 1, 1, Stand::Any, 2, 8, 6}),
+                 {Piece::Table, 1, 1, Stand::Middle, 1, 0, 1},
+                 {Piece::Bookcase, 2, 1, Stand::Wall, 0, 14, 2}});
+}
+
+/** A room people pass through: a bench, a chest, a rug. */
+Purpose passage(std::string_view name, int maxArea, Floors floors)
+{
+    return make(name, 4, maxArea, floors, Use::Passage, Light::Some,
+                {{Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1},
+                 {Piece::Bench, 2, 1, Stand::Wall, 0, 12, 2},
+                 {Piece::Chest, 1, 1, Stand::Corner, 0, 16, 1},
+                 {Piece::Statue, 1, 1, Stand::Corner, 0, 24, 2}});
+}
+
+/** The room the main entrance opens into: a rug, benches, a chest. */
+Purpose entryHall(std::string_view name)
+{
+    return entranceRoom(make(name, 1, Unbounded, Floors::Ground, Use::Passage, Light::More,
+                             {{Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1},
+                              {Piece::Bench, 2, 1, Stand::Wall, 0, 6, 4},
+                              {Piece::Chest, 1, 1, Stand::Wall, 0, 12, 2},
+                              {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 4},
+                              {Piece::Table, 1, 1, Stand::Wall, 0, 30, 2}}));
+}
+
+Purpose workroom(std::string_view name, int minArea, int maxArea, Floors floors)
+{
+    return make(name, minArea, maxArea, floors, Use::Plain, Light::Some,
+                {needs({Piece::Workbench, 2, 1, Stand::Wall, 1, 10, 8}),
+                 {Piece::Workbench, 2, 1, Stand::Middle, 0, 30, 6},
+                 {Piece::Crate, 1, 1, Stand::Corner, 1, 16, 4},
+                 {Piece::Shelf, 2, 1, Stand::Wall, 0, 12, 4},
+                 {Piece::Anvil, 1, 1, Stand::Middle, 0, 40, 2}});
 }
 
 Purpose corridor(std::string_view name, std::vector<PieceRule> pieces = {})
 {
-    return {name, 1, 10000, Floors::Any, 0, Prefer::None, {}, Light::Some, std::move(pieces)};
+    return make(name, 1, Unbounded, Floors::Any, Use::Passage, Light::Some, std::move(pieces));
 }
 
-Purpose hall(std::string_view name, Prefer prefer)
+Purpose privy(int most)
 {
-    return {name,
-            4,
-            10000,
-            Floors::Ground,
-            1,
-            prefer,
-            {},
-            Light::More,
-            {{Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1},
-             {Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1},
-             {Piece::Chest, 1, 1, Stand::Wall, 0, 12, 1},
-             {Piece::Statue, 1, 1, Stand::Corner, 0, 20, 2}}};
+    return atMost(most, make("privy", 1, 3, Floors::Any, Use::Private, Light::Some,
+                             {needs({Piece::PrivySeat, 1, 1, Stand::Wall, 1, 0, 1})}));
+}
+
+Purpose closet(Floors floors = Floors::Any)
+{
+    return make("closet", 1, 3, floors, Use::Private, Light::None,
+                {needs({Piece::Shelf, 1, 1, Stand::Wall, 1, 0, 1}), needs({Piece::Chest, 1, 1, Stand::Wall, 0, 3, 1})});
+}
+
+Purpose pantry()
+{
+    return make(
+        "pantry", 1, 3, Floors::Ground, Use::Private, Light::None,
+        {needs({Piece::Shelf, 1, 1, Stand::Wall, 1, 0, 1}), needs({Piece::Barrel, 1, 1, Stand::Wall, 0, 3, 1})});
+}
+
+/** A small room between others, with nothing in it. */
+Purpose vestibule()
+{
+    return make("vestibule", 1, 3, Floors::Any, Use::Passage, Light::Some, {});
+}
+
+/** A small room between others, with a bench, a chest or a barrel against its wall. */
+Purpose alcove(std::string_view name, Piece piece)
+{
+    return make(name, 1, 3, Floors::Any, Use::Plain, Light::Some, {needs({piece, 1, 1, Stand::Wall, 1, 0, 1})});
+}
+
+/** The small rooms every kind has besides its own: the ones between others. */
+std::vector<Purpose> smallRooms(std::vector<Purpose> own)
+{
+    own.push_back(vestibule());
+    own.push_back(
+        make("lobby", 1, 3, Floors::Any, Use::Passage, Light::Some, {{Piece::Chest, 1, 1, Stand::Wall, 0, 3, 1}}));
+    own.push_back(make("crossing", 1, 3, Floors::Any, Use::Passage, Light::Some, {}));
+    own.push_back(alcove("alcove", Piece::Chest));
+    own.push_back(alcove("nook", Piece::Barrel));
+    return own;
 }
 
 KindTable houseTable()
 {
-    return {{hall("hall", Prefer::Entrance),
-             kitchen(Floors::Ground, Prefer::NextTo, "hall"),
-             {"parlour",
-              6,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::Largest,
-              {},
-              Light::More,
-              {HearthOuter,
-               {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1},
-               {Piece::Chair, 1, 1, Stand::Any, 2, 12, 4},
-               {Piece::Table, 1, 1, Stand::Middle, 1, 0, 1},
-               {Piece::Bookcase, 2, 1, Stand::Wall, 0, 14, 2}}},
-             study(),
-             bedroom(),
-             workroom(),
-             storeroom()},
+    return {{"hall"},
+            {entryHall("hall"),
+             once(diningRoom("dining room", 8, 80, Floors::Ground, Piece::Chair), Prefer::NextTo, "hall"),
+             kitchen(Floors::Ground, "dining room"),
+             once(sittingRoom("parlour", 8, 80, Floors::Ground), Prefer::Largest), study(),
+             once(make("scullery", 4, 30, Floors::Ground, Use::Plain, Light::Some,
+                       {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 3}),
+                        {Piece::Shelf, 2, 1, Stand::Wall, 1, 12, 2},
+                        {Piece::Table, 1, 1, Stand::Wall, 0, 10, 1}}),
+                  Prefer::NextTo, "kitchen"),
+             weighted(4, bedroom()), weighted(2, bedroom("guest room", 6, Floors::Any)),
+             weighted(2, sittingRoom("sitting room", 6, 60, Floors::Any)),
+             weighted(2, workroom("workroom", 6, 60, Floors::Ground)), passage("landing", 150, Floors::Above),
+             passage("hallway", 150, Floors::Ground), storeroom(),
+             weighted(2, diningRoom("great room", 60, Unbounded, Floors::Any, Piece::Bench)),
+             workroom("workshop", 40, Unbounded, Floors::Ground), warehouse("barn", Floors::Ground)},
             corridor("corridor"),
-            {pantry(), closet(), privy(1)},
-            "storeroom"};
+            smallRooms({pantry(), closet(), privy(2)})};
 }
 
 KindTable innTable()
 {
-    return {{{"common room",
-              8,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::LargestNearEntrance,
-              {},
-              Light::More,
-              {HearthOuter,
-               {Piece::Table, 2, 2, Stand::Middle, 1, 14, 5},
-               {Piece::Bench, 2, 1, Stand::Any, 2, 8, 8},
-               {Piece::Counter, 2, 1, Stand::Wall, 1, 30, 2},
-               {Piece::Barrel, 1, 1, Stand::Corner, 1, 15, 3}}},
-             kitchen(Floors::Ground, Prefer::NextTo, "common room"),
-             {"taproom",
-              4,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::NextTo,
-              "common room",
-              Light::Some,
-              {{Piece::Counter, 2, 1, Stand::Wall, 1, 10, 2},
-               {Piece::Barrel, 1, 1, Stand::Corner, 2, 5, 6},
-               {Piece::Table, 1, 1, Stand::Middle, 0, 10, 3},
-               {Piece::Chair, 1, 1, Stand::Any, 0, 6, 4}}},
-             {"innkeeper's room",
-              4,
-              40,
-              Floors::Any,
-              1,
-              Prefer::OneDoor,
-              {},
-              Light::Some,
-              {{Piece::Bed, 1, 2, Stand::Wall, 1, 0, 1},
-               {Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
-               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
-               {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 10, 1}}},
-             {"linen store",
-              2,
-              20,
-              Floors::Any,
-              1,
-              Prefer::None,
-              {},
-              Light::None,
-              {{Piece::Shelf, 2, 1, Stand::Wall, 1, 4, 4}, {Piece::Chest, 1, 1, Stand::Corner, 1, 8, 2}}},
-             weighted(6, Purpose{"guest room",
-                                 4,
-                                 10000,
-                                 Floors::Upper,
-                                 0,
-                                 Prefer::None,
-                                 {},
-                                 Light::More,
-                                 {{Piece::Bed, 1, 2, Stand::Wall, 1, 12, 3},
-                                  {Piece::Chest, 1, 1, Stand::Wall, 1, 12, 2},
-                                  {Piece::Table, 1, 1, Stand::Any, 0, 8, 1},
-                                  {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1}}}),
-             weighted(2, Purpose{"private room",
-                                 6,
-                                 10000,
-                                 Floors::Ground,
-                                 2,
-                                 Prefer::None,
-                                 {},
-                                 Light::More,
-                                 {HearthOuter,
-                                  {Piece::Table, 2, 1, Stand::Middle, 1, 0, 1},
-                                  {Piece::Chair, 1, 1, Stand::Any, 2, 8, 4},
-                                  {Piece::Rug, 2, 2, Stand::Middle, 0, 16, 1}}}),
-             weighted(
-                 2, Purpose{"bunk room",
-                            6,
-                            10000,
-                            Floors::Any,
-                            2,
-                            Prefer::None,
-                            {},
-                            Light::Some,
-                            {{Piece::Bed, 1, 2, Stand::Wall, 2, 5, 8}, {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}}),
-             storeroom()},
-            corridor("corridor"),
-            {privy(0), closet()},
-            "storeroom"};
+    return {
+        {"common room", "entry"},
+        {once(make("common room", 20, Unbounded, Floors::Ground, Use::Passage, Light::More,
+                   {HearthOuter,
+                    needs(seated({Piece::Table, 2, 2, Stand::Middle, 1, 22, 14}, Piece::Bench)),
+                    facing({Piece::Counter, 2, 1, Stand::Wall, 1, 60, 3}, Face::Door),
+                    {Piece::Barrel, 1, 1, Stand::Corner, 1, 30, 4},
+                    seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 4}, Piece::Chair)}),
+              Prefer::NextTo, "entry"),
+         entryHall("entry"), kitchen(Floors::Ground, "common room"),
+         once(make("taproom", 6, 80, Floors::Ground, Use::Plain, Light::Some,
+                   {needs(facing({Piece::Counter, 2, 1, Stand::Wall, 1, 20, 3}, Face::Door)),
+                    {Piece::Barrel, 1, 1, Stand::Corner, 2, 6, 6},
+                    seated({Piece::Table, 1, 1, Stand::Middle, 0, 16, 4}, Piece::Chair),
+                    inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 30, 3})}),
+              Prefer::NextTo, "common room"),
+         once(make("innkeeper's room", 4, 40, Floors::Any, Use::Private, Light::Some,
+                   {bedWithChest(1, 0, 1),
+                    {Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
+                    {Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1},
+                    {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 10, 1}}),
+              Prefer::OneDoor),
+         once(make("linen store", 4, 20, Floors::Any, Use::Plain, Light::None,
+                   {needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 4, 4}), {Piece::Chest, 1, 1, Stand::Corner, 1, 8, 2}})),
+         shareOf(2, weighted(6, make("guest room", 4, 40, Floors::Upper, Use::Private, Light::More,
+                                     {bedWithChest(1, 14, 3),
+                                      {Piece::Table, 1, 1, Stand::Any, 0, 8, 1},
+                                      {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1},
+                                      {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 16, 1}}))),
+         weighted(2, diningRoom("private room", 8, 60, Floors::Ground, Piece::Chair)),
+         weighted(2, dormitory("bunk room", 10, Floors::Any, Use::Private)), storeroom(),
+         make("wash room", 4, 24, Floors::Any, Use::Plain, Light::Some,
+              {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 3}),
+               {Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1},
+               {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 1}}),
+         weighted(2, passage("landing", 150, Floors::Above)), passage("hallway", 150, Floors::Ground),
+         diningRoom("dining hall", 60, Unbounded, Floors::Any, Piece::Bench),
+         warehouse("cellar", Floors::Ground, Light::None)},
+        corridor("corridor"),
+        smallRooms({privy(0), closet()})};
 }
 
 KindTable templeTable()
 {
-    return {
-        {{"nave",
-          8,
-          10000,
-          Floors::Ground,
-          1,
-          Prefer::LargestNearEntrance,
-          {},
-          Light::More,
-          {{Piece::Pew, 2, 1, Stand::Middle, 2, 6, 16},
-           {Piece::Statue, 1, 1, Stand::Corner, 2, 30, 4},
-           {Piece::Altar, 2, 1, Stand::Wall, 0, 30, 1}}},
-         {"sanctuary",
-          4,
-          10000,
-          Floors::Any,
-          1,
-          Prefer::Farthest,
-          {},
-          Light::More,
-          {{Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1},
-           {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 2},
-           {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1}}},
-         hiding(Purpose{"vestry",
-                        4,
-                        40,
-                        Floors::Any,
-                        1,
-                        Prefer::NextTo,
-                        "sanctuary",
-                        Light::Some,
-                        {{Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 2},
-                         {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
-                         {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}}),
-         hiding(Purpose{"treasury",
-                        2,
-                        30,
-                        Floors::Any,
-                        1,
-                        Prefer::OneDoor,
-                        {},
-                        Light::None,
-                        {{Piece::Chest, 1, 1, Stand::Wall, 2, 3, 6}, {Piece::Statue, 1, 1, Stand::Corner, 0, 12, 1}}}),
-         library(1),
-         chapel(3),
-         weighted(5, Purpose{"priests' cell",
-                             4,
-                             30,
-                             Floors::Upper,
-                             0,
-                             Prefer::None,
-                             {},
-                             Light::Some,
-                             {{Piece::Bed, 1, 2, Stand::Wall, 1, 0, 1},
-                              {Piece::Desk, 1, 1, Stand::Wall, 0, 6, 1},
-                              {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1}}}),
-         storeroom()},
-        corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}),
-        {closet(), privy(1)},
-        "storeroom"};
+    return {{"nave", "narthex"},
+            {once(make("nave", 20, Unbounded, Floors::Ground, Use::Passage, Light::More,
+                       {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                        needs(facing({Piece::Pew, 2, 1, Stand::Middle, 2, 6, 40}, Face::Altar), 2),
+                        {Piece::Statue, 1, 1, Stand::Corner, 2, 30, 4}}),
+                  Prefer::NextTo, "narthex"),
+             entryHall("narthex"),
+             once(make("sanctuary", 6, 60, Floors::Any, Use::Plain, Light::More,
+                       {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                        {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 2},
+                        {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1}}),
+                  Prefer::Farthest),
+             hiding(once(make("vestry", 4, 30, Floors::Any, Use::Private, Light::Some,
+                              {needs({Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 2}),
+                               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
+                               {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}),
+                         Prefer::NextTo, "sanctuary")),
+             hiding(once(make("treasury", 4, 30, Floors::Any, Use::Private, Light::None,
+                              {needs({Piece::Chest, 1, 1, Stand::Wall, 2, 3, 6}),
+                               {Piece::Statue, 1, 1, Stand::Corner, 0, 12, 1}}),
+                         Prefer::OneDoor)),
+             once(diningRoom("refectory", 16, Unbounded, Floors::Any, Piece::Bench)), kitchen(Floors::Any, "refectory"),
+             library(1), chapel(3),
+             shareOf(2, weighted(5, make("priests' cell", 4, 20, Floors::Upper, Use::Private, Light::Some,
+                                         {bedWithChest(1, 0, 1),
+                                          {Piece::Desk, 1, 1, Stand::Wall, 0, 6, 1},
+                                          {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1}}))),
+             weighted(2, dormitory("dormitory", 24, Floors::Upper, Use::Plain)),
+             make("scriptorium", 12, 100, Floors::Any, Use::Plain, Light::More,
+                  {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 8, 10}),
+                   {Piece::Bookcase, 2, 1, Stand::Wall, 1, 16, 4},
+                   seated({Piece::Table, 2, 1, Stand::Middle, 0, 24, 4}, Piece::Chair)}),
+             make("chapter house", 30, Unbounded, Floors::Any, Use::Plain, Light::More,
+                  {needs(facing({Piece::Pew, 2, 1, Stand::Middle, 2, 8, 30}, Face::Altar)),
+                   {Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
+                   {Piece::Bench, 2, 1, Stand::Wall, 1, 16, 8},
+                   {Piece::Statue, 1, 1, Stand::Corner, 0, 40, 4}}),
+             weighted(2, passage("ambulatory", 150, Floors::Any)), storeroom(),
+             warehouse("undercroft", Floors::Any, Light::None), solar("hall of study", Floors::Any)},
+            corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}),
+            smallRooms({closet(), privy(2),
+                        make("shrine", 1, 3, Floors::Any, Use::Plain, Light::Some,
+                             {needs({Piece::Statue, 1, 1, Stand::Wall, 1, 0, 1})})})};
 }
 
 KindTable keepTable()
 {
-    return {{{"guardroom",
-              4,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::Entrance,
-              {},
-              Light::Some,
-              {{Piece::WeaponRack, 2, 1, Stand::Wall, 1, 0, 1},
-               {Piece::Table, 1, 1, Stand::Middle, 1, 0, 1},
-               {Piece::Bench, 2, 1, Stand::Wall, 1, 12, 2},
-               {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 1}}},
-             {"great hall",
-              10,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::Largest,
-              {},
-              Light::More,
-              {{Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
-               HearthOuter,
-               {Piece::Table, 2, 2, Stand::Middle, 1, 20, 4},
-               {Piece::Bench, 2, 1, Stand::Any, 2, 10, 8},
-               {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 1}}},
-             kitchen(Floors::Ground, Prefer::NextTo, "great hall"),
-             hiding(Purpose{"lord's chamber",
-                            6,
-                            10000,
-                            Floors::Upper,
-                            1,
-                            Prefer::Farthest,
-                            {},
-                            Light::More,
-                            {{Piece::Bed, 2, 2, Stand::Wall, 1, 0, 1},
-                             HearthOuter,
-                             {Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 1},
-                             {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
-                             {Piece::Desk, 2, 1, Stand::Wall, 0, 14, 1},
-                             {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1}}}),
-             {"armoury",
-              4,
-              10000,
-              Floors::Any,
-              1,
-              Prefer::OneDoor,
-              {},
-              Light::None,
-              {{Piece::WeaponRack, 2, 1, Stand::Wall, 2, 5, 8},
-               {Piece::Anvil, 1, 1, Stand::Middle, 0, 12, 1},
-               {Piece::Chest, 1, 1, Stand::Corner, 1, 12, 3}}},
+    return {{"guardroom", "gatehouse"},
+            {once(make("guardroom", 9, 80, Floors::Ground, Use::Passage, Light::Some,
+                       {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 1, 20, 4}),
+                        seated({Piece::Table, 2, 1, Stand::Middle, 0, 20, 2}, Piece::Bench),
+                        {Piece::Bench, 2, 1, Stand::Wall, 1, 16, 2},
+                        {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}),
+                  Prefer::NextTo, "gatehouse"),
+             entranceRoom(make("gatehouse", 1, Unbounded, Floors::Ground, Use::Passage, Light::Some,
+                               {{Piece::WeaponRack, 2, 1, Stand::Wall, 1, 12, 4},
+                                {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 3},
+                                {Piece::Barrel, 1, 1, Stand::Corner, 0, 12, 3},
+                                {Piece::Chest, 1, 1, Stand::Corner, 0, 30, 2}})),
+             once(make("great hall", 30, Unbounded, Floors::Ground, Use::Plain, Light::More,
+                       {{Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
+                        HearthOuter,
+                        needs(seated({Piece::Table, 2, 2, Stand::Middle, 1, 22, 14}, Piece::Bench)),
+                        {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 1},
+                        {Piece::Barrel, 1, 1, Stand::Corner, 0, 40, 3}}),
+                  Prefer::Largest),
+             kitchen(Floors::Ground, "great hall"),
+             hiding(once(make("lord's chamber", 8, 60, Floors::Upper, Use::Private, Light::More,
+                              {needs(withChest({Piece::Bed, 2, 2, Stand::Wall, 1, 0, 1})),
+                               HearthOuter,
+                               {Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 1},
+                               {Piece::Desk, 2, 1, Stand::Wall, 0, 14, 1},
+                               {Piece::Chair, 1, 1, Stand::Any, 0, 20, 2},
+                               {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1}}),
+                         Prefer::Farthest)),
+             once(make("armoury", 6, 80, Floors::Any, Use::Plain, Light::None,
+                       {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 2, 5, 12}),
+                        {Piece::Anvil, 1, 1, Stand::Middle, 0, 12, 1},
+                        {Piece::Chest, 1, 1, Stand::Corner, 1, 12, 3},
+                        inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 30, 2})}),
+                  Prefer::OneDoor),
+             once(make("smithy", 12, 80, Floors::Ground, Use::Plain, Light::Some,
+                       {needs({Piece::Anvil, 1, 1, Stand::Middle, 1, 30, 2}),
+                        HearthOuter,
+                        {Piece::Workbench, 2, 1, Stand::Wall, 1, 16, 3},
+                        {Piece::WeaponRack, 2, 1, Stand::Wall, 0, 20, 2},
+                        {Piece::Barrel, 1, 1, Stand::Corner, 1, 0, 2}}),
+                  Prefer::NextTo, "armoury"),
              chapel(1),
-             hiding(Purpose{
-                 "cell",
-                 2,
-                 12,
-                 Floors::Ground,
-                 4,
-                 Prefer::OneDoor,
-                 {},
-                 Light::None,
-                 {{Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1}, {Piece::PrivySeat, 1, 1, Stand::Corner, 0, 6, 1}}}),
-             weighted(3, Purpose{"barracks",
-                                 6,
-                                 10000,
-                                 Floors::Any,
-                                 0,
-                                 Prefer::None,
-                                 {},
-                                 Light::Some,
-                                 {{Piece::Bed, 1, 2, Stand::Wall, 2, 6, 10},
-                                  {Piece::Chest, 1, 1, Stand::Wall, 1, 8, 6},
-                                  {Piece::WeaponRack, 2, 1, Stand::Wall, 0, 20, 1}}}),
-             storeroom()},
+             hiding(atMost(4, make("cell", 4, 12, Floors::Ground, Use::Private, Light::None,
+                                   {needs({Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1}),
+                                    {Piece::PrivySeat, 1, 1, Stand::Corner, 0, 6, 1}}))),
+             shareOf(2, weighted(3, dormitory("barracks", 10, Floors::Any, Use::Plain))),
+             diningRoom("mess hall", 30, Unbounded, Floors::Any, Piece::Bench),
+             make("drill yard", 60, Unbounded, Floors::Ground, Use::Plain, Light::Some,
+                  {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 2, 12, 16}),
+                   {Piece::Bench, 2, 1, Stand::Wall, 1, 25, 6},
+                   {Piece::Anvil, 1, 1, Stand::Middle, 0, 60, 2},
+                   inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 45, 6}),
+                   {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 2}}),
+             weighted(2, passage("antechamber", 150, Floors::Any)),
+             weighted(2, make("watch room", 4, 40, Floors::Upper, Use::Passage, Light::More,
+                              {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 1, 0, 1}),
+                               {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 1},
+                               {Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1}})),
+             storeroom(), warehouse("storehouse", Floors::Any, Light::None)},
             corridor("passage"),
-            {privy(0), closet()},
-            "storeroom"};
+            smallRooms({privy(0), closet()})};
 }
 
 KindTable shopTable()
 {
-    return {{{"shop floor",
-              4,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::Entrance,
-              {},
-              Light::More,
-              {{Piece::Counter, 2, 1, Stand::Wall, 1, 20, 2},
-               {Piece::Shelf, 2, 1, Stand::Wall, 1, 6, 6},
-               {Piece::Crate, 1, 1, Stand::Corner, 0, 10, 3},
-               {Piece::Barrel, 1, 1, Stand::Corner, 0, 14, 2}}},
-             {"workshop",
-              4,
-              10000,
-              Floors::Ground,
-              1,
-              Prefer::NextTo,
-              "shop floor",
-              Light::Some,
-              {{Piece::Workbench, 2, 1, Stand::Wall, 1, 8, 4},
-               {Piece::Anvil, 1, 1, Stand::Middle, 0, 10, 1},
-               {Piece::Crate, 1, 1, Stand::Corner, 1, 10, 3},
-               {Piece::Shelf, 2, 1, Stand::Wall, 0, 12, 2}}},
-             kitchen(Floors::Any, Prefer::None, {}),
-             {"office",
-              4,
-              30,
-              Floors::Any,
-              1,
-              Prefer::OneDoor,
-              {},
-              Light::Some,
-              {{Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
-               {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
-               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
-               {Piece::Bookcase, 2, 1, Stand::Wall, 0, 10, 1}}},
-             {"living room",
-              6,
-              10000,
-              Floors::Upper,
-              1,
-              Prefer::Stair,
-              {},
-              Light::More,
-              {HearthOuter,
-               {Piece::Table, 2, 1, Stand::Middle, 1, 0, 1},
-               {Piece::Chair, 1, 1, Stand::Any, 2, 10, 4},
-               {Piece::Rug, 2, 2, Stand::Middle, 0, 12, 1}}},
-             bedroom(),
-             workroom(),
-             storeroom()},
+    return {{"shop floor"},
+            {once(make("shop floor", 1, Unbounded, Floors::Ground, Use::Passage, Light::More,
+                       {needs(facing({Piece::Counter, 2, 1, Stand::Any, 1, 30, 3}, Face::Door)),
+                        needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 6, 12}),
+                        needs({Piece::Shelf, 1, 1, Stand::Wall, 0, 0, 1}),
+                        needs({Piece::Counter, 1, 1, Stand::Any, 0, 0, 1}),
+                        inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 30, 4}),
+                        {Piece::Barrel, 1, 1, Stand::Corner, 0, 14, 2}}),
+                  Prefer::Entrance),
+             once(workroom("workshop", 8, Unbounded, Floors::Ground), Prefer::NextTo, "shop floor"),
+             kitchen(Floors::Any, "living room"),
+             hiding(once(make("office", 4, 30, Floors::Any, Use::Private, Light::Some,
+                              {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1}),
+                               {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
+                               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
+                               {Piece::Bookcase, 2, 1, Stand::Wall, 0, 10, 1}}),
+                         Prefer::OneDoor)),
+             once(make("living room", 8, 80, Floors::Upper, Use::Plain, Light::More,
+                       {HearthOuter,
+                        needs(seated({Piece::Table, 2, 1, Stand::Middle, 1, 30, 2}, Piece::Chair)),
+                        {Piece::Chair, 1, 1, Stand::Any, 0, 12, 2},
+                        {Piece::Rug, 2, 2, Stand::Middle, 0, 12, 1}}),
+                  Prefer::Stair),
+             weighted(4, bedroom()), weighted(2, dormitory("apprentices' room", 8, Floors::Upper, Use::Private)),
+             weighted(2, workroom("workroom", 6, 60, Floors::Ground)),
+             weighted(2, make("stockroom", 4, 40, Floors::Any, Use::Plain, Light::None,
+                              {needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 5, 8}),
+                               {Piece::Crate, 1, 1, Stand::Corner, 1, 10, 3}})),
+             make("showroom", 20, Unbounded, Floors::Ground, Use::Plain, Light::More,
+                  {needs(facing({Piece::Counter, 2, 1, Stand::Any, 1, 40, 3}, Face::Door)),
+                   {Piece::Shelf, 2, 1, Stand::Wall, 2, 8, 14},
+                   seated({Piece::Table, 1, 1, Stand::Middle, 0, 40, 3}, Piece::Chair),
+                   inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 40, 4})}),
+             passage("landing", 150, Floors::Above), passage("hallway", 150, Floors::Ground), storeroom(),
+             warehouse("warehouse", Floors::Any), loft("loft")},
             corridor("corridor"),
-            {pantry(), closet(), privy(1)},
-            "storeroom"};
+            smallRooms({pantry(), closet(), privy(2)})};
 }
 
 KindTable manorTable()
 {
-    return {
-        {hall("entrance hall", Prefer::Entrance),
-         {"ballroom",
-          12,
-          10000,
-          Floors::Ground,
-          1,
-          Prefer::Largest,
-          {},
-          Light::More,
-          {{Piece::Statue, 1, 1, Stand::Corner, 2, 0, 4}, {Piece::Bench, 2, 1, Stand::Wall, 1, 15, 4}, HearthOuter}},
-         {"dining room",
-          6,
-          10000,
-          Floors::Ground,
-          1,
-          Prefer::NextTo,
-          "ballroom",
-          Light::More,
-          {{Piece::Table, 2, 2, Stand::Middle, 1, 16, 3},
-           {Piece::Chair, 1, 1, Stand::Any, 2, 4, 10},
-           {Piece::Shelf, 2, 1, Stand::Wall, 0, 16, 1},
-           HearthOuter}},
-         kitchen(Floors::Ground, Prefer::NextTo, "dining room"),
-         {"servants' hall",
-          4,
-          10000,
-          Floors::Ground,
-          1,
-          Prefer::NextTo,
-          "kitchen",
-          Light::Some,
-          {{Piece::Table, 2, 1, Stand::Middle, 1, 0, 1},
-           {Piece::Bench, 2, 1, Stand::Any, 1, 8, 3},
-           {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}},
-         library(1),
-         study(),
-         {"nursery",
-          4,
-          40,
-          Floors::Upper,
-          1,
-          Prefer::None,
-          {},
-          Light::More,
-          {{Piece::Bed, 1, 2, Stand::Wall, 1, 8, 3},
-           {Piece::Chest, 1, 1, Stand::Wall, 1, 0, 1},
-           {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1}}},
-         chapel(1),
-         bedroom(),
-         storeroom(2),
-         weighted(3, Purpose{"drawing room",
-                             4,
-                             10000,
-                             Floors::Any,
-                             0,
-                             Prefer::None,
-                             {},
-                             Light::More,
-                             {HearthOuter,
-                              {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1},
-                              {Piece::Chair, 1, 1, Stand::Any, 2, 8, 4},
-                              {Piece::Table, 1, 1, Stand::Middle, 1, 0, 1},
-                              {Piece::Bookcase, 2, 1, Stand::Wall, 0, 16, 1}}})},
-        corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}),
-        {closet(), privy(0)},
-        "drawing room"};
+    return {{"entrance hall"},
+            {entryHall("entrance hall"),
+             once(make("ballroom", 40, Unbounded, Floors::Ground, Use::Plain, Light::More,
+                       {needs({Piece::Chair, 1, 1, Stand::Wall, 4, 5, 40}),
+                        {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 4},
+                        HearthOuter,
+                        {Piece::Bench, 2, 1, Stand::Wall, 1, 20, 6},
+                        seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 4}, Piece::Chair)}),
+                  Prefer::Largest),
+             once(diningRoom("dining room", 12, 100, Floors::Ground, Piece::Chair), Prefer::NextTo, "ballroom"),
+             kitchen(Floors::Ground, "dining room"),
+             once(make("servants' hall", 8, 60, Floors::Ground, Use::Plain, Light::Some,
+                       {needs(seated({Piece::Table, 2, 1, Stand::Middle, 1, 20, 2}, Piece::Bench)),
+                        {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}),
+                  Prefer::NextTo, "kitchen"),
+             library(1), study(),
+             once(make("nursery", 6, 40, Floors::Upper, Use::Private, Light::More,
+                       {needs({Piece::Bed, 1, 2, Stand::Wall, 1, 8, 3}),
+                        {Piece::Chest, 1, 1, Stand::Wall, 1, 0, 1},
+                        {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1}})),
+             chapel(1), weighted(4, bedroom()), weighted(2, bedroom("guest room", 6, Floors::Upper)),
+             weighted(2, dormitory("servants' quarters", 8, Floors::Upper, Use::Private)),
+             weighted(3, sittingRoom("drawing room", 6, 80, Floors::Any)),
+             weighted(2, passage("antechamber", 150, Floors::Any)),
+             make("long gallery", 30, Unbounded, Floors::Any, Use::Passage, Light::More,
+                  {needs({Piece::Statue, 1, 1, Stand::Wall, 2, 8, 24}),
+                   {Piece::Bench, 2, 1, Stand::Wall, 1, 12, 10},
+                   {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 2},
+                   inRows({Piece::Chair, 2, 1, Stand::Middle, 0, 40, 6})}),
+             diningRoom("banquet hall", 60, Unbounded, Floors::Any, Piece::Chair), solar("music room", Floors::Any),
+             loft("attic"), atMost(2, storeroom())},
+            corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}),
+            smallRooms({closet(), privy(0)})};
+}
+
+/** @p table with the rooms every kind has besides its own: an anteroom between others. */
+KindTable withShared(KindTable table)
+{
+    table.purposes.push_back(passage("anteroom", 80, Floors::Any));
+    return table;
 }
 
 const KindTable &kindTable(Kind kind)
 {
-    static const std::array<KindTable, 6> tables{houseTable(), innTable(),  templeTable(),
-                                                 keepTable(),  shopTable(), manorTable()};
+    static const std::array<KindTable, 6> tables{withShared(houseTable()),  withShared(innTable()),
+                                                 withShared(templeTable()), withShared(keepTable()),
+                                                 withShared(shopTable()),   withShared(manorTable())};
     const int index = static_cast<int>(kind) - 1;
     if (index < 0 || index >= static_cast<int>(tables.size()))
         throw std::invalid_argument("no furnishing for kind " + std::to_string(static_cast<int>(kind)));
@@ -732,6 +763,7 @@ struct RoomFacts
     bool mainEntrance = false;
     bool entrance = false;
     int doorCount = 0;           ///< doors and stair openings to other rooms
+    bool through = false;        ///< three ways in or more: doors, entrances and the stairs
     std::vector<int> neighbours; ///< rooms through a door or the stairs, this floor or the next
     int distance = 0;            ///< doors from the main entrance's room
 };
@@ -744,7 +776,7 @@ bool isOutside(const TileGrid &cells, int x, int y)
     return code == 0 || code == tcOutside;
 }
 
-std::vector<RoomFacts> roomFacts(const Building &building, const BuildingRooms &rooms)
+std::vector<RoomFacts> roomFacts(const BuildingRooms &rooms)
 {
     std::vector<RoomFacts> facts(static_cast<std::size_t>(rooms.count()) + 1);
     std::vector<const Room *> stairRooms[MaxFloors + 2];
@@ -753,8 +785,8 @@ std::vector<RoomFacts> roomFacts(const Building &building, const BuildingRooms &
             RoomFacts &fact = facts[static_cast<std::size_t>(room.number)];
             fact.room = &room;
             fact.entrance = !room.entrances.empty();
-            fact.mainEntrance =
-                std::any_of(room.entrances.begin(), room.entrances.end(), [](const RoomEntrance &e) { return e.main; });
+            fact.mainEntrance = std::ranges::any_of(room.entrances, [](const RoomEntrance &e) { return e.main; });
+            fact.through = wayInCount(room) >= 3;
             for (const RoomDoor &door : room.doors)
                 if (door.to > 0)
                     fact.neighbours.push_back(door.to);
@@ -771,7 +803,7 @@ std::vector<RoomFacts> roomFacts(const Building &building, const BuildingRooms &
                 facts[static_cast<std::size_t>(above->number)].neighbours.push_back(below->number);
             }
     for (RoomFacts &fact : facts) {
-        std::sort(fact.neighbours.begin(), fact.neighbours.end());
+        std::ranges::sort(fact.neighbours);
         fact.neighbours.erase(std::unique(fact.neighbours.begin(), fact.neighbours.end()), fact.neighbours.end());
         if (fact.room)
             fact.doorCount = static_cast<int>(fact.room->doors.size() + fact.room->stairOpenTo.size());
@@ -806,7 +838,6 @@ std::vector<RoomFacts> roomFacts(const Building &building, const BuildingRooms &
     for (RoomFacts &fact : facts)
         if (fact.distance < 0)
             fact.distance = farthest + 1;
-    (void)building;
     return facts;
 }
 
@@ -820,6 +851,8 @@ bool floorFits(Floors floors, int level, int floorCount)
     case Floors::Upper:
         // A building of one floor has no upper floor: its bedrooms are on the ground.
         return level > 1 || floorCount == 1;
+    case Floors::Above:
+        return level > 1;
     }
     return true;
 }
@@ -829,41 +862,51 @@ bool areaFits(const Purpose &purpose, int area)
     return area >= purpose.minArea && area <= purpose.maxArea;
 }
 
-int areaMiss(const Purpose &purpose, int area)
-{
-    return area < purpose.minArea ? purpose.minArea - area : area > purpose.maxArea ? area - purpose.maxArea : 0;
-}
-
-/** Assigns every room of the building a purpose of @p table, by index into it (corridor and small ones after). */
+/**
+ * Gives every room of the building a purpose of a kind's table, and another when the first one's
+ * furniture cannot stand in it. Every purpose given fits the room's floor and area, a room of three
+ * ways in never gets a private one, and in a building of many rooms no purpose takes more than its share.
+ */
 class PurposeChooser
 {
 public:
     PurposeChooser(const KindTable &table, const std::vector<RoomFacts> &facts, int floorCount)
         : m_table(table), m_facts(facts), m_floorCount(floorCount), m_chosen(facts.size(), nullptr)
     {
+        int rooms = 0;
+        for (std::size_t n = 1; n < facts.size(); ++n)
+            rooms += facts[n].room->corridor ? 0 : 1;
+        m_shared = rooms >= ManyRooms;
+        m_rooms = rooms;
     }
 
     std::vector<const Purpose *> choose(OverlayRandom &random)
     {
-        std::vector<int> used(m_table.purposes.size(), 0);
-        std::vector<int> smallUsed(m_table.small.size(), 0);
-        // Corridors and small rooms first: their purposes are their own.
+        // Where you come in first: the main entrance's room is what the kind is entered through.
+        for (std::size_t n = 1; n < m_facts.size(); ++n)
+            if (m_facts[n].mainEntrance)
+                for (std::string_view name : m_table.entrance)
+                    if (const Purpose *purpose = find(name); purpose && !m_chosen[n] && fits(*purpose, n, false)) {
+                        give(n, purpose);
+                        break;
+                    }
+        // Corridors and small rooms: their purposes are their own.
         for (std::size_t n = 1; n < m_facts.size(); ++n) {
-            const Room &room = *m_facts[n].room;
-            if (room.corridor)
+            if (m_chosen[n])
+                continue;
+            if (m_facts[n].room->corridor)
                 m_chosen[n] = &m_table.corridor;
-            else if (room.area() <= 3)
-                m_chosen[n] = pickSmall(room, smallUsed, random);
+            else if (m_facts[n].room->area() <= 3)
+                give(n, pick(m_table.small, n, {}, random));
         }
         // The one-of-a-kind purposes, each to the room that fits it best.
-        for (std::size_t p = 0; p < m_table.purposes.size(); ++p) {
-            const Purpose &purpose = m_table.purposes[p];
-            if (purpose.most != 1)
+        for (const Purpose &purpose : m_table.purposes) {
+            if (purpose.most != 1 || purpose.entranceOnly || count(purpose) > 0)
                 continue;
             std::size_t best = 0;
             long bestScore = std::numeric_limits<long>::min();
             for (std::size_t n = 1; n < m_facts.size(); ++n) {
-                if (m_chosen[n] || !floorFits(purpose.floors, m_facts[n].room->level, m_floorCount))
+                if (m_chosen[n] || !fits(purpose, n, false))
                     continue;
                 const long score = fitScore(purpose, n);
                 if (score > bestScore) {
@@ -871,43 +914,120 @@ public:
                     best = n;
                 }
             }
-            if (best > 0) {
-                m_chosen[best] = &purpose;
-                used[p] = 1;
-            }
+            if (best > 0)
+                give(best, &purpose);
         }
-        // Every other room: any purpose that may repeat and fits it, else the nearest fit.
+        // Every other room: any purpose that may repeat and fits it.
         for (std::size_t n = 1; n < m_facts.size(); ++n)
             if (!m_chosen[n])
-                m_chosen[n] = pickRepeatable(n, used, random);
+                give(n, pick(m_table.purposes, n, {}, random));
         return m_chosen;
     }
 
-private:
-    const Purpose *pickSmall(const Room &room, std::vector<int> &used, OverlayRandom &random) const
+    /**
+     * Another purpose for room @p n, none of @p tried (whose furniture did not fit): one that may repeat
+     * and fits, else the kind's corridor, which needs nothing.
+     */
+    const Purpose *instead(std::size_t n, const std::vector<const Purpose *> &tried, OverlayRandom &random)
     {
-        std::vector<std::size_t> fits;
-        for (std::size_t s = 0; s < m_table.small.size(); ++s) {
-            const Purpose &purpose = m_table.small[s];
-            if (floorFits(purpose.floors, room.level, m_floorCount) && (purpose.most == 0 || used[s] < purpose.most))
-                fits.push_back(s);
+        take(n);
+        if (m_facts[n].mainEntrance)
+            for (std::string_view name : m_table.entrance)
+                if (const Purpose *purpose = find(name);
+                    purpose && std::ranges::find(tried, purpose) == tried.end() && fits(*purpose, n, false)) {
+                    give(n, purpose);
+                    return purpose;
+                }
+        const std::vector<Purpose> &rows = m_facts[n].room->area() <= 3 ? m_table.small : m_table.purposes;
+        give(n, pick(rows, n, tried, random));
+        return m_chosen[n];
+    }
+
+    [[nodiscard]] const std::vector<const Purpose *> &chosen() const noexcept { return m_chosen; }
+
+private:
+    /** From this many rooms that are not corridors, no purpose takes more than its share of them. */
+    static constexpr int ManyRooms = 12;
+
+    const Purpose *find(std::string_view name) const
+    {
+        const auto found = std::ranges::find(m_table.purposes, name, &Purpose::name);
+        return found == m_table.purposes.end() ? nullptr : &*found;
+    }
+
+    int count(const Purpose &purpose) const
+    {
+        const auto found = m_used.find(&purpose);
+        return found == m_used.end() ? 0 : found->second;
+    }
+
+    void give(std::size_t n, const Purpose *purpose)
+    {
+        m_chosen[n] = purpose;
+        if (purpose)
+            ++m_used[purpose];
+    }
+
+    void take(std::size_t n)
+    {
+        if (const Purpose *purpose = m_chosen[n])
+            --m_used[purpose];
+        m_chosen[n] = nullptr;
+    }
+
+    /** Whether @p purpose may be room @p n's: floor, area, privacy, how many a building may have and, unless @p
+     * anyNumber, its share. */
+    bool fits(const Purpose &purpose, std::size_t n, bool anyNumber) const
+    {
+        const RoomFacts &fact = m_facts[n];
+        if (!floorFits(purpose.floors, fact.room->level, m_floorCount) || !areaFits(purpose, fact.room->area()) ||
+            (fact.through && purpose.use == Use::Private))
+            return false;
+        const int used = count(purpose);
+        if (purpose.most > 0 && used >= purpose.most)
+            return false;
+        return anyNumber || !m_shared || used < std::max(1, m_rooms / purpose.share);
+    }
+
+    /** One of @p rows for room @p n, none of @p tried, by weight; passages weigh more in a room people pass through. */
+    const Purpose *pick(const std::vector<Purpose> &rows, std::size_t n, const std::vector<const Purpose *> &tried,
+                        OverlayRandom &random) const
+    {
+        const bool through = m_facts[n].through;
+        std::vector<std::pair<const Purpose *, int>> fitting;
+        // Within the shares first; where every purpose that fits has had its share, the one used least.
+        for (bool anyNumber : {false, true}) {
+            for (const Purpose &purpose : rows)
+                if (!purpose.entranceOnly && (purpose.most != 1 || count(purpose) == 0) &&
+                    std::ranges::find(tried, &purpose) == tried.end() && fits(purpose, n, anyNumber))
+                    fitting.emplace_back(&purpose, purpose.weight * (through && purpose.use == Use::Passage ? 4 : 1));
+            if (anyNumber && !fitting.empty()) {
+                const auto least =
+                    std::ranges::min_element(fitting, {}, [this](const auto &entry) { return count(*entry.first); });
+                return least->first;
+            }
+            if (!fitting.empty())
+                break;
         }
-        if (fits.empty())
-            for (std::size_t s = 0; s < m_table.small.size(); ++s)
-                if (m_table.small[s].most == 0 && floorFits(m_table.small[s].floors, room.level, m_floorCount))
-                    fits.push_back(s);
-        if (fits.empty())
-            fits.push_back(m_table.small.size() - 1);
-        const std::size_t s = fits[static_cast<std::size_t>(random.below(static_cast<int>(fits.size())))];
-        ++used[s];
-        return &m_table.small[s];
+        if (fitting.empty())
+            return &m_table.corridor;
+        int total = 0;
+        for (const auto &entry : fitting)
+            total += entry.second;
+        int at = random.below(total);
+        for (const auto &[purpose, weight] : fitting) {
+            at -= weight;
+            if (at < 0)
+                return purpose;
+        }
+        return fitting.back().first;
     }
 
     long fitScore(const Purpose &purpose, std::size_t n) const
     {
         const RoomFacts &fact = m_facts[n];
         const int area = fact.room->area();
-        long score = -20L * areaMiss(purpose, area);
+        long score = fact.through && purpose.use == Use::Passage ? 200 : 0;
         switch (purpose.prefer) {
         case Prefer::None:
             score += area / 4;
@@ -943,56 +1063,15 @@ private:
         return score;
     }
 
-    const Purpose *pickRepeatable(std::size_t n, std::vector<int> &used, OverlayRandom &random) const
-    {
-        const Room &room = *m_facts[n].room;
-        std::vector<std::size_t> fits;
-        std::size_t nearest = m_table.purposes.size();
-        int nearestMiss = std::numeric_limits<int>::max();
-        for (std::size_t p = 0; p < m_table.purposes.size(); ++p) {
-            const Purpose &purpose = m_table.purposes[p];
-            if (purpose.most == 1 || (purpose.most > 1 && used[p] >= purpose.most) ||
-                !floorFits(purpose.floors, room.level, m_floorCount))
-                continue;
-            if (areaFits(purpose, room.area()))
-                fits.push_back(p);
-            else if (areaMiss(purpose, room.area()) < nearestMiss) {
-                nearestMiss = areaMiss(purpose, room.area());
-                nearest = p;
-            }
-        }
-        if (fits.empty() && nearest < m_table.purposes.size())
-            fits.push_back(nearest);
-        if (fits.empty()) {
-            // No rule fits at all: the kind's plainest room, which may be anywhere any number of times.
-            for (const Purpose &purpose : m_table.purposes)
-                if (purpose.name == m_table.fallback && purpose.most == 0)
-                    return &purpose;
-            throw std::logic_error("the plainest room of a kind must be allowed anywhere, any number of times");
-        }
-        int total = 0;
-        for (std::size_t p : fits)
-            total += m_table.purposes[p].weight;
-        int pick = random.below(total);
-        std::size_t p = fits.front();
-        for (std::size_t candidate : fits) {
-            pick -= m_table.purposes[candidate].weight;
-            if (pick < 0) {
-                p = candidate;
-                break;
-            }
-        }
-        ++used[p];
-        return &m_table.purposes[p];
-    }
-
     const KindTable &m_table;
     const std::vector<RoomFacts> &m_facts;
     int m_floorCount;
     std::vector<const Purpose *> m_chosen;
+    std::map<const Purpose *, int> m_used;
+    bool m_shared = false;
+    int m_rooms = 0;
 };
 
-// ---------------------------------------------------------------------------------------------
 // Windows.
 
 int stepOfSide(RoomSide side)
@@ -1152,6 +1231,12 @@ public:
     }
 
     void take(const PlacedPiece &piece) noexcept { put(piece, 0); }
+
+    /** Whether a piece other than a rug stands on (x, y). */
+    [[nodiscard]] bool taken(int x, int y) const noexcept { return m_blocked.at(x, y) != 0; }
+
+    /** Forgets the window at (x, y): its wall may back a piece after all. */
+    void clearWindow(int x, int y) noexcept { m_window.set(x, y, 0); }
 
     /**
      * Whether the room's free floor is still one piece with @p piece just put down. The free cells
@@ -1339,57 +1424,408 @@ int pieceCount(const PieceRule &rule, int area)
     return std::min(count, rule.most);
 }
 
-std::vector<PlacedPiece> furnishRoom(FloorSpace &space, const Room &room, const Purpose &purpose, OverlayRandom &random)
+/** A piece with what comes with it: put down, kept or taken up together. */
+struct Group
+{
+    PlacedPiece box; ///< the cells the group covers, all of them
+    std::vector<PlacedPiece> pieces;
+};
+
+/** The direction a piece facing @p side looks in. */
+std::pair<int, int> lookOf(RoomSide side)
+{
+    const int step = stepOfSide(side);
+    return {StepX[step], StepY[step]};
+}
+
+/**
+ * The group of @p rule whose box has its top-left corner at @p at, facing @p side, with seats on
+ * @p sides (1 the front long side, 2 the back, 3 both) for a seated table.
+ */
+Group makeGroup(const PieceRule &rule, Cell at, RoomSide side, int sides)
+{
+    Group group;
+    const bool across = side == RoomSide::North || side == RoomSide::South;
+    const int width = across ? rule.width : rule.depth;
+    const int height = across ? rule.depth : rule.width;
+    if (rule.around == Around::Row) {
+        // Pieces one square across and rule.depth deep, side by side across the row.
+        const int pieceWidth = across ? 1 : rule.depth;
+        const int pieceHeight = across ? rule.depth : 1;
+        group.box = {rule.piece, at, width, height, side};
+        for (int i = 0; i < rule.width; ++i)
+            group.pieces.push_back(
+                {rule.piece, {at.x + (across ? i : 0), at.y + (across ? 0 : i)}, pieceWidth, pieceHeight, side});
+        return group;
+    }
+    if (rule.around != Around::Seats) {
+        group.box = {rule.piece, at, width, height, side};
+        group.pieces.push_back(group.box);
+        return group;
+    }
+    // A seated table: the long sides run across the facing; the seats face the table.
+    const bool front = (sides & 1) != 0;
+    const bool back = (sides & 2) != 0;
+    const auto [lookX, lookY] = lookOf(side);
+    const int rows = (front ? 1 : 0) + (back ? 1 : 0);
+    // Box in the facing's frame: table width across, depth + rows along.
+    const bool alongY = lookY != 0;
+    const int boxWidth = alongY ? width : width + rows;
+    const int boxHeight = alongY ? height + rows : height;
+    group.box = {rule.piece, at, boxWidth, boxHeight, side};
+    // The table's top-left: shifted past the seat row that comes first in reading order.
+    const bool firstIsBack = (lookX > 0 || lookY > 0); // facing east/south: the back row is top/left
+    const int lead = firstIsBack ? (back ? 1 : 0) : (front ? 1 : 0);
+    const Cell table{at.x + (alongY ? 0 : lead), at.y + (alongY ? lead : 0)};
+    group.pieces.push_back({rule.piece, table, width, height, side});
+    const int length = alongY ? width : height;
+    const auto seatRow = [&](Cell first, RoomSide seatFacing) {
+        if (rule.with == Piece::Bench) {
+            group.pieces.push_back({Piece::Bench, first, alongY ? length : 1, alongY ? 1 : length, seatFacing});
+            return;
+        }
+        for (int i = 0; i < length; ++i)
+            group.pieces.push_back(
+                {rule.with, {first.x + (alongY ? i : 0), first.y + (alongY ? 0 : i)}, 1, 1, seatFacing});
+    };
+    const RoomSide towardsTable = side; // a seat behind the table faces where the table faces
+    const RoomSide backTowards = sideOfStep(oppositeStep(stepOfSide(side)));
+    if (front) {
+        // The row the table faces into, its seats turned back towards it.
+        const Cell first{alongY ? table.x : (lookX > 0 ? table.x + width : table.x - 1),
+                         alongY ? (lookY > 0 ? table.y + height : table.y - 1) : table.y};
+        seatRow(first, backTowards);
+    }
+    if (back) {
+        const Cell first{alongY ? table.x : (lookX > 0 ? table.x - 1 : table.x + width),
+                         alongY ? (lookY > 0 ? table.y - 1 : table.y + height) : table.y};
+        seatRow(first, towardsTable);
+    }
+    return group;
+}
+
+/** Whether no piece stands in the room within a square of @p box, so there is walking room round it. */
+bool clearAround(const FloorSpace &space, const PlacedPiece &box)
+{
+    for (int x = box.at.x - 1; x <= box.at.x + box.width; ++x)
+        for (int y = box.at.y - 1; y <= box.at.y + box.height; ++y) {
+            const bool inside = x >= box.at.x && x < box.at.x + box.width && y >= box.at.y && y < box.at.y + box.height;
+            if (!inside && space.inRoom(x, y) && space.taken(x, y))
+                return false;
+        }
+    return true;
+}
+
+/** Whether a pew at @p box leaves the rows in front of and behind it free, for the rows to be walked between. */
+bool rowsClear(const FloorSpace &space, const PlacedPiece &box)
+{
+    const auto [lookX, lookY] = lookOf(box.facing);
+    for (int x = box.at.x; x < box.at.x + box.width; ++x)
+        for (int y = box.at.y; y < box.at.y + box.height; ++y)
+            for (int sign : {1, -1}) {
+                const int nx = x + sign * lookX;
+                const int ny = y + sign * lookY;
+                if (!box.covers(nx, ny) && space.inRoom(nx, ny) && space.taken(nx, ny))
+                    return false;
+            }
+    return true;
+}
+
+bool groupStands(const FloorSpace &space, const Group &group, Stand stand, Face face)
+{
+    const bool walkable = isWalkable(group.box.piece);
+    for (int x = group.box.at.x; x < group.box.at.x + group.box.width; ++x)
+        for (int y = group.box.at.y; y < group.box.at.y + group.box.height; ++y)
+            if (!space.open(x, y, walkable))
+                return false;
+    if (stand == Stand::Middle && touchesWall(space, group.box))
+        return false;
+    if (walkable || stand != Stand::Middle)
+        return true;
+    return face == Face::Altar ? rowsClear(space, group.box) : clearAround(space, group.box);
+}
+
+/** Every group of @p rule that can stand in the middle of the room (or anywhere, for Stand::Any), with seats on @p
+ * sides. */
+std::vector<Group> groupCandidates(const FloorSpace &space, const Room &room, const PieceRule &rule, Stand stand,
+                                   int sides)
+{
+    std::vector<Group> found;
+    constexpr std::array<RoomSide, 4> Facings{RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West};
+    const bool seated = rule.around == Around::Seats;
+    for (const Cell &cell : room.cells)
+        for (RoomSide side : Facings) {
+            // A square group that may face any way is the same group four times over; a table seated
+            // on both sides the same twice.
+            if (rule.around == Around::None && rule.width == rule.depth && side != RoomSide::South)
+                continue;
+            if (seated && sides == 3 && (side == RoomSide::North || side == RoomSide::West))
+                continue;
+            Group group = makeGroup(rule, cell, side, sides);
+            if (groupStands(space, group, stand, rule.face))
+                found.push_back(std::move(group));
+        }
+    return found;
+}
+
+/** Where the pieces facing @p face look: the room's altar, or its first way in. */
+std::optional<Cell> faceTarget(const Room &room, const std::vector<PlacedPiece> &placed, Face face)
+{
+    if (face == Face::Altar) {
+        for (const PlacedPiece &piece : placed)
+            if (piece.piece == Piece::Altar || piece.piece == Piece::Throne)
+                return Cell{piece.at.x + piece.width / 2, piece.at.y + piece.height / 2};
+        return std::nullopt;
+    }
+    if (face == Face::Door) {
+        if (!room.entrances.empty())
+            return room.entrances.front().at;
+        if (!room.doors.empty())
+            return room.doors.front().at;
+    }
+    return std::nullopt;
+}
+
+/** Whether @p box looks towards @p target: its front is on the target's side of it. */
+bool looksAt(const PlacedPiece &box, Cell target)
+{
+    const auto [lookX, lookY] = lookOf(box.facing);
+    const int dx = 2 * target.x - (2 * box.at.x + box.width - 1);
+    const int dy = 2 * target.y - (2 * box.at.y + box.height - 1);
+    return dx * lookX + dy * lookY > 0;
+}
+
+/** Pews in front of the altar, nearest rows first, leaving the altar's middle free as an aisle. */
+void orderTowardsAltar(std::vector<Group> &ways, const std::vector<PlacedPiece> &placed, Cell target)
+{
+    const PlacedPiece *altar = nullptr;
+    for (const PlacedPiece &piece : placed)
+        if (piece.piece == Piece::Altar || piece.piece == Piece::Throne)
+            altar = &piece;
+    std::erase_if(ways, [&](const Group &group) {
+        if (!looksAt(group.box, target))
+            return true;
+        if (!altar)
+            return false;
+        // The aisle: the squares straight in front of the altar.
+        const auto [lookX, lookY] = lookOf(altar->facing);
+        for (int x = group.box.at.x; x < group.box.at.x + group.box.width; ++x)
+            for (int y = group.box.at.y; y < group.box.at.y + group.box.height; ++y)
+                if (lookY != 0 ? (x >= altar->at.x && x < altar->at.x + altar->width)
+                               : (y >= altar->at.y && y < altar->at.y + altar->height))
+                    return true;
+        return false;
+    });
+    std::ranges::stable_sort(ways, {}, [target](const Group &group) {
+        const int cx = 2 * group.box.at.x + group.box.width - 1 - 2 * target.x;
+        const int cy = 2 * group.box.at.y + group.box.height - 1 - 2 * target.y;
+        return std::max(std::abs(cx), std::abs(cy)) * 1000 + std::abs(cx) + std::abs(cy);
+    });
+}
+
+/** A chest at the foot of @p bed, if there is room for it and the floor stays in one piece. */
+void chestAtFoot(FloorSpace &space, const PlacedPiece &bed, std::vector<PlacedPiece> &placed)
+{
+    const auto [lookX, lookY] = lookOf(bed.facing);
+    const Cell foot{lookX > 0   ? bed.at.x + bed.width
+                    : lookX < 0 ? bed.at.x - 1
+                                : bed.at.x,
+                    lookY > 0   ? bed.at.y + bed.height
+                    : lookY < 0 ? bed.at.y - 1
+                                : bed.at.y};
+    const PlacedPiece chest{Piece::Chest, foot, 1, 1, bed.facing};
+    if (!space.open(foot.x, foot.y, false))
+        return;
+    space.put(chest);
+    if (space.stillJoinedWith(chest))
+        placed.push_back(chest);
+    else
+        space.take(chest);
+}
+
+/** Puts @p group down if the room's free floor stays in one piece with it. */
+bool tryGroup(FloorSpace &space, const Group &group, std::vector<PlacedPiece> &placed)
+{
+    for (const PlacedPiece &piece : group.pieces)
+        space.put(piece);
+    if (isWalkable(group.box.piece) || space.stillJoinedWith(group.box)) {
+        placed.insert(placed.end(), group.pieces.begin(), group.pieces.end());
+        return true;
+    }
+    for (const PlacedPiece &piece : group.pieces)
+        space.take(piece);
+    return false;
+}
+
+/** From this many squares, groups are tried at random squares rather than found everywhere first. */
+constexpr int SampledArea = 60;
+
+/**
+ * Places up to @p count groups of @p rule at random squares and facings of a large room, where finding
+ * every place first would cost far more than the few that are wanted.
+ */
+int sampleGroups(FloorSpace &space, const Room &room, const PieceRule &rule, Stand stand, int sides, int count,
+                 std::vector<PlacedPiece> &placed, OverlayRandom &random)
+{
+    constexpr int SamplesPerGroup = 40;
+    const bool seated = rule.around == Around::Seats;
+    int done = 0;
+    int misses = 0;
+    while (done < count && misses < SamplesPerGroup) {
+        const Cell at = room.cells[static_cast<std::size_t>(random.below(static_cast<int>(room.cells.size())))];
+        auto side = sideOfStep(random.below(4));
+        if (seated && sides == 3 && (side == RoomSide::North || side == RoomSide::West))
+            side = sideOfStep(oppositeStep(stepOfSide(side)));
+        const Group group = makeGroup(rule, at, side, sides);
+        if (groupStands(space, group, stand, rule.face) && tryGroup(space, group, placed)) {
+            ++done;
+            misses = 0;
+        } else {
+            ++misses;
+        }
+    }
+    return done;
+}
+
+/** Places up to @p count of @p rule; returns how many stand. */
+int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int count, std::vector<PlacedPiece> &placed,
+              OverlayRandom &random)
+{
+    constexpr int Tries = 12;
+    if (count <= 0)
+        return 0;
+    const bool grouped = rule.around == Around::Seats || rule.around == Around::Row;
+    if (grouped || rule.face == Face::Altar) {
+        int done = 0;
+        // A table seated on both sides in the open where it fits, else on one, else against a wall.
+        const std::vector<int> sideChoices =
+            rule.around == Around::Seats ? std::vector<int>{3, 1, 2} : std::vector<int>{0};
+        const std::vector<Stand> stands = rule.around == Around::Seats && rule.stand == Stand::Middle
+                                              ? std::vector<Stand>{Stand::Middle, Stand::Any}
+                                              : std::vector<Stand>{rule.stand};
+        for (Stand stand : stands)
+            for (int sides : sideChoices) {
+                if (done > 0)
+                    break;
+                const std::optional<Cell> target = faceTarget(room, placed, rule.face);
+                const bool inOrder = rule.face == Face::Altar && target;
+                if (!inOrder && room.area() >= SampledArea) {
+                    done += sampleGroups(space, room, rule, stand, sides, count, placed, random);
+                    continue;
+                }
+                std::vector<Group> ways = groupCandidates(space, room, rule, stand, sides);
+                if (inOrder)
+                    orderTowardsAltar(ways, placed, *target);
+                std::size_t next = 0;
+                for (int attempt = 0; done < count && attempt < Tries && next < ways.size();) {
+                    if (!inOrder) {
+                        const std::size_t pick =
+                            next + static_cast<std::size_t>(random.below(static_cast<int>(ways.size() - next)));
+                        std::swap(ways[pick], ways[next]);
+                    }
+                    const Group &group = ways[next++];
+                    if (!groupStands(space, group, stand, rule.face))
+                        continue;
+                    if (tryGroup(space, group, placed))
+                        ++done;
+                    else
+                        ++attempt;
+                }
+            }
+        return done;
+    }
+
+    if ((rule.stand == Stand::Middle || rule.stand == Stand::Any) && rule.face == Face::Free &&
+        rule.around == Around::None && room.area() >= SampledArea)
+        return sampleGroups(space, room, rule, rule.stand, 0, count, placed, random);
+
+    // The places are found once per kind of piece; one taken since is found out when it is drawn.
+    Stand stand = rule.stand;
+    std::vector<PlacedPiece> ways = candidates(space, room, rule, stand);
+    if (ways.empty() && stand == Stand::OuterWall) {
+        stand = Stand::Wall;
+        ways = candidates(space, room, rule, stand);
+    }
+    if (rule.face == Face::Door)
+        if (const std::optional<Cell> target = faceTarget(room, placed, rule.face)) {
+            std::vector<PlacedPiece> towards;
+            std::ranges::copy_if(ways, std::back_inserter(towards),
+                                 [&](const PlacedPiece &piece) { return looksAt(piece, *target); });
+            if (!towards.empty())
+                ways = std::move(towards);
+        }
+    const auto drop = [&ways](std::size_t at) {
+        ways[at] = ways.back();
+        ways.pop_back();
+    };
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        bool stood = false;
+        for (int attempt = 0; attempt < Tries && !ways.empty() && !stood;) {
+            const auto pick = static_cast<std::size_t>(random.below(static_cast<int>(ways.size())));
+            const PlacedPiece piece = ways[pick];
+            drop(pick);
+            if (!stands(space, piece, stand) ||
+                (stand == Stand::Middle && !isWalkable(piece.piece) && !clearAround(space, piece)))
+                continue;
+            space.put(piece);
+            if (isWalkable(piece.piece) || space.stillJoinedWith(piece)) {
+                placed.push_back(piece);
+                // A square piece in the open was found facing one way; it may face any.
+                if (piece.width == piece.height && (stand == Stand::Any || stand == Stand::Middle))
+                    placed.back().facing = sideOfStep(random.below(4));
+                if (rule.around == Around::FootChest)
+                    chestAtFoot(space, piece, placed);
+                stood = true;
+            } else {
+                space.take(piece);
+                ++attempt;
+            }
+        }
+        if (!stood)
+            break;
+        ++done;
+    }
+    return done;
+}
+
+/**
+ * Furnishes @p room as @p purpose: rugs first (what stands on them is drawn over them), then what makes
+ * the purpose, then the rest. Returns nothing, with nothing left standing, when a need group got no piece.
+ */
+std::optional<std::vector<PlacedPiece>> furnishRoom(FloorSpace &space, const Room &room, const Purpose &purpose,
+                                                    OverlayRandom &random)
 {
     std::vector<PlacedPiece> placed;
-    // Rugs first, so that what stands on them is drawn over them.
     std::vector<const PieceRule *> order;
     for (const PieceRule &rule : purpose.pieces)
         if (isWalkable(rule.piece))
             order.push_back(&rule);
     for (const PieceRule &rule : purpose.pieces)
-        if (!isWalkable(rule.piece))
+        if (!isWalkable(rule.piece) && rule.need > 0)
+            order.push_back(&rule);
+    for (const PieceRule &rule : purpose.pieces)
+        if (!isWalkable(rule.piece) && rule.need == 0)
             order.push_back(&rule);
 
-    constexpr int Tries = 12;
+    std::array<bool, 4> needMet{true, true, true, true};
+    for (const PieceRule &rule : purpose.pieces)
+        if (rule.need > 0)
+            needMet[static_cast<std::size_t>(rule.need)] = false;
     for (const PieceRule *rule : order) {
-        // The places are found once per kind of piece; one taken since is found out when it is drawn.
-        Stand stand = rule->stand;
-        std::vector<PlacedPiece> ways = candidates(space, room, *rule, stand);
-        if (ways.empty() && stand == Stand::OuterWall) {
-            stand = Stand::Wall;
-            ways = candidates(space, room, *rule, stand);
-        }
-        const auto drop = [&ways](std::size_t at) {
-            ways[at] = ways.back();
-            ways.pop_back();
-        };
-        const int count = pieceCount(*rule, room.area());
-        for (int i = 0; i < count; ++i) {
-            bool done = false;
-            for (int attempt = 0; attempt < Tries && !ways.empty() && !done;) {
-                const auto pick = static_cast<std::size_t>(random.below(static_cast<int>(ways.size())));
-                const PlacedPiece piece = ways[pick];
-                drop(pick);
-                if (!stands(space, piece, stand))
-                    continue;
-                space.put(piece);
-                if (isWalkable(piece.piece) || space.stillJoinedWith(piece)) {
-                    placed.push_back(piece);
-                    // A square piece in the open was found facing one way; it may face any.
-                    if (piece.width == piece.height && (stand == Stand::Any || stand == Stand::Middle))
-                        placed.back().facing = sideOfStep(random.below(4));
-                    done = true;
-                } else {
-                    space.take(piece);
-                    ++attempt;
-                }
-            }
-            if (!done)
-                break;
-        }
+        int count = pieceCount(*rule, room.area());
+        // A piece that makes the purpose is wanted even where its rule asks for none yet.
+        if (rule->need > 0 && !needMet[static_cast<std::size_t>(rule->need)])
+            count = std::max(count, 1);
+        const int done = placeRule(space, room, *rule, count, placed, random);
+        if (rule->need > 0 && done > 0)
+            needMet[static_cast<std::size_t>(rule->need)] = true;
     }
-    return placed;
+    if (std::ranges::all_of(needMet, [](bool met) { return met; }))
+        return placed;
+    for (const PlacedPiece &piece : placed)
+        space.take(piece);
+    return std::nullopt;
 }
 
 } // namespace
@@ -1473,22 +1909,38 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
         return furnishing;
     const KindTable &table = kindTable(kind);
     const BuildingRooms &rooms = building.rooms();
-    const std::vector<RoomFacts> facts = roomFacts(building, rooms);
-    const std::vector<const Purpose *> purposes = PurposeChooser(table, facts, building.floorCount()).choose(random);
+    const std::vector<RoomFacts> facts = roomFacts(rooms);
+    PurposeChooser chooser(table, facts, building.floorCount());
+    const std::vector<const Purpose *> purposes = chooser.choose(random);
 
     furnishing.rooms.resize(static_cast<std::size_t>(rooms.count()));
-    for (std::size_t n = 1; n < purposes.size(); ++n) {
-        furnishing.rooms[n - 1].room = static_cast<int>(n);
-        furnishing.rooms[n - 1].purpose = purposes[n]->name;
-    }
     for (const FloorRooms &floor : rooms.floors) {
-        FloorFurnishing floorFurnishing{floor.level, placeWindows(building, floor, purposes, random), {}};
+        FloorFurnishing floorFurnishing{floor.level, placeWindows(building, floor, chooser.chosen(), random), {}};
         const TileGrid cells = shownCells(building, floor.level);
         FloorSpace space(building, cells, floor, floorFurnishing.windows);
         for (const Room &room : floor.rooms) {
             space.setRoom(room);
-            furnishing.rooms[static_cast<std::size_t>(room.number - 1)].pieces =
-                furnishRoom(space, room, *purposes[static_cast<std::size_t>(room.number)], random);
+            const auto n = static_cast<std::size_t>(room.number);
+            // A purpose whose furniture cannot stand gives way to another that fits the room.
+            std::vector<const Purpose *> tried;
+            const Purpose *purpose = chooser.chosen()[n];
+            std::optional<std::vector<PlacedPiece>> pieces = furnishRoom(space, room, *purpose, random);
+            while (!pieces) {
+                tried.push_back(purpose);
+                purpose = chooser.instead(n, tried, random);
+                pieces = furnishRoom(space, room, *purpose, random);
+            }
+            if (purpose->light == Light::None)
+                std::erase_if(floorFurnishing.windows, [&](const Window &window) {
+                    if (window.room != room.number)
+                        return false;
+                    space.clearWindow(window.at.x, window.at.y);
+                    return true;
+                });
+            RoomFurnishing &furnished = furnishing.rooms[n - 1];
+            furnished.room = room.number;
+            furnished.purpose = purpose->name;
+            furnished.pieces = std::move(*pieces);
         }
         furnishing.floors.push_back(std::move(floorFurnishing));
     }
@@ -1557,11 +2009,28 @@ std::vector<PurposeRule> purposeRules(Kind kind)
     if (kind == Kind::None)
         return rules;
     const KindTable &table = kindTable(kind);
+    const auto rule = [](const Purpose &purpose) {
+        PurposeRule made;
+        made.name = purpose.name;
+        made.floors = purpose.floors;
+        made.most = purpose.most;
+        made.hides = purpose.hides;
+        made.minArea = purpose.minArea;
+        made.maxArea = purpose.maxArea;
+        made.privacy = purpose.use == Use::Private   ? PurposeUse::Private
+                       : purpose.use == Use::Passage ? PurposeUse::Passage
+                                                     : PurposeUse::Plain;
+        made.share = purpose.share;
+        for (const PieceRule &piece : purpose.pieces)
+            if (piece.need > 0)
+                made.needs.push_back({piece.need, piece.piece});
+        return made;
+    };
     for (const Purpose &purpose : table.purposes)
-        rules.push_back({purpose.name, purpose.floors, purpose.most, purpose.hides});
-    rules.push_back({table.corridor.name, table.corridor.floors, table.corridor.most, table.corridor.hides});
+        rules.push_back(rule(purpose));
+    rules.push_back(rule(table.corridor));
     for (const Purpose &purpose : table.small)
-        rules.push_back({purpose.name, purpose.floors, purpose.most, purpose.hides});
+        rules.push_back(rule(purpose));
     return rules;
 }
 
@@ -1573,6 +2042,58 @@ bool purposeHides(Kind kind, std::string_view purpose)
     const auto named = [purpose](const Purpose &row) { return row.name == purpose && row.hides; };
     return std::ranges::any_of(table.purposes, named) || named(table.corridor) ||
            std::ranges::any_of(table.small, named);
+}
+
+int wayInCount(const Room &room) noexcept
+{
+    return static_cast<int>(room.doors.size() + room.entrances.size()) + (room.stair ? 1 : 0);
+}
+
+std::optional<Cell> numberCell(const Room &room, const std::vector<PlacedPiece> &pieces, std::optional<Cell> stairShown)
+{
+    if (room.cells.empty())
+        return room.label;
+    double sumX = 0, sumY = 0;
+    for (const Cell &cell : room.cells) {
+        sumX += cell.x;
+        sumY += cell.y;
+    }
+    const double centreX = sumX / static_cast<double>(room.cells.size());
+    const double centreY = sumY / static_cast<double>(room.cells.size());
+    // 0: nothing on it; 1: a rug; 2: a piece.
+    const auto cover = [&pieces](const Cell &cell) {
+        int worst = 0;
+        for (const PlacedPiece &piece : pieces)
+            if (piece.covers(cell.x, cell.y))
+                worst = std::max(worst, isWalkable(piece.piece) ? 1 : 2);
+        return worst;
+    };
+    std::optional<Cell> best;
+    int bestCover = 2;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const Cell &cell : room.cells) {
+        if (stairShown && cell == *stairShown)
+            continue;
+        const int covered = cover(cell);
+        if (covered == 2)
+            continue;
+        const double distance = (cell.x - centreX) * (cell.x - centreX) + (cell.y - centreY) * (cell.y - centreY);
+        if (covered < bestCover || (covered == bestCover && distance < bestDistance - 1e-9)) {
+            best = cell;
+            bestCover = covered;
+            bestDistance = distance;
+        }
+    }
+    return best ? best : room.label;
+}
+
+std::optional<Cell> numberCell(const Building &building, const Room &room)
+{
+    const Furnishing &furnishing = building.furnishing();
+    if (!furnishing.furnished() || room.number < 1 || room.number > static_cast<int>(furnishing.rooms.size()))
+        return room.label;
+    const std::optional<Cell> stair = building.floorCount() >= 2 ? std::optional<Cell>(building.stair) : std::nullopt;
+    return numberCell(room, furnishing.room(room.number).pieces, stair);
 }
 
 std::string purposeTitle(std::string_view purpose)

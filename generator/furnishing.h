@@ -6,6 +6,7 @@
 #include "rooms.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -185,7 +186,23 @@ enum class PurposeFloors
 {
     Any,
     Ground,
-    Upper
+    Upper,
+    Above, ///< above the ground only: none in a building of one floor
+};
+
+/** Who goes through a room of a purpose. */
+enum class PurposeUse
+{
+    Private, ///< somebody's own room or one shut off: never a room of three ways in or more
+    Plain,
+    Passage, ///< a room people pass through
+};
+
+/** A piece that makes a purpose what it is; a room of the purpose has one piece of each of its groups. */
+struct PurposeNeed
+{
+    int group = 1;
+    Piece piece = Piece::Table;
 };
 
 /** What a kind's table says of one purpose: its floors and how many a building may have (0 for any number). */
@@ -195,7 +212,28 @@ struct PurposeRule
     PurposeFloors floors = PurposeFloors::Any;
     int most = 0;
     bool hides = false; ///< a room worth hiding: a secret door is likelier to lead into it
+    int minArea = 1;    ///< the squares a room of the purpose has, at least and at most
+    int maxArea = 10000;
+    PurposeUse privacy = PurposeUse::Plain;
+    /** In a building of twelve rooms or more that are not corridors, at most one in this many of them. */
+    int share = 3;
+    std::vector<PurposeNeed> needs;
 };
+
+/** A room's ways in: its doors, its entrances, and the stairs where it holds them. Three or more make it a
+ * through-room. */
+[[nodiscard]] int wayInCount(const Room &room) noexcept;
+
+/**
+ * The square of @p room for its number: of the squares nearest its centre, the first that no piece covers
+ * (nor a rug, where the room has such a square), never the stairs where @p stairShown; the room's own
+ * label square where no square is free. @p pieces are the room's.
+ */
+[[nodiscard]] std::optional<Cell> numberCell(const Room &room, const std::vector<PlacedPiece> &pieces,
+                                             std::optional<Cell> stairShown);
+
+/** numberCell() of @p room of @p building, with the building's furniture; the label square of a bare building. */
+[[nodiscard]] std::optional<Cell> numberCell(const Building &building, const Room &room);
 
 /** Every purpose a room of @p kind can be given, corridors' and small rooms' included. */
 [[nodiscard]] std::vector<PurposeRule> purposeRules(Kind kind);

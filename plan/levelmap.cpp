@@ -6,6 +6,7 @@
 #include "generator/secretdoors.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Plotwright::Document {
 
@@ -41,8 +42,8 @@ LevelMap levelMap(const Building &building, int level, Audience audience, bool n
     map.numbers = showsNumbers(audience, numbers);
     if (map.numbers)
         for (const Room &room : building.rooms().floor(level).rooms)
-            if (room.label)
-                map.labels.push_back({room.number, *room.label});
+            if (const std::optional<Cell> at = numberCell(building, room))
+                map.labels.push_back({room.number, *at});
     return map;
 }
 

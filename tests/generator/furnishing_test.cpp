@@ -64,6 +64,8 @@ std::string brokenRule(const Building &building, const Furnishing &furnishing)
                 return std::string(furnished.purpose) + " above the ground";
             if (rule->second.floors == PurposeFloors::Upper && floor.level == 1 && building.floorCount() > 1)
                 return std::string(furnished.purpose) + " on the ground of a building with upper floors";
+            if (rule->second.floors == PurposeFloors::Above && floor.level == 1)
+                return std::string(furnished.purpose) + " on the ground";
 
             TileGrid blocked;
             TileGrid rug;
@@ -228,7 +230,8 @@ TEST(Furnishing, LeavesTheBuildingAsItIsAndFollowsTheKind)
             if (entrance.main)
                 entranceRoom = &room;
     ASSERT_NE(entranceRoom, nullptr);
-    EXPECT_EQ(furnish(bare, Kind::Keep).room(entranceRoom->number).purpose, "guardroom");
+    EXPECT_TRUE(furnish(bare, Kind::Keep).room(entranceRoom->number).purpose == "guardroom" ||
+                furnish(bare, Kind::Keep).room(entranceRoom->number).purpose == "gatehouse");
     EXPECT_EQ(furnish(bare, Kind::Shop).room(entranceRoom->number).purpose, "shop floor");
 }
 
@@ -266,7 +269,8 @@ TEST(Furnishing, HandBuiltRoomsKeepTheirWaysFree)
             int placed = 0;
             for (const RoomFurnishing &room : furnishing.rooms)
                 placed += static_cast<int>(room.pieces.size());
-            EXPECT_GT(placed, 0) << "furnishing nothing keeps every rule";
+            EXPECT_GT(placed, 0) << "furnishing nothing keeps every rule " << static_cast<int>(kind) << " "
+                                 << plan.floors.front().front();
         }
 }
 
