@@ -1964,7 +1964,7 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
     if (!furnishing.furnished() || room == nullptr || static_cast<std::size_t>(number) > furnishing.rooms.size())
         return result;
     const KindTable &table = kindTable(furnishing.kind);
-    // The room's own purpose where the table has it; a name of the game master's own is furnished as the plainest.
+    // The room's own purpose where the table has it; a name of the game master's own is furnished as a passage.
     const std::string_view name = furnishing.room(number).purpose;
     const Purpose *purpose = nullptr;
     const auto named = [&](const Purpose &row) { return row.name == name; };
@@ -1974,12 +1974,8 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
         purpose = &table.corridor;
     else if (const auto small = std::ranges::find_if(table.small, named); small != table.small.end())
         purpose = &*small;
-    else if (const auto plain =
-                 std::ranges::find_if(table.purposes, [&](const Purpose &row) { return row.name == table.fallback; });
-             plain != table.purposes.end())
-        purpose = &*plain;
     else
-        purpose = &table.purposes.front();
+        purpose = &table.corridor; // needs nothing, so something always stands
 
     const FloorRooms &floor = rooms.floor(room->level);
     std::vector<const Purpose *> purposes(static_cast<std::size_t>(rooms.largestNumber()) + 1, purpose);
@@ -1987,7 +1983,7 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
     std::erase_if(windows, [&](const Window &window) { return window.room == number; });
     // Windows drawn for the whole floor, of which this room's are kept where they keep clear of the others.
     for (const Window &window : placeWindows(building, floor, purposes, random)) {
-        if (window.room != number)
+        if (window.room != number || purpose->light == Light::None)
             continue;
         const bool crowded = std::ranges::any_of(windows, [&](const Window &other) {
             return std::abs(other.at.x - window.at.x) + std::abs(other.at.y - window.at.y) <= 1;
@@ -1999,7 +1995,13 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
     const TileGrid cells = shownCells(building, floor.level);
     FloorSpace space(building, cells, floor, windows);
     space.setRoom(*room);
-    result.pieces = furnishRoom(space, *room, *purpose, random);
+    // What makes the purpose may not stand at every draw: a few more tries, then a bare room rather than another
+    // purpose.
+    for (int tries = 0; tries < 8; ++tries)
+        if (std::optional<std::vector<PlacedPiece>> pieces = furnishRoom(space, *room, *purpose, random)) {
+            result.pieces = std::move(*pieces);
+            break;
+        }
     return result;
 }
 
