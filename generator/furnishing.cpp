@@ -497,7 +497,9 @@ KindTable houseTable()
              weighted(2, workroom("workroom", 6, 60, Floors::Ground)), passage("landing", 150, Floors::Above),
              passage("hallway", 150, Floors::Ground), storeroom(),
              weighted(2, diningRoom("great room", 60, Unbounded, Floors::Any, Piece::Bench)),
-             workroom("workshop", 40, Unbounded, Floors::Ground), warehouse("barn", Floors::Ground)},
+             workroom("workshop", 40, Unbounded, Floors::Ground), warehouse("barn", Floors::Ground),
+             // Large rooms upstairs need more than one purpose, or a big house is all great rooms.
+             loft("loft"), sittingRoom("solar", 60, Unbounded, Floors::Upper)},
             corridor("corridor"),
             smallRooms({pantry(), closet(), privy(2)})};
 }
@@ -541,7 +543,8 @@ KindTable innTable()
                {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 1}}),
          weighted(2, passage("landing", 150, Floors::Above)), passage("hallway", 150, Floors::Ground),
          diningRoom("dining hall", 60, Unbounded, Floors::Any, Piece::Bench),
-         warehouse("cellar", Floors::Ground, Light::None)},
+         warehouse("cellar", Floors::Ground, Light::None), loft("loft"),
+         sittingRoom("assembly room", 60, Unbounded, Floors::Any)},
         corridor("corridor"),
         smallRooms({privy(0), closet()})};
 }

@@ -121,8 +121,7 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
                 ASSERT_TRUE(hidden.insert(room).second) << code << ": room " << room << " hidden twice";
                 if (furnishing.furnished()) {
                     const std::string_view purpose = furnishing.room(room).purpose;
-                    const bool hides = purpose == "treasury" || purpose == "study" || purpose == "cell" ||
-                                       purpose == "storeroom" || purpose == "vestry" || purpose == "lord's chamber";
+                    const bool hides = purposeHides(furnishing.kind, purpose);
                     hidingFurnished += 1;
                     hiding += hides ? 1 : 0;
                 }

@@ -159,7 +159,9 @@ TEST(PlanFile, RefusesEachFaultWithOneLineNamingThePlace)
         {"another JSON document", [](const std::string &) { return std::string("[1, 2]"); }, "not a Plotwright plan"},
         {"no format key", [](const std::string &t) { return edited(t, "\"plotwright\": 1", "\"plotwrong\": 1"); },
          "not a Plotwright plan: the key \"plotwright\" is missing"},
-        {"truncated", [](const std::string &t) { return t.substr(0, t.size() / 2); }, "the text ends inside"},
+        // Cut inside the first row of squares: wherever the half of a file falls, this is in a string.
+        {"truncated", [](const std::string &t) { return t.substr(0, t.find("\"rows\"") + 20); },
+         "the text ends inside a string"},
         {"a byte-order mark", [](const std::string &t) { return "\xEF\xBB\xBF" + t; }, "byte-order mark"},
         {"deep nesting",
          [](const std::string &t) {
