@@ -360,7 +360,8 @@ std::string usageText()
            "--check-uvtt reads Universal VTT files (.dd2vtt, .uvtt) and prints one line for each rule of the\n"
            "common importers (Foundry, Owlbear Rodeo, MapTool, Roll20, Fantasy Grounds) that a file breaks,\n"
            "as FILE: error: ... or FILE: warning: ...; a clean file prints FILE: ok. It ends with exit code 0\n"
-           "when no file has an error (warnings alone included), 1 when one has, 2 when one cannot be read.\n"
+           "when no file has an error (warnings alone included), 1 when one has, 2 when one cannot be read\n"
+           "(a folder, a pipe, a device, a read error or a file over 256 MB); the others are still checked.\n"
            "Each option may be given once; --help anywhere shows this text.\n";
 }
 
