@@ -12,3 +12,7 @@ target_link_libraries(batch_bench PRIVATE plotwright_export plotwright_qt_defaul
 # One picture of the PNG batch of Huge buildings, split into generation, drawing and encoding.
 add_executable(pngbatch_bench ${CMAKE_CURRENT_LIST_DIR}/pngbatch_bench.cpp)
 target_link_libraries(pngbatch_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
+
+# The Universal VTT checker on a file of many walls and doors, and its scale limits.
+add_executable(uvttcheck_bench ${CMAKE_CURRENT_LIST_DIR}/uvttcheck_bench.cpp)
+target_link_libraries(uvttcheck_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)

@@ -24,8 +24,8 @@ template <typename Enum> Enum choose(const std::string &name, const std::string 
 {
     if (const auto chosen = parseOption<Enum>(value, Vocabulary::Word))
         return *chosen;
-    throw CliError{"--" + name + " takes one of " + optionNames<Enum>(Vocabulary::Word, ", ") + ", not '" + value +
-                   "'"};
+    throw CliError{"--" + name + " takes one of " + optionNames<Enum>(Vocabulary::Word, ", ") + ", not '" +
+                   echoed(value) + "'"};
 }
 
 template <typename Enum>
@@ -38,7 +38,7 @@ Enum chooseFrom(const std::string &name, const std::string &value,
             return chosen;
         names += (names.empty() ? "" : ", ") + std::string(word);
     }
-    throw CliError{"--" + name + " takes one of " + names + ", not '" + value + "'"};
+    throw CliError{"--" + name + " takes one of " + names + ", not '" + echoed(value) + "'"};
 }
 
 long long wholeNumber(const std::string &name, const std::string &value, long long low, long long high)
@@ -48,7 +48,7 @@ long long wholeNumber(const std::string &name, const std::string &value, long lo
     const auto [ptr, ec] = std::from_chars(value.data(), end, number);
     if (value.empty() || ec != std::errc() || ptr != end || number < low || number > high)
         throw CliError{"--" + name + " takes a whole number from " + std::to_string(low) + " to " +
-                       std::to_string(high) + ", not '" + value + "'"};
+                       std::to_string(high) + ", not '" + echoed(value) + "'"};
     return number;
 }
 
@@ -59,7 +59,7 @@ double millimetres(const std::string &name, const std::string &value)
     const char *end = value.data() + value.size();
     const auto [ptr, ec] = std::from_chars(value.data(), end, number);
     if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(number))
-        throw CliError{"--" + name + " takes a length in millimetres, such as 6 or 2.5, not '" + value + "'"};
+        throw CliError{"--" + name + " takes a length in millimetres, such as 6 or 2.5, not '" + echoed(value) + "'"};
     return number;
 }
 
@@ -98,7 +98,7 @@ const std::vector<OptionSpec> &optionTable()
         {"seed-text", true, true,
          [](Args &r, Str, Str v) {
              if (!parseSeedText(v))
-                 throw CliError{invalidSeedMessage(v) + ".", false};
+                 throw CliError{invalidSeedMessage(echoed(v)) + ".", false};
              r.options.SeedText = v;
          }},
         {"size", true, true, [](Args &r, Str n, Str v) { r.options.SizeClass = choose<BuildingSize>(n, v); }},
@@ -145,7 +145,7 @@ const std::vector<OptionSpec> &optionTable()
          [](Args &r, Str, Str v) {
              const auto format = Export::formatNamed(v);
              if (!format)
-                 throw CliError{"--format takes " + Export::formatNames() + ", not '" + v + "'"};
+                 throw CliError{"--format takes " + Export::formatNames() + ", not '" + echoed(v) + "'"};
              r.format = *format;
          }},
         {"output", true, false,
@@ -181,14 +181,14 @@ const std::vector<OptionSpec> &optionTable()
          [](Args &r, Str n, Str v) {
              const auto layout = Export::pdfLayoutNamed(v);
              if (!layout)
-                 throw CliError{"--" + n + " takes one of " + Export::pdfLayoutNames() + ", not '" + v + "'"};
+                 throw CliError{"--" + n + " takes one of " + Export::pdfLayoutNames() + ", not '" + echoed(v) + "'"};
              r.settings.layout = *layout;
          }},
         {"paper", true, false,
          [](Args &r, Str, Str v) {
              const auto paper = Export::paperNamed(v);
              if (!paper)
-                 throw CliError{"--paper takes " + Export::paperNames() + ", not '" + v + "'"};
+                 throw CliError{"--paper takes " + Export::paperNames() + ", not '" + echoed(v) + "'"};
              r.settings.paper = *paper;
          }},
         {"margin", true, false, [](Args &r, Str n, Str v) { r.settings.marginMm = millimetres(n, v); }},
@@ -198,7 +198,7 @@ const std::vector<OptionSpec> &optionTable()
          [](Args &r, Str, Str v) {
              const auto square = Export::squareNamed(v);
              if (!square)
-                 throw CliError{"--square takes " + Export::squareNames() + ", not '" + v + "'"};
+                 throw CliError{"--square takes " + Export::squareNames() + ", not '" + echoed(v) + "'"};
              r.settings.square = *square;
          }},
         {"vtt-windows", true, false,
@@ -249,8 +249,8 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     if (needsOutput && result.output.empty())
         throw CliError{format + " needs --output " + (info.destination == Destination::Prefix ? "PREFIX" : "FILE")};
     if (info.destination == Destination::Prefix && result.output.back() == '/')
-        throw CliError{"--output " + result.output + " names a folder; give a prefix for the file names, such as " +
-                       result.output + "keep"};
+        throw CliError{"--output " + echoed(result.output) +
+                       " names a folder; give a prefix for the file names, such as " + echoed(result.output) + "keep"};
 
     if (given.contains("level") && !info.takesLevel())
         throw CliError{"--level goes with --format " +
@@ -360,7 +360,8 @@ std::string usageText()
            "--check-uvtt reads Universal VTT files (.dd2vtt, .uvtt) and prints one line for each rule of the\n"
            "common importers (Foundry, Owlbear Rodeo, MapTool, Roll20, Fantasy Grounds) that a file breaks,\n"
            "as FILE: error: ... or FILE: warning: ...; a clean file prints FILE: ok. It ends with exit code 0\n"
-           "when no file has an error (warnings alone included), 1 when one has, 2 when one cannot be read.\n"
+           "when no file has an error (warnings alone included), 1 when one has, 2 when one cannot be read\n"
+           "(a folder, a pipe, a device, a read error or a file over 256 MB); the others are still checked.\n"
            "Each option may be given once; --help anywhere shows this text.\n";
 }
 
@@ -390,11 +391,11 @@ CliArguments parseArguments(const std::vector<std::string> &args)
     std::set<std::string, std::less<>> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (!args[i].starts_with("--"))
-            throw CliError{"unexpected argument '" + args[i] + "'"};
+            throw CliError{"unexpected argument '" + echoed(args[i]) + "'"};
         const std::string name = args[i].substr(2, args[i].find('=') - 2);
         const OptionSpec *option = findOption(name);
         if (option == nullptr)
-            throw CliError{"unknown option '" + args[i] + "'"};
+            throw CliError{"unknown option '" + echoed(args[i]) + "'"};
         const bool hasInlineValue = args[i].find('=') != std::string::npos;
         std::string value;
         if (!option->takesValue) {

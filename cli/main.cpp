@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "cliarguments.h"
 #include "export/buildingreport.h"
+#include "export/filereading.h"
 #include "export/formats.h"
 #include "export/planfiles.h"
 #include "export/roomkey.h"
@@ -17,15 +18,12 @@
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,27 +86,6 @@ std::string shown(const std::string &message)
     return Export::printableText(message);
 }
 
-/** The bytes of the file at @p path, or nothing with @p reason set. */
-std::optional<std::string> fileBytes(const std::string &path, std::string &reason)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        reason = "it is a folder";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 /**
  * --check-uvtt: each file's findings on standard output, as they come. Returns 2 when a file
  * cannot be read, else 1 when one breaks an importer's rule, else 0; warnings alone leave it 0.
@@ -120,15 +97,16 @@ int checkUvttFiles(const std::vector<std::string> &files)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     int exitCode = 0;
     for (const std::string &file : files) {
-        std::string reason;
-        const auto bytes = fileBytes(file, reason);
-        if (!bytes) {
+        // A FIFO or a device is refused without waiting on it, and a file too large without reading it.
+        std::string bytes, reason;
+        if (!Export::readRegularFile(file, Export::UvttMaxFileBytes, bytes, reason)) {
             std::cerr << "plotwright-cli: cannot read " << shown(file) << ": " << shown(reason) << "\n";
             exitCode = 2;
             continue;
         }
         std::string report;
-        const std::vector<Export::UvttFinding> findings = Export::checkUvtt(QByteArray::fromStdString(*bytes));
+        const std::vector<Export::UvttFinding> findings = Export::checkUvtt(QByteArray::fromStdString(bytes));
+        bytes = std::string();
         for (const Export::UvttFinding &finding : findings) {
             const bool error = finding.severity == Export::UvttSeverity::Error;
             report += shown(file);

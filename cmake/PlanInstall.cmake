@@ -50,7 +50,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Plotwright developers <developers@plotwright.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Qt, libjpeg and C++ runtime libraries come from dpkg-shlibdeps, with the versions the
+# The Qt, libjpeg, libpng, libwebp and C++ runtime libraries come from dpkg-shlibdeps, with the versions the
 # binaries need. What the linker cannot see is named here: Qt's X11 platform plugin, without
 # which the window cannot open, and Liberation Sans, which stands in for "Arial".
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

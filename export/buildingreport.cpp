@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace Plotwright::Export {
 
@@ -346,20 +347,73 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
     return options;
 }
 
+namespace {
+
+/**
+ * The code point of the UTF-8 sequence at @p at in @p text and its length, or a length of 0 for a
+ * byte that begins no valid sequence (a stray continuation byte, an overlong form, a surrogate).
+ */
+std::pair<char32_t, std::size_t> utf8At(const std::string &text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || at + length > text.size())
+        return {0, 0};
+    if (length == 1)
+        return {lead, 1};
+    char32_t code = lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0u) != 0x80u)
+            return {0, 0};
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < smallest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return {0, 0};
+    return {code, length};
+}
+
+/**
+ * Whether a terminal acts on @p code rather than showing it: the C1 controls (U+009B starts an
+ * escape sequence as ESC [ does), the marks and overrides that turn text around, and the line
+ * and paragraph separators.
+ */
+bool actedOn(char32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+} // namespace
+
 std::string printableText(const std::string &text)
 {
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
+    out.reserve(text.size());
+    char escaped[12];
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto [code, length] = utf8At(text, i);
+        if (length == 0 || byte < 0x20 || byte == 0x7f) {
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             out += escaped;
-        } else if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (actedOn(code)) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
+            out += escaped;
+        } else if (byte == '\\') {
             out += "\\\\";
         } else {
-            out += c;
+            out.append(text, i, length);
         }
+        i += length;
     }
     return out;
 }

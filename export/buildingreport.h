@@ -44,7 +44,11 @@ namespace Plotwright::Export {
  */
 [[nodiscard]] std::optional<Generator::GenerationOptions> optionsFromJson(const std::string &line);
 
-/** @p text with control characters written as \xNN (and backslashes doubled), for a terminal. */
+/**
+ * @p text for a terminal: control characters and bytes that are not UTF-8 written as \xNN, the C1
+ * controls, the bidirectional marks, overrides and isolates and the line separators as \uNNNN
+ * (U+202E as \u202e), and backslashes doubled.
+ */
 [[nodiscard]] std::string printableText(const std::string &text);
 
 /** @p text as a JSON string literal, quotes included. */

@@ -2,14 +2,16 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "uvttcheck.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "picturecheck.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -38,12 +40,14 @@ enum class Rule
     OutsideMap,
     Image,
     PictureType,
+    PictureData,
     PictureSize,
     SideLimit,
     OriginShift,
     SideWarning,
     OwlbearShrink,
     PillowLimit,
+    PictureUndecoded,
 };
 
 struct RuleText
@@ -82,6 +86,7 @@ const RuleText Rules[] = {
     {Rule::OutsideMap, Error, "Roll20 and Fantasy Grounds place the geometry by map_size, so it lies off the picture"},
     {Rule::Image, Error, "MapTool, Foundry, Owlbear Rodeo and the Fantasy Grounds converter take the picture from it"},
     {Rule::PictureType, Error, "Foundry and Owlbear Rodeo take PNG, WebP or JPEG pictures"},
+    {Rule::PictureData, Error, "importers show no picture, or a part of it, or stop"},
     {Rule::PictureSize, Error, "the importers lay the walls over the picture by pixels_per_grid, so they miss it"},
     {Rule::SideLimit, Error, "Fantasy Grounds (Unity) and Direct3D load no texture over 16384 pixels a side"},
     {Rule::OriginShift, Warning, "Foundry ignores map_origin, so its walls shift against the picture"},
@@ -89,6 +94,7 @@ const RuleText Rules[] = {
     {Rule::OwlbearShrink, Warning,
      "Owlbear Rodeo's importer shrinks it in its default mode but keeps the grid, so the walls miss the picture"},
     {Rule::PillowLimit, Warning, "the Fantasy Grounds converter's JPEG step (Pillow) refuses it"},
+    {Rule::PictureUndecoded, Warning, "a fault in its pixels would go unseen here"},
 };
 
 /** The pieces one after the other, appended in place (GCC 12 at -O3 warns falsely on "text" + string). */
@@ -99,9 +105,10 @@ template <typename... Pieces> std::string joined(const Pieces &...pieces)
     return text;
 }
 
+/** The shortest text that reads back as @p value: 0.30000000000000004 is not shown as 0.3. */
 std::string number(double value)
 {
-    return QString::number(value, 'g', 10).toStdString();
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
 /** A JSON value as a message shows it: numbers and short text as they stand, anything else by kind. */
@@ -267,7 +274,7 @@ Frame readResolution(const QJsonObject &document, Findings &findings)
     return frame;
 }
 
-void checkFormat(const QJsonObject &document, Findings &findings)
+void checkFormat(const QJsonObject &document, const std::optional<std::string> &written, Findings &findings)
 {
     const QJsonValue format = document.value(QStringLiteral("format"));
     if (format.isUndefined())
@@ -275,7 +282,7 @@ void checkFormat(const QJsonObject &document, Findings &findings)
     else if (!format.isDouble())
         findings.add(Rule::Format, joined("format is ", described(format), ", not a number"));
     else if (format.toDouble() != 0.2 && format.toDouble() != 0.3)
-        findings.add(Rule::Format, joined("format is ", number(format.toDouble())));
+        findings.add(Rule::Format, joined("format is ", written.value_or(number(format.toDouble()))));
 }
 
 void checkArrays(const QJsonObject &document, Findings &findings)
@@ -431,19 +438,109 @@ bool crosses(const Segment &wall, const Segment &bar)
     return high - low > Epsilon;
 }
 
+/**
+ * The closed doors in a grid of buckets over the area they cover, so that a wall is tried against
+ * the doors near it only: 60,000 walls against 20,000 doors would otherwise be 1.2 billion tries.
+ */
+class DoorIndex
+{
+public:
+    explicit DoorIndex(const std::vector<Segment> &bars)
+    {
+        if (bars.empty())
+            return;
+        m_low = m_high = bars.front().from;
+        for (const Segment &bar : bars)
+            for (const Point &end : {bar.from, bar.to}) {
+                m_low = {std::min(m_low.x, end.x), std::min(m_low.y, end.y)};
+                m_high = {std::max(m_high.x, end.x), std::max(m_high.y, end.y)};
+            }
+        // About one door a bucket on either side of a square; a line of doors gets a line of buckets.
+        const auto side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(bars.size()))));
+        m_columns = m_high.x > m_low.x ? side : 1;
+        m_rows = m_high.y > m_low.y ? side : 1;
+        m_cellWidth = std::max((m_high.x - m_low.x) / m_columns, 1e-9);
+        m_cellHeight = std::max((m_high.y - m_low.y) / m_rows, 1e-9);
+        m_cells.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            visitCells(bars[i], [&](std::size_t cell) { m_cells[cell].push_back(i); });
+    }
+
+    /** The indices of the doors that may meet @p wall, each once, in order. */
+    [[nodiscard]] std::vector<std::size_t> near(const Segment &wall) const
+    {
+        std::vector<std::size_t> found;
+        if (m_cells.empty())
+            return found;
+        visitCells(wall,
+                   [&](std::size_t cell) { found.insert(found.end(), m_cells[cell].begin(), m_cells[cell].end()); });
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    /**
+     * Calls @p visit with the index of every bucket that @p segment passes through, and for its neighbours, so
+     * that a point a hair off a bucket's edge is still found. A row of buckets at a time: the part of
+     * the segment within the row's height gives the columns.
+     */
+    template <typename Visit> void visitCells(const Segment &segment, Visit visit) const
+    {
+        const auto clampedCell = [](double at, int count) {
+            return static_cast<int>(std::clamp(std::floor(at), -1.0, static_cast<double>(count)));
+        };
+        const double minY = std::min(segment.from.y, segment.to.y), maxY = std::max(segment.from.y, segment.to.y);
+        const int firstRow = std::max(clampedCell((minY - m_low.y) / m_cellHeight, m_rows) - 1, 0);
+        const int lastRow = std::min(clampedCell((maxY - m_low.y) / m_cellHeight, m_rows) + 1, m_rows - 1);
+        const double dy = segment.to.y - segment.from.y;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            // The x range of the segment within this row's band of y.
+            double fromX = std::min(segment.from.x, segment.to.x), toX = std::max(segment.from.x, segment.to.x);
+            if (dy != 0) {
+                const double bandLow = m_low.y + row * m_cellHeight, bandHigh = bandLow + m_cellHeight;
+                const double t0 = std::clamp((bandLow - segment.from.y) / dy, 0.0, 1.0);
+                const double t1 = std::clamp((bandHigh - segment.from.y) / dy, 0.0, 1.0);
+                const double x0 = segment.from.x + (segment.to.x - segment.from.x) * t0;
+                const double x1 = segment.from.x + (segment.to.x - segment.from.x) * t1;
+                fromX = std::min(x0, x1);
+                toX = std::max(x0, x1);
+            }
+            const int firstColumn = std::max(clampedCell((fromX - m_low.x) / m_cellWidth, m_columns) - 1, 0);
+            const int lastColumn = std::min(clampedCell((toX - m_low.x) / m_cellWidth, m_columns) + 1, m_columns - 1);
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                      static_cast<std::size_t>(column));
+        }
+    }
+
+    Point m_low, m_high;
+    int m_columns = 0, m_rows = 0;
+    double m_cellWidth = 1, m_cellHeight = 1;
+    std::vector<std::vector<std::size_t>> m_cells;
+};
+
 void checkDoorsFree(const std::vector<Segment> &walls, const std::vector<Segment> &closedBars, Findings &findings)
 {
-    for (const Segment &bar : closedBars)
-        for (const Segment &wall : walls)
-            if (crosses(wall, bar))
-                findings.add(Rule::WallAcrossDoor, joined(wall.name, " crosses the closed ", bar.name));
+    const DoorIndex index(closedBars);
+    for (const Segment &wall : walls)
+        for (const std::size_t bar : index.near(wall))
+            if (crosses(wall, closedBars[bar]))
+                findings.add(Rule::WallAcrossDoor, joined(wall.name, " crosses the closed ", closedBars[bar].name));
 }
 
-std::string pixelsText(QSize size)
+/** A side in pixels as a message shows it: a whole number while it is one exactly. */
+std::string sideText(double pixels)
 {
-    std::string text = std::to_string(size.width());
+    constexpr double Exact = 9007199254740992.0; // 2^53
+    return pixels < Exact ? std::to_string(std::llround(pixels)) : number(pixels);
+}
+
+std::string pixelsText(double width, double height)
+{
+    std::string text = sideText(width);
     text += " × ";
-    text += std::to_string(size.height());
+    text += sideText(height);
     text += " pixels";
     return text;
 }
@@ -460,18 +557,7 @@ std::string largestText(const Frame &frame, std::int64_t side, std::int64_t area
     return text;
 }
 
-const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
-
-/** The 31-bit number at @p offset of a PNG header; above that a side is no side. */
-int bigEndian(const QByteArray &bytes, qsizetype offset)
-{
-    std::uint32_t value = 0;
-    for (qsizetype i = offset; i < offset + 4; ++i)
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[i]);
-    return value > static_cast<std::uint32_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(value);
-}
-
-void checkPicture(const QJsonObject &document, const Frame &frame, Findings &findings)
+void checkPicture(const QJsonObject &document, const Frame &frame, UvttPictureCheck depth, Findings &findings)
 {
     const QJsonValue image = document.value(QStringLiteral("image"));
     if (!image.isString() || image.toString().isEmpty()) {
@@ -484,47 +570,44 @@ void checkPicture(const QJsonObject &document, const Frame &frame, Findings &fin
         findings.add(Rule::Image, "image is not base64 text");
         return;
     }
-    QByteArray type;
-    QSize size;
-    const QByteArray &bytes = *decoded;
-    if (bytes.startsWith(PngSignature)) {
-        // libpng reads on to the first IDAT and, on a file cut short, complains on standard
-        // error itself; the size stands in the header chunk, which must come first.
-        type = "png";
-        if (bytes.size() >= 24 && bytes.mid(12, 4) == "IHDR")
-            size = QSize(bigEndian(bytes, 16), bigEndian(bytes, 20));
-    } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        type = reader.format();
-        size = reader.size();
-    }
-    if (type.isEmpty() || !size.isValid() || size.isEmpty()) {
+    // Past the largest side any importer loads, the header alone decides: the file is refused anyway,
+    // and decoding billions of pixels would take minutes.
+    const PictureReading picture =
+        readPicture(*decoded, depth == UvttPictureCheck::Whole ? std::int64_t{UvttMaxPictureSide} : 0);
+    if (picture.type.empty() || (picture.fault.empty() && (picture.width <= 0 || picture.height <= 0))) {
         findings.add(Rule::PictureType, "image holds no picture that can be read");
         return;
     }
-    if (type != "png" && type != "jpeg" && type != "webp") {
-        findings.add(Rule::PictureType, joined("image is a ", type.toStdString(), " picture"));
+    if (picture.type != "png" && picture.type != "jpeg" && picture.type != "webp") {
+        findings.add(Rule::PictureType, joined("image is a ", picture.type, " picture"));
         return;
     }
-
-    if (frame.size && frame.pixelsPerGrid) {
-        const QSize expected(static_cast<int>(std::lround(frame.size->x * *frame.pixelsPerGrid)),
-                             static_cast<int>(std::lround(frame.size->y * *frame.pixelsPerGrid)));
-        if (size != expected)
-            findings.add(Rule::PictureSize, joined("the picture is ", pixelsText(size),
-                                                   ", but map_size at pixels_per_grid makes ", pixelsText(expected)));
+    if (!picture.fault.empty()) {
+        findings.add(Rule::PictureData, picture.fault);
+        if (picture.width <= 0 || picture.height <= 0)
+            return;
     }
-    const int side = std::max(size.width(), size.height());
-    const std::int64_t area = std::int64_t{size.width()} * size.height();
+    if (!picture.undecoded.empty())
+        findings.add(Rule::PictureUndecoded, joined("the picture was not decoded to its end: ", picture.undecoded));
+
+    const auto width = static_cast<double>(picture.width), height = static_cast<double>(picture.height);
+    if (frame.size && frame.pixelsPerGrid) {
+        // In floating point: a map of billions of cells, or a scale near 2^31, has no int to wrap into.
+        const double expectedWidth = std::round(frame.size->x * *frame.pixelsPerGrid);
+        const double expectedHeight = std::round(frame.size->y * *frame.pixelsPerGrid);
+        if (expectedWidth != width || expectedHeight != height)
+            findings.add(Rule::PictureSize,
+                         joined("the picture is ", pixelsText(width, height),
+                                ", but map_size at pixels_per_grid makes ", pixelsText(expectedWidth, expectedHeight)));
+    }
+    const std::int64_t side = std::max(picture.width, picture.height);
+    const std::int64_t area = picture.width * picture.height;
     constexpr std::int64_t Any = std::numeric_limits<std::int64_t>::max();
     if (side > UvttMaxPictureSide)
-        findings.add(Rule::SideLimit, joined("the picture is ", pixelsText(size),
+        findings.add(Rule::SideLimit, joined("the picture is ", pixelsText(width, height),
                                              largestText(frame, UvttMaxPictureSide, Any, "keeps it within 16384")));
     else if (side > UvttSafePictureSide)
-        findings.add(Rule::SideWarning, joined("the picture is ", pixelsText(size),
+        findings.add(Rule::SideWarning, joined("the picture is ", pixelsText(width, height),
                                                largestText(frame, UvttSafePictureSide, Any, "keeps it within 8192")));
     if (area > OwlbearShrinkPixels)
         findings.add(Rule::OwlbearShrink,
@@ -536,27 +619,88 @@ void checkPicture(const QJsonObject &document, const Frame &frame, Findings &fin
                             largestText(frame, Any, PillowRefusedPixels, "stays below Pillow's limit")));
 }
 
-} // namespace
+/**
+ * The text of the number that the top-level member @p key has in the JSON @p bytes, exactly as
+ * written; nothing when it is no number. For a key written twice, the last, which the parser keeps.
+ */
+std::optional<std::string> writtenNumber(const QByteArray &bytes, const QString &key)
+{
+    const auto skipBlanks = [&](qsizetype at) {
+        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+            ++at;
+        return at;
+    };
+    std::optional<std::string> found;
+    int depth = 0;
+    bool keyNext = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < bytes.size() && bytes[end] != '"')
+                end += bytes[end] == '\\' ? 2 : 1;
+            if (end >= bytes.size())
+                break;
+            if (depth == 1 && keyNext) {
+                keyNext = false;
+                // The key through the parser, so that an escaped letter still names it.
+                const QByteArray quoted = bytes.mid(i, end + 1 - i);
+                const QJsonArray name = QJsonDocument::fromJson("[" + quoted + "]").array();
+                qsizetype value = skipBlanks(end + 1);
+                if (name.at(0).toString() == key && value < bytes.size() && bytes[value] == ':') {
+                    value = skipBlanks(value + 1);
+                    qsizetype stop = value;
+                    while (stop < bytes.size() && std::strchr("+-0123456789.eE", bytes[stop]) != nullptr &&
+                           bytes[stop] != '\0')
+                        ++stop;
+                    found = stop > value ? std::optional(bytes.mid(value, stop - value).toStdString()) : std::nullopt;
+                }
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            keyNext = c == '{' && depth == 1;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            keyNext = true;
+        }
+    }
+    return found;
+}
 
-std::vector<UvttFinding> checkUvttDocument(const QJsonObject &document)
+std::vector<UvttFinding> checkDocument(const QJsonObject &document, const std::optional<std::string> &formatText,
+                                       UvttPictureCheck picture)
 {
     Findings findings;
-    checkFormat(document, findings);
+    checkFormat(document, formatText, findings);
     const Frame frame = readResolution(document, findings);
     checkArrays(document, findings);
     const std::vector<Segment> walls = readWalls(document, frame, findings);
     const std::vector<Segment> closedBars = readPortals(document, frame, findings);
     checkDoorsFree(walls, closedBars, findings);
     checkLights(document, frame, findings);
-    checkPicture(document, frame, findings);
+    checkPicture(document, frame, picture, findings);
     return findings.list();
+}
+
+} // namespace
+
+std::vector<UvttFinding> checkUvttDocument(const QJsonObject &document, UvttPictureCheck picture)
+{
+    return checkDocument(document, std::nullopt, picture);
 }
 
 std::vector<UvttFinding> checkUvtt(const QByteArray &bytes)
 {
+    Findings findings;
+    // Qt's parser skips a byte-order mark; JSON.parse and Python's json.load stop at it.
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        findings.add(Rule::NotJson, "the file begins with a UTF-8 byte-order mark, which JSON does not allow");
+        return findings.list();
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    Findings findings;
     if (error.error != QJsonParseError::NoError) {
         std::string where = "the file is not JSON: ";
         where += error.errorString().toStdString();
@@ -569,7 +713,7 @@ std::vector<UvttFinding> checkUvtt(const QByteArray &bytes)
         findings.add(Rule::NotObject, "the file holds a JSON array, not an object");
         return findings.list();
     }
-    return checkUvttDocument(document.object());
+    return checkDocument(document.object(), writtenNumber(bytes, QStringLiteral("format")), UvttPictureCheck::Whole);
 }
 
 int largestPixelsPerGrid(double columns, double rows, std::int64_t side, std::int64_t area)
@@ -581,15 +725,16 @@ int largestPixelsPerGrid(double columns, double rows, std::int64_t side, std::in
         return width <= static_cast<double>(side) && height <= static_cast<double>(side) &&
                width * height <= static_cast<double>(area);
     };
-    double guess = std::floor(std::min({static_cast<double>(side) / columns, static_cast<double>(side) / rows,
-                                        std::sqrt(static_cast<double>(area) / (columns * rows)),
-                                        static_cast<double>(std::numeric_limits<int>::max() - 1)}));
-    // The guess is floating point: step to the exact answer either way.
-    while (guess > 0 && !fits(guess))
-        --guess;
-    while (guess < std::numeric_limits<int>::max() - 1 && fits(guess + 1))
-        ++guess;
-    return static_cast<int>(guess);
+    // Both sides only grow with the scale, so the largest that fits is found by halving: a map of
+    // 1e-12 × 1 cells under an area limit is 31 steps, not a count down from 2^31.
+    std::int64_t low = 0, high = std::numeric_limits<int>::max() - 1;
+    if (fits(static_cast<double>(high)))
+        return static_cast<int>(high);
+    while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (fits(static_cast<double>(middle)) ? low : high) = middle;
+    }
+    return static_cast<int>(low);
 }
 
 std::string uvttPictureProblem(int columns, int rows, int pixelsPerGrid)

@@ -40,13 +40,27 @@ struct UvttFinding
 };
 
 /**
+ * The largest Universal VTT file the checker reads: far above the largest this program writes
+ * (under 1 MB at 256 pixels per grid) and roomy for other programs' pictures of 16384 pixels a side.
+ */
+inline constexpr std::uint64_t UvttMaxFileBytes = 256ULL * 1024 * 1024;
+
+/** How far the picture of a file is read. */
+enum class UvttPictureCheck
+{
+    Whole,  ///< decoded to its end, so that a picture cut short or with broken data is found
+    Header, ///< its kind and size only, for checking a document's geometry at scales whose picture is not made
+};
+
+/**
  * Every rule of the common importers that the Universal VTT file @p bytes breaks, one finding a
  * rule, errors first. An empty list means that every importer reads it as written.
  */
 [[nodiscard]] std::vector<UvttFinding> checkUvtt(const QByteArray &bytes);
 
 /** checkUvtt() for a document already parsed. */
-[[nodiscard]] std::vector<UvttFinding> checkUvttDocument(const QJsonObject &document);
+[[nodiscard]] std::vector<UvttFinding> checkUvttDocument(const QJsonObject &document,
+                                                         UvttPictureCheck picture = UvttPictureCheck::Whole);
 
 /**
  * The largest pixels per grid at which a map of @p columns × @p rows cells keeps both picture

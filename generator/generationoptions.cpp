@@ -139,7 +139,7 @@ template <typename Enum> Enum wordField(const std::string &bad, std::string_view
 {
     if (const auto value = parseOption<Enum>(field, Vocabulary::Word))
         return *value;
-    throw std::invalid_argument(bad + "the " + std::string(optionField<Enum>()) + " '" + std::string(field) +
+    throw std::invalid_argument(bad + "the " + std::string(optionField<Enum>()) + " '" + echoed(field, 20) +
                                 "' is not one of " + optionNames<Enum>(Vocabulary::Word, ", "));
 }
 
@@ -259,6 +259,22 @@ bool isValidUtf8(std::string_view text) noexcept
     return true;
 }
 
+std::string echoed(std::string_view text, std::size_t limit)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        if (characters == limit)
+            return std::string(text.substr(0, i)) + "\u2026";
+        // A lead byte takes the continuation bytes after it along, so no character is cut in two.
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        for (int k = 0; lead >= 0xC2 && lead <= 0xF4 && k < 3 && i < text.size() &&
+                        (static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u;
+             ++k)
+            ++i;
+    }
+    return std::string(text);
+}
+
 void validate(const GenerationOptions &options)
 {
     checkKnown(options.SizeClass, "building size");
@@ -301,54 +317,77 @@ GenerationOptions parseBuildingCode(std::string_view code)
     const std::size_t first = code.find_first_not_of(CodeBlanks);
     code = first == std::string_view::npos ? std::string_view() : code.substr(first);
     code = code.substr(0, code.find_last_not_of(CodeBlanks) + 1);
-    const std::string bad = "building code '" + std::string(code) + "': ";
+    const std::string bad = "building code '" + echoed(code) + "': ";
+    const auto quoted = [](std::string_view field) { return "'" + echoed(field, 20) + "'"; };
 
     const std::vector<std::string_view> fields = splitFields(code);
     // The version first: a later version may have other fields.
     if (fields[0] != BuildingCodeTag)
-        throw std::invalid_argument(bad + "unknown version tag '" + std::string(fields[0]) + "', this program reads " +
+        throw std::invalid_argument(bad + "unknown version tag " + quoted(fields[0]) + ", this program reads " +
                                     std::string(BuildingCodeTag));
     constexpr std::size_t FieldCount = 7;
     // The kind and the secret doors are the fields a code may leave out.
     if (fields.size() < FieldCount || fields.size() > FieldCount + 2)
-        throw std::invalid_argument(bad + "it has " + std::to_string(fields.size()) + " fields, not " +
-                                    std::to_string(FieldCount) + " as in PW1-605-huge-irregular-lots-6e-5f to " +
-                                    std::to_string(FieldCount + 2) + " as in PW1-605-huge-irregular-lots-6e-5f-inn-s1");
+        throw std::invalid_argument(bad + "it has " + counted(static_cast<int>(fields.size()), "field", "fields") +
+                                    ", not " + std::to_string(FieldCount) +
+                                    " as in PW1-605-huge-irregular-lots-6e-5f to " + std::to_string(FieldCount + 2) +
+                                    " as in PW1-605-huge-irregular-lots-6e-5f-inn-s1");
 
     GenerationOptions options;
     const std::optional<std::string> seed = decodeSeed(fields[1]);
     if (!seed || !parseSeedText(*seed))
-        throw std::invalid_argument(bad + "the seed '" + std::string(fields[1]) +
-                                    "' is not a whole number from -2147483648 to 2147483647");
+        throw std::invalid_argument(bad + "the seed " + quoted(fields[1]) +
+                                    " is not a whole number from -2147483648 to 2147483647");
     options.SeedText = *seed;
     options.SizeClass = wordField<BuildingSize>(bad, fields[2]);
     options.Shape = wordField<BuildingShape>(bad, fields[3]);
     options.WallDensity = wordField<WallAmount>(bad, fields[4]);
     const auto entrances = countField(fields[5], 'e', MinEntrances, MaxEntrances);
     if (!entrances)
-        throw std::invalid_argument(bad + "the entrances '" + std::string(fields[5]) + "' are not 1e to " +
+        throw std::invalid_argument(bad + "the entrances " + quoted(fields[5]) + " are not 1e to " +
                                     std::to_string(MaxEntrances) + "e");
     options.EntranceCount = *entrances;
     const auto floors = countField(fields[6], 'f', MinFloors, MaxFloors);
     if (!floors)
-        throw std::invalid_argument(bad + "the floors '" + std::string(fields[6]) + "' are not 1f to " +
+        throw std::invalid_argument(bad + "the floors " + quoted(fields[6]) + " are not 1f to " +
                                     std::to_string(MaxFloors) + "f");
     options.FloorCount = *floors;
-    std::size_t next = FieldCount;
+
+    // "s" and digits is the secret-door field however many it names, so that "-s3" is reported
+    // as an amount of secret doors, not as a kind.
+    const auto secretShaped = [](std::string_view field) {
+        return field.size() >= 2 && field[0] == 's' &&
+               field.substr(1).find_first_not_of("0123456789") == std::string_view::npos;
+    };
     const auto secretField = [](std::string_view field) -> std::optional<SecretDoorAmount> {
         for (const auto &[amount, word] : SecretCodeFields)
             if (word == field)
                 return amount;
         return std::nullopt;
     };
+    std::size_t next = FieldCount;
     // The kind comes first when both are there.
-    if (next < fields.size() && !(next + 1 == fields.size() && secretField(fields[next])))
+    if (next < fields.size() && !secretShaped(fields[next])) {
         options.FurnishAs = wordField<Kind>(bad, fields[next++]);
+        // A building of no kind is written without the field: one code for each building.
+        if (options.FurnishAs == Kind::None) {
+            GenerationOptions canonical = options;
+            if (next < fields.size())
+                if (const auto amount = secretField(fields[next]))
+                    canonical.SecretDoors = *amount;
+            throw std::invalid_argument(bad + "a building of no kind is written without '-" +
+                                        std::string(optionName(Kind::None, Vocabulary::Word)) + "', as " +
+                                        formatBuildingCode(canonical));
+        }
+    }
     if (next < fields.size()) {
         const auto amount = secretField(fields[next]);
         if (!amount)
-            throw std::invalid_argument(bad + "the secret doors '" + std::string(fields[next]) +
-                                        "' are not s1 (few) or s2 (some)");
+            throw std::invalid_argument(bad + "the secret doors " + quoted(fields[next]) +
+                                        " are not s1 (few) or s2 (some)");
+        if (next + 1 < fields.size())
+            throw std::invalid_argument(bad + "the secret doors " + quoted(fields[next]) +
+                                        " come last, after the kind");
         options.SecretDoors = *amount;
     }
     return options;

@@ -179,6 +179,12 @@ template <typename Enum> [[nodiscard]] std::string optionNames(Vocabulary vocabu
  */
 void validate(const GenerationOptions &options);
 
+/**
+ * @p text as a message quotes it: its first @p limit characters and "…" when it is longer, so that
+ * a pasted page does not bury the message. A byte that is not UTF-8 counts as one character.
+ */
+[[nodiscard]] std::string echoed(std::string_view text, std::size_t limit = 60);
+
 /** The version tag that begins every building code this program writes. */
 inline constexpr std::string_view BuildingCodeTag = "PW1";
 

@@ -5,9 +5,11 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-# Everything needed to build the program and its tests.
+# Everything needed to build the program and its tests. libwebp-dev decodes (and for the tests
+# encodes) the WebP pictures of Universal VTT files the checker reads.
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libjpeg62-turbo-dev
-    libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation libpng-dev qt6-base-private-dev)
+    libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation libpng-dev qt6-base-private-dev
+    libwebp-dev)
 # What the tests use besides: a real X display, PDF tools, for the package check the Debian
 # package tools and the AppStream validator, a real print server with a PDF printer, and a font
 # with wide (CJK) glyphs, so that long titles in those scripts are measured as they print.

@@ -127,6 +127,34 @@ TEST(Cli, MessagesAndTheKeyShowTheUsersTextWithoutItsControlsOrMarkup)
     EXPECT_EQ(path.exitCode, 1);
     EXPECT_EQ(path.out, "plotwright-cli: cannot write no/such\\x0aplotwright-cli: forged: No such file or directory\n");
 
+    // C1 controls, bidirectional overrides and bytes that are no UTF-8, in a value, a code and a
+    // file name; and a code of 128 KB, quoted short.
+    struct Case
+    {
+        const char *arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"--seed-text \"$(printf '1\302\2332J\342\200\256x\377')\"",
+         "plotwright-cli: '1\\u009b2J\\u202ex\\xff' is not a valid integer value.\n"},
+        {"--size \"$(printf 'big\342\201\246')\"",
+         "plotwright-cli: --size takes one of tiny, small, medium, large, huge, not 'big\\u2066'\n"},
+        {"--code \"$(printf 'PW1-\302\233-huge-irregular-lots-6e-5f')\"",
+         "plotwright-cli: building code 'PW1-\\u009b-huge-irregular-lots-6e-5f': the seed '\\u009b' is not a whole "
+         "number from -2147483648 to 2147483647\n"},
+        {"--check-uvtt \"$(printf 'no\342\200\256such\377')\"",
+         "plotwright-cli: cannot read no\\u202esuch\\xff: No such file or directory\n"},
+        {"--code \"PW1-$(printf '%0128000d' 0 | tr 0 7)-huge-irregular-lots-6e-5f\"",
+         "plotwright-cli: building code 'PW1-77777777777777777777777777777777777777777777777777777777\u2026': the seed "
+         "'77777777777777777777\u2026' is not a whole number from -2147483648 to 2147483647\n"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        // The message line first; a mistaken option value brings the usage after it.
+        EXPECT_EQ(run.out.substr(0, std::string_view(c.message).size()), c.message) << c.arguments;
+    }
+
     // Strikethrough and entities are markup in common Markdown: the key writes them as text.
     const CliRun key = runCli("--size tiny --title '~~gone~~ &lt;b&gt;' --format key");
     EXPECT_EQ(key.exitCode, 0);

@@ -100,6 +100,24 @@ QString pngHeaderBase64(int width, int height)
     return QString::fromLatin1(png.toBase64());
 }
 
+QByteArray greyPng(int width, int height, int bitDepth, bool interlaced, const QByteArray &rows)
+{
+    const QByteArray header = bigEndian(static_cast<std::uint32_t>(width)) +
+                              bigEndian(static_cast<std::uint32_t>(height)) + static_cast<char>(bitDepth) +
+                              QByteArray(3, '\0') + static_cast<char>(interlaced ? 1 : 0);
+    // qCompress writes the length ahead of the zlib stream; PNG takes the stream alone.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(rows).mid(4)) +
+           pngChunk("IEND", QByteArray());
+}
+
+QString blankPngBase64(int width, int height)
+{
+    // 1-bit greyscale of zeros: a row is a filter byte and (width + 7) / 8 bytes, and zlib packs
+    // even 16,384 × 16,384 of them into a few tens of kilobytes.
+    const QByteArray rows(((static_cast<qsizetype>(width) + 7) / 8 + 1) * height, '\0');
+    return QString::fromLatin1(greyPng(width, height, 1, false, rows).toBase64());
+}
+
 QJsonObject readJsonFile(const QString &path)
 {
     QFile file(path);

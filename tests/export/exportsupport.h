@@ -48,6 +48,15 @@ CliRun runCli(const QStringList &arguments);
  */
 QString pngHeaderBase64(int width, int height);
 
+/**
+ * A greyscale PNG of @p width × @p height at @p bitDepth whose one IDAT chunk holds @p rows
+ * compressed: filter bytes and pixels as they stand, or as many or as few as a test wants.
+ */
+QByteArray greyPng(int width, int height, int bitDepth, bool interlaced, const QByteArray &rows);
+
+/** The base64 of a whole PNG of @p width × @p height black pixels, small however large it is. */
+QString blankPngBase64(int width, int height);
+
 /** The JSON object in the file at @p path; a null object when it cannot be read or parsed. */
 QJsonObject readJsonFile(const QString &path);
 

@@ -164,4 +164,34 @@ TEST(FormatRoundTrip, TextNamesTheFloorsAndShowsNoRawControlCharacters)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
 }
 
+TEST(FormatRoundTrip, PrintableTextShowsWhatATerminalWouldActOn)
+{
+    struct Case
+    {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain words, \u00e9t\u00e9 \u20ac \U0001F600", "plain words, \u00e9t\u00e9 \u20ac \U0001F600"},
+        {"a\x1b[2Jb\x7f\n", "a\\x1b[2Jb\\x7f\\x0a"},
+        {"back\\slash", "back\\\\slash"},
+        // U+009B opens an escape sequence as ESC [ does.
+        {"a\xc2\x9b"
+         "2Jb \xc2\x80",
+         "a\\u009b2Jb \\u0080"},
+        // The bidirectional overrides, isolates and marks turn the text after them around.
+        {"file\u202egnp.exe", "file\\u202egnp.exe"},
+        {"\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069\u200e\u200f\u061c",
+         "\\u202a\\u202b\\u202c\\u202d\\u2066\\u2067\\u2068\\u2069\\u200e\\u200f\\u061c"},
+        {"line\u2028two\u2029", "line\\u2028two\\u2029"},
+        // Bytes that are no UTF-8: stray, overlong, a surrogate, cut short at the end.
+        {"\xff\x80z", "\\xff\\x80z"},
+        {"\xc0\xaf", "\\xc0\\xaf"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"ok\xe2\x80", "ok\\xe2\\x80"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Export::printableText(c.text), c.shown) << c.text;
+}
+
 } // namespace

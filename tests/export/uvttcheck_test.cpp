@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -21,6 +22,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 using namespace Plotwright;
 using namespace Plotwright::Export::Testing;
@@ -100,7 +105,7 @@ QJsonObject emptyMap(double columns, double rows, int pixelsPerGrid)
     document[QStringLiteral("portals")] = QJsonArray{};
     document[QStringLiteral("lights")] = QJsonArray{};
     document[QStringLiteral("image")] =
-        pngHeaderBase64(static_cast<int>(columns * pixelsPerGrid), static_cast<int>(rows * pixelsPerGrid));
+        blankPngBase64(static_cast<int>(columns * pixelsPerGrid), static_cast<int>(rows * pixelsPerGrid));
     return document;
 }
 
@@ -247,6 +252,20 @@ TEST(UvttCheck, EachBrokenRuleIsOneLineNamingWhereAndWhichImporters)
          "image is a bmp picture; Foundry and Owlbear Rodeo take PNG, WebP or JPEG"},
         {"picture and grid apart", resolution([](QJsonObject &r) { r[QStringLiteral("pixels_per_grid")] = 17; }), error,
          "the picture is 96 × 80 pixels, but map_size at pixels_per_grid makes 102 × 85 pixels"},
+        // Sizes past 2^31 pixels are no int: they wrapped to the picture's 16 × 16 or went negative.
+        {"a map of 2^32 + 16 cells",
+         [](QJsonObject &d) {
+             editObject(d, QStringLiteral("resolution"), [](QJsonObject &r) {
+                 r[QStringLiteral("map_size")] = point(4294967312.0, 4294967312.0);
+                 r[QStringLiteral("pixels_per_grid")] = 1;
+             });
+             d[QStringLiteral("image")] = blankPngBase64(16, 16);
+         },
+         error, "the picture is 16 × 16 pixels, but map_size at pixels_per_grid makes 4294967312 × 4294967312 pixels"},
+        {"the largest pixels_per_grid",
+         resolution([](QJsonObject &r) { r[QStringLiteral("pixels_per_grid")] = std::numeric_limits<int>::max(); }),
+         error,
+         "the picture is 96 × 80 pixels, but map_size at pixels_per_grid makes 12884901882 × 10737418235 pixels"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,13 +285,23 @@ TEST(UvttCheck, FilesThatAreNoDocumentAndRulesBrokenOftenAreOneLineEach)
         QByteArray bytes;
         const char *message;
     };
+    const QByteArray clean = QJsonDocument(cleanDocument()).toJson(QJsonDocument::Compact);
+    ASSERT_TRUE(clean.contains("\"format\":0.3,"));
+    const auto withFormat = [&](const char *written) { return QByteArray(clean).replace("\"format\":0.3,", written); };
     const Case cases[] = {
         {"{\"format\": 0.3,", "the file is not JSON: "},
         {"", "the file is not JSON: "},
         {"[1, 2]", "the file holds a JSON array, not an object; every importer reads the file as one JSON object"},
+        // Qt's parser skips the mark; JSON.parse and Python's json.load stop at it.
+        {"\xef\xbb\xbf" + clean, "the file begins with a UTF-8 byte-order mark, which JSON does not allow; every "
+                                 "importer reads the file as JSON first"},
+        // The format as the file writes it, not rounded nor rewritten.
+        {withFormat("\"format\":0.30000000000000004,"), "format is 0.30000000000000004; MapTool"},
+        {withFormat("\"format\": 1.0 ,"), "format is 1.0; MapTool"},
+        {withFormat("\"\\u0066ormat\":2E-1,\"x\":{\"format\":7},\"format\":25e-1,"), "format is 25e-1; MapTool"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.bytes.toStdString());
+        SCOPED_TRACE(c.bytes.left(80).toStdString());
         const std::vector<UvttFinding> findings = Export::checkUvtt(c.bytes);
         ASSERT_EQ(findings.size(), 1u) << shown(findings);
         EXPECT_EQ(findings[0].severity, UvttSeverity::Error);
@@ -295,6 +324,190 @@ TEST(UvttCheck, FilesThatAreNoDocumentAndRulesBrokenOftenAreOneLineEach)
                                         0),
               0u)
         << findings[1].message;
+}
+
+/** A picture of 96 × 80 pixels, the clean document's size, that compresses badly: cut short, it breaks off early. */
+QImage noisyPicture()
+{
+    QImage picture(96, 80, QImage::Format_ARGB32);
+    std::uint32_t state = 2463534242u;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            picture.setPixel(x, y, 0xff000000u | (state & 0xffffffu));
+        }
+    return picture;
+}
+
+QByteArray encoded(const QImage &picture, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
+    return bytes;
+}
+
+/** @p picture as WebP through libwebp: lossless, or lossy at quality 80. */
+QByteArray webp(const QImage &picture, bool lossless)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    std::uint8_t *output = nullptr;
+    // Format_ARGB32 lies in memory as B, G, R, A on a little-endian machine.
+    const std::size_t size =
+        lossless ? WebPEncodeLosslessBGRA(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(), &output)
+                 : WebPEncodeBGRA(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(), 80, &output);
+    QByteArray bytes(reinterpret_cast<const char *>(output), static_cast<qsizetype>(size));
+    WebPFree(output);
+    return bytes;
+}
+
+/** The rows of an interlaced 8-bit greyscale PNG of @p width × @p height, pass by pass, the first @p passes only. */
+QByteArray adam7Rows(int width, int height, int passes = 7)
+{
+    struct Pass
+    {
+        int x, y, dx, dy;
+    };
+    constexpr Pass Passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QByteArray rows;
+    for (int i = 0; i < passes; ++i) {
+        const int columns = std::max(0, (width - Passes[i].x + Passes[i].dx - 1) / Passes[i].dx);
+        const int count = std::max(0, (height - Passes[i].y + Passes[i].dy - 1) / Passes[i].dy);
+        if (columns > 0)
+            for (int row = 0; row < count; ++row)
+                rows += QByteArray(1, '\0') + QByteArray(columns, static_cast<char>(40 * i));
+    }
+    return rows;
+}
+
+TEST(UvttCheck, PicturesOfEveryAcceptedKindDecodedToTheirEndPass)
+{
+    const QImage picture = noisyPicture();
+    const QByteArray interlaced = greyPng(96, 80, 8, true, adam7Rows(96, 80));
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"PNG", encoded(picture, "png")},
+        {"interlaced PNG", interlaced},
+        {"baseline JPEG", encoded(picture, "jpeg")},
+        {"progressive JPEG", encoded(picture, "jpeg", true)},
+        {"lossless WebP", webp(picture, true)},
+        {"lossy WebP", webp(picture, false)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), 100);
+        QJsonObject document = cleanDocument();
+        document[QStringLiteral("image")] = QString::fromLatin1(c.bytes.toBase64());
+        EXPECT_EQ(shown(Export::checkUvttDocument(document)), "");
+    }
+}
+
+TEST(UvttCheck, PicturesThatDoNotDecodeToTheirEndNameTheFirstFault)
+{
+    const QByteArray png = encoded(noisyPicture(), "png");
+    ASSERT_GT(png.size(), 10000);
+    QByteArray badChecksum = png;
+    badChecksum[29] = static_cast<char>(badChecksum[29] ^ 1); // the IHDR chunk's CRC
+    QByteArray badData = png;
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    for (qsizetype i = data + 2000; i < data + 2060; ++i)
+        badData[i] = static_cast<char>(badData[i] ^ 0x55);
+    const QByteArray jpeg = encoded(noisyPicture(), "jpeg");
+    const QByteArray lossless = webp(noisyPicture(), true);
+
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        std::vector<std::string> findings; ///< a part of each, in order
+    };
+    const std::string sized = "the picture is 6200 × 6200 pixels, but map_size at pixels_per_grid makes 96 × 80";
+    const Case cases[] = {
+        {"PNG cut short", png.left(5000), {"the PNG data ends at byte 5000, after row 1"}},
+        {"PNG header's checksum flipped", badChecksum, {"the PNG header is broken: IHDR: CRC error; importers show"}},
+        {"PNG data changed", badData, {"the PNG picture breaks after row "}},
+        {"PNG of 6200 × 6200 over 1 KB",
+         greyPng(6200, 6200, 8, false, QByteArray(1000, '\0')),
+         {"the PNG picture's data stops after row 0 of 6200", sized}},
+        {"PNG header without its end", png.left(20), {"the PNG data ends at byte 20, within its header"}},
+        {"interlaced PNG without its last pass",
+         greyPng(96, 80, 8, true, adam7Rows(96, 80, 6)),
+         {"the PNG picture's data stops after row 1 of 80 in pass 7 of 7"}},
+        {"JPEG cut short", jpeg.left(jpeg.size() / 2), {"the JPEG picture breaks at row "}},
+        {"WebP cut short", lossless.left(lossless.size() / 2), {"the WebP picture breaks: the data ends early"}},
+        {"WebP header cut short", lossless.left(16), {"the WebP header is broken: "}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject document = cleanDocument();
+        document[QStringLiteral("image")] = QString::fromLatin1(c.bytes.toBase64());
+        const std::vector<UvttFinding> findings = Export::checkUvttDocument(document);
+        ASSERT_EQ(findings.size(), c.findings.size()) << shown(findings);
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            EXPECT_EQ(findings[i].severity, UvttSeverity::Error);
+            EXPECT_NE(findings[i].message.find(c.findings[i]), std::string::npos) << findings[i].message;
+        }
+    }
+}
+
+TEST(UvttCheck, WallsAcrossManyDoorsAreEachFoundOnce)
+{
+    // Closed doors of one cell, upright, along x = 0..99 at rows y = 0..19: 2,000 doors.
+    const auto doors = [] {
+        QJsonArray portals;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 100; ++x)
+                portals.append(
+                    QJsonObject{{QStringLiteral("position"), point(x, y + 0.5)},
+                                {QStringLiteral("bounds"), line({{double(x), double(y)}, {double(x), y + 1.0}})},
+                                {QStringLiteral("rotation"), 90},
+                                {QStringLiteral("closed"), true}});
+        return portals;
+    };
+    struct Case
+    {
+        const char *what;
+        QJsonArray walls;
+        int crossings; ///< how many doors a wall crosses, from the layout
+    };
+    QJsonArray rows, diagonal, endingOnDoors, along;
+    for (int y = 0; y < 20; ++y)
+        rows.append(line({{-0.5, y + 0.25}, {99.5, y + 0.25}})); // every door of its row
+    diagonal.append(line({{-0.5, -0.25}, {19.5, 19.75}}));       // one door a row, x = 0..19
+    for (int x = 0; x < 100; ++x)
+        endingOnDoors.append(line({{x + 0.5, 3.5}, {double(x), 3.5}})); // seals a door's side, crosses none
+    along.append(line({{7, 2.25}, {7, 4.75}}));                         // along the doors of x = 7 in rows 2, 3 and 4
+    const Case cases[] = {
+        {"rows", rows, 2000},
+        {"diagonal", diagonal, 20},
+        {"ending on doors", endingOnDoors, 0},
+        {"along doors", along, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject document = emptyMap(101, 21, 1);
+        document[QStringLiteral("portals")] = doors();
+        document[QStringLiteral("line_of_sight")] = c.walls;
+        const std::vector<UvttFinding> findings = Export::checkUvttDocument(document);
+        int found = 0;
+        for (const UvttFinding &finding : findings) {
+            if (finding.message.find("crosses the closed portals[") == std::string::npos)
+                continue;
+            const auto more = finding.message.find("(and ");
+            found = 1 + (more == std::string::npos ? 0 : std::stoi(finding.message.substr(more + 5)));
+        }
+        EXPECT_EQ(found, c.crossings) << shown(findings);
+    }
 }
 
 TEST(UvttCheck, PictureLimitsNameTheLargestPixelsPerGridThatFits)
@@ -361,6 +574,11 @@ TEST(UvttCheck, LargestPixelsPerGridIsExact)
         {64, 67, Any, Export::OwlbearShrinkPixels, 128}, // exactly at the limit
         {65, 65, Any, Export::PillowRefusedPixels, 205},
         {0.5, 0.25, 10, Any, 20},
+        // One side under a pixel at every scale: it stays 1 pixel, so the other side alone counts.
+        {1e-12, 1, Any, Export::OwlbearShrinkPixels, 70254592},
+        {1e-12, 1, 16384, Any, 16384},
+        {1e12, 1e12, 16384, Any, 0},
+        {1, 1, Any, Any, std::numeric_limits<int>::max() - 1},
         {1, 1, 0, Any, 0},
         {0, 4, 100, Any, 0},
         {-3, 4, 100, Any, 0},
@@ -426,7 +644,7 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
           big + warning},
          ""},
         // The picture's own reader says nothing on standard error: the finding says it.
-        {{truncated}, 1, {truncated + error + QStringLiteral("image holds no picture that can be read")}, ""},
+        {{truncated}, 1, {truncated + error + QStringLiteral("the PNG data ends at byte 8, within its header")}, ""},
         {{bad, missing}, 2, {bad + error, bad + error}, "cannot read "},
         {{folder.path()}, 2, {}, "it is a folder"},
     };
@@ -444,6 +662,75 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
         else
             EXPECT_EQ(run.errors.toStdString(), "");
     }
+}
+
+TEST(UvttCheckCommandLine, PipesDevicesFoldersAndHugeFilesAreRefusedAndTheOthersChecked)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto path = [&](const char *name) { return folder.filePath(QLatin1String(name)); };
+    QFile clean(path("clean.dd2vtt"));
+    ASSERT_TRUE(clean.open(QIODevice::WriteOnly));
+    clean.write(QJsonDocument(cleanDocument()).toJson(QJsonDocument::Compact));
+    clean.close();
+    // A pipe no one writes to waited for ever; a device like /dev/zero, a file of 1 GB that is all
+    // hole, grew the memory until the program died.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.dd2vtt")).constData(), 0600), 0);
+    QFile sparse(path("sparse.dd2vtt"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(static_cast<qint64>(Export::UvttMaxFileBytes) + 1));
+    sparse.close();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.dd2vtt")));
+    QStringList files{path("pipe.dd2vtt"), path("sparse.dd2vtt"), path("folder.dd2vtt")};
+    QStringList reasons{QStringLiteral("it is a pipe (FIFO), not a file"), QStringLiteral("it is larger than 256 MB"),
+                        QStringLiteral("it is a folder")};
+    // A character device of the kind of /dev/zero, made here; a container may forbid making one.
+    if (::mknod(QFile::encodeName(path("zero.dd2vtt")).constData(), S_IFCHR | 0600, makedev(1U, 5U)) == 0) {
+        files << path("zero.dd2vtt");
+        reasons << QStringLiteral("it is a device, not a file");
+    }
+    files << clean.fileName();
+
+    const CliRun run = runCli(QStringList{QStringLiteral("--check-uvtt")} + files);
+    EXPECT_EQ(run.exitCode, 2) << run.errors.toStdString();
+    EXPECT_EQ(run.out.toStdString(), (clean.fileName() + QStringLiteral(": ok\n")).toStdString());
+    QStringList expected;
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        expected << QStringLiteral("plotwright-cli: cannot read %1: %2").arg(files[i], reasons[i]);
+    EXPECT_EQ(run.errors.toStdString(), (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());
+}
+
+TEST(UvttCheckCommandLine, ARealExportReencodedAsWebpPasses)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString prefix = folder.filePath(QStringLiteral("keep"));
+    const CliRun made =
+        runCli({QStringLiteral("--code"), QStringLiteral("PW1-4242-medium-rectangular-normal-1e-1f-keep"),
+                QStringLiteral("--format"), QStringLiteral("uvtt"), QStringLiteral("--output"), prefix});
+    ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+    QJsonObject document = readJsonFile(prefix + QStringLiteral("-L1.dd2vtt"));
+    const QImage picture =
+        QImage::fromData(QByteArray::fromBase64(document.value(QStringLiteral("image")).toString().toLatin1()), "png");
+    ASSERT_FALSE(picture.isNull());
+
+    QStringList files;
+    for (const bool lossless : {true, false}) {
+        const QByteArray bytes = webp(picture, lossless);
+        int width = 0, height = 0;
+        ASSERT_TRUE(WebPGetInfo(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size()), &width, &height));
+        ASSERT_EQ(QSize(width, height), picture.size());
+        document[QStringLiteral("image")] = QString::fromLatin1(bytes.toBase64());
+        QFile file(folder.filePath(lossless ? QStringLiteral("lossless.dd2vtt") : QStringLiteral("lossy.dd2vtt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(document).toJson(QJsonDocument::Compact));
+        files << file.fileName();
+    }
+    const CliRun run = runCli(QStringList{QStringLiteral("--check-uvtt")} + files);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.out.toStdString(),
+              (files[0] + QStringLiteral(": ok\n") + files[1] + QStringLiteral(": ok\n")).toStdString());
 }
 
 TEST(UvttCheckCommandLine, RefusesWhatItCannotDo)

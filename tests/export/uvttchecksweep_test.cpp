@@ -9,9 +9,10 @@
 // The walls, portals and lights of a level do not depend on the scale; only the picture does.
 // So each level is exported once at 16 pixels per grid, picture and all, and checked whole; at
 // 70, 100 and 256 the same document is checked with the scale set and a picture header of the
-// size the exporter makes at that scale. Encoding thousands of pictures of up to 15,872 pixels a
-// side would take minutes; the command-line test below checks that the exporter's pictures at
-// those scales have exactly that size.
+// size the exporter makes at that scale, which the checker then measures without decoding.
+// Encoding thousands of pictures of up to 15,872 pixels a side would take minutes; the
+// command-line test below checks that the exporter's pictures at those scales have exactly that
+// size, and decodes them whole.
 
 #include "display/planrenderer.h"
 #include "display/plantiles.h"
@@ -175,7 +176,7 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
                 resolution[QStringLiteral("pixels_per_grid")] = ppg;
                 document[QStringLiteral("resolution")] = resolution;
                 document[QStringLiteral("image")] = pngHeaderBase64(columns * ppg, rows * ppg);
-                const auto findings = Export::checkUvttDocument(document);
+                const auto findings = Export::checkUvttDocument(document, Export::UvttPictureCheck::Header);
                 // Up to 100 pixels per grid every picture suits every importer; at 256 the larger
                 // ones are big for some, which the checker says without calling the file broken.
                 bool errors = false, owlbear = false;

@@ -212,8 +212,17 @@ TEST(BuildingCode, AWrongFieldIsNamed)
         {"PW1-605-huge-irregular-lots-6e-5f-inn-s1-x", "it has 10 fields, not 7"},
         {"PW1-605-huge-irregular-lots-6e-5f-x", "the kind 'x' is not one of none, house"},
         {"PW1-605-huge-irregular-lots-6e-5f-inn-s3", "the secret doors 's3' are not s1 (few) or s2 (some)"},
-        {"PW1-605-huge-irregular-lots-6e-5f-s1-inn", "the kind 's1'"},
-        {"PW1-605-huge-irregular-lots-6e-5f-s1-s2", "the kind 's1'"},
+        {"PW1-605-huge-irregular-lots-6e-5f-s1-inn", "the secret doors 's1' come last, after the kind"},
+        {"PW1-605-huge-irregular-lots-6e-5f-s1-s2", "the secret doors 's1' come last"},
+        // A secret-door field of another amount is one, not a kind.
+        {"PW1-605-huge-irregular-lots-6e-5f-s3", "the secret doors 's3' are not s1 (few) or s2 (some)"},
+        {"PW1-605-huge-irregular-lots-6e-5f-s10-inn", "the secret doors 's10' are not s1 (few) or s2 (some)"},
+        // One code a building: no kind is written as no field.
+        {"PW1-605-huge-irregular-lots-6e-5f-none",
+         "a building of no kind is written without '-none', as PW1-605-huge-irregular-lots-6e-5f"},
+        {"PW1-605-huge-irregular-lots-6e-5f-none-s2",
+         "a building of no kind is written without '-none', as PW1-605-huge-irregular-lots-6e-5f-s2"},
+        {"PW1", "it has 1 field, not 7"},
         {"PW1-605-huge-irregular-lots-6e-5f-inn-x", "the secret doors 'x' are not s1 (few) or s2 (some)"},
         {"PW1--huge-irregular-lots-6e-5f", "the seed '' is not a whole number from -2147483648 to 2147483647"},
         {"PW1-2147483648-huge-irregular-lots-6e-5f", "the seed '2147483648' is not a whole number"},
@@ -238,6 +247,38 @@ TEST(BuildingCode, AWrongFieldIsNamed)
         EXPECT_EQ(error.rfind("building code '", 0), 0U) << c.code << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.code << ": " << error;
     }
+}
+
+TEST(BuildingCode, ALongCodeIsQuotedShortInItsMessage)
+{
+    // A page pasted as a code: the message quotes the start of the code and of the field once each.
+    const std::string seed(128 * 1024, '7');
+    const std::string error = errorOf([&] { (void)parseBuildingCode("PW1-" + seed + "-huge-irregular-lots-6e-5f"); });
+    EXPECT_LT(error.size(), 200U) << error;
+    EXPECT_EQ(error, "building code 'PW1-" + std::string(56, '7') + "\u2026': the seed '" + std::string(20, '7') +
+                         "\u2026' is not a whole number from -2147483648 to 2147483647");
+}
+
+TEST(BuildingCode, EchoesAreCutAtACharacterWithAnEllipsis)
+{
+    struct Case
+    {
+        std::string text;
+        std::size_t limit;
+        std::string echo;
+    };
+    const Case cases[] = {
+        {"", 3, ""},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc\u2026"},
+        // Two-, three- and four-byte characters count one each and are never cut in two.
+        {"\u00e9\u00e9\u00e9\u00e9", 3, "\u00e9\u00e9\u00e9\u2026"},
+        {"\u20ac\U0001F600x", 2, "\u20ac\U0001F600\u2026"},
+        // A byte that is no UTF-8 counts one.
+        {"\xff\xfe\x80z", 3, "\xff\xfe\x80\u2026"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(echoed(c.text, c.limit), c.echo) << c.text;
 }
 
 TEST(BuildingCode, OptionsThatCannotMakeABuildingHaveNoCode)
