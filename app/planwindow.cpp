@@ -404,8 +404,11 @@ void PlanWindow::createEditor()
         m_panelItem->setChecked(!m_roomDock->isHidden());
         if (!visible && m_roomDock->isHidden() && isVisible())
             m_panelClosedByHand = true;
-        if (visible && !m_roomDock->isFloating())
-            makeRoomForPanel();
+        // Only an opening or a closing changes the column, not a tab switch or a float.
+        if (m_roomDock->isFloating() || visible == m_panelColumn)
+            return;
+        m_panelColumn = visible;
+        makeRoomForPanel(visible);
     });
 
     m_frame->statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -452,17 +455,20 @@ void PlanWindow::createEditor()
     selectionChanged();
 }
 
-void PlanWindow::makeRoomForPanel()
+void PlanWindow::makeRoomForPanel(bool shown)
 {
-    // The panel takes its column beside the plan rather than from it, where the screen has the room.
-    const int wanted = width() + m_roomDock->sizeHint().width();
-    int most = wanted;
-    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr)
-        most = screen->availableGeometry().right() + 1 - pos().x() - expectedFrameMargins().left() -
-               expectedFrameMargins().right();
+    // The panel takes its column beside the plan rather than from it, where the screen has the room,
+    // and gives it back when it goes.
+    if (isMaximized() || isFullScreen())
+        return;
+    const int panel = std::max(m_roomDock->width(), m_roomDock->sizeHint().width());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (!isMaximized() && m_scrollBox->width() < m_planView->width() + 2 * ScrollBorder + m_roomDock->width())
-        resize(std::min(wanted, std::max(most, width())), height());
+    int wanted = shown ? width() + panel : width() - panel;
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        const QMargins frame = expectedFrameMargins();
+        wanted = std::min(wanted, screen->availableGeometry().right() + 1 - pos().x() - frame.left() - frame.right());
+    }
+    resize(std::max(wanted, minimumSizeHint().width()), height());
 }
 
 void PlanWindow::chooseTool(EditTool tool)

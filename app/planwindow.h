@@ -265,7 +265,7 @@ private:
     void planChanged();
     void selectionChanged();
     void updateModified();
-    void makeRoomForPanel();
+    void makeRoomForPanel(bool shown);
     /** Makes the change from the plan shown to @p edited an undoable command named @p name. */
     void pushEdit(const QString &name, Document::Plan edited, const QString &note);
     /** The scroll box with the picture, and the note over its foot. */
@@ -352,6 +352,8 @@ private:
     std::uint64_t m_rerolls = 0;
     /** The side panel was closed by hand: selecting no longer opens it until it is asked for. */
     bool m_panelClosedByHand = false;
+    /** Whether the window has taken the panel's column beside the plan. */
+    bool m_panelColumn = false;
     QLabel *m_note = nullptr;
     QTimer *m_noteTimer = nullptr;
 
