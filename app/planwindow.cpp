@@ -654,8 +654,8 @@ void PlanWindow::showFirstLevel()
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
-    const QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder) +
-                        QSize(0, m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height());
+    // The screen rule is the scroll box's alone; the tool bar and status bar round it do not count.
+    const QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
     if (fitsScreen(outer, screenSize)) {

@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -268,6 +269,8 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
         QRect window;
         QRect frame;
         int menuHeight = 0;
+        int toolBarHeight = 0;
+        int statusHeight = 0;
         int scrollReach = 0;
         int sidewaysScroll = -1;
         generate([&](App::PlanWindow *plan) {
@@ -287,6 +290,10 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
             window = plan->geometry();
             frame = plan->frameGeometry();
             menuHeight = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"))->height();
+            // The editor's tool bar sits above the scroll box and its status bar below.
+            toolBarHeight = plan->findChild<QToolBar *>(QStringLiteral("ToolBar"))->height();
+            statusHeight = plan->findChild<QStatusBar *>(QStringLiteral("StatusBar"))->height();
+            scrollBox = QRect(box->mapTo(plan, QPoint(0, 0)), box->size());
             scrollReach = box->verticalScrollBar()->maximum() + box->viewport()->height();
             sidewaysScroll = box->horizontalScrollBar()->maximum();
         });
@@ -297,8 +304,9 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         if (c.maximised) {
             EXPECT_EQ(frame, available) << c.name;
-            EXPECT_EQ(scrollBox, QRect(0, menuHeight, window.width(), window.height() - menuHeight))
-                << "the scroll box fills the client area below the menu, " << c.name;
+            EXPECT_EQ(scrollBox, QRect(0, menuHeight + toolBarHeight, window.width(),
+                                       window.height() - menuHeight - toolBarHeight - statusHeight))
+                << "the scroll box fills the client area between the tool bar and the status bar, " << c.name;
         } else {
             EXPECT_EQ(frame.topLeft(), QPoint(0, 10)) << c.name;
             EXPECT_TRUE(available.contains(frame)) << "on the screen, " << c.name;
@@ -306,7 +314,7 @@ TEST_F(PlanWindow, ScreenRuleOnA1024By768Screen)
         }
         if (!c.huge) {
             EXPECT_EQ(scrollBox.size(), picture + QSize(4, 4)) << "wrapped tightly, " << c.name;
-            EXPECT_EQ(window.height(), menuHeight + picture.height() + 4) << c.name;
+            EXPECT_EQ(window.height(), menuHeight + toolBarHeight + picture.height() + 4 + statusHeight) << c.name;
         }
         EXPECT_EQ(scrollReach, picture.height()) << "every row can be scrolled into view, " << c.name;
     }
@@ -335,6 +343,8 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     std::vector<std::string> file;
     std::vector<std::string> floor;
     std::vector<std::string> view;
+    std::vector<std::string> edit;
+    std::vector<std::string> tools;
     bool saveEnabled = false;
     generate([&](App::PlanWindow *plan) {
         const auto *menuBar = plan->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
@@ -344,7 +354,13 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
                 continue;
             }
             const bool isView = item->text() == QStringLiteral("&View");
-            auto &entries = item->text() == QStringLiteral("&File") ? file : isView ? view : floor;
+            const bool isEdit = item->text() == QStringLiteral("&Edit");
+            const bool isTools = item->text() == QStringLiteral("&Tools");
+            auto &entries = item->text() == QStringLiteral("&File") ? file
+                            : isView                                ? view
+                            : isEdit                                ? edit
+                            : isTools                               ? tools
+                                                                    : floor;
             for (const QAction *entry : item->menu()->actions()) {
                 if (entry->isSeparator()) {
                     continue;
@@ -353,15 +369,22 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
                     entry->objectName().toStdString() + "=" + entry->text().toStdString() +
                     (entry->shortcut().isEmpty() ? "" : " " + entry->shortcut().toString().toStdString()) +
                     (entry->isCheckable() ? (entry->isChecked() ? " [x]" : " [ ]") : ""));
-                // The levels are one choice among five; Room Numbers is a choice of its own.
-                if (entry->isCheckable() && !isView) {
+                // The levels and the tools are one choice among several; Room Numbers, Secret Door and
+                // Room Panel are choices of their own.
+                if (entry->isCheckable() && !isView && !isEdit) {
                     EXPECT_TRUE(entry->actionGroup() != nullptr && entry->actionGroup()->isExclusive());
                 }
             }
         }
         saveEnabled = plan->findChild<QAction *>(QStringLiteral("Save1"))->isEnabled();
     });
-    EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "F&loor/", "&View/", "E&xit"}));
+    EXPECT_EQ(bar, (std::vector<std::string>{"&File/", "&Edit/", "F&loor/", "&View/", "&Tools/", "E&xit"}));
+    EXPECT_EQ(edit, (std::vector<std::string>{"Undo1=&Undo Ctrl+Z", "Redo1=&Redo Ctrl+Shift+Z", "Delete1=&Delete Del",
+                                              "TurnPiece1=&Turn Piece R", "SecretDoor1=&Secret Door [ ]",
+                                              "RenumberRooms1=Re&number Rooms", "RoomPanel1=Room &Panel Ctrl+I [ ]"}));
+    EXPECT_EQ(tools,
+              (std::vector<std::string>{"ToolSelect=&Select S [x]", "ToolDoor=&Door D [ ]", "ToolWall=&Wall W [ ]",
+                                        "ToolFurniture=&Furniture F [ ]", "ToolWindow=Wi&ndow N [ ]"}));
     EXPECT_EQ(file, (std::vector<std::string>{
                         "Open1=&Open\u2026 Ctrl+O", "OpenRecent1Menu=Open &Recent", "Print1=&Print Ctrl+P",
                         "Print25mmScale1=Print &25mm Scale", "Export1=&Export\u2026 Ctrl+E",

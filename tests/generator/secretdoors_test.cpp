@@ -95,6 +95,8 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
     int total = 0;
     int hiding = 0;
     int hidingFurnished = 0;
+    long candidatesHiding = 0;
+    long candidatesFurnished = 0;
     for (int i = 0; i < 20000; ++i) {
         const GenerationOptions options = sweepOptions(i);
         const Building building = makeBuilding(generator, options);
@@ -103,6 +105,12 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
         const BuildingRooms &rooms = building.rooms();
         const std::vector<SecretDoorCandidate> candidates = secretDoorCandidates(building);
 
+        // How many of the rooms that could be hidden are worth hiding, against how many are chosen.
+        if (furnishing.furnished())
+            for (const SecretDoorCandidate &candidate : candidates) {
+                ++candidatesFurnished;
+                candidatesHiding += purposeHides(furnishing.kind, furnishing.room(candidate.room).purpose) ? 1 : 0;
+            }
         std::map<int, std::vector<Cell>> secrets;
         std::set<int> hidden;
         int count = 0;
@@ -165,7 +173,10 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
     EXPECT_GT(total, 20000);
     // Four to one for the rooms that hide things shows in how often they are chosen.
     EXPECT_GT(hidingFurnished, 200);
-    EXPECT_GT(hiding * 5, hidingFurnished);
+    // Weighed four to one, rooms worth hiding are hidden clearly more often than they stand among the candidates.
+    ASSERT_GT(candidatesHiding, 100);
+    EXPECT_GT(static_cast<double>(hiding) / hidingFurnished,
+              1.5 * static_cast<double>(candidatesHiding) / static_cast<double>(candidatesFurnished));
 }
 
 TEST(SecretDoors, OnlyTheOneWayIntoARoomWithNothingElseCanBeSecret)

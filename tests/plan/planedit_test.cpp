@@ -398,7 +398,7 @@ TEST_F(Splits, FurnishingAgainFromTheSeedFollowsTheNumbersEditsKept)
     edited = Edit::removeDoor(edited, 1, edited.rooms().room(room.number)->doors.front().at);
     const auto &rooms = edited.rooms().floor(1).rooms;
     const auto small = std::ranges::find_if(rooms, [&](const Generator::Room &r) {
-        return r.number != 1 && !r.stair && r.area() <= 6 && r.number < edited.rooms().largestNumber();
+        return r.number != 1 && r.number != room.number && !r.stair && r.number < edited.rooms().largestNumber();
     });
     ASSERT_NE(small, rooms.end());
     const int gap = small->number;

@@ -6,6 +6,7 @@
 #include "plan/roomdescription.h"
 
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -243,8 +244,12 @@ TEST(RoomDescription, LightsAreToldWhereThePlanHasThem)
             lit.lights.push_back({room.level, room.cells[static_cast<std::size_t>(i) % room.cells.size()], 3});
         const std::vector<std::string> descriptions = roomDescriptions(lit);
         const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
+        // The clause may open the second sentence, capitalised there.
+        std::string lower = text;
+        std::ranges::transform(lower, lower.begin(),
+                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
         EXPECT_TRUE(
-            std::ranges::any_of(c.words, [&](const std::string &w) { return text.find(w) != std::string::npos; }))
+            std::ranges::any_of(c.words, [&](const std::string &w) { return lower.find(w) != std::string::npos; }))
             << c.lights << " lights: " << text;
         // The other windowless rooms are now dark, where before nothing was said.
         const std::string &other = descriptions[static_cast<std::size_t>(dark[1]->number - 1)];
