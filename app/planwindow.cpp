@@ -461,7 +461,8 @@ void PlanWindow::makeRoomForPanel(bool shown)
     // and gives it back when it goes.
     if (isMaximized() || isFullScreen())
         return;
-    const int panel = std::max(m_roomDock->width(), m_roomDock->sizeHint().width());
+    const int panel = std::max(m_roomDock->width(), m_roomDock->sizeHint().width()) +
+                      m_frame->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, m_frame);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     int wanted = shown ? width() + panel : width() - panel;
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr) {

@@ -270,6 +270,24 @@ TEST_F(PlanEditing, SelectingARoomOpensThePanelWhereItsNameAndNotesAreChanged)
     EXPECT_FALSE(window->isWindowModified());
 }
 
+TEST_F(PlanEditing, ThePanelTakesAColumnBesideThePlanRatherThanFromIt)
+{
+    const int boxWidth = scrollBox->width();
+    const int windowWidth = window->width();
+    click(plan().rooms().floor(1).rooms.front().cells.front());
+    ASSERT_TRUE(window->roomDock()->isVisible());
+    QTest::qWait(50);
+    EXPECT_GT(window->width(), windowWidth);
+    EXPECT_GE(scrollBox->width(), boxWidth) << "the plan keeps its width";
+    // Closed by hand, it gives the column back and stays closed when the next room is selected.
+    item("RoomPanel1")->trigger();
+    QTest::qWait(50);
+    EXPECT_FALSE(window->roomDock()->isVisible());
+    EXPECT_EQ(window->width(), windowWidth);
+    click(plan().rooms().floor(1).rooms.back().cells.front());
+    EXPECT_FALSE(window->roomDock()->isVisible());
+}
+
 TEST_F(PlanEditing, AWallStrokeAcrossARoomSplitsItAndSaysWhatItRemoved)
 {
     key(Qt::Key_W);
