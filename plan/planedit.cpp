@@ -380,30 +380,34 @@ std::optional<std::pair<int, std::size_t>> pieceAt(const Plan &plan, int level, 
 
 namespace Edit {
 
-Plan renameRoom(const Plan &plan, int number, std::string name)
+namespace {
+
+/** @p plan with room @p number's text as @p change makes it. */
+template <typename Change> Plan withText(const Plan &plan, int number, Change change)
 {
     roomOf(plan, number);
-    if (name.find('\n') != std::string::npos)
-        throw EditRefused("A room's name is one line.");
     Plan edited = plan;
     RoomText text = plan.roomText(number);
-    text.name = cutToBytes(std::move(name), MaxRoomNameBytes);
+    change(text);
     setText(edited.roomTexts, number, std::move(text));
     trimTexts(edited.roomTexts, plan.rooms().largestNumber());
     edited.origin.changed = true;
     return edited;
 }
 
+} // namespace
+
+Plan renameRoom(const Plan &plan, int number, std::string name)
+{
+    if (name.find('\n') != std::string::npos)
+        throw EditRefused("A room's name is one line.");
+    return withText(plan, number, [&](RoomText &text) { text.name = cutToBytes(std::move(name), MaxRoomNameBytes); });
+}
+
 Plan setRoomNotes(const Plan &plan, int number, std::string notes)
 {
-    roomOf(plan, number);
-    Plan edited = plan;
-    RoomText text = plan.roomText(number);
-    text.notes = cutToBytes(std::move(notes), MaxRoomNotesBytes);
-    setText(edited.roomTexts, number, std::move(text));
-    trimTexts(edited.roomTexts, plan.rooms().largestNumber());
-    edited.origin.changed = true;
-    return edited;
+    return withText(plan, number,
+                    [&](RoomText &text) { text.notes = cutToBytes(std::move(notes), MaxRoomNotesBytes); });
 }
 
 Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)

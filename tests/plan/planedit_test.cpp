@@ -294,14 +294,35 @@ TEST(PlanEdit, RefusedEditsSayWhyAndChangeNothing)
     EXPECT_EQ(writePlan(plan), before);
 }
 
-/** A small plan of one floor whose first room is a plain rectangle, to split and merge by hand. */
+/** A small plan of one floor with a plain rectangular room, to split and merge by hand. */
 struct Splits : public ::testing::Test
 {
     Plan plan = planOfCode("PW1-77-small-square-few-1e-1f-house");
     const Generator::Room &largest() const
     {
+        // The largest that fills its box and holds neither the stairs nor the square inside the entrance,
+        // which a wall stroke passes over: a wall across it parts it in two.
         const auto &rooms = plan.rooms().floor(1).rooms;
-        return *std::ranges::max_element(rooms, {}, &Generator::Room::area);
+        const Cell entry = plan.building.entry.value_or(Cell{-1, -1});
+        return *std::ranges::max_element(rooms, {}, [&](const Generator::Room &r) {
+            const bool open = std::ranges::find(r.cells, entry) == r.cells.end() && !r.stair;
+            return r.fillsBox && open ? r.area() : 0;
+        });
+    }
+    /** The squares of column @p x, or row @p y, across @p room. */
+    static std::vector<Cell> columnOf(const Generator::Room &room, int x)
+    {
+        std::vector<Cell> wall;
+        for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
+            wall.push_back({x, y});
+        return wall;
+    }
+    static std::vector<Cell> rowOf(const Generator::Room &room, int y)
+    {
+        std::vector<Cell> wall;
+        for (int x = room.box.left; x < room.box.left + room.box.width; ++x)
+            wall.push_back({x, y});
+        return wall;
     }
 };
 
@@ -309,49 +330,60 @@ TEST_F(Splits, NamesNotesAndFurnitureStayWithTheRoomThatKeepsMostOfItsSquares)
 {
     const Generator::Room room = largest();
     ASSERT_GE(room.box.width, 5);
+    ASSERT_GE(room.box.height, 4);
     plan = Edit::renameRoom(plan, room.number, "Great hall");
     plan = Edit::setRoomNotes(plan, room.number, "Banners.");
     const std::string_view purpose = plan.furnishing().room(room.number).purpose;
-    // A wall one square in from the left: the larger part keeps everything.
-    std::vector<Cell> wall;
-    const int x = room.box.left + 1;
-    for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
-        wall.push_back({x, y});
-    const Edited split = Edit::strokeWalls(plan, 1, wall, WallStroke::Paint);
-    kept(split.plan);
-    const Generator::FloorRooms &floor = split.plan.rooms().floor(1);
-    const int big = floor.roomAt(room.box.left + 2, room.box.top);
-    const int small = floor.roomAt(room.box.left, room.box.top);
-    ASSERT_NE(big, 0);
-    ASSERT_NE(small, 0);
-    ASSERT_NE(big, small);
-    EXPECT_EQ(big, room.number);
-    EXPECT_EQ(split.plan.roomText(big).name, "Great hall");
-    EXPECT_EQ(split.plan.roomText(big).notes, "Banners.");
-    EXPECT_EQ(split.plan.roomText(small), RoomText{});
-    EXPECT_EQ(small, plan.rooms().largestNumber() + 1) << "a new room takes the next free number";
-    EXPECT_EQ(split.plan.furnishing().room(small).purpose, purpose) << "the part split off keeps the purpose";
-    // Every other room kept its number.
-    for (const Generator::Room &other : plan.rooms().floor(1).rooms)
-        if (other.number != room.number) {
-            EXPECT_EQ(floor.roomAt(other.cells.front().x, other.cells.front().y), other.number);
-        }
-
-    // Erasing the wall again merges them: the number, name and notes of the larger come back.
-    const Edited merged = Edit::strokeWalls(split.plan, 1, wall, WallStroke::Erase);
-    kept(merged.plan);
-    EXPECT_EQ(merged.plan.rooms().floor(1).roomAt(room.box.left, room.box.top), room.number);
-    EXPECT_EQ(merged.plan.roomText(room.number).name, "Great hall");
-    EXPECT_EQ(merged.plan.rooms().room(small), nullptr) << "the merged room's number is free again";
+    const int left = room.box.left;
+    const int top = room.box.top;
+    const int right = left + room.box.width - 1;
+    const int bottom = top + room.box.height - 1;
+    const struct
+    {
+        const char *name;
+        std::vector<Cell> wall;
+        Cell keeps;    ///< a square of the part that keeps the room's number and text
+        Cell splitOff; ///< a square of the part that becomes a new room
+    } cases[] = {
+        {"a column one in from the left", columnOf(room, left + 1), {right, top}, {left, top}},
+        {"a column one in from the right", columnOf(room, right - 1), {left, top}, {right, top}},
+        {"a row one down from the top", rowOf(room, top + 1), {left, bottom}, {left, top}},
+        {"a row one up from the bottom", rowOf(room, bottom - 1), {left, top}, {left, bottom}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Edited split = Edit::strokeWalls(plan, 1, c.wall, WallStroke::Paint);
+        kept(split.plan);
+        const Generator::FloorRooms &floor = split.plan.rooms().floor(1);
+        const int big = floor.roomAt(c.keeps.x, c.keeps.y);
+        const int small = floor.roomAt(c.splitOff.x, c.splitOff.y);
+        ASSERT_NE(small, 0);
+        ASSERT_NE(big, small);
+        EXPECT_EQ(big, room.number);
+        EXPECT_EQ(split.plan.roomText(big).name, "Great hall");
+        EXPECT_EQ(split.plan.roomText(big).notes, "Banners.");
+        EXPECT_EQ(split.plan.roomText(small), RoomText{});
+        EXPECT_EQ(small, plan.rooms().largestNumber() + 1) << "a new room takes the next free number";
+        EXPECT_EQ(split.plan.furnishing().room(small).purpose, purpose) << "the part split off keeps the purpose";
+        // Every other room kept its number.
+        for (const Generator::Room &other : plan.rooms().floor(1).rooms)
+            if (other.number != room.number) {
+                EXPECT_EQ(floor.roomAt(other.cells.front().x, other.cells.front().y), other.number);
+            }
+        // Erasing the wall again merges them: the number, name and notes of the larger come back.
+        const Edited merged = Edit::strokeWalls(split.plan, 1, c.wall, WallStroke::Erase);
+        kept(merged.plan);
+        EXPECT_EQ(merged.plan.rooms().floor(1).roomAt(c.splitOff.x, c.splitOff.y), room.number);
+        EXPECT_EQ(merged.plan.roomText(room.number).name, "Great hall");
+        EXPECT_EQ(merged.plan.rooms().room(small), nullptr) << "the merged room's number is free again";
+    }
 }
 
 TEST_F(Splits, AMergedRoomsNotesFollowTheRoomItJoins)
 {
     const Generator::Room room = largest();
     // Split, write notes on both parts, then merge: neither part's notes are lost.
-    std::vector<Cell> wall;
-    for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
-        wall.push_back({room.box.left + 1, y});
+    const std::vector<Cell> wall = columnOf(room, room.box.left + 1);
     Plan split = Edit::strokeWalls(plan, 1, wall, WallStroke::Paint).plan;
     const int small = split.rooms().floor(1).roomAt(room.box.left, room.box.top);
     split = Edit::setRoomNotes(split, room.number, "North door is stuck.");
@@ -386,16 +418,7 @@ TEST_F(Splits, FurnishingAgainFromTheSeedFollowsTheNumbersEditsKept)
     // Numbers out of the doors' order and a gap where a room was walled over: furnishing as another
     // kind must still fit every room under its kept number.
     const Generator::Room room = largest();
-    std::vector<Cell> wall;
-    for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
-        wall.push_back({room.box.left + 1, y});
-    Plan edited = Edit::strokeWalls(plan, 1, wall, WallStroke::Paint).plan;
-    const Generator::Room *other = nullptr;
-    for (const Generator::RoomDoor &door : edited.rooms().room(room.number)->doors)
-        if (door.to != 0 && other == nullptr)
-            other = edited.rooms().room(door.to);
-    ASSERT_NE(other, nullptr);
-    edited = Edit::removeDoor(edited, 1, edited.rooms().room(room.number)->doors.front().at);
+    Plan edited = Edit::strokeWalls(plan, 1, columnOf(room, room.box.left + 1), WallStroke::Paint).plan;
     const auto &rooms = edited.rooms().floor(1).rooms;
     const auto small = std::ranges::find_if(rooms, [&](const Generator::Room &r) {
         return r.number != 1 && r.number != room.number && !r.stair && r.number < edited.rooms().largestNumber();
