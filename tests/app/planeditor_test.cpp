@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,6 +269,21 @@ TEST_F(PlanEditing, SelectingARoomOpensThePanelWhereItsNameAndNotesAreChanged)
     EXPECT_EQ(saved->roomText(number).notes, "Three casks.\nOne is poisoned.");
     EXPECT_TRUE(saved->origin.changed);
     EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(PlanEditing, ReRollFurnishingIsOneCommandOnTheRoomSelected)
+{
+    const auto &rooms = plan().rooms().floor(1).rooms;
+    const Generator::Room room = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
+    click(room.cells.front());
+    auto *reroll = window->findChild<QPushButton *>(QStringLiteral("RerollFurnishing"));
+    ASSERT_NE(reroll, nullptr);
+    ASSERT_TRUE(reroll->isEnabled());
+    QTest::mouseClick(reroll, Qt::LeftButton);
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Re-roll Furnishing"));
+    EXPECT_NE(Document::writePlan(plan()), before);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document::writePlan(plan()), before);
 }
 
 TEST_F(PlanEditing, ThePanelTakesAColumnBesideThePlanRatherThanFromIt)

@@ -445,6 +445,39 @@ TEST_F(Splits, FurnishingAgainFromTheSeedFollowsTheNumbersEditsKept)
     kept(edited);
 }
 
+TEST(PlanEdit, ReRollingARoomsFurnishingLeavesEveryOtherRoomAsItWas)
+{
+    const Plan plan = planOfCode(Manor);
+    // The largest room of level 1: room enough for its furniture to fall differently.
+    const auto &rooms = plan.rooms().floor(1).rooms;
+    const Generator::Room room = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
+    const Generator::Furnishing &before = plan.furnishing();
+    int differed = 0;
+    for (std::int32_t draw = 1; draw <= 4; ++draw) {
+        Generator::OverlayRandom random(draw * 7919, before.kind);
+        Generator::RoomRefurnishing again = Generator::refurnishRoom(plan.building, before, room.number, random);
+        for (const Generator::Window &window : again.windows)
+            EXPECT_EQ(window.room, room.number);
+        const Plan rerolled = Edit::refurnishRoom(plan, room.number, std::move(again.pieces), std::move(again.windows));
+        kept(rerolled);
+        const Generator::Furnishing &after = rerolled.furnishing();
+        EXPECT_EQ(after.room(room.number).purpose, before.room(room.number).purpose);
+        EXPECT_FALSE(after.room(room.number).pieces.empty());
+        differed += after.room(room.number) != before.room(room.number) ? 1 : 0;
+        for (const Generator::FloorRooms &floor : plan.rooms().floors)
+            for (const Generator::Room &other : floor.rooms)
+                if (other.number != room.number) {
+                    EXPECT_EQ(after.room(other.number), before.room(other.number)) << "room " << other.number;
+                }
+        for (int level = 1; level <= plan.floorCount(); ++level)
+            for (const Generator::Window &window : before.windows(level))
+                if (window.room != room.number) {
+                    EXPECT_NE(std::ranges::find(after.windows(level), window), after.windows(level).end());
+                }
+    }
+    EXPECT_GE(differed, 3) << "each re-roll is a new draw";
+}
+
 TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
 {
     Plan plan = planOfCode(Manor);
