@@ -68,7 +68,7 @@ public:
         const PaperInfo &paper = paperInfo(m_settings.paper);
         bool landscape = pictureSize.width() > pictureSize.height();
         // The players' map names no option: they would make the game master's map again.
-        QString subject = forPlayers() ? QStringLiteral("Players' map") : Display::optionsText(m_building.options);
+        QString subject = forPlayers() ? QStringLiteral("Players' map") : keyOptions();
         if (m_settings.layout == PdfLayout::Rooms) {
             // Pieces are packed onto upright pages, turned as they fit.
             landscape = false;
@@ -135,6 +135,9 @@ public:
     }
 
 private:
+    /** The options in the key's words: the page footer's own wording is for the printed page only. */
+    QString keyOptions() const { return QString::fromStdString(Generator::keyOptionsText(m_building.options)); }
+
     QString documentTitle(const std::vector<int> &levels) const
     {
         if (levels.size() == 1)
@@ -552,7 +555,7 @@ private:
             y += caption.lineHeight;
         }
         if (!forPlayers()) {
-            line(Display::optionsText(m_building.options), 8);
+            line(keyOptions(), 8);
             line(codeLine(), 8);
         }
         int printedPages = 0;

@@ -355,10 +355,29 @@ TEST_F(PdfExport, MetadataNamesTheBuildingItsOptionsAndTheProgram)
     write(tinyPdf(file, {QStringLiteral("--title"), QStringLiteral("Old Keep \u00E9")}));
     EXPECT_EQ(infoField(file, QStringLiteral("Title")), QStringLiteral("Plotwright - Level 1 - Old Keep \u00E9"));
     EXPECT_EQ(infoField(file, QStringLiteral("Creator")), QStringLiteral("Plotwright " PLOTWRIGHT_VERSION));
-    EXPECT_EQ(infoField(file, QStringLiteral("Subject")),
-              QStringLiteral("Random Seed - 68026724 Entrances - 1 Floors - 1  Rectangular Tiny Building - A Few "
-                             "Internal Walls - squares of 25.6 mm"));
     EXPECT_EQ(infoField(file, QStringLiteral("Keywords")), QStringLiteral("PW1-68026724-tiny-rectangular-few-1e-1f"));
+}
+
+TEST_F(PdfExport, TheSubjectWritesTheOptionsAsTheKeyDoesAndTheFittedFooterKeepsItsWords)
+{
+    const QString options = QStringLiteral("tiny, rectangular, few walls, 1 entrance, 1 floor");
+    struct Case
+    {
+        const char *layout;
+        QString subject;
+    } cases[] = {{"scale", options + QStringLiteral(" - squares of 25.6 mm")},
+                 {"fit", options},
+                 {"rooms", options + QStringLiteral(" - room sheets, squares of 25.6 mm")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        const QString file = path(QStringLiteral("subject-%1.pdf").arg(QLatin1String(c.layout)));
+        write(tinyPdf(file, {QStringLiteral("--layout"), QLatin1String(c.layout)}));
+        EXPECT_EQ(infoField(file, QStringLiteral("Subject")), c.subject);
+    }
+    // The fitted page is the printed page: its footer still reads as the print's footer does.
+    const QString fitted = Poppler::text(path(QStringLiteral("subject-fit.pdf")), 1);
+    EXPECT_TRUE(fitted.contains(QStringLiteral("Random Seed - 68026724"))) << fitted.toStdString();
+    EXPECT_FALSE(fitted.contains(options)) << fitted.toStdString();
 }
 
 TEST_F(PdfExport, ATitleOfAnyLengthTakesAtMostTwoLinesOnAPageAndStaysWholeInTheMetadata)
@@ -448,7 +467,9 @@ TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssem
         for (int column = 1; column <= grid.across; ++column)
             EXPECT_TRUE(assembly.contains(QStringLiteral("%1:%2").arg(column).arg(row))) << column << ":" << row;
     EXPECT_TRUE(assembly.contains(QStringLiteral("Plotwright - Level 1 - Keep")));
-    EXPECT_TRUE(assembly.contains(QStringLiteral("Random Seed - 68026724")));
+    EXPECT_TRUE(assembly.contains(QStringLiteral("tiny, rectangular, few walls, 1 entrance, 1 floor")))
+        << assembly.toStdString();
+    EXPECT_FALSE(assembly.contains(QStringLiteral("Tiny Building"))) << assembly.toStdString();
     EXPECT_TRUE(assembly.contains(QStringLiteral("Building code PW1-68026724-tiny-rectangular-few-1e-1f")))
         << assembly.toStdString();
     EXPECT_TRUE(assembly.contains(QStringLiteral(" cm ("))) << assembly.toStdString();
@@ -1379,8 +1400,10 @@ TEST_F(PdfExport, ALongTitleShrinksThenWrapsInsideThePageOnTheFittedAndTheAssemb
                     // Every word inside the page, none cut at its edges.
                     EXPECT_GE(word.box.left(), 0.0) << word.text.toStdString();
                     EXPECT_LE(word.box.right(), page.width()) << word.text.toStdString();
-                    // The caption is the first text of the page; the options line, starting "Random Seed", follows.
-                    inCaption = inCaption && word.text != QStringLiteral("Random");
+                    // The caption is the first text of the page; the options follow, in the fitted page's footer
+                    // ("Random Seed …") or on the assembly page's line in the key's words ("tiny, …").
+                    inCaption =
+                        inCaption && word.text != QStringLiteral("Random") && word.text != QStringLiteral("tiny,");
                     if (inCaption) {
                         caption += word.text;
                         // Never smaller than 6 points (a word's box is about its font's size high).
