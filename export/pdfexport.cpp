@@ -112,15 +112,13 @@ public:
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, drawing);
                 if (numbers())
-                    drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
-                                 [this] { startPage(); });
+                    drawKeyPages(m_canvas, key, level, units(usable()), [this] { startPage(); });
                 continue;
             }
             assemblyPage(level, drawing);
             // The key goes with the overview, before the pages that are cut and glued.
             if (numbers())
-                drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
-                             [this] { startPage(); });
+                drawKeyPages(m_canvas, key, level, units(usable()), [this] { startPage(); });
             for (int row = 1; row <= m_grid.down; ++row)
                 for (int column = 1; column <= m_grid.across; ++column)
                     if (!isBlank(drawing, column, row))

@@ -1026,7 +1026,7 @@ TEST_F(PdfExport, RoomNumbersAddEachLevelsKeyAfterItsPlanOrAssemblyPage)
         ASSERT_EQ(Poppler::pageCount(file), 2 * c.perLevel);
         for (int level = 1; level <= 2; ++level) {
             const QString text = Poppler::text(file, (level - 1) * c.perLevel + c.keyOffset);
-            EXPECT_TRUE(text.contains(QStringLiteral("Key to Plotwright - Level %1 - Untitled").arg(level)))
+            EXPECT_TRUE(text.contains(QStringLiteral("Key \u2014 Untitled \u2014 Level %1").arg(level)))
                 << text.toStdString();
             // Every room of the level with its exits, in the key's own words.
             for (const RoomKeyRow &row : key.floors[static_cast<std::size_t>(level - 1)].rows) {
@@ -1038,6 +1038,14 @@ TEST_F(PdfExport, RoomNumbersAddEachLevelsKeyAfterItsPlanOrAssemblyPage)
             }
         }
     }
+
+    // A title names the key as it is given, whatever it holds.
+    const QString titled = path(QStringLiteral("titled.pdf"));
+    write(tinyPdf(titled, {QStringLiteral("--layout"), QStringLiteral("fit"), QStringLiteral("--rooms"),
+                           QStringLiteral("--title"), QStringLiteral("Old %1 Keep")}));
+    const QString keyPage = Poppler::text(titled, 2);
+    EXPECT_TRUE(keyPage.contains(QStringLiteral("Key \u2014 Old %1 Keep \u2014 Level 1"))) << keyPage.toStdString();
+    EXPECT_FALSE(keyPage.contains(QStringLiteral("Key to"))) << keyPage.toStdString();
 
     // The numbers are drawn on the plan itself: the fitted page differs from the one without them.
     const QString plain = path(QStringLiteral("plain.pdf"));
