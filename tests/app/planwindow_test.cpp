@@ -514,6 +514,9 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
         QImage printed;
         QString printedText;
         bool playersAfterwards = true;
+        QString masterTitle;
+        QString playersTitle;
+        QString titleAfterwards;
     };
     std::vector<Seen> runs(2);
     for (Seen &run : runs) {
@@ -525,7 +528,9 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
             run.secrets = plan->building().furnishing().hasSecretDoors();
             run.master = plan->shownPicture();
             auto *players = plan->findChild<QAction *>(QStringLiteral("PlayersMap1"));
+            run.masterTitle = plan->windowTitle();
             players->trigger();
+            run.playersTitle = plan->windowTitle();
             run.players = plan->shownPicture();
             run.numbersOffered = plan->findChild<QAction *>(QStringLiteral("RoomNumbers1"))->isEnabled();
             const QImage picture =
@@ -551,6 +556,7 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
             }
             players->trigger();
             run.playersAfterwards = plan->shownPicture() != run.master;
+            run.titleAfterwards = plan->windowTitle();
         });
     }
     EXPECT_EQ(runs[0].checked, "SecretDoorsNone") << "none the first time";
@@ -564,6 +570,10 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
     EXPECT_TRUE(run.players != run.master);
     EXPECT_FALSE(run.numbersOffered);
     EXPECT_FALSE(run.playersAfterwards) << "unticked, the game master's map comes back";
+    // The title says which map is shown; the print above carries the caption alone.
+    EXPECT_EQ(run.masterTitle, QStringLiteral("Plotwright - Level 1 - Untitled"));
+    EXPECT_EQ(run.playersTitle, QStringLiteral("Plotwright - Level 1 - Untitled \u2014 Players' Map"));
+    EXPECT_EQ(run.titleAfterwards, run.masterTitle);
     if (!run.printed.isNull()) {
         // The print copy is dithered to 236 colours: where the two maps differ it must be the players'.
         const QImage printed = run.printed.scaled(run.players.size());
@@ -1020,6 +1030,9 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
         QImage printed; ///< what the print commands take
         QSize window;
         int scrollRange = 0;
+        QString zoomShown; ///< what the status bar says of the zoom
+        QRect plan;        ///< where the plan sits in the scroll box's view
+        QSize view;
     };
     std::vector<Seen> seen;
     Generator::Building building;
@@ -1027,8 +1040,11 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
     QSize firstWindow;
     auto look = [&seen](App::PlanWindow *plan) {
         const auto *box = plan->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+        const auto *label = plan->findChild<QLabel *>(QStringLiteral("ZoomLabel"));
         seen.push_back({plan->zoom(), onScreen(plan), plan->shownPicture(), plan->size(),
-                        box->horizontalScrollBar()->maximum() + box->verticalScrollBar()->maximum()});
+                        box->horizontalScrollBar()->maximum() + box->verticalScrollBar()->maximum(),
+                        label != nullptr && label->isVisible() ? label->text() : QStringLiteral("(none)"),
+                        box->widget()->geometry(), box->viewport()->size()});
     };
     ASSERT_TRUE(generate([&](App::PlanWindow *plan) {
         building = plan->building();
@@ -1064,6 +1080,7 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
         EXPECT_EQ(seen[i].percent, percents[i]);
         EXPECT_TRUE(seen[i].printed == actual) << "printing and export take the plan at its own size";
         EXPECT_EQ(seen[i].window, seen[0].window) << "the window keeps its size";
+        EXPECT_EQ(seen[i].zoomShown, QStringLiteral("%1 %").arg(percents[i]));
         if (i < 4) {
             const QImage expected = zoomedPlan(building, 1, seen[i].percent);
             EXPECT_EQ(seen[i].shown.size(), expected.size());
@@ -1074,6 +1091,12 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
     EXPECT_TRUE(seen[1].shown == zoomedPlan(building, 1, 200)) << "at 200 % exactly";
     EXPECT_LE(largestDifference(seen[0].shown, actual), 3) << "100 % is the picture itself";
     EXPECT_EQ(seen[0].scrollRange, 0);
+    // At 50 % the plan is smaller than the view: it sits in the middle, as near as whole pixels go.
+    const Seen &half = seen[2];
+    ASSERT_LT(half.plan.width(), half.view.width());
+    ASSERT_LT(half.plan.height(), half.view.height());
+    EXPECT_LE(std::abs(half.plan.left() - (half.view.width() - half.plan.right() - 1)), 1) << half.plan.left();
+    EXPECT_LE(std::abs(half.plan.top() - (half.view.height() - half.plan.bottom() - 1)), 1) << half.plan.top();
     EXPECT_GT(seen[1].scrollRange, 0) << "zoomed in, the plan scrolls";
     // The numbers are drawn anew, not blown up: the 200 % plan is not the 100 % picture scaled by two.
     const QImage blownUp = actual.scaled(actual.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
