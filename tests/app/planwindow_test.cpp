@@ -680,6 +680,75 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
     EXPECT_EQ(jobs[1].messages, QStringList{QStringLiteral("Printing Completed!")});
 }
 
+namespace {
+
+/** A PDF printer that says it makes @p copies copies of each job, as a printer set up for them does. */
+class CopiesPrinter final : public Printing::Printer
+{
+public:
+    CopiesPrinter(const QString &pdf, int copies) : m_pdf(Printing::QtPrinter::pdfFile(pdf)), m_copies(copies) {}
+
+    [[nodiscard]] bool isPrinting() const override { return m_pdf->isPrinting(); }
+    [[nodiscard]] bool isLandscape() const override { return m_pdf->isLandscape(); }
+    void setLandscape() override { m_pdf->setLandscape(); }
+    [[nodiscard]] bool beginDoc(QString *error) override
+    {
+        m_pdf->setJobName(jobName());
+        return m_pdf->beginDoc(error);
+    }
+    [[nodiscard]] bool newPage() override { return m_pdf->newPage(); }
+    [[nodiscard]] bool endDoc() override { return m_pdf->endDoc(); }
+    void abortDoc() override { m_pdf->abortDoc(); }
+    [[nodiscard]] QString destinationName() const override { return m_pdf->destinationName(); }
+    [[nodiscard]] int copies() const override { return m_copies; }
+    QPainter &canvas() override { return m_pdf->canvas(); }
+    [[nodiscard]] Printing::DeviceCaps deviceCaps() const override { return m_pdf->deviceCaps(); }
+    [[nodiscard]] bool outputFailed() const override { return m_pdf->outputFailed(); }
+
+private:
+    std::unique_ptr<Printing::QtPrinter> m_pdf;
+    int m_copies;
+};
+
+} // namespace
+
+TEST_F(PlanWindow, ThePrintNoteSaysHowManyCopiesWentOut)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("copies.pdf"));
+    intro->setPrinter(std::make_unique<CopiesPrinter>(pdf, 2));
+    showOptionsWindow();
+    control<QRadioButton>("radTiny")->setChecked(true);
+    QString note;
+    generate([&note](App::PlanWindow *plan) {
+        plan->findChild<QAction *>(QStringLiteral("Print1"))->trigger();
+        const auto *line = plan->findChild<QLabel *>(QStringLiteral("StatusNote"));
+        note = line->isVisible() ? line->text() : QStringLiteral("(none)");
+    });
+    EXPECT_EQ(note, QStringLiteral("Sent to copies.pdf \u2014 1 page, 2 copies"));
+}
+
+TEST(QtPrinterCopies, ReadTheCopiesFromTheJobOptions)
+{
+    const struct
+    {
+        QStringList options;
+        int copies;
+    } cases[] = {
+        {{}, 1},
+        {{QStringLiteral("copies"), QStringLiteral("3")}, 3},
+        {{QStringLiteral("collate"), QStringLiteral("true"), QStringLiteral("copies"), QStringLiteral("2")}, 2},
+        // A value is never taken for a name: "copies" here is the value of another option.
+        {{QStringLiteral("job-name"), QStringLiteral("copies"), QStringLiteral("sides"), QStringLiteral("x")}, 1},
+        {{QStringLiteral("copies"), QStringLiteral("0")}, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const auto printer = Printing::QtPrinter::chosen(
+            QStringLiteral("NoSuchPrinter"), {QPageLayout(), QPrinter::Color, QPrinter::DuplexNone, c.options});
+        EXPECT_EQ(printer->copies(), c.copies);
+    }
+}
+
 TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindow)
 {
     showOptionsWindow();
