@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QScreen>
@@ -697,9 +698,40 @@ void ExportDialog::accept()
                 Widgets::showStandardError(this, errorText(reason));
                 return;
             }
+            if (Export::formatInfo(format()).destination == Export::Destination::Prefix) {
+                // The name typed is only the files' prefix: Qt would ask about it, not about the files written.
+                if (!confirmReplacing())
+                    return;
+                const bool confirm = !testOption(QFileDialog::DontConfirmOverwrite);
+                setOption(QFileDialog::DontConfirmOverwrite, true);
+                QFileDialog::accept();
+                setOption(QFileDialog::DontConfirmOverwrite, !confirm);
+                return;
+            }
         }
     }
     QFileDialog::accept();
+}
+
+bool ExportDialog::confirmReplacing()
+{
+    QStringList existing;
+    for (const std::string &path :
+         Export::exportPaths(m_building, format(), QFile::encodeName(exportPath()).toStdString())) {
+        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(path)));
+        // A folder in a file's way is not replaced: the export reports it.
+        if (file.exists() && !file.isDir())
+            existing.append(file.fileName());
+    }
+    if (existing.isEmpty())
+        return true;
+    // Worded as Qt asks about a single file.
+    const QString text = existing.size() == 1
+                             ? QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(existing.front())
+                             : QStringLiteral("%1 already exist.\nDo you want to replace them?")
+                                   .arg(QLocale().createSeparatedList(existing));
+    return QMessageBox::warning(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void ExportDialog::filterChanged()

@@ -150,9 +150,14 @@ public:
     /**
      * Gives a name typed without the format's extension that extension, then accepts as usual;
      * settings that cannot be exported (an overlap too large for the paper) are refused in the
-     * standard error box and the dialog stays.
+     * standard error box and the dialog stays. A format written as several files from a prefix asks
+     * before replacing those of them that exist, as Qt asks for a single file.
      */
     void accept() override;
+
+private:
+    /** Whether the files the export writes may replace those of them that exist; asks when some do. */
+    [[nodiscard]] bool confirmReplacing();
 
 protected:
     /** The first showing opens at the size kept, or large enough for a dozen files and whole column headings. */

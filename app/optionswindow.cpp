@@ -216,6 +216,8 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     m_seedEdit->setGeometry(scaled(130, 95, 88, 24));
     // Typing is allowed, of any seed text the command line takes or a whole building code:
     // Generate converts whatever the box holds and refuses what is neither.
+    // The box is narrow: a pasted building code reads whole only in its tooltip.
+    connect(m_seedEdit, &QLineEdit::textChanged, m_seedEdit, &QLineEdit::setToolTip);
     m_seedEdit->setText(QLatin1String(DefaultSeed));
 
     m_entrancesBox = makeList(client, "lstEntrances", scaled(240, 96, 60, 24));

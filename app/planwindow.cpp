@@ -256,7 +256,8 @@ void PlanWindow::createPictureArea()
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
     m_scrollBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_scrollBox->setLineWidth(ScrollBorder);
-    m_scrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A plan smaller than the window sits in its middle, not in a corner.
+    m_scrollBox->setAlignment(Qt::AlignCenter);
     m_scrollBox->setWidgetResizable(false);
     m_scrollBox->setWidget(m_planView);
     m_scrollBox->viewport()->installEventFilter(this);
@@ -413,6 +414,11 @@ void PlanWindow::createEditor()
 
     m_frame->statusBar()->setObjectName(QStringLiteral("StatusBar"));
     m_frame->statusBar()->setSizeGripEnabled(false);
+    m_zoomLabel = new QLabel;
+    m_zoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+    m_zoomLabel->setToolTip(QStringLiteral("Zoom"));
+    m_frame->statusBar()->addPermanentWidget(m_zoomLabel);
+    showZoom();
 
     PlanEditor::Host host;
     host.plan = [this]() -> const Document::Plan & { return m_plan; };
@@ -779,10 +785,11 @@ void PlanWindow::setZoom(int percent, QPoint anchor)
     }
     QScrollBar *across = m_scrollBox->horizontalScrollBar();
     QScrollBar *down = m_scrollBox->verticalScrollBar();
-    // The plan's point under the anchor, in picture pixels at its own size.
-    const QPointF point = QPointF(across->value() + anchor.x(), down->value() + anchor.y()) * 100.0 / before;
+    // The plan's point under the anchor, in picture pixels at its own size; a centred plan is not at the box's corner.
+    const QPointF point = QPointF(anchor - m_planView->pos()) * 100.0 / before;
     m_planView->setZoom(after);
     enableZoomItems();
+    showZoom();
     const QPointF moved = point * after / 100.0;
     across->setValue(qRound(moved.x()) - anchor.x());
     down->setValue(qRound(moved.y()) - anchor.y());
@@ -794,6 +801,11 @@ void PlanWindow::zoomBy(int steps, QPoint anchor)
     const auto current = std::find(all.begin(), all.end(), m_planView->zoom());
     const auto index = std::clamp<std::ptrdiff_t>((current - all.begin()) + steps, 0, std::ssize(all) - 1);
     setZoom(all[static_cast<std::size_t>(index)], anchor);
+}
+
+void PlanWindow::showZoom()
+{
+    m_zoomLabel->setText(QStringLiteral("%1 %").arg(m_planView->zoom()));
 }
 
 void PlanWindow::enableZoomItems()
@@ -919,21 +931,20 @@ void PlanWindow::setFilePath(const QString &filePath)
 
 void PlanWindow::showCaption()
 {
+    // Only the window says which map it shows: prints take the caption alone.
+    const QString audience =
+        shownAudience() == Display::Audience::Players ? QStringLiteral(" \u2014 Players' Map") : QString();
+    // "[*]" is where Qt puts the change mark; one in the caption or the file's own name must stay as it is.
+    QString caption = m_caption + audience;
+    caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     if (m_filePath.isEmpty()) {
         // A plan never kept is marked only once it is edited: before, its code makes it again.
-        if (!isWindowModified()) {
-            setWindowTitle(m_caption);
-            return;
-        }
-        QString caption = m_caption;
-        caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-        setWindowTitle(caption + QStringLiteral("[*]"));
+        setWindowTitle(isWindowModified() ? caption + QStringLiteral("[*]") : caption);
         return;
     }
-    // "[*]" is where Qt puts the change mark; one in the file's own name must stay as it is.
     QString name = QFileInfo(m_filePath).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(name + QStringLiteral("[*] \u2014 ") + m_caption);
+    setWindowTitle(name + QStringLiteral("[*] \u2014 ") + caption);
 }
 
 void PlanWindow::tickPlanChoices()

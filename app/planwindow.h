@@ -285,6 +285,8 @@ private:
     /** Zooms by @p steps steps of zoomSteps() about @p anchor. */
     void zoomBy(int steps, QPoint anchor);
     void enableZoomItems();
+    /** Writes the zoom into the status bar. */
+    void showZoom();
     /** Furnishes the plan as @p kind with @p amount of secret doors, made from its seed and kept with it. */
     void refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount);
     /** Ticks the Floor items, Furnish As and Secret Doors as the plan has them. */
@@ -355,6 +357,8 @@ private:
     /** Whether the window has taken the panel's column beside the plan. */
     bool m_panelColumn = false;
     QLabel *m_note = nullptr;
+    /** The zoom, in the status bar for as long as the window is open. */
+    QLabel *m_zoomLabel = nullptr;
     QTimer *m_noteTimer = nullptr;
 
     /** The renderer's picture of the level shown: the tiles alone. */

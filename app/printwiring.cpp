@@ -73,8 +73,10 @@ void wirePrintCommands(PlanWindow &plan, PrinterSource printer)
         // Success says nothing in a box of its own; a note tells where the page went, as Export does.
         if (!host.failed()) {
             const QString where = host.printer().destinationName();
+            const int copies = host.printer().copies();
             window->showNote(QStringLiteral("Sent to ") + (where.isEmpty() ? QStringLiteral("the printer") : where) +
-                             QStringLiteral(" \u2014 1 page"));
+                             QStringLiteral(" \u2014 1 page") +
+                             (copies > 1 ? QStringLiteral(", %1 copies").arg(copies) : QString()));
         }
     });
     QObject::connect(window, &PlanWindow::printScaleRequested, window, [window, printer] {

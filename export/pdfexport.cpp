@@ -68,7 +68,7 @@ public:
         const PaperInfo &paper = paperInfo(m_settings.paper);
         bool landscape = pictureSize.width() > pictureSize.height();
         // The players' map names no option: they would make the game master's map again.
-        QString subject = forPlayers() ? QStringLiteral("Players' map") : Display::optionsText(m_building.options);
+        QString subject = forPlayers() ? QStringLiteral("Players' map") : keyOptions();
         if (m_settings.layout == PdfLayout::Rooms) {
             // Pieces are packed onto upright pages, turned as they fit.
             landscape = false;
@@ -112,15 +112,13 @@ public:
             if (m_settings.layout == PdfLayout::Fit) {
                 fitPage(level, drawing);
                 if (numbers())
-                    drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
-                                 [this] { startPage(); });
+                    drawKeyPages(m_canvas, key, level, units(usable()), [this] { startPage(); });
                 continue;
             }
             assemblyPage(level, drawing);
             // The key goes with the overview, before the pages that are cut and glued.
             if (numbers())
-                drawKeyPages(m_canvas, key, level, Display::planCaption(level, m_building.title()), units(usable()),
-                             [this] { startPage(); });
+                drawKeyPages(m_canvas, key, level, units(usable()), [this] { startPage(); });
             for (int row = 1; row <= m_grid.down; ++row)
                 for (int column = 1; column <= m_grid.across; ++column)
                     if (!isBlank(drawing, column, row))
@@ -135,6 +133,9 @@ public:
     }
 
 private:
+    /** The options in the key's words: the page footer's own wording is for the printed page only. */
+    QString keyOptions() const { return QString::fromStdString(Generator::keyOptionsText(m_building.options)); }
+
     QString documentTitle(const std::vector<int> &levels) const
     {
         if (levels.size() == 1)
@@ -552,7 +553,7 @@ private:
             y += caption.lineHeight;
         }
         if (!forPlayers()) {
-            line(Display::optionsText(m_building.options), 8);
+            line(keyOptions(), 8);
             line(codeLine(), 8);
         }
         int printedPages = 0;

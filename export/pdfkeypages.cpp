@@ -10,9 +10,12 @@
 
 namespace Plotwright::Export::Pdf {
 
-void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString &caption, const QRectF &area,
+void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QRectF &area,
                   const std::function<void()> &startPage)
 {
+    // Joined rather than filled in with arg(): a title may hold "%1" of its own.
+    const QString heading = QStringLiteral("Key \u2014 ") + QString::fromStdString(key.heading) +
+                            QStringLiteral(" \u2014 Level ") + QString::number(level);
     const auto floor =
         std::find_if(key.floors.begin(), key.floors.end(), [level](const RoomKeyFloor &f) { return f.level == level; });
     // Column widths as parts of the usable width: No., Size, Area, Exits, and Purpose after No. when furnished.
@@ -47,11 +50,9 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QString
         canvas.setClipRect(area);
         y = area.top();
         canvas.setFont(font(12, true));
-        y += text(QRectF(area.left(), y, area.width(), area.height()),
-                  atMostTwoLines(canvas,
-                                 QStringLiteral("Key to ") + caption +
-                                     (continued ? QStringLiteral(" (continued)") : QString()),
-                                 area.width()));
+        y += text(
+            QRectF(area.left(), y, area.width(), area.height()),
+            atMostTwoLines(canvas, heading + (continued ? QStringLiteral(" (continued)") : QString()), area.width()));
         canvas.setFont(font(8));
         y += text(QRectF(area.left(), y, area.width(), area.height()),
                   atMostTwoLines(canvas,

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] virtual QString errorString() const { return {}; }
     /** Where the last job went, as the user knows it (a printer's name, a file's); empty when unknown. */
     [[nodiscard]] virtual QString destinationName() const { return {}; }
+    /** How many copies of each job the print service makes; 1 unless a setup asked for more. */
+    [[nodiscard]] virtual int copies() const { return 1; }
 
 private:
     QString m_jobName;

@@ -9,6 +9,8 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 namespace Plotwright::Printing {
 
 namespace {
@@ -89,6 +91,16 @@ std::unique_ptr<QtPrinter> QtPrinter::pdfFile(const QString &fileName, const QPa
         printer->setPageSize(pageSize);
         return printer;
     });
+}
+
+int QtPrinter::copies() const
+{
+    // The options go in pairs, name then value.
+    for (qsizetype i = 0; i + 1 < m_jobOptions.size(); i += 2) {
+        if (m_jobOptions.at(i) == QLatin1String("copies"))
+            return std::max(m_jobOptions.at(i + 1).toInt(), 1);
+    }
+    return 1;
 }
 
 bool QtPrinter::isPrinting() const

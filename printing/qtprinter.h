@@ -81,6 +81,7 @@ public:
     void abortDoc() override;
     [[nodiscard]] QString errorString() const override { return m_error; }
     [[nodiscard]] QString destinationName() const override { return m_destinationName; }
+    [[nodiscard]] int copies() const override;
 
     QPainter &canvas() override { return m_painter; }
     [[nodiscard]] DeviceCaps deviceCaps() const override;

@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -952,6 +953,93 @@ TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)
     EXPECT_TRUE(errors.back().startsWith(QStringLiteral("An overlap of 500 mm is half the usable page")))
         << errors.back().toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(ExportDialogTest, UniversalVttAsksBeforeReplacingTheFloorsFilesAsTheOtherFormatsDo)
+{
+    chooseBuilding(2, QStringLiteral("Keep"));
+    struct Case
+    {
+        const char *name;
+        const QString &filter;
+        QString typed;
+        QStringList existing; ///< files there before, holding "old"
+        QMessageBox::StandardButton answer;
+        QString question; ///< empty for none
+        bool written;     ///< whether the existing files were replaced
+    };
+    const std::vector<Case> cases{
+        {"one floor's file there, kept",
+         VttFilter,
+         QStringLiteral("keep.dd2vtt"),
+         {QStringLiteral("keep-L1.dd2vtt")},
+         QMessageBox::No,
+         QStringLiteral("keep-L1.dd2vtt already exists.\nDo you want to replace it?"),
+         false},
+        {"both floors' files there, replaced",
+         VttFilter,
+         QStringLiteral("keep.dd2vtt"),
+         {QStringLiteral("keep-L1.dd2vtt"), QStringLiteral("keep-L2.dd2vtt")},
+         QMessageBox::Yes,
+         // The names listed as the user's language lists them.
+         QLocale().createSeparatedList({QStringLiteral("keep-L1.dd2vtt"), QStringLiteral("keep-L2.dd2vtt")}) +
+             QStringLiteral(" already exist.\nDo you want to replace them?"),
+         true},
+        // Only the prefix's own name is there: nothing is replaced, so nothing is asked.
+        {"the prefix's name only",
+         VttFilter,
+         QStringLiteral("keep.dd2vtt"),
+         {QStringLiteral("keep.dd2vtt")},
+         QMessageBox::No,
+         QString(),
+         false},
+        {"a picture, as Qt asks",
+         PngFilter,
+         QStringLiteral("keep.png"),
+         {QStringLiteral("keep.png")},
+         QMessageBox::No,
+         QStringLiteral("keep.png already exists.\nDo you want to replace it?"),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        for (const QString &name : c.existing) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        QStringList questions;
+        bool stayed = false;
+        const bool opened = generate([&](PlanWindow *plan) {
+            const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
+                shown->selectNameFilter(c.filter);
+                const auto boxes = onceShown<QMessageBox>([&](QMessageBox *box) {
+                    questions.append(box->text());
+                    box->button(c.answer)->click();
+                });
+                save(shown, folder.filePath(c.typed));
+                stayed = shown->isVisible();
+                if (stayed)
+                    shown->reject();
+            });
+            plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+            EXPECT_TRUE(dialog->ran());
+        });
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(questions, c.question.isEmpty() ? QStringList() : QStringList{c.question});
+        EXPECT_EQ(stayed, c.answer == QMessageBox::No && !c.question.isEmpty());
+        for (const QString &name : c.existing) {
+            const bool replaced = contents(folder.filePath(name)) != "old";
+            EXPECT_EQ(replaced, c.written) << name.toStdString();
+        }
+        if (c.filter == VttFilter) {
+            // Refused, nothing of the set is written; accepted, every floor's file is.
+            EXPECT_EQ(QFileInfo::exists(folder.filePath(QStringLiteral("keep-L2.dd2vtt"))),
+                      stayed ? c.existing.contains(QStringLiteral("keep-L2.dd2vtt")) : true);
+        }
+    }
 }
 
 namespace {

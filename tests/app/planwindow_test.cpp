@@ -537,6 +537,9 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
         QImage printed;
         QString printedText;
         bool playersAfterwards = true;
+        QString masterTitle;
+        QString playersTitle;
+        QString titleAfterwards;
     };
     std::vector<Seen> runs(2);
     for (Seen &run : runs) {
@@ -548,7 +551,9 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
             run.secrets = plan->building().furnishing().hasSecretDoors();
             run.master = plan->shownPicture();
             auto *players = plan->findChild<QAction *>(QStringLiteral("PlayersMap1"));
+            run.masterTitle = plan->windowTitle();
             players->trigger();
+            run.playersTitle = plan->windowTitle();
             run.players = plan->shownPicture();
             run.numbersOffered = plan->findChild<QAction *>(QStringLiteral("RoomNumbers1"))->isEnabled();
             const QImage picture =
@@ -574,6 +579,7 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
             }
             players->trigger();
             run.playersAfterwards = plan->shownPicture() != run.master;
+            run.titleAfterwards = plan->windowTitle();
         });
     }
     EXPECT_EQ(runs[0].checked, "SecretDoorsNone") << "none the first time";
@@ -587,6 +593,10 @@ TEST_F(PlanWindow, SecretDoorsAreRememberedAndThePlayersMapIsShownAndPrintedWith
     EXPECT_TRUE(run.players != run.master);
     EXPECT_FALSE(run.numbersOffered);
     EXPECT_FALSE(run.playersAfterwards) << "unticked, the game master's map comes back";
+    // The title says which map is shown; the print above carries the caption alone.
+    EXPECT_EQ(run.masterTitle, QStringLiteral("Plotwright - Level 1 - Untitled"));
+    EXPECT_EQ(run.playersTitle, QStringLiteral("Plotwright - Level 1 - Untitled \u2014 Players' Map"));
+    EXPECT_EQ(run.titleAfterwards, run.masterTitle);
     if (!run.printed.isNull()) {
         // The print copy is dithered to 236 colours: where the two maps differ it must be the players'.
         const QImage printed = run.printed.scaled(run.players.size());
@@ -691,6 +701,75 @@ TEST_F(PlanWindow, PrintCommandsPrintTheLevelShownOnTheProgramsPrinter)
     // 14 × 18 cells at 25.6 mm are 358 × 461 mm: more than one A4 page either way.
     EXPECT_GE(jobs[1].pages, 4);
     EXPECT_EQ(jobs[1].messages, QStringList{QStringLiteral("Printing Completed!")});
+}
+
+namespace {
+
+/** A PDF printer that says it makes @p copies copies of each job, as a printer set up for them does. */
+class CopiesPrinter final : public Printing::Printer
+{
+public:
+    CopiesPrinter(const QString &pdf, int copies) : m_pdf(Printing::QtPrinter::pdfFile(pdf)), m_copies(copies) {}
+
+    [[nodiscard]] bool isPrinting() const override { return m_pdf->isPrinting(); }
+    [[nodiscard]] bool isLandscape() const override { return m_pdf->isLandscape(); }
+    void setLandscape() override { m_pdf->setLandscape(); }
+    [[nodiscard]] bool beginDoc(QString *error) override
+    {
+        m_pdf->setJobName(jobName());
+        return m_pdf->beginDoc(error);
+    }
+    [[nodiscard]] bool newPage() override { return m_pdf->newPage(); }
+    [[nodiscard]] bool endDoc() override { return m_pdf->endDoc(); }
+    void abortDoc() override { m_pdf->abortDoc(); }
+    [[nodiscard]] QString destinationName() const override { return m_pdf->destinationName(); }
+    [[nodiscard]] int copies() const override { return m_copies; }
+    QPainter &canvas() override { return m_pdf->canvas(); }
+    [[nodiscard]] Printing::DeviceCaps deviceCaps() const override { return m_pdf->deviceCaps(); }
+    [[nodiscard]] bool outputFailed() const override { return m_pdf->outputFailed(); }
+
+private:
+    std::unique_ptr<Printing::QtPrinter> m_pdf;
+    int m_copies;
+};
+
+} // namespace
+
+TEST_F(PlanWindow, ThePrintNoteSaysHowManyCopiesWentOut)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("copies.pdf"));
+    intro->setPrinter(std::make_unique<CopiesPrinter>(pdf, 2));
+    showOptionsWindow();
+    control<QRadioButton>("radTiny")->setChecked(true);
+    QString note;
+    generate([&note](App::PlanWindow *plan) {
+        plan->findChild<QAction *>(QStringLiteral("Print1"))->trigger();
+        const auto *line = plan->findChild<QLabel *>(QStringLiteral("StatusNote"));
+        note = line->isVisible() ? line->text() : QStringLiteral("(none)");
+    });
+    EXPECT_EQ(note, QStringLiteral("Sent to copies.pdf \u2014 1 page, 2 copies"));
+}
+
+TEST(QtPrinterCopies, ReadTheCopiesFromTheJobOptions)
+{
+    const struct
+    {
+        QStringList options;
+        int copies;
+    } cases[] = {
+        {{}, 1},
+        {{QStringLiteral("copies"), QStringLiteral("3")}, 3},
+        {{QStringLiteral("collate"), QStringLiteral("true"), QStringLiteral("copies"), QStringLiteral("2")}, 2},
+        // A value is never taken for a name: "copies" here is the value of another option.
+        {{QStringLiteral("job-name"), QStringLiteral("copies"), QStringLiteral("sides"), QStringLiteral("x")}, 1},
+        {{QStringLiteral("copies"), QStringLiteral("0")}, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const auto printer = Printing::QtPrinter::chosen(
+            QStringLiteral("NoSuchPrinter"), {QPageLayout(), QPrinter::Color, QPrinter::DuplexNone, c.options});
+        EXPECT_EQ(printer->copies(), c.copies);
+    }
 }
 
 TEST_F(PlanWindow, ExitOnTheMenuBarClosesTheWindow)
@@ -1043,6 +1122,9 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
         QImage printed; ///< what the print commands take
         QSize window;
         int scrollRange = 0;
+        QString zoomShown; ///< what the status bar says of the zoom
+        QRect plan;        ///< where the plan sits in the scroll box's view
+        QSize view;
     };
     std::vector<Seen> seen;
     Generator::Building building;
@@ -1050,8 +1132,11 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
     QSize firstWindow;
     auto look = [&seen](App::PlanWindow *plan) {
         const auto *box = plan->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+        const auto *label = plan->findChild<QLabel *>(QStringLiteral("ZoomLabel"));
         seen.push_back({plan->zoom(), onScreen(plan), plan->shownPicture(), plan->size(),
-                        box->horizontalScrollBar()->maximum() + box->verticalScrollBar()->maximum()});
+                        box->horizontalScrollBar()->maximum() + box->verticalScrollBar()->maximum(),
+                        label != nullptr && label->isVisible() ? label->text() : QStringLiteral("(none)"),
+                        box->widget()->geometry(), box->viewport()->size()});
     };
     ASSERT_TRUE(generate([&](App::PlanWindow *plan) {
         building = plan->building();
@@ -1087,6 +1172,7 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
         EXPECT_EQ(seen[i].percent, percents[i]);
         EXPECT_TRUE(seen[i].printed == actual) << "printing and export take the plan at its own size";
         EXPECT_EQ(seen[i].window, seen[0].window) << "the window keeps its size";
+        EXPECT_EQ(seen[i].zoomShown, QStringLiteral("%1 %").arg(percents[i]));
         if (i < 4) {
             const QImage expected = zoomedPlan(building, 1, seen[i].percent);
             EXPECT_EQ(seen[i].shown.size(), expected.size());
@@ -1097,6 +1183,12 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
     EXPECT_TRUE(seen[1].shown == zoomedPlan(building, 1, 200)) << "at 200 % exactly";
     EXPECT_LE(largestDifference(seen[0].shown, actual), 3) << "100 % is the picture itself";
     EXPECT_EQ(seen[0].scrollRange, 0);
+    // At 50 % the plan is smaller than the view: it sits in the middle, as near as whole pixels go.
+    const Seen &half = seen[2];
+    ASSERT_LT(half.plan.width(), half.view.width());
+    ASSERT_LT(half.plan.height(), half.view.height());
+    EXPECT_LE(std::abs(half.plan.left() - (half.view.width() - half.plan.right() - 1)), 1) << half.plan.left();
+    EXPECT_LE(std::abs(half.plan.top() - (half.view.height() - half.plan.bottom() - 1)), 1) << half.plan.top();
     EXPECT_GT(seen[1].scrollRange, 0) << "zoomed in, the plan scrolls";
     // The numbers are drawn anew, not blown up: the 200 % plan is not the 100 % picture scaled by two.
     const QImage blownUp = actual.scaled(actual.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)

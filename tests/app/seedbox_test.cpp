@@ -227,6 +227,24 @@ TEST_F(SeedBoxTest, APastedCodeSetsTheControlsAndMakesItsBuildingAndCopyGivesItB
     EXPECT_EQ(copiedByKey.toStdString(), code);
 }
 
+TEST_F(SeedBoxTest, TheSeedBoxsTooltipShowsAllItHolds)
+{
+    showOptionsWindow();
+    auto *box = control<QLineEdit>("edRandSeed");
+    EXPECT_EQ(box->toolTip(), box->text()) << "the seed it opens with";
+    const QString code = QStringLiteral("PW1-68026724-medium-irregular-normal-1e-2f-keep-s2");
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(code), box->width()) << "the code must overflow the box";
+    for (const QString &text : {code, QStringLiteral("12345"), QString()}) {
+        QGuiApplication::clipboard()->setText(text);
+        box->setFocus();
+        box->selectAll();
+        box->del();
+        box->paste();
+        EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(box->toolTip(), text);
+    }
+}
+
 TEST_F(SeedBoxTest, APastedCodeShowsExactlyItsKindAndSecretDoorsWhateverViewRemembers)
 {
     QSettings().remove(QStringLiteral("view/roomNumbers"));

@@ -355,10 +355,29 @@ TEST_F(PdfExport, MetadataNamesTheBuildingItsOptionsAndTheProgram)
     write(tinyPdf(file, {QStringLiteral("--title"), QStringLiteral("Old Keep \u00E9")}));
     EXPECT_EQ(infoField(file, QStringLiteral("Title")), QStringLiteral("Plotwright - Level 1 - Old Keep \u00E9"));
     EXPECT_EQ(infoField(file, QStringLiteral("Creator")), QStringLiteral("Plotwright " PLOTWRIGHT_VERSION));
-    EXPECT_EQ(infoField(file, QStringLiteral("Subject")),
-              QStringLiteral("Random Seed - 68026724 Entrances - 1 Floors - 1  Rectangular Tiny Building - A Few "
-                             "Internal Walls - squares of 25.6 mm"));
     EXPECT_EQ(infoField(file, QStringLiteral("Keywords")), QStringLiteral("PW1-68026724-tiny-rectangular-few-1e-1f"));
+}
+
+TEST_F(PdfExport, TheSubjectWritesTheOptionsAsTheKeyDoesAndTheFittedFooterKeepsItsWords)
+{
+    const QString options = QStringLiteral("tiny, rectangular, few walls, 1 entrance, 1 floor");
+    struct Case
+    {
+        const char *layout;
+        QString subject;
+    } cases[] = {{"scale", options + QStringLiteral(" - squares of 25.6 mm")},
+                 {"fit", options},
+                 {"rooms", options + QStringLiteral(" - room sheets, squares of 25.6 mm")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        const QString file = path(QStringLiteral("subject-%1.pdf").arg(QLatin1String(c.layout)));
+        write(tinyPdf(file, {QStringLiteral("--layout"), QLatin1String(c.layout)}));
+        EXPECT_EQ(infoField(file, QStringLiteral("Subject")), c.subject);
+    }
+    // The fitted page is the printed page: its footer still reads as the print's footer does.
+    const QString fitted = Poppler::text(path(QStringLiteral("subject-fit.pdf")), 1);
+    EXPECT_TRUE(fitted.contains(QStringLiteral("Random Seed - 68026724"))) << fitted.toStdString();
+    EXPECT_FALSE(fitted.contains(options)) << fitted.toStdString();
 }
 
 TEST_F(PdfExport, ATitleOfAnyLengthTakesAtMostTwoLinesOnAPageAndStaysWholeInTheMetadata)
@@ -448,7 +467,9 @@ TEST_F(PdfExport, ScalePagesCarryLabelsNeighboursAndCalibrationAsTextAndTheAssem
         for (int column = 1; column <= grid.across; ++column)
             EXPECT_TRUE(assembly.contains(QStringLiteral("%1:%2").arg(column).arg(row))) << column << ":" << row;
     EXPECT_TRUE(assembly.contains(QStringLiteral("Plotwright - Level 1 - Keep")));
-    EXPECT_TRUE(assembly.contains(QStringLiteral("Random Seed - 68026724")));
+    EXPECT_TRUE(assembly.contains(QStringLiteral("tiny, rectangular, few walls, 1 entrance, 1 floor")))
+        << assembly.toStdString();
+    EXPECT_FALSE(assembly.contains(QStringLiteral("Tiny Building"))) << assembly.toStdString();
     EXPECT_TRUE(assembly.contains(QStringLiteral("Building code PW1-68026724-tiny-rectangular-few-1e-1f")))
         << assembly.toStdString();
     EXPECT_TRUE(assembly.contains(QStringLiteral(" cm ("))) << assembly.toStdString();
@@ -1005,7 +1026,7 @@ TEST_F(PdfExport, RoomNumbersAddEachLevelsKeyAfterItsPlanOrAssemblyPage)
         ASSERT_EQ(Poppler::pageCount(file), 2 * c.perLevel);
         for (int level = 1; level <= 2; ++level) {
             const QString text = Poppler::text(file, (level - 1) * c.perLevel + c.keyOffset);
-            EXPECT_TRUE(text.contains(QStringLiteral("Key to Plotwright - Level %1 - Untitled").arg(level)))
+            EXPECT_TRUE(text.contains(QStringLiteral("Key \u2014 Untitled \u2014 Level %1").arg(level)))
                 << text.toStdString();
             // Every room of the level with its exits, in the key's own words.
             for (const RoomKeyRow &row : key.floors[static_cast<std::size_t>(level - 1)].rows) {
@@ -1017,6 +1038,14 @@ TEST_F(PdfExport, RoomNumbersAddEachLevelsKeyAfterItsPlanOrAssemblyPage)
             }
         }
     }
+
+    // A title names the key as it is given, whatever it holds.
+    const QString titled = path(QStringLiteral("titled.pdf"));
+    write(tinyPdf(titled, {QStringLiteral("--layout"), QStringLiteral("fit"), QStringLiteral("--rooms"),
+                           QStringLiteral("--title"), QStringLiteral("Old %1 Keep")}));
+    const QString keyPage = Poppler::text(titled, 2);
+    EXPECT_TRUE(keyPage.contains(QStringLiteral("Key \u2014 Old %1 Keep \u2014 Level 1"))) << keyPage.toStdString();
+    EXPECT_FALSE(keyPage.contains(QStringLiteral("Key to"))) << keyPage.toStdString();
 
     // The numbers are drawn on the plan itself: the fitted page differs from the one without them.
     const QString plain = path(QStringLiteral("plain.pdf"));
@@ -1379,8 +1408,10 @@ TEST_F(PdfExport, ALongTitleShrinksThenWrapsInsideThePageOnTheFittedAndTheAssemb
                     // Every word inside the page, none cut at its edges.
                     EXPECT_GE(word.box.left(), 0.0) << word.text.toStdString();
                     EXPECT_LE(word.box.right(), page.width()) << word.text.toStdString();
-                    // The caption is the first text of the page; the options line, starting "Random Seed", follows.
-                    inCaption = inCaption && word.text != QStringLiteral("Random");
+                    // The caption is the first text of the page; the options follow, in the fitted page's footer
+                    // ("Random Seed …") or on the assembly page's line in the key's words ("tiny, …").
+                    inCaption =
+                        inCaption && word.text != QStringLiteral("Random") && word.text != QStringLiteral("tiny,");
                     if (inCaption) {
                         caption += word.text;
                         // Never smaller than 6 points (a word's box is about its font's size high).

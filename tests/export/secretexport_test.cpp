@@ -439,8 +439,8 @@ TEST(PlayersMap, NoPdfLayoutNamesTheSeedTheOptionsTheCodeThePurposesOrSecrets)
     };
     // The seed, the options and the building code, which would make the game master's map again.
     const QString code = QString::fromStdString(Generator::formatBuildingCode(keep.options));
-    const QStringList options{u"Seed"_s,   u"Entrances"_s,      u"Floors"_s, u"Rectangular"_s,
-                              u"Medium"_s, u"Internal Walls"_s, u"keep"_s,   code};
+    // Words both the footer's wording and the key's have; the seed itself is looked for on its own.
+    const QStringList options{u"Entrance"_s, u"Floor"_s, u"Rectangular"_s, u"Medium"_s, u"Walls"_s, u"keep"_s, code};
     // What the game master's key says of the rooms: purposes of one word, as a longer one may be wrapped.
     QStringList rooms{u"secret"_s, u"Purpose"_s};
     for (const Generator::RoomFurnishing &room : keep.furnishing().rooms)
