@@ -604,7 +604,19 @@ void PlanWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-PlanWindow::~PlanWindow() = default;
+PlanWindow::~PlanWindow()
+{
+    // The editor and the frame's parts call back into this window; they go while it is still whole,
+    // without a word to it on the way out.
+    delete m_editor;
+    m_editor = nullptr;
+    m_undoStack->disconnect(this);
+    m_roomDock->disconnect(this);
+    m_roomPanel->disconnect(this);
+    m_palette->disconnect(this);
+    delete m_frame;
+    m_frame = nullptr;
+}
 
 QAction *PlanWindow::floorItem(int level) const
 {

@@ -319,18 +319,17 @@ TEST_F(PlanEditing, AWallStrokeAcrossARoomSplitsItAndSaysWhatItRemoved)
     EXPECT_EQ(codeAt(from), Generator::tcIntWall);
     EXPECT_GE(plan().rooms().count(), roomsBefore);
     // A piece under the stroke is gone, and the status bar said how many.
-    const std::size_t piecesBefore = Document::readPlan(before).furnishing().room(room.number).pieces.size();
+    const Document::Plan was = Document::readPlan(before);
+    std::size_t piecesThen = 0;
+    for (const Generator::RoomFurnishing &each : was.furnishing().rooms)
+        piecesThen += each.pieces.size();
     std::size_t piecesNow = 0;
     for (const Generator::RoomFurnishing &each : plan().furnishing().rooms)
         piecesNow += each.pieces.size();
-    std::size_t piecesThen = 0;
-    for (const Generator::RoomFurnishing &each : Document::readPlan(before).furnishing().rooms)
-        piecesThen += each.pieces.size();
     if (piecesNow < piecesThen) {
         EXPECT_TRUE(window->statusMessage().contains(QStringLiteral("removed")))
             << window->statusMessage().toStdString();
     }
-    (void)piecesBefore;
     // Erasing the same row brings the room back whole, under its own number.
     drag(from, to);
     EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Erase Walls"));
