@@ -614,6 +614,7 @@ PlanWindow::~PlanWindow()
     m_roomDock->disconnect(this);
     m_roomPanel->disconnect(this);
     m_palette->disconnect(this);
+    m_scrollBox->viewport()->removeEventFilter(this);
     delete m_frame;
     m_frame = nullptr;
 }
