@@ -335,6 +335,17 @@ void requireFurnished(const Plan &plan)
         throw EditRefused("A plan furnished as none has no furniture or windows.");
 }
 
+RoomFurnishing &furnishedRoom(Furnishing &furnishing, int number);
+
+/** The pieces of room @p number, which has a piece @p index. */
+std::vector<PlacedPiece> &piecesWith(Furnishing &furnishing, int number, std::size_t index)
+{
+    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
+    if (index >= pieces.size())
+        throw EditRefused("Room " + std::to_string(number) + " has no such piece.");
+    return pieces;
+}
+
 RoomFurnishing &furnishedRoom(Furnishing &furnishing, int number)
 {
     if (number < 1 || static_cast<std::size_t>(number) > furnishing.rooms.size())
@@ -664,9 +675,7 @@ Plan movePiece(const Plan &plan, int number, std::size_t index, Cell to)
 {
     requireFurnished(plan);
     Furnishing furnishing = furnishingOf(plan);
-    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
-    if (index >= pieces.size())
-        throw EditRefused("Room " + std::to_string(number) + " has no such piece.");
+    std::vector<PlacedPiece> &pieces = piecesWith(furnishing, number, index);
     const int level = roomOf(plan, number).level;
     PlacedPiece moved = pieces[index];
     if (moved.at == to)
@@ -688,9 +697,7 @@ Plan turnPiece(const Plan &plan, int number, std::size_t index)
 {
     requireFurnished(plan);
     Furnishing furnishing = furnishingOf(plan);
-    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
-    if (index >= pieces.size())
-        throw EditRefused("Room " + std::to_string(number) + " has no such piece.");
+    std::vector<PlacedPiece> &pieces = piecesWith(furnishing, number, index);
     PlacedPiece turned = pieces[index];
     std::swap(turned.width, turned.height);
     turned.facing = static_cast<RoomSide>((static_cast<int>(turned.facing) + 1) % 4);
@@ -704,9 +711,7 @@ Plan removePiece(const Plan &plan, int number, std::size_t index)
 {
     requireFurnished(plan);
     Furnishing furnishing = furnishingOf(plan);
-    std::vector<PlacedPiece> &pieces = furnishedRoom(furnishing, number).pieces;
-    if (index >= pieces.size())
-        throw EditRefused("Room " + std::to_string(number) + " has no such piece.");
+    std::vector<PlacedPiece> &pieces = piecesWith(furnishing, number, index);
     pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(index));
     return withFurnishing(plan, std::move(furnishing));
 }

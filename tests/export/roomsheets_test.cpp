@@ -226,7 +226,8 @@ TEST(RoomSheets, ThePlayersPiecesHideTheSecretDoors)
     EXPECT_EQ(playerLetters, run) << "the letters run on without a gap";
 }
 
-TEST(RoomSheets, ThePlayersGetNoPieceOfARoomOnlyASecretDoorLeadsInto)
+/** A keep of two floors with some secret doors: rooms the players must not get, and split rooms. */
+static Generator::Building keepWithSecretDoors()
 {
     Generator::GenerationOptions options;
     options.SeedText = "4242";
@@ -234,7 +235,12 @@ TEST(RoomSheets, ThePlayersGetNoPieceOfARoomOnlyASecretDoorLeadsInto)
     options.FloorCount = 2;
     options.FurnishAs = Generator::Kind::Keep;
     options.SecretDoors = Generator::SecretDoorAmount::Some;
-    const Generator::Building building = Generator::makeBuilding(options);
+    return Generator::makeBuilding(options);
+}
+
+TEST(RoomSheets, ThePlayersGetNoPieceOfARoomOnlyASecretDoorLeadsInto)
+{
+    const Generator::Building building = keepWithSecretDoors();
     int hiddenTotal = 0;
     for (int level = 1; level <= building.floorCount(); ++level) {
         const std::vector<int> hidden = Generator::hiddenRooms(building, building.furnishing(), level);
@@ -345,13 +351,7 @@ TEST(RoomSheets, NoPartIsWallAloneAndNoDoorIsCutOff)
 
 TEST(RoomSheets, BothPacksNameEachPieceAlikeAndThePlayersNumbersLeaveNoGap)
 {
-    Generator::GenerationOptions options;
-    options.SeedText = "4242";
-    options.SizeClass = Generator::BuildingSize::Medium;
-    options.FloorCount = 2;
-    options.FurnishAs = Generator::Kind::Keep;
-    options.SecretDoors = Generator::SecretDoorAmount::Some;
-    const Generator::Building building = Generator::makeBuilding(options);
+    const Generator::Building building = keepWithSecretDoors();
     int hiddenTotal = 0;
     for (int level = 1; level <= building.floorCount(); ++level) {
         SCOPED_TRACE(level);
