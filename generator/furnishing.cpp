@@ -1242,9 +1242,10 @@ public:
     void clearWindow(int x, int y) noexcept { m_window.set(x, y, 0); }
 
     /**
-     * Whether the room's free floor is still one piece with @p piece just put down. The free cells
-     * around it are looked at first: when they make one unbroken run round it, whatever went
-     * through its cells can go round them, and nothing needs searching.
+     * Whether the room's free floor is still one piece with @p piece just put down. It was one piece
+     * before, so whatever went through the piece's cells went through the free cells round it: it is
+     * still one piece exactly when those cells reach each other. When they make one unbroken run
+     * round it nothing needs searching; else a search from one run stops as soon as it has met them all.
      */
     [[nodiscard]] bool stillJoinedWith(const PlacedPiece &piece)
     {
@@ -1254,18 +1255,33 @@ public:
         const int bottom = piece.at.y + piece.height;
         m_ring.clear();
         for (int x = left; x < right; ++x)
-            m_ring.push_back(isFree(x, top));
+            m_ring.push_back({x, top});
         for (int y = top; y < bottom; ++y)
-            m_ring.push_back(isFree(right, y));
+            m_ring.push_back({right, y});
         for (int x = right; x > left; --x)
-            m_ring.push_back(isFree(x, bottom));
+            m_ring.push_back({x, bottom});
         for (int y = bottom; y > top; --y)
-            m_ring.push_back(isFree(left, y));
-        int runs = 0;
-        for (std::size_t i = 0; i < m_ring.size(); ++i)
-            if (m_ring[i] && !m_ring[(i + m_ring.size() - 1) % m_ring.size()])
-                ++runs;
-        return runs == 1 || freeJoined();
+            m_ring.push_back({left, y});
+        // Each free cell of the ring marked with a stamp of its run; a run is found when any cell of it is.
+        const std::size_t size = m_ring.size();
+        const auto freeAt = [this](const Cell &cell) { return isFree(cell.x, cell.y); };
+        std::size_t first = size;
+        for (std::size_t i = 0; i < size && first == size; ++i)
+            if (freeAt(m_ring[i]) && !freeAt(m_ring[(i + size - 1) % size]))
+                first = i;
+        if (first == size)
+            return freeAt(m_ring.front()); // the ring all free is one run round it; all taken, nothing is left
+        m_runs.clear();
+        for (std::size_t k = 0; k < size; ++k) {
+            const std::size_t i = (first + k) % size;
+            if (!freeAt(m_ring[i]))
+                continue;
+            if (!freeAt(m_ring[(i + size - 1) % size]))
+                m_runs.push_back(m_ring[i]);
+        }
+        if (m_runs.size() == 1)
+            return true;
+        return runsMeet();
     }
 
     /** Whether the room's free floor is one piece, so every door, entrance and the stairs reach each other. */
@@ -1281,6 +1297,35 @@ public:
             }
         if (free == 0)
             return false;
+        return static_cast<int>(search(start, [](const Cell &) { return false; }).size()) == free;
+    }
+
+private:
+    [[nodiscard]] bool isFree(int x, int y) const noexcept { return inRoom(x, y) && m_blocked.at(x, y) == 0; }
+
+    /** Whether a search of the free floor from the first run of the ring meets every other run. */
+    [[nodiscard]] bool runsMeet()
+    {
+        // The runs' first cells are told apart from the rest of the floor by a mark of their own.
+        for (std::size_t i = 1; i < m_runs.size(); ++i)
+            m_target.set(m_runs[i].x, m_runs[i].y, 1);
+        std::size_t missing = m_runs.size() - 1;
+        search(m_runs.front(), [&](const Cell &cell) {
+            if (m_target.at(cell.x, cell.y) != 0)
+                --missing;
+            return missing == 0;
+        });
+        for (std::size_t i = 1; i < m_runs.size(); ++i)
+            m_target.set(m_runs[i].x, m_runs[i].y, 0);
+        return missing == 0;
+    }
+
+    /**
+     * The free floor reached from @p start, searched breadth first until @p done says so for a cell just
+     * reached.
+     */
+    template <typename Done> const std::vector<Cell> &search(Cell start, Done done)
+    {
         // Visits are told apart by a stamp, so the marks are never cleared; a wrap starts them afresh.
         if (++m_visit == 0) {
             m_seen = CellMarks();
@@ -1289,6 +1334,8 @@ public:
         m_queue.clear();
         m_queue.push_back(start);
         m_seen.set(start.x, start.y, m_visit);
+        if (done(start))
+            return m_queue;
         for (std::size_t head = 0; head < m_queue.size(); ++head) {
             const Cell here = m_queue[head];
             for (int step = 0; step < 4; ++step) {
@@ -1297,19 +1344,20 @@ public:
                 if (inRoom(nx, ny) && m_blocked.at(nx, ny) == 0 && m_seen.at(nx, ny) != m_visit) {
                     m_seen.set(nx, ny, m_visit);
                     m_queue.push_back({nx, ny});
+                    if (done(m_queue.back()))
+                        return m_queue;
                 }
             }
         }
-        return static_cast<int>(m_queue.size()) == free;
+        return m_queue;
     }
-
-private:
-    [[nodiscard]] bool isFree(int x, int y) const noexcept { return inRoom(x, y) && m_blocked.at(x, y) == 0; }
 
     const TileGrid &m_cells;
     const FloorRooms &m_floor;
     const Room *m_room = nullptr;
-    std::vector<bool> m_ring;
+    std::vector<Cell> m_ring;
+    std::vector<Cell> m_runs;
+    CellMarks m_target;
     CellMarks m_reserved;
     CellMarks m_blocked;
     CellMarks m_rug;
@@ -1390,6 +1438,7 @@ bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
 std::vector<PlacedPiece> candidates(const FloorSpace &space, const Room &room, const PieceRule &rule, Stand stand)
 {
     std::vector<PlacedPiece> found;
+    found.reserve(room.cells.size());
     if (stand == Stand::Wall || stand == Stand::OuterWall || stand == Stand::Corner) {
         // A piece against a wall is found from the first cell of its back, which must be a room cell
         // with wall beyond it: the room's edge, not all its cells four times over.
@@ -1441,6 +1490,20 @@ std::pair<int, int> lookOf(RoomSide side)
     return {StepX[step], StepY[step]};
 }
 
+/** The cells a group of makeGroup() covers, without its pieces: enough to tell whether it stands. */
+PlacedPiece groupBox(const PieceRule &rule, Cell at, RoomSide side, int sides)
+{
+    const bool across = side == RoomSide::North || side == RoomSide::South;
+    const int width = across ? rule.width : rule.depth;
+    const int height = across ? rule.depth : rule.width;
+    if (rule.around != Around::Seats)
+        return {rule.piece, at, width, height, side};
+    // A seated table: its seat rows lie along the facing, one before it and one behind.
+    const int rows = ((sides & 1) != 0 ? 1 : 0) + ((sides & 2) != 0 ? 1 : 0);
+    return across ? PlacedPiece{rule.piece, at, width, height + rows, side}
+                  : PlacedPiece{rule.piece, at, width + rows, height, side};
+}
+
 /**
  * The group of @p rule whose box has its top-left corner at @p at, facing @p side, with seats on
  * @p sides (1 the front long side, 2 the back, 3 both) for a seated table.
@@ -1448,6 +1511,7 @@ std::pair<int, int> lookOf(RoomSide side)
 Group makeGroup(const PieceRule &rule, Cell at, RoomSide side, int sides)
 {
     Group group;
+    group.box = groupBox(rule, at, side, sides);
     const bool across = side == RoomSide::North || side == RoomSide::South;
     const int width = across ? rule.width : rule.depth;
     const int height = across ? rule.depth : rule.width;
@@ -1455,14 +1519,13 @@ Group makeGroup(const PieceRule &rule, Cell at, RoomSide side, int sides)
         // Pieces one square across and rule.depth deep, side by side across the row.
         const int pieceWidth = across ? 1 : rule.depth;
         const int pieceHeight = across ? rule.depth : 1;
-        group.box = {rule.piece, at, width, height, side};
+        group.pieces.reserve(static_cast<std::size_t>(rule.width));
         for (int i = 0; i < rule.width; ++i)
             group.pieces.push_back(
                 {rule.piece, {at.x + (across ? i : 0), at.y + (across ? 0 : i)}, pieceWidth, pieceHeight, side});
         return group;
     }
     if (rule.around != Around::Seats) {
-        group.box = {rule.piece, at, width, height, side};
         group.pieces.push_back(group.box);
         return group;
     }
@@ -1470,12 +1533,7 @@ Group makeGroup(const PieceRule &rule, Cell at, RoomSide side, int sides)
     const bool front = (sides & 1) != 0;
     const bool back = (sides & 2) != 0;
     const auto [lookX, lookY] = lookOf(side);
-    const int rows = (front ? 1 : 0) + (back ? 1 : 0);
-    // Box in the facing's frame: table width across, depth + rows along.
     const bool alongY = lookY != 0;
-    const int boxWidth = alongY ? width : width + rows;
-    const int boxHeight = alongY ? height + rows : height;
-    group.box = {rule.piece, at, boxWidth, boxHeight, side};
     // The table's top-left: shifted past the seat row that comes first in reading order.
     const bool firstIsBack = (lookX > 0 || lookY > 0); // facing east/south: the back row is top/left
     const int lead = firstIsBack ? (back ? 1 : 0) : (front ? 1 : 0);
@@ -1534,18 +1592,19 @@ bool rowsClear(const FloorSpace &space, const PlacedPiece &box)
     return true;
 }
 
-bool groupStands(const FloorSpace &space, const Group &group, Stand stand, Face face)
+/** Whether a group covering @p box may stand there. */
+bool groupStands(const FloorSpace &space, const PlacedPiece &box, Stand stand, Face face)
 {
-    const bool walkable = isWalkable(group.box.piece);
-    for (int x = group.box.at.x; x < group.box.at.x + group.box.width; ++x)
-        for (int y = group.box.at.y; y < group.box.at.y + group.box.height; ++y)
+    const bool walkable = isWalkable(box.piece);
+    for (int x = box.at.x; x < box.at.x + box.width; ++x)
+        for (int y = box.at.y; y < box.at.y + box.height; ++y)
             if (!space.open(x, y, walkable))
                 return false;
-    if (stand == Stand::Middle && touchesWall(space, group.box))
+    if (stand == Stand::Middle && touchesWall(space, box))
         return false;
     if (walkable || stand != Stand::Middle)
         return true;
-    return face == Face::Altar ? rowsClear(space, group.box) : clearAround(space, group.box);
+    return face == Face::Altar ? rowsClear(space, box) : clearAround(space, box);
 }
 
 /** Every group of @p rule that can stand in the middle of the room (or anywhere, for Stand::Any), with seats on @p
@@ -1564,9 +1623,9 @@ std::vector<Group> groupCandidates(const FloorSpace &space, const Room &room, co
                 continue;
             if (seated && sides == 3 && (side == RoomSide::North || side == RoomSide::West))
                 continue;
-            Group group = makeGroup(rule, cell, side, sides);
-            if (groupStands(space, group, stand, rule.face))
-                found.push_back(std::move(group));
+            // Most places are turned away: the pieces are made only for one that stands.
+            if (groupStands(space, groupBox(rule, cell, side, sides), stand, rule.face))
+                found.push_back(makeGroup(rule, cell, side, sides));
         }
     return found;
 }
@@ -1679,8 +1738,8 @@ int sampleGroups(FloorSpace &space, const Room &room, const PieceRule &rule, Sta
         auto side = sideOfStep(random.below(4));
         if (seated && sides == 3 && (side == RoomSide::North || side == RoomSide::West))
             side = sideOfStep(oppositeStep(stepOfSide(side)));
-        const Group group = makeGroup(rule, at, side, sides);
-        if (groupStands(space, group, stand, rule.face) && tryGroup(space, group, placed)) {
+        if (groupStands(space, groupBox(rule, at, side, sides), stand, rule.face) &&
+            tryGroup(space, makeGroup(rule, at, side, sides), placed)) {
             ++done;
             misses = 0;
         } else {
@@ -1727,7 +1786,7 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
                         std::swap(ways[pick], ways[next]);
                     }
                     const Group &group = ways[next++];
-                    if (!groupStands(space, group, stand, rule.face))
+                    if (!groupStands(space, group.box, stand, rule.face))
                         continue;
                     if (tryGroup(space, group, placed))
                         ++done;
