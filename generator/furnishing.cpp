@@ -1194,11 +1194,30 @@ public:
     }
 
     /** Makes @p room the one the questions below are about. */
-    void setRoom(const Room &room) noexcept
+    void setRoom(const Room &room)
     {
         m_room = &room;
         m_queue.reserve(room.cells.size());
+        // The room's edge: every cell and step that leads out of it, in the order of its cells.
+        m_edges.clear();
+        for (const Cell &cell : room.cells)
+            for (int step = 0; step < 4; ++step) {
+                const int nx = cell.x + StepX[step];
+                const int ny = cell.y + StepY[step];
+                if (TileGrid::inBounds(nx, ny) && !inRoom(nx, ny))
+                    m_edges.push_back({cell, step});
+            }
     }
+
+    /** A cell of the room with a step that leads out of it. */
+    struct Edge
+    {
+        Cell cell;
+        int step;
+    };
+
+    /** Every cell and step of the room that leads out of it, in the order of the room's cells, then steps. */
+    [[nodiscard]] const std::vector<Edge> &edges() const noexcept { return m_edges; }
 
     [[nodiscard]] bool inRoom(int x, int y) const noexcept
     {
@@ -1355,6 +1374,7 @@ private:
     const TileGrid &m_cells;
     const FloorRooms &m_floor;
     const Room *m_room = nullptr;
+    std::vector<Edge> m_edges;
     std::vector<Cell> m_ring;
     std::vector<Cell> m_runs;
     CellMarks m_target;
@@ -1442,18 +1462,17 @@ std::vector<PlacedPiece> candidates(const FloorSpace &space, const Room &room, c
     if (stand == Stand::Wall || stand == Stand::OuterWall || stand == Stand::Corner) {
         // A piece against a wall is found from the first cell of its back, which must be a room cell
         // with wall beyond it: the room's edge, not all its cells four times over.
-        for (const Cell &cell : room.cells)
-            for (int back = 0; back < 4; ++back) {
-                if (!space.backed(cell.x, cell.y, back, stand == Stand::OuterWall))
-                    continue;
-                const RoomSide facing = sideOfStep(oppositeStep(back));
-                const auto [width, height] = footprint(rule, facing);
-                const Cell at{back == StepRight ? cell.x - width + 1 : cell.x,
-                              back == StepDown ? cell.y - height + 1 : cell.y};
-                const PlacedPiece piece{rule.piece, at, width, height, facing};
-                if (stands(space, piece, stand))
-                    found.push_back(piece);
-            }
+        for (const auto &[cell, back] : space.edges()) {
+            if (!space.backed(cell.x, cell.y, back, stand == Stand::OuterWall))
+                continue;
+            const RoomSide facing = sideOfStep(oppositeStep(back));
+            const auto [width, height] = footprint(rule, facing);
+            const Cell at{back == StepRight ? cell.x - width + 1 : cell.x,
+                          back == StepDown ? cell.y - height + 1 : cell.y};
+            const PlacedPiece piece{rule.piece, at, width, height, facing};
+            if (stands(space, piece, stand))
+                found.push_back(piece);
+        }
         return found;
     }
     constexpr std::array<RoomSide, 4> Facings{RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West};

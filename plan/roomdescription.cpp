@@ -523,29 +523,38 @@ std::string describe(const RoomView &view, const std::vector<Group> &groups, con
     else
         feature = wording.pick(std::array<std::string_view, 3>{"bare of furniture", "empty", "with nothing in it"});
 
-    std::string first;
+    // Built by appending into one string: a building has a few hundred of these, tried more than once.
+    std::string text;
+    text.reserve(256);
     switch (wording.pick(3)) {
     case 0:
-        first = noun + ", " + feature + '.';
         break;
     case 1:
-        first = "You step into " + noun + ", " + feature + '.';
+        text += "You step into ";
         break;
     default:
-        first = "Before you lies " + noun + ", " + feature + '.';
+        text += "Before you lies ";
         break;
     }
-    capitalise(first);
+    text += noun;
+    text += ", ";
+    text += feature;
+    text += '.';
+    capitalise(text);
 
     std::vector<std::string> clauses = furnitureClauses(groups, told);
     for (std::string clause : {windowClause(view, wording), lightClause(view, wording), exitClause(view, wording)})
         if (!clause.empty())
             clauses.push_back(std::move(clause));
-    std::string second;
-    for (const std::string &clause : clauses)
-        second += (second.empty() ? "" : "; ") + clause;
-    capitalise(second);
-    return first + ' ' + second + '.';
+    const std::size_t second = text.size() + 1;
+    for (std::size_t i = 0; i < clauses.size(); ++i) {
+        text += i == 0 ? " " : "; ";
+        text += clauses[i];
+    }
+    if (second < text.size() && text[second] >= 'a' && text[second] <= 'z')
+        text[second] = static_cast<char>(text[second] - 'a' + 'A');
+    text += '.';
+    return text;
 }
 
 } // namespace
@@ -563,12 +572,15 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
     for (const FloorRooms &floor : rooms.floors) {
         const std::vector<Window> &windows = furnishing.windows(floor.level);
         const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
+        // A floor's windows by room, in the floor's order, found in one pass rather than once per room.
+        std::unordered_map<int, std::vector<const Window *>> windowsOf;
+        for (const Window &window : windows)
+            windowsOf[window.room].push_back(&window);
         for (const Room &room : floor.rooms) {
             RoomView view{room, floor, furnishing.room(room.number), {},
                           {},   {},    building.floorCount(),        !lights.empty()};
-            for (const Window &window : windows)
-                if (window.room == room.number)
-                    view.windows.push_back(&window);
+            if (const auto found = windowsOf.find(room.number); found != windowsOf.end())
+                view.windows = found->second;
             for (const Light &light : lights)
                 if (light.level == floor.level && floor.roomAt(light.at.x, light.at.y) == room.number)
                     view.lights.push_back(light.at);
