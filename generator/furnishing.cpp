@@ -401,25 +401,27 @@ Purpose sittingRoom(std::string_view name, int minArea, int maxArea, Floors floo
                  {Piece::Bookcase, 2, 1, Stand::Wall, 0, 14, 2}});
 }
 
-/** A room people pass through: a bench, a chest, a rug. */
+/** A room people pass through: benches along the walls, a chest, a rug; more of them as it grows. */
 Purpose passage(std::string_view name, int maxArea, Floors floors)
 {
     return make(name, 4, maxArea, floors, Use::Passage, Light::Some,
-                {{Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1},
-                 {Piece::Bench, 2, 1, Stand::Wall, 0, 12, 2},
-                 {Piece::Chest, 1, 1, Stand::Corner, 0, 16, 1},
-                 {Piece::Statue, 1, 1, Stand::Corner, 0, 24, 2}});
+                {{Piece::Rug, 2, 1, Stand::Middle, 0, 10, 3},
+                 {Piece::Bench, 2, 1, Stand::Wall, 0, 12, 8},
+                 {Piece::Chest, 1, 1, Stand::Corner, 0, 16, 3},
+                 {Piece::Statue, 1, 1, Stand::Corner, 0, 24, 4},
+                 seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 2}, Piece::Chair)});
 }
 
 /** The room the main entrance opens into: a rug, benches, a chest. */
 Purpose entryHall(std::string_view name)
 {
     return entranceRoom(make(name, 1, Unbounded, Floors::Ground, Use::Passage, Light::More,
-                             {{Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1},
-                              {Piece::Bench, 2, 1, Stand::Wall, 0, 6, 4},
-                              {Piece::Chest, 1, 1, Stand::Wall, 0, 12, 2},
-                              {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 4},
-                              {Piece::Table, 1, 1, Stand::Wall, 0, 30, 2}}));
+                             {{Piece::Rug, 2, 2, Stand::Middle, 0, 9, 2},
+                              {Piece::Bench, 2, 1, Stand::Wall, 0, 6, 10},
+                              {Piece::Chest, 1, 1, Stand::Wall, 0, 12, 4},
+                              {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 6},
+                              {Piece::Table, 1, 1, Stand::Wall, 0, 30, 4},
+                              seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 3}, Piece::Bench)}));
 }
 
 Purpose workroom(std::string_view name, int minArea, int maxArea, Floors floors)
@@ -499,7 +501,7 @@ KindTable houseTable()
              weighted(2, diningRoom("great room", 60, Unbounded, Floors::Any, Piece::Bench)),
              workroom("workshop", 40, Unbounded, Floors::Ground), warehouse("barn", Floors::Ground),
              // Large rooms upstairs need more than one purpose, or a big house is all great rooms.
-             loft("loft"), sittingRoom("solar", 60, Unbounded, Floors::Upper)},
+             loft("loft"), solar("solar", Floors::Upper)},
             corridor("corridor"),
             smallRooms({pantry(), closet(), privy(2)})};
 }
@@ -543,8 +545,7 @@ KindTable innTable()
                {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 1}}),
          weighted(2, passage("landing", 150, Floors::Above)), passage("hallway", 150, Floors::Ground),
          diningRoom("dining hall", 60, Unbounded, Floors::Any, Piece::Bench),
-         warehouse("cellar", Floors::Ground, Light::None), loft("loft"),
-         sittingRoom("assembly room", 60, Unbounded, Floors::Any)},
+         warehouse("cellar", Floors::Ground, Light::None), loft("loft"), solar("assembly room", Floors::Any)},
         corridor("corridor"),
         smallRooms({privy(0), closet()})};
 }
@@ -606,10 +607,12 @@ KindTable keepTable()
                         {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}),
                   Prefer::NextTo, "gatehouse"),
              entranceRoom(make("gatehouse", 1, Unbounded, Floors::Ground, Use::Passage, Light::Some,
-                               {{Piece::WeaponRack, 2, 1, Stand::Wall, 1, 12, 4},
-                                {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 3},
-                                {Piece::Barrel, 1, 1, Stand::Corner, 0, 12, 3},
-                                {Piece::Chest, 1, 1, Stand::Corner, 0, 30, 2}})),
+                               {{Piece::WeaponRack, 2, 1, Stand::Wall, 1, 12, 10},
+                                {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 6},
+                                {Piece::Barrel, 1, 1, Stand::Corner, 0, 12, 4},
+                                {Piece::Chest, 1, 1, Stand::Corner, 0, 30, 3},
+                                seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 3}, Piece::Bench),
+                                inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 80, 3})})),
              once(make("great hall", 30, Unbounded, Floors::Ground, Use::Plain, Light::More,
                        {{Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
                         HearthOuter,
@@ -651,7 +654,7 @@ KindTable keepTable()
                    {Piece::Anvil, 1, 1, Stand::Middle, 0, 60, 2},
                    inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 45, 6}),
                    {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 2}}),
-             weighted(2, passage("antechamber", 150, Floors::Any)),
+             weighted(2, passage("antechamber", 60, Floors::Any)),
              weighted(2, make("watch room", 4, 40, Floors::Upper, Use::Passage, Light::More,
                               {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 1, 0, 1}),
                                {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 1},
@@ -727,7 +730,7 @@ KindTable manorTable()
              chapel(1), weighted(4, bedroom()), weighted(2, bedroom("guest room", 6, Floors::Upper)),
              weighted(2, dormitory("servants' quarters", 8, Floors::Upper, Use::Private)),
              weighted(3, sittingRoom("drawing room", 6, 80, Floors::Any)),
-             weighted(2, passage("antechamber", 150, Floors::Any)),
+             weighted(2, passage("antechamber", 60, Floors::Any)),
              make("long gallery", 30, Unbounded, Floors::Any, Use::Passage, Light::More,
                   {needs({Piece::Statue, 1, 1, Stand::Wall, 2, 8, 24}),
                    {Piece::Bench, 2, 1, Stand::Wall, 1, 12, 10},

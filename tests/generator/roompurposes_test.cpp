@@ -246,6 +246,11 @@ TEST(RoomPurposes, SweepOverEveryKindSizeAndShapeReadsLikeABuilding)
     EXPECT_GE(median(coverMid), 0.15);
     EXPECT_LE(median(coverMid), 0.35);
     EXPECT_GE(median(coverLarge), 0.10);
+    // The medians hide a tail of halls and landings with a bench or two: few large rooms may look empty.
+    std::vector<double> large = coverMid;
+    large.insert(large.end(), coverLarge.begin(), coverLarge.end());
+    const auto bare = std::ranges::count_if(large, [](double share) { return share < 0.08; });
+    EXPECT_LE(bare * 100, 5 * static_cast<long>(large.size())) << bare << " of " << large.size();
 }
 
 // A building's furnishing is the same each time it is made, and a kitchen sits by the room it serves.
