@@ -869,7 +869,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
     struct Seen
     {
         QString filter;
-        std::vector<bool> enabled; ///< scale, rooms, style, paper, square, overlap, marks, floors
+        std::vector<bool> enabled; ///< scale, rooms, style, paper, square, overlap, marks, floors, floor height, folder
         QString suggested;
         QString exportPath;
     };
@@ -881,7 +881,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
                 shown->selectNameFilter(filter);
                 Seen row{filter, {}, edit->text(), {}};
                 for (const char *name : {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfSquare",
-                                         "pdfOverlap", "pdfMarks", "pdfFloors"}) {
+                                         "pdfOverlap", "pdfMarks", "pdfFloors", "floorHeight", "foundryFolder"}) {
                     auto *field = shown->findChild<QWidget *>(QLatin1String(name));
                     row.enabled.push_back(field != nullptr && field->isVisibleTo(shown) && field->isEnabled());
                 }
@@ -905,8 +905,10 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
         EXPECT_TRUE(seen[i].filter.startsWith(QLatin1String(filter.label)));
         const bool scalePages = row.paper && filter.layout == Export::PdfLayout::Scale;
         const bool atScale = row.paper && filter.layout != Export::PdfLayout::Fit;
-        EXPECT_EQ(seen[i].enabled, (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, atScale,
-                                                      atScale, scalePages, row.levels == Export::Levels::OneOrEvery}));
+        const bool foundry = filter.format == Export::Format::Foundry;
+        EXPECT_EQ(seen[i].enabled,
+                  (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, atScale, atScale,
+                                     scalePages, row.levels == Export::Levels::OneOrEvery, foundry, foundry}));
         const QString stem = QStringLiteral("Keep-68026724") + (row.takesLevel() ? QStringLiteral("-L1") : QString());
         EXPECT_EQ(seen[i].suggested, stem + QLatin1Char('.') + extension);
         // A format that writes several files is given the prefix of their names.
@@ -1321,5 +1323,18 @@ TEST_F(ExportDialogTest, NumberTheRoomsStartsAsThePlanShowsThemTheNameFollowsThe
         EXPECT_TRUE(one.scaleOffered);
         EXPECT_EQ(one.least, 16);
         EXPECT_EQ(one.most, 256);
+    }
+}
+
+TEST(ExportChoicesTest, OnlyTheFoundrySceneTakesTheFloorHeightAndTheUploadFolder)
+{
+    App::ExportChoices choices;
+    choices.floorHeightFt = 14;
+    choices.foundryFolder = QStringLiteral("maps/inns");
+    for (const App::FilterRow &row : App::exportFilters()) {
+        const Export::ExportSettings settings = choices.settings(row, 1);
+        const bool foundry = row.format == Export::Format::Foundry;
+        EXPECT_EQ(settings.floorHeightFt, foundry ? 14 : Export::DefaultFloorHeightFt) << row.key;
+        EXPECT_EQ(settings.foundryFolder, foundry ? "maps/inns" : std::string(Export::DefaultFoundryFolder)) << row.key;
     }
 }
