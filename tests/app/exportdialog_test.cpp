@@ -74,6 +74,7 @@ namespace {
 const QString PngFilter = QStringLiteral("PNG picture of this level (*.png)");
 const QString SvgFilter = QStringLiteral("SVG drawing of this level (*.svg)");
 const QString VttFilter = QStringLiteral("Universal VTT, every floor (*.dd2vtt)");
+const QString FoundryFilter = QStringLiteral("Foundry VTT scene, every floor (*.json)");
 const QString PdfScaleFilter = QStringLiteral("PDF, 25 mm scale (*.pdf)");
 const QString PdfFitFilter = QStringLiteral("PDF, one page (*.pdf)");
 const QString PdfRoomsFilter = QStringLiteral("PDF, room sheets (*.pdf)");
@@ -261,8 +262,8 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));
-    EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, PdfScaleFilter, PdfFitFilter, PdfRoomsFilter,
-                                        KeyFilter, JsonFilter, TextFilter}));
+    EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, FoundryFilter, PdfScaleFilter, PdfFitFilter,
+                                        PdfRoomsFilter, KeyFilter, JsonFilter, TextFilter}));
     EXPECT_EQ(run.initialFilter, PngFilter) << "PNG the first time";
     EXPECT_EQ(run.initialPixelsPerGrid, Export::DefaultPixelsPerGrid) << "a PNG at the plan's own scale";
     EXPECT_EQ(run.suggested, QStringLiteral("Keep-68026724-L1.png"));
