@@ -47,8 +47,8 @@ const std::vector<FilterRow> &filterRows()
 {
     static const std::vector<FilterRow> rows = [] {
         std::vector<FilterRow> made;
-        for (const Format format :
-             {Format::Png, Format::Svg, Format::Uvtt, Format::Pdf, Format::Key, Format::Json, Format::Text}) {
+        for (const Format format : {Format::Png, Format::Svg, Format::Uvtt, Format::Foundry, Format::Pdf, Format::Key,
+                                    Format::Json, Format::Text}) {
             const Export::FormatInfo &info = Export::formatInfo(format);
             if (format != Format::Pdf) {
                 made.push_back({format, info.label, info.name});
@@ -74,6 +74,8 @@ const QString MarksKey = QStringLiteral("export/marks");
 const QString SquareKey = QStringLiteral("export/square");
 const QString StyleKey = QStringLiteral("export/style");
 const QString EveryFloorKey = QStringLiteral("export/everyFloor");
+const QString FloorHeightKey = QStringLiteral("export/floorHeight");
+const QString FoundryFolderKey = QStringLiteral("export/foundryFolder");
 
 /** The files the list shows at least when the dialog first opens. */
 constexpr int MinFilesShown = 12;
@@ -295,6 +297,9 @@ ExportChoices ExportChoices::load()
     choices.marks = settings.value(MarksKey, true).toBool();
     choices.square = Export::squareNamed(settings.value(SquareKey).toString().toStdString()).value_or(choices.square);
     choices.everyFloor = settings.value(EveryFloorKey, false).toBool();
+    choices.floorHeightFt = std::clamp(settings.value(FloorHeightKey, Export::DefaultFloorHeightFt).toInt(),
+                                       Export::MinFloorHeightFt, Export::MaxFloorHeightFt);
+    choices.foundryFolder = settings.value(FoundryFolderKey, choices.foundryFolder).toString();
     return choices;
 }
 
@@ -317,6 +322,8 @@ void ExportChoices::save() const
     settings.setValue(MarksKey, marks);
     settings.setValue(SquareKey, latin1(Export::squareInfo(square).name));
     settings.setValue(EveryFloorKey, everyFloor);
+    settings.setValue(FloorHeightKey, floorHeightFt);
+    settings.setValue(FoundryFolderKey, foundryFolder);
 }
 
 const FilterRow &ExportChoices::filter() const
@@ -360,6 +367,10 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
         chosen.audience = audience;
     }
     chosen.windowPortals = info.windowPortals && windowPortals;
+    if (row.format == Format::Foundry) {
+        chosen.floorHeightFt = floorHeightFt;
+        chosen.foundryFolder = foundryFolder.toStdString();
+    }
     return chosen;
 }
 
@@ -520,6 +531,21 @@ void ExportDialog::addRows()
         m_choices.everyFloor = m_floors->currentData().toBool();
         suggestName();
     });
+
+    m_floorHeight = new QSpinBox(this);
+    m_floorHeight->setRange(Export::MinFloorHeightFt, Export::MaxFloorHeightFt);
+    m_floorHeight->setSuffix(QStringLiteral(" ft"));
+    m_floorHeight->setValue(m_choices.floorHeightFt);
+    m_floorHeight->setToolTip(QStringLiteral("How far above the one below each floor's level stands"));
+    addRow(QStringLiteral("floorHeight"), QStringLiteral("Floor height:"), m_floorHeight);
+    connect(m_floorHeight, &QSpinBox::valueChanged, this, [this](int value) { m_choices.floorHeightFt = value; });
+
+    m_foundryFolder = new QLineEdit(m_choices.foundryFolder, this);
+    m_foundryFolder->setToolTip(
+        QStringLiteral("The folder of Foundry's user data you upload the pictures to; the scene names them there"));
+    addRow(QStringLiteral("foundryFolder"), QStringLiteral("Upload folder:"), m_foundryFolder);
+    connect(m_foundryFolder, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_choices.foundryFolder = text; });
 }
 
 void ExportDialog::orderTabs()
@@ -529,8 +555,9 @@ void ExportDialog::orderTabs()
     if (types == nullptr || buttons == nullptr) {
         return;
     }
-    std::vector<QWidget *> chain{types,    m_pixelsPerGrid, m_roomNumbers, m_style, m_audience,      m_paper,
-                                 m_margin, m_overlap,       m_square,      m_marks, m_windowPortals, m_floors};
+    std::vector<QWidget *> chain{types,           m_pixelsPerGrid, m_roomNumbers, m_style,        m_audience,
+                                 m_paper,         m_margin,        m_overlap,     m_square,       m_marks,
+                                 m_windowPortals, m_floors,        m_floorHeight, m_foundryFolder};
     for (QAbstractButton *button : buttons->buttons()) {
         chain.push_back(button);
     }
@@ -638,7 +665,9 @@ void ExportDialog::enableOptions()
                                                  {m_square, atScale},
                                                  {m_overlap, atScale},
                                                  {m_marks, scalePages},
-                                                 {m_floors, info.levels == Export::Levels::OneOrEvery}};
+                                                 {m_floors, info.levels == Export::Levels::OneOrEvery},
+                                                 {m_floorHeight, row.format == Format::Foundry},
+                                                 {m_foundryFolder, row.format == Format::Foundry}};
     // A row that does not apply is hidden: a greyed, ticked box would still seem to say something.
     for (const auto &[field, applies] : fields) {
         field->setVisible(applies);

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 
 namespace Plotwright::App {
@@ -52,6 +53,9 @@ struct ExportChoices
     bool windowPortals = false;
     Export::Square square = Export::Square::Mm25_6;
     bool everyFloor = false;
+    /** The Foundry scene's feet between floors, and the folder its pictures are uploaded to. */
+    int floorHeightFt = Export::DefaultFloorHeightFt;
+    QString foundryFolder = QString::fromLatin1(Export::DefaultFoundryFolder);
     /** Whom the map is for: not kept, since the dialog follows the map the plan window shows. */
     Display::Audience audience = Display::Audience::GameMaster;
 
@@ -93,7 +97,8 @@ struct ExportSession
  * filter per format (three for PDF: at scale, on one page and as room sheets), a name made from
  * the title, the seed and the level, and rows for the picture scale, the room numbers, the style,
  * whom the map is for (as the plan window shows it unless changed) and the PDF's paper (the
- * locale's by default), square, overlap, marks and floors, each shown where the format's row of
+ * locale's by default), square, overlap, marks and floors, the Foundry scene's floor height and
+ * upload folder, each shown where the format's row of
  * the format table says the format takes it. It opens in the folder and on the filter and choices
  * of the last export (an ExportChoices), and remembers them again when accepted.
  */
@@ -191,6 +196,8 @@ private:
     QCheckBox *m_marks = nullptr;
     QCheckBox *m_windowPortals = nullptr;
     QComboBox *m_floors = nullptr;
+    QSpinBox *m_floorHeight = nullptr;
+    QLineEdit *m_foundryFolder = nullptr;
     std::map<QWidget *, QLabel *> m_labels;
     QString m_suggested;
     QString m_chosen;

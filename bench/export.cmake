@@ -16,3 +16,7 @@ target_link_libraries(pngbatch_bench PRIVATE plotwright_export plotwright_qt_def
 # The Universal VTT checker on a file of many walls and doors, and its scale limits.
 add_executable(uvttcheck_bench ${CMAKE_CURRENT_LIST_DIR}/uvttcheck_bench.cpp)
 target_link_libraries(uvttcheck_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
+
+# The Universal VTT files of every floor against the one Foundry scene and its level pictures.
+add_executable(vttexport_bench ${CMAKE_CURRENT_LIST_DIR}/vttexport_bench.cpp)
+target_link_libraries(vttexport_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)

@@ -205,6 +205,12 @@ const std::vector<OptionSpec> &optionTable()
          [](Args &r, Str n, Str v) {
              r.settings.windowPortals = chooseFrom<bool>(n, v, {{"wall", false}, {"portal", true}});
          }},
+        {"floor-height", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.floorHeightFt =
+                 static_cast<int>(wholeNumber(n, v, Export::MinFloorHeightFt, Export::MaxFloorHeightFt));
+         }},
+        {"foundry-folder", true, false, [](Args &r, Str, Str v) { r.settings.foundryFolder = v; }},
     };
     return table;
 }
@@ -219,6 +225,9 @@ const OptionSpec *findOption(std::string_view name)
 
 /** The options that only a format laid out on paper takes. */
 constexpr std::array<std::string_view, 6> PaperOptions{"layout", "paper", "margin", "overlap", "no-marks", "square"};
+
+/** The options that only the Foundry scene takes. */
+constexpr std::array<std::string_view, 2> FoundryOptions{"floor-height", "foundry-folder"};
 
 /** Checks what the options say together, against the format's row of the table. */
 void checkCombination(CliArguments &result, const std::set<std::string, std::less<>> &given)
@@ -284,6 +293,9 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
         if (given.contains(option) && !info.paper)
             throw CliError{"--" + std::string(option) + " goes with --format " +
                            formatsWhere([](const FormatInfo &f) { return f.paper; })};
+    for (std::string_view option : FoundryOptions)
+        if (given.contains(option) && result.format != Export::Format::Foundry)
+            throw CliError{"--" + std::string(option) + " goes with --format foundry"};
 
     if (const std::string reason = Export::checkSettings(result.options.FloorCount, result.format, result.settings);
         !reason.empty())
@@ -314,6 +326,8 @@ std::string usageText()
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N] [--vtt-windows wall|portal]]\n"
+           "                      [--format foundry --output PREFIX [--ppg N] [--floor-height FT]\n"
+           "                       [--foundry-folder FOLDER]]\n"
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]\n"
            "                       [--square 25.6mm|1in|25mm]]\n"
@@ -330,6 +344,16 @@ std::string usageText()
            "  uvtt   one Universal VTT file per floor, PREFIX-L1.dd2vtt, PREFIX-L2.dd2vtt, ...: walls,\n"
            "         doors and the picture at " +
            scale(Export::Format::Uvtt) + "\n" +
+           "  foundry one Foundry VTT scene, PREFIX.json, to bring in with a scene's Import Data, and its\n"
+           "         pictures PREFIX-L1.png, PREFIX-L2.png, ... at " +
+           scale(Export::Format::Foundry) +
+           ": every floor a level\n"
+           "         --floor-height feet apart (default " +
+           std::to_string(Export::DefaultFloorHeightFt) +
+           "), with its walls, doors, secret doors, windows and lights,\n"
+           "         and the stairs as a region that changes level; the pictures are named in the folder\n"
+           "         of Foundry's user data --foundry-folder gives (default " +
+           std::string(Export::DefaultFoundryFolder) + "), where they are to be uploaded\n" +
            "  key    the game master's key in Markdown: per floor a table of the numbered rooms, their size,\n"
            "         area and exits; on standard output, or into FILE with --output\n"
            "  pdf    level L (or all) ready to print: --layout scale (the default) at --square per grid cell\n"

@@ -8,6 +8,7 @@
 #include "display/plantiles.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
+#include "foundryscene.h"
 #include "generator/furnishing.h"
 #include "generator/secretdoors.h"
 #include "leveldrawing.h"
@@ -178,6 +179,36 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
     return jobs;
 }
 
+/** The name of the file @p path, without its folders. */
+std::string fileName(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<FileJob> foundryFiles(const Document::Plan &plan, const ExportSettings &settings, const std::string &prefix)
+{
+    std::vector<FileJob> jobs;
+    jobs.push_back({foundryScenePath(prefix), bytesProducer([&plan, settings, stem = fileName(prefix)] {
+                        return QJsonDocument(foundryScene(plan, settings, stem)).toJson(QJsonDocument::Indented);
+                    })});
+    for (int level = 1; level <= plan.floorCount(); ++level) {
+        FileProducer produce = [&plan, settings, level](QIODevice &out, QString &error) {
+            const Building &building = plan.building;
+            const Document::LevelMap map = foundryLevelMap(plan, level);
+            const QImage picture =
+                Display::DrawBuilding(building, level, Display::TileSet::fromResources(), map.audience).picture;
+            const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
+            return writeScaledPng(out, picture, size, &error,
+                                  map.hasOverlay()
+                                      ? planOverlay(building, map, Display::PlanStyle::Plan, settings.pixelsPerGrid)
+                                      : PngOverlay());
+        };
+        jobs.push_back({foundryPicturePath(prefix, level), guarded(std::move(produce))});
+    }
+    return jobs;
+}
+
 std::vector<FileJob> keyFiles(const Document::Plan &plan, const ExportSettings &, const std::string &path)
 {
     return {{path, bytesProducer([&plan] { return QByteArray::fromStdString(roomKeyMarkdown(plan)); })}};
@@ -222,6 +253,8 @@ const std::vector<FormatInfo> &formats()
          &ofBuilding<svgFiles>},
         {Format::Uvtt, "uvtt", "Universal VTT, every floor", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid,
          false, false, true, false, true, &ofBuilding<uvttFiles>},
+        {Format::Foundry, "foundry", "Foundry VTT scene, every floor", "json", Prefix, Every, DefaultVttPixelsPerGrid,
+         false, false, false, false, false, &foundryFiles},
         {Format::Key, "key", "Game master's key (Markdown)", "md", FileOrStandardOutput, Every, 0, false, false, false,
          false, false, &keyFiles},
         {Format::Pdf, "pdf", "PDF", "pdf", File, OneOrEvery, 0, true, true, true, true, false, &pdfFiles},
@@ -302,6 +335,12 @@ std::string checkSettings(int floorCount, Format format, const ExportSettings &s
                std::to_string(MaxPixelsPerGrid) + ", not " + std::to_string(settings.pixelsPerGrid);
     if (info.paper)
         return checkPaperSettings(settings.paper, settings.marginMm, settings.overlapMm);
+    if (format == Format::Foundry) {
+        if (settings.floorHeightFt < MinFloorHeightFt || settings.floorHeightFt > MaxFloorHeightFt)
+            return "the floor height must be from " + std::to_string(MinFloorHeightFt) + " to " +
+                   std::to_string(MaxFloorHeightFt) + " feet, not " + std::to_string(settings.floorHeightFt);
+        return foundryFolderProblem(settings.foundryFolder);
+    }
     return {};
 }
 
@@ -326,9 +365,14 @@ std::string checkSettings(const Building &building, Format format, const ExportS
         }
     }
     // So does the side of a Universal VTT picture: refused here, before any file is made.
-    if (format == Format::Uvtt) {
+    if (format == Format::Uvtt || format == Format::Foundry) {
         const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
-        return uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid);
+        std::string reason = uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid);
+        // Foundry draws its levels' pictures as textures of the same largest side.
+        if (const std::string_view uvtt = "a Universal VTT picture";
+            format == Format::Foundry && reason.starts_with(uvtt))
+            reason.replace(0, uvtt.size(), "a Foundry level picture");
+        return reason;
     }
     return {};
 }
@@ -397,6 +441,16 @@ std::string seriesOutputPath(const std::string &output, std::int32_t seed)
 std::string uvttLevelPath(const std::string &prefix, int level)
 {
     return prefix + "-L" + std::to_string(level) + ".dd2vtt";
+}
+
+std::string foundryScenePath(const std::string &prefix)
+{
+    return prefix + ".json";
+}
+
+std::string foundryPicturePath(const std::string &prefix, int level)
+{
+    return prefix + "-L" + std::to_string(level) + ".png";
 }
 
 } // namespace Plotwright::Export

@@ -25,6 +25,7 @@ enum class Format
     Png,
     Svg,
     Uvtt,
+    Foundry, ///< one Foundry VTT scene with every floor a level, and the levels' pictures
     Key,
     Pdf,
     Plan ///< the plan document itself, to open again
@@ -72,6 +73,14 @@ inline constexpr int DefaultVttPixelsPerGrid = 100;
 inline constexpr int MinPixelsPerGrid = 16;
 inline constexpr int MaxPixelsPerGrid = 256;
 
+/** How far apart the floors of a Foundry scene stand, in feet, unless asked otherwise, and how far they may. */
+inline constexpr int DefaultFloorHeightFt = 10;
+inline constexpr int MinFloorHeightFt = 1;
+inline constexpr int MaxFloorHeightFt = 100;
+
+/** The folder of Foundry's user data that a scene's pictures are uploaded to, unless asked otherwise. */
+inline constexpr std::string_view DefaultFoundryFolder = "plotwright";
+
 /** What an export is asked for besides the building and the format. */
 struct ExportSettings
 {
@@ -93,6 +102,10 @@ struct ExportSettings
      * their room sheets have no overview page and letters rather than numbers at the doors.
      */
     Display::Audience audience = Display::Audience::GameMaster;
+    /** Foundry scene: the feet from one floor's elevation to the next. */
+    int floorHeightFt = DefaultFloorHeightFt;
+    /** Foundry scene: the folder, relative to Foundry's user data, that its pictures are named in. */
+    std::string foundryFolder{DefaultFoundryFolder};
 };
 
 /** Where a format writes, as the command line sees it. */
@@ -207,5 +220,9 @@ struct FormatInfo
 
 /** The file of @p level written from @p prefix: "<prefix>-L<level>.dd2vtt". */
 [[nodiscard]] std::string uvttLevelPath(const std::string &prefix, int level);
+
+/** The files of a Foundry scene written from @p prefix: the scene "<prefix>.json" and "<prefix>-L<level>.png". */
+[[nodiscard]] std::string foundryScenePath(const std::string &prefix);
+[[nodiscard]] std::string foundryPicturePath(const std::string &prefix, int level);
 
 } // namespace Plotwright::Export

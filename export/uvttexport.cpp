@@ -155,6 +155,11 @@ QByteArray pngBytes(const QImage &picture, QSize size, const PngOverlay &overlay
 
 } // namespace
 
+std::vector<WallRun> uvttSightLines(const PlanTiles &tiles)
+{
+    return sightLines(tiles);
+}
+
 QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid, const PngOverlay &overlay)
 {
     return uvttDocument(picture, tiles, pixelsPerGrid, overlay, {});

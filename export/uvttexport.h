@@ -40,4 +40,10 @@ struct UvttWindow
 [[nodiscard]] QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid,
                                        const PngOverlay &overlay, const std::vector<UvttWindow> &windows);
 
+/**
+ * The line-of-sight runs uvttDocument() writes for @p tiles (windows already read as doors): the
+ * walls and the seals at the ends of door bars, so that other tabletops' walls are the same.
+ */
+[[nodiscard]] std::vector<WallRun> uvttSightLines(const PlanTiles &tiles);
+
 } // namespace Plotwright::Export

@@ -74,6 +74,7 @@ namespace {
 const QString PngFilter = QStringLiteral("PNG picture of this level (*.png)");
 const QString SvgFilter = QStringLiteral("SVG drawing of this level (*.svg)");
 const QString VttFilter = QStringLiteral("Universal VTT, every floor (*.dd2vtt)");
+const QString FoundryFilter = QStringLiteral("Foundry VTT scene, every floor (*.json)");
 const QString PdfScaleFilter = QStringLiteral("PDF, 25 mm scale (*.pdf)");
 const QString PdfFitFilter = QStringLiteral("PDF, one page (*.pdf)");
 const QString PdfRoomsFilter = QStringLiteral("PDF, room sheets (*.pdf)");
@@ -261,8 +262,8 @@ TEST_F(ExportDialogTest, ExportFollowsThePrintCommandsAndOpensQtsSaveDialogWithO
     EXPECT_EQ(shortcut, QKeySequence(QStringLiteral("Ctrl+E")));
     ASSERT_TRUE(run.dialogShown);
     EXPECT_EQ(run.title, QStringLiteral("Export"));
-    EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, PdfScaleFilter, PdfFitFilter, PdfRoomsFilter,
-                                        KeyFilter, JsonFilter, TextFilter}));
+    EXPECT_EQ(run.filters, (QStringList{PngFilter, SvgFilter, VttFilter, FoundryFilter, PdfScaleFilter, PdfFitFilter,
+                                        PdfRoomsFilter, KeyFilter, JsonFilter, TextFilter}));
     EXPECT_EQ(run.initialFilter, PngFilter) << "PNG the first time";
     EXPECT_EQ(run.initialPixelsPerGrid, Export::DefaultPixelsPerGrid) << "a PNG at the plan's own scale";
     EXPECT_EQ(run.suggested, QStringLiteral("Keep-68026724-L1.png"));
@@ -869,7 +870,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
     struct Seen
     {
         QString filter;
-        std::vector<bool> enabled; ///< scale, rooms, style, paper, square, overlap, marks, floors
+        std::vector<bool> enabled; ///< scale, rooms, style, paper, square, overlap, marks, floors, floor height, folder
         QString suggested;
         QString exportPath;
     };
@@ -881,7 +882,7 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
                 shown->selectNameFilter(filter);
                 Seen row{filter, {}, edit->text(), {}};
                 for (const char *name : {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfSquare",
-                                         "pdfOverlap", "pdfMarks", "pdfFloors"}) {
+                                         "pdfOverlap", "pdfMarks", "pdfFloors", "floorHeight", "foundryFolder"}) {
                     auto *field = shown->findChild<QWidget *>(QLatin1String(name));
                     row.enabled.push_back(field != nullptr && field->isVisibleTo(shown) && field->isEnabled());
                 }
@@ -905,8 +906,10 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
         EXPECT_TRUE(seen[i].filter.startsWith(QLatin1String(filter.label)));
         const bool scalePages = row.paper && filter.layout == Export::PdfLayout::Scale;
         const bool atScale = row.paper && filter.layout != Export::PdfLayout::Fit;
-        EXPECT_EQ(seen[i].enabled, (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, atScale,
-                                                      atScale, scalePages, row.levels == Export::Levels::OneOrEvery}));
+        const bool foundry = filter.format == Export::Format::Foundry;
+        EXPECT_EQ(seen[i].enabled,
+                  (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, atScale, atScale,
+                                     scalePages, row.levels == Export::Levels::OneOrEvery, foundry, foundry}));
         const QString stem = QStringLiteral("Keep-68026724") + (row.takesLevel() ? QStringLiteral("-L1") : QString());
         EXPECT_EQ(seen[i].suggested, stem + QLatin1Char('.') + extension);
         // A format that writes several files is given the prefix of their names.
@@ -1321,5 +1324,18 @@ TEST_F(ExportDialogTest, NumberTheRoomsStartsAsThePlanShowsThemTheNameFollowsThe
         EXPECT_TRUE(one.scaleOffered);
         EXPECT_EQ(one.least, 16);
         EXPECT_EQ(one.most, 256);
+    }
+}
+
+TEST(ExportChoicesTest, OnlyTheFoundrySceneTakesTheFloorHeightAndTheUploadFolder)
+{
+    App::ExportChoices choices;
+    choices.floorHeightFt = 14;
+    choices.foundryFolder = QStringLiteral("maps/inns");
+    for (const App::FilterRow &row : App::exportFilters()) {
+        const Export::ExportSettings settings = choices.settings(row, 1);
+        const bool foundry = row.format == Export::Format::Foundry;
+        EXPECT_EQ(settings.floorHeightFt, foundry ? 14 : Export::DefaultFloorHeightFt) << row.key;
+        EXPECT_EQ(settings.foundryFolder, foundry ? "maps/inns" : std::string(Export::DefaultFoundryFolder)) << row.key;
     }
 }

@@ -45,8 +45,8 @@ std::string pathIn(const QTemporaryDir &folder, const char *name)
 
 TEST(FormatTable, EveryFormatHasOneRowFoundByItsName)
 {
-    const Format all[] = {Format::Json, Format::Text, Format::Png, Format::Svg,
-                          Format::Uvtt, Format::Key,  Format::Pdf, Format::Plan};
+    const Format all[] = {Format::Json, Format::Text,    Format::Png, Format::Pdf, Format::Svg,
+                          Format::Uvtt, Format::Foundry, Format::Key, Format::Plan};
     ASSERT_EQ(Export::formats().size(), std::size(all));
     QSet<QString> names;
     for (Format format : all) {
@@ -58,7 +58,7 @@ TEST(FormatTable, EveryFormatHasOneRowFoundByItsName)
     }
     EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(all)));
     EXPECT_EQ(Export::formatNamed("pdf2"), std::nullopt);
-    EXPECT_EQ(Export::formatNames(), "json, text, png, svg, uvtt, key, pdf or plan");
+    EXPECT_EQ(Export::formatNames(), "json, text, png, svg, uvtt, foundry, key, pdf or plan");
 }
 
 TEST(FormatTable, OneLevelFormatsWriteOneFileAndTheOthersOnePerFloorOrOneForAll)
@@ -68,6 +68,8 @@ TEST(FormatTable, OneLevelFormatsWriteOneFileAndTheOthersOnePerFloorOrOneForAll)
     EXPECT_EQ(Export::exportPaths(threeFloors, Format::Json, "a.json"), (std::vector<std::string>{"a.json"}));
     EXPECT_EQ(Export::exportPaths(threeFloors, Format::Uvtt, "dir/keep"),
               (std::vector<std::string>{"dir/keep-L1.dd2vtt", "dir/keep-L2.dd2vtt", "dir/keep-L3.dd2vtt"}));
+    EXPECT_EQ(Export::exportPaths(threeFloors, Format::Foundry, "dir/keep"),
+              (std::vector<std::string>{"dir/keep.json", "dir/keep-L1.png", "dir/keep-L2.png", "dir/keep-L3.png"}));
 
     struct Case
     {

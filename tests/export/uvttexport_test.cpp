@@ -454,7 +454,7 @@ TEST(UvttCommandLine, RefusesWhatItCannotDo)
         {{QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--output"), prefix,
           QStringLiteral("--ppg"), QStringLiteral("32")},
          2,
-         "--ppg goes with --format png or uvtt"},
+         "--ppg goes with --format png, uvtt or foundry"},
         {{QStringLiteral("--format"), uvtt, QStringLiteral("--output"), unwritable}, 1, "cannot write "},
     };
     for (const Case &c : cases) {

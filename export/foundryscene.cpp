@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "foundryscene.h"
+
+#include "planvectors.h"
+#include "uvttexport.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Plotwright::Export {
+
+namespace {
+
+using Tile = Display::TileSet::Tile;
+
+// Foundry's wall restrictions (CONST.WALL_SENSE_TYPES, WALL_MOVEMENT_TYPES) and door kinds.
+constexpr int SenseNone = 0;
+constexpr int SenseNormal = 20;
+constexpr int MoveNormal = 20;
+constexpr int DoorNone = 0;
+constexpr int DoorOrdinary = 1;
+constexpr int DoorSecret = 2;
+constexpr int DoorClosed = 0;
+constexpr int GridSquare = 1; // CONST.GRID_TYPES.SQUARE
+
+enum class WallKind
+{
+    Wall,
+    Door,
+    SecretDoor,
+    Window ///< blocks movement, lets sight and light through, as the Universal VTT importer reads an open portal
+};
+
+/** Where one level stands in the scene. */
+struct LevelPlace
+{
+    QString id;
+    int elevation = 0; ///< its floor, in feet
+    int pixelsPerGrid = 0;
+};
+
+/** A grid point of the picture as Foundry's whole pixels. */
+int pixels(double grid, int pixelsPerGrid)
+{
+    return static_cast<int>(std::lround(grid * pixelsPerGrid));
+}
+
+QJsonObject wallDocument(int number, const GridPoint &from, const GridPoint &to, WallKind kind, const LevelPlace &level)
+{
+    const int ppg = level.pixelsPerGrid;
+    const bool seeThrough = kind == WallKind::Window;
+    return {
+        {QStringLiteral("_id"), foundryId("wall", number)},
+        {QStringLiteral("c"),
+         QJsonArray{pixels(from.x, ppg), pixels(from.y, ppg), pixels(to.x, ppg), pixels(to.y, ppg)}},
+        {QStringLiteral("levels"), QJsonArray{level.id}},
+        {QStringLiteral("move"), MoveNormal},
+        {QStringLiteral("sight"), seeThrough ? SenseNone : SenseNormal},
+        {QStringLiteral("light"), seeThrough ? SenseNone : SenseNormal},
+        {QStringLiteral("sound"), SenseNormal},
+        {QStringLiteral("door"), kind == WallKind::Door         ? DoorOrdinary
+                                 : kind == WallKind::SecretDoor ? DoorSecret
+                                                                : DoorNone},
+        {QStringLiteral("ds"), DoorClosed},
+    };
+}
+
+/** One light of the plan as Foundry's: dim to its radius, bright to half of it, a warm flame. */
+QJsonObject lightDocument(int number, const Document::Light &light, const LevelPlace &level)
+{
+    const int ppg = level.pixelsPerGrid;
+    const double feet = light.radius * FoundryGridFeet;
+    return {
+        {QStringLiteral("_id"), foundryId("light", number)},
+        {QStringLiteral("x"), pixels(light.at.x + MarginCells + 0.5, ppg)},
+        {QStringLiteral("y"), pixels(light.at.y + MarginCells + 0.5, ppg)},
+        {QStringLiteral("elevation"), level.elevation},
+        {QStringLiteral("levels"), QJsonArray{level.id}},
+        {QStringLiteral("walls"), true},
+        {QStringLiteral("vision"), false},
+        {QStringLiteral("config"),
+         QJsonObject{{QStringLiteral("bright"), feet / 2},
+                     {QStringLiteral("dim"), feet},
+                     {QStringLiteral("color"), QStringLiteral("#ff9c40")},
+                     {QStringLiteral("alpha"), 0.4},
+                     {QStringLiteral("animation"), QJsonObject{{QStringLiteral("type"), QStringLiteral("torch")},
+                                                               {QStringLiteral("speed"), 2},
+                                                               {QStringLiteral("intensity"), 2}}}}},
+    };
+}
+
+/** The stairs: one square on every floor, through which a token is offered the other floors. */
+QJsonObject stairRegion(const Generator::Cell &stair, const QJsonArray &levels, int pixelsPerGrid)
+{
+    return {
+        {QStringLiteral("_id"), foundryId("region", 1)},
+        {QStringLiteral("name"), QStringLiteral("Stairs")},
+        {QStringLiteral("color"), QStringLiteral("#c08a3e")},
+        {QStringLiteral("levels"), levels},
+        {QStringLiteral("shapes"), QJsonArray{QJsonObject{
+                                       {QStringLiteral("type"), QStringLiteral("rectangle")},
+                                       {QStringLiteral("x"), (stair.x + MarginCells) * pixelsPerGrid},
+                                       {QStringLiteral("y"), (stair.y + MarginCells) * pixelsPerGrid},
+                                       {QStringLiteral("width"), pixelsPerGrid},
+                                       {QStringLiteral("height"), pixelsPerGrid},
+                                   }}},
+        {QStringLiteral("behaviors"),
+         QJsonArray{QJsonObject{
+             {QStringLiteral("_id"), foundryId("behavior", 1)},
+             {QStringLiteral("name"), QStringLiteral("Change level")},
+             {QStringLiteral("type"), QStringLiteral("changeLevel")},
+             // Empty: every way of moving but being displaced is offered the change.
+             {QStringLiteral("system"), QJsonObject{{QStringLiteral("movementActions"), QJsonArray{}}}},
+             {QStringLiteral("disabled"), false},
+         }}},
+    };
+}
+
+} // namespace
+
+QString foundryId(std::string_view kind, int number)
+{
+    const QString digits = QString::number(number);
+    const QString name = QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size()));
+    return name + QString(16 - name.size() - digits.size(), QLatin1Char('0')) + digits;
+}
+
+std::string foundryFolderProblem(std::string_view folder)
+{
+    const std::string shown = "the Foundry folder '" + std::string(folder) + "'";
+    if (folder.empty())
+        return "the Foundry folder is empty; give a folder of Foundry's user data, such as " +
+               std::string(DefaultFoundryFolder);
+    if (folder.front() == '/')
+        return shown + " is absolute; give a folder inside Foundry's user data, such as " +
+               std::string(DefaultFoundryFolder);
+    std::size_t start = 0;
+    while (start <= folder.size()) {
+        const std::size_t slash = std::min(folder.find('/', start), folder.size());
+        const std::string_view name = folder.substr(start, slash - start);
+        if (name.empty() || name == "." || name == "..")
+            return shown + " must be folder names joined by single '/', none of them '.' or '..'";
+        const bool safe = std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                   c == '.' || c == ' ';
+        });
+        if (!safe)
+            return shown + " may hold only letters, digits, '-', '_', '.', spaces and '/'";
+        start = slash + 1;
+    }
+    return {};
+}
+
+Document::LevelMap foundryLevelMap(const Document::Plan &plan, int level)
+{
+    Document::LevelMap map = Document::levelMap(plan, level, Document::Audience::GameMaster, false);
+    // Foundry marks the secret doors itself, to the game master alone.
+    map.secretMarks.clear();
+    return map;
+}
+
+QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &settings, const std::string &pictureStem)
+{
+    const Generator::Building &building = plan.building;
+    const int ppg = settings.pixelsPerGrid;
+    const int columns = building.GridWidth + 2 * MarginCells;
+    const int rows = building.GridHeight + 2 * MarginCells;
+    const QString folder = QString::fromStdString(settings.foundryFolder);
+    const QString stem = QString::fromStdString(pictureStem);
+
+    QJsonArray levels;
+    QJsonArray levelIds;
+    QJsonArray walls;
+    QJsonArray lights;
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        const LevelPlace place{foundryId("level", level), (level - 1) * settings.floorHeightFt, ppg};
+        levelIds.append(place.id);
+        levels.append(QJsonObject{
+            {QStringLiteral("_id"), place.id},
+            {QStringLiteral("name"), QStringLiteral("Level %1").arg(level)},
+            {QStringLiteral("elevation"),
+             QJsonObject{{QStringLiteral("bottom"), place.elevation},
+                         {QStringLiteral("top"), place.elevation + settings.floorHeightFt}}},
+            {QStringLiteral("background"),
+             QJsonObject{
+                 {QStringLiteral("src"), folder + QLatin1Char('/') + stem + QStringLiteral("-L%1.png").arg(level)}}},
+            {QStringLiteral("sort"), level - 1},
+        });
+
+        // Traced as the Universal VTT export traces them, each window read as a door in its wall.
+        const Document::LevelMap map = foundryLevelMap(plan, level);
+        PlanTiles tiles = PlanTiles::of(building, map, true);
+        for (const Generator::Window &window : map.windows)
+            tiles.set(window.at.x, window.at.y,
+                      window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South
+                          ? Tile::IntDoorH
+                          : Tile::IntDoorV);
+        for (const WallRun &run : uvttSightLines(tiles))
+            walls.append(wallDocument(static_cast<int>(walls.size()) + 1, run.from, run.to, WallKind::Wall, place));
+        const std::vector<Generator::Cell> secrets = building.furnishing().secretDoors(level);
+        for (const Portal &portal : portals(tiles)) {
+            const Generator::Cell cell{portal.cellX, portal.cellY};
+            const bool window =
+                std::ranges::any_of(map.windows, [&cell](const Generator::Window &each) { return each.at == cell; });
+            const WallKind kind = window                                              ? WallKind::Window
+                                  : std::ranges::find(secrets, cell) != secrets.end() ? WallKind::SecretDoor
+                                                                                      : WallKind::Door;
+            walls.append(
+                wallDocument(static_cast<int>(walls.size()) + 1, portal.boundsFrom, portal.boundsTo, kind, place));
+        }
+        for (const Document::Light &light : map.lights)
+            lights.append(lightDocument(static_cast<int>(lights.size()) + 1, light, place));
+    }
+
+    QJsonArray regions;
+    if (building.floorCount() > 1)
+        regions.append(stairRegion(building.stair, levelIds, ppg));
+
+    const std::string &title = plan.title();
+    return {
+        {QStringLiteral("name"),
+         title.empty() ? QStringLiteral("Plotwright building %1").arg(building.seed) : QString::fromStdString(title)},
+        {QStringLiteral("width"), columns * ppg},
+        {QStringLiteral("height"), rows * ppg},
+        // The pictures carry their own margin of ground: coordinates are the pictures' pixels.
+        {QStringLiteral("padding"), 0},
+        {QStringLiteral("grid"), QJsonObject{{QStringLiteral("type"), GridSquare},
+                                             {QStringLiteral("size"), ppg},
+                                             {QStringLiteral("distance"), FoundryGridFeet},
+                                             {QStringLiteral("units"), QStringLiteral("ft")}}},
+        {QStringLiteral("tokenVision"), true},
+        {QStringLiteral("initialLevel"), levelIds.first()},
+        {QStringLiteral("levels"), levels},
+        {QStringLiteral("walls"), walls},
+        {QStringLiteral("lights"), lights},
+        {QStringLiteral("regions"), regions},
+    };
+}
+
+} // namespace Plotwright::Export
