@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "plan/plan.h"
 #include "planvectors.h"
 #include "pngstream.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace Plotwright::Export {
@@ -39,5 +41,12 @@ struct UvttWindow
  */
 [[nodiscard]] QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid,
                                        const PngOverlay &overlay, const std::vector<UvttWindow> &windows);
+
+/**
+ * The `lights` array of a Universal VTT document: each light at the middle of its square (margin
+ * included, as every coordinate), its `range` the whole reach in squares (the importers make the
+ * bright reach half of it), its `intensity`, its `color` as eight hex digits AARRGGBB and its `shadows`.
+ */
+[[nodiscard]] QJsonArray uvttLights(const std::vector<Document::Light> &lights);
 
 } // namespace Plotwright::Export
