@@ -50,6 +50,7 @@ struct ExportChoices
     double overlapMm = Export::DefaultOverlapMm;
     bool marks = true;
     bool windowPortals = false;
+    bool vttLights = true;
     Export::Square square = Export::Square::Mm25_6;
     bool everyFloor = false;
     /** Whom the map is for: not kept, since the dialog follows the map the plan window shows. */
@@ -190,6 +191,7 @@ private:
     QDoubleSpinBox *m_overlap = nullptr;
     QCheckBox *m_marks = nullptr;
     QCheckBox *m_windowPortals = nullptr;
+    QCheckBox *m_vttLights = nullptr;
     QComboBox *m_floors = nullptr;
     std::map<QWidget *, QLabel *> m_labels;
     QString m_suggested;
