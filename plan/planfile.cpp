@@ -307,7 +307,7 @@ void requireKeys(const JsonValue &object, std::initializer_list<std::string_view
     requireType(object, JsonValue::Type::Object, place);
     for (const auto &[name, value] : object.members)
         if (std::ranges::find(keys, std::string_view(name)) == keys.end())
-            place.fail("unknown key \"" + name + "\"");
+            place.fail("unknown key " + jsonQuoted(name));
     for (const std::string_view key : keys)
         field(object, key, place);
 }
@@ -722,7 +722,7 @@ private:
                 if (constexpr std::array<std::string_view, 7> Keys{"at", "radius", "bright", "intensity", "color",
                                                                    "shadows", "piece"};
                     std::ranges::find(Keys, name) == Keys.end())
-                    place.fail("unknown key \"" + name + "\"");
+                    place.fail("unknown key " + jsonQuoted(name));
             Light light;
             light.level = level;
             light.at = square(field(read[i], "at", place), place / "at", m_grid);
