@@ -70,6 +70,7 @@ const QString PaperKey = QStringLiteral("export/paper");
 const QString MarginKey = QStringLiteral("export/margin");
 const QString OverlapKey = QStringLiteral("export/overlap");
 const QString WindowPortalsKey = QStringLiteral("export/windowPortals");
+const QString VttLightsKey = QStringLiteral("export/vttLights");
 const QString MarksKey = QStringLiteral("export/marks");
 const QString SquareKey = QStringLiteral("export/square");
 const QString StyleKey = QStringLiteral("export/style");
@@ -294,6 +295,7 @@ ExportChoices ExportChoices::load()
     choices.marginMm = std::clamp(settings.value(MarginKey, Export::DefaultMarginMm).toDouble(), 0.0, MaxMarginMm);
     choices.overlapMm = std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm);
     choices.windowPortals = settings.value(WindowPortalsKey, false).toBool();
+    choices.vttLights = settings.value(VttLightsKey, true).toBool();
     choices.marks = settings.value(MarksKey, true).toBool();
     choices.square = Export::squareNamed(settings.value(SquareKey).toString().toStdString()).value_or(choices.square);
     choices.everyFloor = settings.value(EveryFloorKey, false).toBool();
@@ -319,6 +321,7 @@ void ExportChoices::save() const
     settings.setValue(MarginKey, marginMm);
     settings.setValue(OverlapKey, overlapMm);
     settings.setValue(WindowPortalsKey, windowPortals);
+    settings.setValue(VttLightsKey, vttLights);
     settings.setValue(MarksKey, marks);
     settings.setValue(SquareKey, latin1(Export::squareInfo(square).name));
     settings.setValue(EveryFloorKey, everyFloor);
@@ -371,6 +374,8 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
         chosen.floorHeightFt = floorHeightFt;
         chosen.foundryFolder = foundryFolder.toStdString();
     }
+    // The tabletop formats are the ones that take windows as portals; they carry the lights too.
+    chosen.vttLights = !info.windowPortals || vttLights;
     return chosen;
 }
 
@@ -522,6 +527,12 @@ void ExportDialog::addRows()
     addRow(QStringLiteral("vttWindows"), QStringLiteral("Windows:"), m_windowPortals);
     connect(m_windowPortals, &QCheckBox::toggled, this, [this](bool on) { m_choices.windowPortals = on; });
 
+    m_vttLights = new QCheckBox(QStringLiteral("Hearths, ovens, braziers, candles and sconces as light sources"), this);
+    m_vttLights->setChecked(m_choices.vttLights);
+    m_vttLights->setToolTip(QStringLiteral("Off, the tabletop gets no lights and the game master places them"));
+    addRow(QStringLiteral("vttLights"), QStringLiteral("Lights:"), m_vttLights);
+    connect(m_vttLights, &QCheckBox::toggled, this, [this](bool on) { m_choices.vttLights = on; });
+
     m_floors = new QComboBox(this);
     m_floors->addItem(QStringLiteral("This level"), false);
     m_floors->addItem(QStringLiteral("Every floor"), true);
@@ -555,9 +566,9 @@ void ExportDialog::orderTabs()
     if (types == nullptr || buttons == nullptr) {
         return;
     }
-    std::vector<QWidget *> chain{types,           m_pixelsPerGrid, m_roomNumbers, m_style,        m_audience,
-                                 m_paper,         m_margin,        m_overlap,     m_square,       m_marks,
-                                 m_windowPortals, m_floors,        m_floorHeight, m_foundryFolder};
+    std::vector<QWidget *> chain{types,           m_pixelsPerGrid, m_roomNumbers, m_style,       m_audience,
+                                 m_paper,         m_margin,        m_overlap,     m_square,      m_marks,
+                                 m_windowPortals, m_vttLights,     m_floors,      m_floorHeight, m_foundryFolder};
     for (QAbstractButton *button : buttons->buttons()) {
         chain.push_back(button);
     }
@@ -662,6 +673,7 @@ void ExportDialog::enableOptions()
                                                  {m_paper, info.paper},
                                                  {m_margin, info.paper},
                                                  {m_windowPortals, info.windowPortals},
+                                                 {m_vttLights, info.windowPortals},
                                                  {m_square, atScale},
                                                  {m_overlap, atScale},
                                                  {m_marks, scalePages},

@@ -51,6 +51,7 @@ struct ExportChoices
     double overlapMm = Export::DefaultOverlapMm;
     bool marks = true;
     bool windowPortals = false;
+    bool vttLights = true;
     Export::Square square = Export::Square::Mm25_6;
     bool everyFloor = false;
     /** The Foundry scene's feet between floors, and the folder its pictures are uploaded to. */
@@ -195,6 +196,7 @@ private:
     QDoubleSpinBox *m_overlap = nullptr;
     QCheckBox *m_marks = nullptr;
     QCheckBox *m_windowPortals = nullptr;
+    QCheckBox *m_vttLights = nullptr;
     QComboBox *m_floors = nullptr;
     QSpinBox *m_floorHeight = nullptr;
     QLineEdit *m_foundryFolder = nullptr;

@@ -988,6 +988,7 @@ void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amo
     // Made from the seed for the new choice and kept, so that the plan holds what it shows; the
     // room names and notes stay with their rooms, whose walls do not change.
     building.setFurnishing(Generator::Furnishing(building.furnishing()));
+    plan.lights = Document::lightsOfPieces(building, std::move(plan.lights));
     // Unchanged otherwise, the plan is now what the code of the new choice makes.
     if (!plan.origin.changed && !plan.origin.code.empty()) {
         plan.origin.code = Generator::formatBuildingCode(building.options);

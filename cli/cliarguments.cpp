@@ -211,6 +211,10 @@ const std::vector<OptionSpec> &optionTable()
                  static_cast<int>(wholeNumber(n, v, Export::MinFloorHeightFt, Export::MaxFloorHeightFt));
          }},
         {"foundry-folder", true, false, [](Args &r, Str, Str v) { r.settings.foundryFolder = v; }},
+        {"vtt-lights", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.vttLights = chooseFrom<bool>(n, v, {{"none", false}, {"on", true}});
+         }},
     };
     return table;
 }
@@ -286,9 +290,11 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     if (given.contains("rooms") && !info.roomNumbers)
         throw CliError{"--rooms goes with --format " + formatsWhere([](const FormatInfo &f) { return f.roomNumbers; }) +
                        (result.format == Export::Format::Key ? "; --format key writes the rooms as a table" : "")};
-    if (given.contains("vtt-windows") && !info.windowPortals)
-        throw CliError{"--vtt-windows goes with --format " +
-                       formatsWhere([](const FormatInfo &f) { return f.windowPortals; })};
+    // The tabletop formats are the ones that take windows as portals; they carry the lights too.
+    for (std::string_view option : {"vtt-windows", "vtt-lights"})
+        if (given.contains(option) && !info.windowPortals)
+            throw CliError{"--" + std::string(option) + " goes with --format " +
+                           formatsWhere([](const FormatInfo &f) { return f.windowPortals; })};
     for (std::string_view option : PaperOptions)
         if (given.contains(option) && !info.paper)
             throw CliError{"--" + std::string(option) + " goes with --format " +
@@ -325,7 +331,8 @@ std::string usageText()
            "                      [--format key [--output FILE]] [--format plan [--output FILE]]\n"
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
-           "                      [--format uvtt --output PREFIX [--ppg N] [--vtt-windows wall|portal]]\n"
+           "                      [--format uvtt --output PREFIX [--ppg N] [--vtt-windows wall|portal]\n"
+           "                       [--vtt-lights on|none]]\n"
            "                      [--format foundry --output PREFIX [--ppg N] [--floor-height FT]\n"
            "                       [--foundry-folder FOLDER]]\n"
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
@@ -370,6 +377,8 @@ std::string usageText()
            "format; the walls and doors stay those of the bare plan (none, the default).\n"
            "--vtt-windows portal writes a furnished building's windows as open portals that sight passes\n"
            "(wall, the default, keeps them wall, which every tabletop reads alike).\n"
+           "--vtt-lights none leaves out the lights of hearths, ovens, braziers, candles and sconces that a\n"
+           "furnished building's Universal VTT files carry as the tabletop's light sources (on, the default).\n"
            "--secret-doors few hides at most one door a floor, some about a third of the doors that could be\n"
            "hidden: only a room's one way in, where it has no entrance and no stairs, so nothing is cut off.\n"
            "The game master's map draws each as wall with an S across it, the key calls it a secret door.\n"

@@ -294,6 +294,36 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         s.polygon(QPolygonF({{0.22, 0.3}, {0.72, 0.3}, {0.9, 0.5}, {0.72, 0.58}, {0.22, 0.58}}), c.metal);
         s.rect(0.34, 0.58, 0.3, 0.18, c.darkStone);
         break;
+    case Piece::Brazier:
+        // An iron bowl on three feet, full of glowing coals.
+        for (const QPointF foot : {QPointF(w / 2, 0.12), QPointF(w / 2 - 0.33, 0.7), QPointF(w / 2 + 0.33, 0.7)})
+            s.ellipse(foot.x(), foot.y(), 0.07, 0.07, c.darkStone);
+        s.ellipse(w / 2, d / 2, 0.32, 0.32, c.metal);
+        s.ellipse(w / 2, d / 2, 0.2, 0.2, c.fire);
+        break;
+    case Piece::CandleStand:
+        // A round foot, the candle's drip pan on its stem and a flame: a target with a spark.
+        s.ellipse(w / 2, d / 2, 0.3, 0.3, c.darkWood);
+        s.ellipse(w / 2, d / 2, 0.15, 0.15, c.metal);
+        s.polygon(
+            QPolygonF({{w / 2, d / 2 - 0.12}, {w / 2 + 0.07, d / 2}, {w / 2, d / 2 + 0.06}, {w / 2 - 0.07, d / 2}}),
+            c.fire);
+        break;
+    case Piece::WallSconce:
+        // A plate on the wall, an arm out from it and a torch burning in its cup.
+        s.rect(w / 2 - 0.2, 0.02, 0.4, 0.1, c.metal);
+        s.line(w / 2, 0.12, w / 2, 0.3);
+        s.ellipse(w / 2, 0.38, 0.11, 0.11, c.darkWood);
+        s.ellipse(w / 2, 0.38, 0.06, 0.06, c.fire);
+        break;
+    case Piece::AltarCandles:
+        // A stone step against the wall with three candles on it, each lit.
+        s.rect(0.1, 0.06, w - 0.2, 0.34, c.stone);
+        for (const qreal x : {0.26, w / 2, w - 0.26}) {
+            s.ellipse(x, 0.23, 0.07, 0.07, c.paper);
+            s.ellipse(x, 0.23, 0.03, 0.03, c.fire);
+        }
+        break;
     }
 }
 

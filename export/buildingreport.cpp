@@ -76,7 +76,34 @@ void appendSide(std::string &out, RoomSide side)
  * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
  * [x, y, length] with x rising: a cell list alone made up more than half of every line.
  */
-void appendFurniture(std::string &out, const RoomFurnishing &furnished, const std::string &description)
+/** The lights of a room: where each stands, its reach bright and dim in squares, intensity, colour and piece. */
+void appendLights(std::string &out, const std::vector<const Document::Light *> &lights)
+{
+    out += ", \"lights\": [";
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const Document::Light &light = *lights[i];
+        out += i ? ", {\"at\": " : "{\"at\": ";
+        appendPair(out, light.at);
+        out += ", \"bright\": ";
+        appendNumber(out, light.bright);
+        out += ", \"dim\": ";
+        appendNumber(out, light.radius);
+        out += ", \"intensity\": ";
+        char digits[32];
+        out.append(digits, std::to_chars(std::begin(digits), std::end(digits), light.intensity).ptr);
+        char colour[9];
+        std::snprintf(colour, sizeof colour, "%08x", light.colour);
+        out += ", \"color\": \"";
+        out += colour;
+        out += light.shadows ? "\", \"shadows\": true, \"piece\": " : "\", \"shadows\": false, \"piece\": ";
+        out += light.piece ? jsonString(std::string(pieceName(*light.piece))) : std::string("null");
+        out += '}';
+    }
+    out += ']';
+}
+
+void appendFurniture(std::string &out, const RoomFurnishing &furnished, const std::string &description,
+                     const std::vector<const Document::Light *> &lights)
 {
     out += ", \"purpose\": ";
     out += jsonString(std::string(furnished.purpose));
@@ -96,11 +123,14 @@ void appendFurniture(std::string &out, const RoomFurnishing &furnished, const st
         out += "\"}";
     }
     out += ']';
+    appendLights(out, lights);
 }
 
-void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnishing &furnishing,
-                 const std::vector<Cell> &secretDoors, const std::vector<std::string> &descriptions)
+void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &furnishing,
+                 const std::vector<Cell> &secretDoors, const std::vector<std::string> &descriptions,
+                 const std::vector<Document::Light> &lights)
 {
+    const std::vector<Room> &rooms = floor.rooms;
     out += '[';
     for (std::size_t r = 0; r < rooms.size(); ++r) {
         const Room &room = rooms[r];
@@ -148,9 +178,14 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnish
         }
         out += room.stair ? "], \"stair\": true" : "], \"stair\": false";
         // What a kind adds comes after everything a bare plan has, so a bare plan's lines stay as they were.
-        if (furnishing.furnished())
+        if (furnishing.furnished()) {
+            std::vector<const Document::Light *> inRoom;
+            for (const Document::Light &light : lights)
+                if (light.level == floor.level && floor.roomAt(light.at.x, light.at.y) == room.number)
+                    inRoom.push_back(&light);
             appendFurniture(out, furnishing.room(room.number),
-                            descriptions.at(static_cast<std::size_t>(room.number - 1)));
+                            descriptions.at(static_cast<std::size_t>(room.number - 1)), inRoom);
+        }
         out += '}';
     }
     out += ']';
@@ -158,7 +193,8 @@ void appendRooms(std::string &out, const std::vector<Room> &rooms, const Furnish
 
 /** Every floor as the items of a JSON array, without the brackets: level, doors, rows of tileChar() characters, rooms.
  */
-std::string floorsJson(const Building &building, const std::vector<std::string> &descriptions)
+std::string floorsJson(const Building &building, const std::vector<std::string> &descriptions,
+                       const std::vector<Document::Light> &lights)
 {
     const BuildingRooms &rooms = building.rooms();
     const Furnishing &furnishing = building.furnishing();
@@ -193,7 +229,7 @@ std::string floorsJson(const Building &building, const std::vector<std::string> 
             out.append(line.data(), end);
         }
         out += "], \"rooms\": ";
-        appendRooms(out, rooms.floor(level).rooms, furnishing, furnishing.secretDoors(level), descriptions);
+        appendRooms(out, rooms.floor(level), furnishing, furnishing.secretDoors(level), descriptions, lights);
         if (furnishing.furnished()) {
             out += ", \"windows\": [";
             const std::vector<Window> &windows = furnishing.windows(level);
@@ -237,7 +273,7 @@ namespace {
  * by room number.
  */
 std::string jsonLine(const Building &building, const Document::Origin &origin,
-                     const std::vector<std::string> &descriptions)
+                     const std::vector<std::string> &descriptions, const std::vector<Document::Light> &lights)
 {
     std::ostringstream out;
     const Cell entry = building.entry.value_or(Cell{-1, -1});
@@ -249,7 +285,7 @@ std::string jsonLine(const Building &building, const Document::Origin &origin,
     const auto &fallback = building.fallbackLevels;
     for (std::size_t i = 0; i < fallback.size(); ++i)
         out << (i ? ", " : "") << fallback[i];
-    out << "], \"floors\": [" << floorsJson(building, descriptions);
+    out << "], \"floors\": [" << floorsJson(building, descriptions, lights);
     // The title and the options last, the options with the values of the command line's flags,
     // so that the line alone is enough to make the building again; then the building code, which
     // names the building with the seed as it was written.
@@ -281,12 +317,15 @@ std::string textOf(const Building &building, const Document::Origin &origin);
 
 std::string buildingJson(const Building &building)
 {
-    return jsonLine(building, {formatBuildingCode(building.options), false}, Document::roomDescriptions(building));
+    // The lights of its furniture, as its plan has them.
+    const std::vector<Document::Light> lights = Document::lightsOfPieces(building, {});
+    return jsonLine(building, {formatBuildingCode(building.options), false},
+                    Document::roomDescriptions(building, lights), lights);
 }
 
 std::string buildingJson(const Document::Plan &plan)
 {
-    return jsonLine(plan.building, plan.origin, Document::roomDescriptions(plan));
+    return jsonLine(plan.building, plan.origin, Document::roomDescriptions(plan), plan.lights);
 }
 
 std::optional<GenerationOptions> optionsFromJson(const std::string &line)

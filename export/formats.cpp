@@ -148,17 +148,18 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
              })}};
 }
 
-std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &settings, const std::string &prefix)
+std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings &settings, const std::string &prefix)
 {
     std::vector<FileJob> jobs;
+    const Building &building = plan.building;
     for (int level = 1; level <= building.floorCount(); ++level) {
         jobs.push_back(
-            {uvttLevelPath(prefix, level), bytesProducer([&building, settings, level] {
+            {uvttLevelPath(prefix, level), bytesProducer([&plan, &building, settings, level] {
                  const QImage picture =
                      Display::DrawBuilding(building, level, Display::TileSet::fromResources(), settings.audience)
                          .picture;
                  // The tabletop draws no numbers; its picture is always the plan's own style.
-                 const Document::LevelMap map = Document::levelMap(building, level, settings.audience, false);
+                 const Document::LevelMap map = Document::levelMap(plan, level, settings.audience, false);
                  std::vector<UvttWindow> windows;
                  if (settings.windowPortals)
                      for (const Generator::Window &window : map.windows)
@@ -167,12 +168,15 @@ std::vector<FileJob> uvttFiles(const Building &building, const ExportSettings &s
                               window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
                  // Both maps have the same size and origin; the game master's keeps each secret door
                  // as a closed portal under its wall, the players' walls it in with the rooms behind it.
-                 const QJsonObject document =
+                 QJsonObject document =
                      uvttDocument(picture, Display::PlanTiles::of(building, map, true), settings.pixelsPerGrid,
                                   hasOverlay(building, map)
                                       ? planOverlay(building, map, Display::PlanStyle::Plan, settings.pixelsPerGrid)
                                       : PngOverlay(),
                                   windows);
+                 // The players' map has no lights in the rooms they cannot find.
+                 if (settings.vttLights)
+                     document.insert(QStringLiteral("lights"), uvttLights(map.lights));
                  return QJsonDocument(document).toJson(QJsonDocument::Compact);
              })});
     }
@@ -252,7 +256,7 @@ const std::vector<FormatInfo> &formats()
         {Format::Svg, "svg", "SVG drawing of this level", "svg", File, One, 0, true, true, true, false, false,
          &ofBuilding<svgFiles>},
         {Format::Uvtt, "uvtt", "Universal VTT, every floor", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid,
-         false, false, true, false, true, &ofBuilding<uvttFiles>},
+         false, false, true, false, true, &uvttFiles},
         {Format::Foundry, "foundry", "Foundry VTT scene, every floor", "json", Prefix, Every, DefaultVttPixelsPerGrid,
          false, false, false, false, false, &foundryFiles},
         {Format::Key, "key", "Game master's key (Markdown)", "md", FileOrStandardOutput, Every, 0, false, false, false,

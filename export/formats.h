@@ -96,6 +96,7 @@ struct ExportSettings
     Square square = Square::Mm25_6;      ///< the size of a grid square on paper
     bool roomNumbers = false;            ///< draw each room's number (formats whose row says roomNumbers)
     bool windowPortals = false;          ///< Universal VTT: windows as open portals that sight passes, not wall
+    bool vttLights = true;               ///< Universal VTT: the plan's lights as the tabletop's light sources
     /**
      * Whom the map is for (formats whose row says audience): the players' has no numbers, no key
      * and no secret door marks, and a secret door is plain wall in a Universal VTT file's walls;

@@ -68,24 +68,24 @@ QJsonObject wallDocument(int number, const GridPoint &from, const GridPoint &to,
     };
 }
 
-/** One light of the plan as Foundry's: dim to its radius, bright to half of it, a warm flame. */
+/** One light of the plan as Foundry's: its dim and bright reach, its colour and whether walls stop it, a flame. */
 QJsonObject lightDocument(int number, const Document::Light &light, const LevelPlace &level)
 {
     const int ppg = level.pixelsPerGrid;
-    const double feet = light.radius * FoundryGridFeet;
+    const QString colour = QStringLiteral("#%1").arg(light.colour & 0xffffffu, 6, 16, QLatin1Char('0'));
     return {
         {QStringLiteral("_id"), foundryId("light", number)},
         {QStringLiteral("x"), pixels(light.at.x + MarginCells + 0.5, ppg)},
         {QStringLiteral("y"), pixels(light.at.y + MarginCells + 0.5, ppg)},
         {QStringLiteral("elevation"), level.elevation},
         {QStringLiteral("levels"), QJsonArray{level.id}},
-        {QStringLiteral("walls"), true},
+        {QStringLiteral("walls"), light.shadows},
         {QStringLiteral("vision"), false},
         {QStringLiteral("config"),
-         QJsonObject{{QStringLiteral("bright"), feet / 2},
-                     {QStringLiteral("dim"), feet},
-                     {QStringLiteral("color"), QStringLiteral("#ff9c40")},
-                     {QStringLiteral("alpha"), 0.4},
+         QJsonObject{{QStringLiteral("bright"), std::min(light.bright, light.radius) * FoundryGridFeet},
+                     {QStringLiteral("dim"), light.radius * FoundryGridFeet},
+                     {QStringLiteral("color"), colour},
+                     {QStringLiteral("alpha"), std::clamp(0.4 * light.intensity, 0.0, 1.0)},
                      {QStringLiteral("animation"), QJsonObject{{QStringLiteral("type"), QStringLiteral("torch")},
                                                                {QStringLiteral("speed"), 2},
                                                                {QStringLiteral("intensity"), 2}}}}},

@@ -103,6 +103,40 @@ std::string purposeText(const RoomFurnishing &furnished)
     return text;
 }
 
+/** "lights: hearth (15 ft bright, 30 ft dim), 2 wall sconces (10 ft bright, 20 ft dim)", alike lights counted. */
+std::string lightsText(const std::vector<const Document::Light *> &lights)
+{
+    struct Alike
+    {
+        const Document::Light *light;
+        int count;
+    };
+    std::vector<Alike> alike;
+    for (const Document::Light *light : lights) {
+        const auto found = std::ranges::find_if(alike, [&](const Alike &a) {
+            return a.light->piece == light->piece && a.light->bright == light->bright &&
+                   a.light->radius == light->radius;
+        });
+        if (found == alike.end())
+            alike.push_back({light, 1});
+        else
+            ++found->count;
+    }
+    std::string text = "lights: ";
+    for (std::size_t i = 0; i < alike.size(); ++i) {
+        const Document::Light &light = *alike[i].light;
+        if (i > 0)
+            text += ", ";
+        if (alike[i].count > 1)
+            text += std::to_string(alike[i].count) + ' ';
+        text += light.piece ? std::string(alike[i].count > 1 ? piecePlural(*light.piece) : pieceName(*light.piece))
+                            : std::string(alike[i].count > 1 ? "lamps" : "lamp");
+        text +=
+            " (" + std::to_string(light.bright * 5) + " ft bright, " + std::to_string(light.radius * 5) + " ft dim)";
+    }
+    return text;
+}
+
 std::string exitsText(const Room &room, int floorCount, const std::vector<Cell> &secretDoors,
                       const std::vector<Window> &windows = {})
 {
@@ -257,6 +291,16 @@ RoomKey roomKey(const Document::Plan &plan)
     for (RoomKeyFloor &floor : key.floors)
         for (RoomKeyRow &row : floor.rows) {
             const Document::RoomText &text = plan.roomText(row.number);
+            // The room's lights after its furniture, where the key lists furniture.
+            if (key.furnished) {
+                const FloorRooms &rooms = plan.rooms().floor(floor.level);
+                std::vector<const Document::Light *> lights;
+                for (const Document::Light &light : plan.lights)
+                    if (light.level == floor.level && rooms.roomAt(light.at.x, light.at.y) == row.number)
+                        lights.push_back(&light);
+                if (!lights.empty())
+                    row.purpose += "; " + lightsText(lights);
+            }
             row.name = text.name;
             row.notes = text.notes;
         }

@@ -160,6 +160,20 @@ std::vector<WallRun> uvttSightLines(const PlanTiles &tiles)
     return sightLines(tiles);
 }
 
+QJsonArray uvttLights(const std::vector<Document::Light> &lights)
+{
+    QJsonArray array;
+    for (const Document::Light &light : lights)
+        array.append(QJsonObject{
+            {QStringLiteral("position"), jsonPoint({light.at.x + MarginCells + 0.5, light.at.y + MarginCells + 0.5})},
+            {QStringLiteral("range"), static_cast<double>(light.radius)},
+            {QStringLiteral("intensity"), light.intensity},
+            {QStringLiteral("color"), QStringLiteral("%1").arg(light.colour, 8, 16, QLatin1Char('0'))},
+            {QStringLiteral("shadows"), light.shadows},
+        });
+    return array;
+}
+
 QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid, const PngOverlay &overlay)
 {
     return uvttDocument(picture, tiles, pixelsPerGrid, overlay, {});
@@ -203,7 +217,7 @@ QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGr
         {QStringLiteral("line_of_sight"), lineOfSight},
         {QStringLiteral("objects_line_of_sight"), QJsonArray{}},
         {QStringLiteral("portals"), doors},
-        // The picture carries no shading, so the tabletop lights the whole map evenly.
+        // The picture carries no shading or glow: the tabletop does the lighting, from the lights.
         {QStringLiteral("environment"), QJsonObject{{QStringLiteral("baked_lighting"), false},
                                                     {QStringLiteral("ambient_light"), QStringLiteral("ffffffff")}}},
         {QStringLiteral("lights"), QJsonArray{}},

@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "plan/plan.h"
 #include "planvectors.h"
 #include "pngstream.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace Plotwright::Export {
@@ -45,5 +47,12 @@ struct UvttWindow
  * walls and the seals at the ends of door bars, so that other tabletops' walls are the same.
  */
 [[nodiscard]] std::vector<WallRun> uvttSightLines(const PlanTiles &tiles);
+
+/**
+ * The `lights` array of a Universal VTT document: each light at the middle of its square (margin
+ * included, as every coordinate), its `range` the whole reach in squares (the importers make the
+ * bright reach half of it), its `intensity`, its `color` as eight hex digits AARRGGBB and its `shadows`.
+ */
+[[nodiscard]] QJsonArray uvttLights(const std::vector<Document::Light> &lights);
 
 } // namespace Plotwright::Export

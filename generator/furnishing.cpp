@@ -29,7 +29,7 @@ struct PieceNames
 };
 
 // The letters stay clear of the text format's own cell letters (r # . w E | - S ~).
-constexpr std::array<PieceNames, 23> PieceTable{{
+constexpr std::array<PieceNames, 27> PieceTable{{
     {Piece::Bed, "bed", "beds", 'B'},
     {Piece::Table, "table", "tables", 'T'},
     {Piece::Chair, "chair", "chairs", 'h'},
@@ -53,10 +53,14 @@ constexpr std::array<PieceNames, 23> PieceTable{{
     {Piece::PrivySeat, "privy seat", "privy seats", 'p'},
     {Piece::Workbench, "workbench", "workbenches", 'k'},
     {Piece::Anvil, "anvil", "anvils", 'N'},
+    {Piece::Brazier, "brazier", "braziers", 'z'},
+    {Piece::CandleStand, "candle stand", "candle stands", 'c'},
+    {Piece::WallSconce, "wall sconce", "wall sconces", 'l'},
+    {Piece::AltarCandles, "altar candles", "altar candles", 'a'},
 }};
 
-constexpr std::array<Piece, 23> Pieces = [] {
-    std::array<Piece, 23> all{};
+constexpr std::array<Piece, 27> Pieces = [] {
+    std::array<Piece, 27> all{};
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = PieceTable[i].piece;
     return all;
@@ -67,6 +71,23 @@ const PieceNames &names(Piece piece)
     const auto index = static_cast<std::size_t>(piece);
     return PieceTable[index < PieceTable.size() ? index : 0];
 }
+
+struct PieceLight
+{
+    Piece piece;
+    LightValues light;
+};
+
+// Every light source and what it sheds, in squares of 5 ft: a candle lights 5 ft brightly and 10 ft dimly, a
+// hearth 15 and 30. The tabletops make the bright reach half the whole one, so every row keeps to that.
+constexpr std::array<PieceLight, 6> LightTable{{
+    {Piece::Hearth, {3, 6, 1.0, 0xffffa040, true}},
+    {Piece::Oven, {1, 2, 1.0, 0xffff8030, true}},
+    {Piece::Brazier, {2, 4, 1.0, 0xffff9a3c, true}},
+    {Piece::CandleStand, {1, 2, 1.0, 0xffffd890, true}},
+    {Piece::WallSconce, {2, 4, 1.0, 0xffffb868, true}},
+    {Piece::AltarCandles, {1, 2, 1.0, 0xffffe0a8, true}},
+}};
 
 // ---------------------------------------------------------------------------------------------
 // ---------------------------------------------------------------------------------------------
@@ -110,8 +131,9 @@ enum class Around
 enum class Face
 {
     Free,
-    Altar, ///< towards the room's altar, in rows in front of it either side of an aisle
-    Door,  ///< its front towards the room's first way in
+    Altar,     ///< towards the room's altar, in rows in front of it either side of an aisle
+    Door,      ///< its front towards the room's first way in
+    AltarSide, ///< beside the room's altar or throne where it can, against the wall
 };
 
 /**
@@ -194,6 +216,8 @@ struct Purpose
     Use use = Use::Plain;
     Light light = Light::Some;
     std::vector<PieceRule> pieces;
+    /** The light sources, placed after everything else with draws of their own, so nothing else moves for them. */
+    std::vector<PieceRule> lights;
     int most = 0; ///< 0 for any number, 1 for one of a kind, N for at most N
     Prefer prefer = Prefer::None;
     std::string_view nextTo;
@@ -255,6 +279,13 @@ Purpose shareOf(int share, Purpose purpose)
     return purpose;
 }
 
+/** @p purpose with the light sources @p lights besides whatever of its pieces give light. */
+Purpose lit(Purpose purpose, std::vector<PieceRule> lights)
+{
+    purpose.lights = std::move(lights);
+    return purpose;
+}
+
 /** @p purpose for the room of the main entrance and no other. */
 Purpose entranceRoom(Purpose purpose)
 {
@@ -277,6 +308,12 @@ struct KindTable
 // Shared pieces of the tables.
 const PieceRule HearthOuter{Piece::Hearth, 2, 1, Stand::OuterWall, 1, 0, 1};
 const PieceRule SmallRug{Piece::Rug, 2, 2, Stand::Middle, 0, 12, 1};
+// The light sources.
+const PieceRule Sconces{Piece::WallSconce, 1, 1, Stand::Wall, 1, 16, 4};
+const PieceRule CandleStand{Piece::CandleStand, 1, 1, Stand::Corner, 1, 0, 1};
+const PieceRule Braziers{Piece::Brazier, 1, 1, Stand::Middle, 1, 40, 3};
+const PieceRule AltarCandles{Piece::AltarCandles, 1, 1, Stand::Wall, 2, 0, 2, 0, Around::None, Piece::Chair,
+                             Face::AltarSide};
 
 Purpose kitchen(Floors floors, std::string_view nextTo)
 {
@@ -316,12 +353,13 @@ PieceRule bedWithChest(int least, int perSquares, int most)
 
 Purpose bedroom(std::string_view name = "bedroom", int minArea = 4, Floors floors = Floors::Upper)
 {
-    return make(name, minArea, 40, floors, Use::Private, Light::More,
-                {bedWithChest(1, 0, 1),
-                 {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 9, 1},
-                 {Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1},
-                 {Piece::Chair, 1, 1, Stand::Any, 0, 14, 1},
-                 {Piece::Bed, 1, 2, Stand::Wall, 0, 24, 1}});
+    return lit(make(name, minArea, 40, floors, Use::Private, Light::More,
+                    {bedWithChest(1, 0, 1),
+                     {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 9, 1},
+                     {Piece::Rug, 2, 1, Stand::Middle, 0, 10, 1},
+                     {Piece::Chair, 1, 1, Stand::Any, 0, 14, 1},
+                     {Piece::Bed, 1, 2, Stand::Wall, 0, 24, 1}}),
+               {CandleStand});
 }
 
 /** A room of many beds in rows, chests at their feet. */
@@ -335,28 +373,31 @@ Purpose dormitory(std::string_view name, int minArea, Floors floors, Use use)
 
 Purpose study()
 {
-    return hiding(once(make("study", 4, 30, Floors::Any, Use::Private, Light::Some,
-                            {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1}),
-                             {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
-                             {Piece::Bookcase, 2, 1, Stand::Wall, 1, 8, 3},
-                             SmallRug}),
+    return hiding(once(lit(make("study", 4, 30, Floors::Any, Use::Private, Light::Some,
+                                {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1}),
+                                 {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
+                                 {Piece::Bookcase, 2, 1, Stand::Wall, 1, 8, 3},
+                                 SmallRug}),
+                           {CandleStand}),
                        Prefer::OneDoor));
 }
 
 Purpose library(int most)
 {
-    return atMost(most, make("library", 12, 150, Floors::Any, Use::Plain, Light::Some,
-                             {needs({Piece::Bookcase, 2, 1, Stand::Wall, 2, 5, 20}),
-                              seated({Piece::Table, 2, 1, Stand::Middle, 1, 30, 4}, Piece::Chair),
-                              {Piece::Desk, 2, 1, Stand::Wall, 0, 30, 2}}));
+    return atMost(most, lit(make("library", 12, 150, Floors::Any, Use::Plain, Light::Some,
+                                 {needs({Piece::Bookcase, 2, 1, Stand::Wall, 2, 5, 20}),
+                                  seated({Piece::Table, 2, 1, Stand::Middle, 1, 30, 4}, Piece::Chair),
+                                  {Piece::Desk, 2, 1, Stand::Wall, 0, 30, 2}}),
+                            {CandleStand}));
 }
 
 Purpose chapel(int most)
 {
-    return atMost(most, make("chapel", 12, 120, Floors::Any, Use::Plain, Light::More,
-                             {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
-                              facing({Piece::Pew, 2, 1, Stand::Middle, 1, 7, 14}, Face::Altar),
-                              {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}}));
+    return atMost(most, lit(make("chapel", 12, 120, Floors::Any, Use::Plain, Light::More,
+                                 {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                                  facing({Piece::Pew, 2, 1, Stand::Middle, 1, 7, 14}, Face::Altar),
+                                  {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}}),
+                            {AltarCandles}));
 }
 
 /** A room to eat in: tables with @p seat round them. */
@@ -404,24 +445,26 @@ Purpose sittingRoom(std::string_view name, int minArea, int maxArea, Floors floo
 /** A room people pass through: benches along the walls, a chest, a rug; more of them as it grows. */
 Purpose passage(std::string_view name, int maxArea, Floors floors)
 {
-    return make(name, 4, maxArea, floors, Use::Passage, Light::Some,
-                {{Piece::Rug, 2, 1, Stand::Middle, 0, 10, 3},
-                 {Piece::Bench, 2, 1, Stand::Wall, 0, 12, 8},
-                 {Piece::Chest, 1, 1, Stand::Corner, 0, 16, 3},
-                 {Piece::Statue, 1, 1, Stand::Corner, 0, 24, 4},
-                 seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 2}, Piece::Chair)});
+    return lit(make(name, 4, maxArea, floors, Use::Passage, Light::Some,
+                    {{Piece::Rug, 2, 1, Stand::Middle, 0, 10, 3},
+                     {Piece::Bench, 2, 1, Stand::Wall, 0, 12, 8},
+                     {Piece::Chest, 1, 1, Stand::Corner, 0, 16, 3},
+                     {Piece::Statue, 1, 1, Stand::Corner, 0, 24, 4},
+                     seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 2}, Piece::Chair)}),
+               {Sconces});
 }
 
 /** The room the main entrance opens into: a rug, benches, a chest. */
 Purpose entryHall(std::string_view name)
 {
-    return entranceRoom(make(name, 1, Unbounded, Floors::Ground, Use::Passage, Light::More,
-                             {{Piece::Rug, 2, 2, Stand::Middle, 0, 9, 2},
-                              {Piece::Bench, 2, 1, Stand::Wall, 0, 6, 10},
-                              {Piece::Chest, 1, 1, Stand::Wall, 0, 12, 4},
-                              {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 6},
-                              {Piece::Table, 1, 1, Stand::Wall, 0, 30, 4},
-                              seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 3}, Piece::Bench)}));
+    return entranceRoom(lit(make(name, 1, Unbounded, Floors::Ground, Use::Passage, Light::More,
+                                 {{Piece::Rug, 2, 2, Stand::Middle, 0, 9, 2},
+                                  {Piece::Bench, 2, 1, Stand::Wall, 0, 6, 10},
+                                  {Piece::Chest, 1, 1, Stand::Wall, 0, 12, 4},
+                                  {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 6},
+                                  {Piece::Table, 1, 1, Stand::Wall, 0, 30, 4},
+                                  seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 3}, Piece::Bench)}),
+                            {Sconces}));
 }
 
 Purpose workroom(std::string_view name, int minArea, int maxArea, Floors floors)
@@ -434,9 +477,9 @@ Purpose workroom(std::string_view name, int minArea, int maxArea, Floors floors)
                  {Piece::Anvil, 1, 1, Stand::Middle, 0, 40, 2}});
 }
 
-Purpose corridor(std::string_view name, std::vector<PieceRule> pieces = {})
+Purpose corridor(std::string_view name, std::vector<PieceRule> pieces = {}, std::vector<PieceRule> lights = {})
 {
-    return make(name, 1, Unbounded, Floors::Any, Use::Passage, Light::Some, std::move(pieces));
+    return lit(make(name, 1, Unbounded, Floors::Any, Use::Passage, Light::Some, std::move(pieces)), std::move(lights));
 }
 
 Purpose privy(int most)
@@ -591,7 +634,7 @@ KindTable templeTable()
                    {Piece::Statue, 1, 1, Stand::Corner, 0, 40, 4}}),
              weighted(2, passage("ambulatory", 150, Floors::Any)), storeroom(),
              warehouse("undercroft", Floors::Any, Light::None), solar("hall of study", Floors::Any)},
-            corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}),
+            corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}, {Sconces}),
             smallRooms({closet(), privy(2),
                         make("shrine", 1, 3, Floors::Any, Use::Plain, Light::Some,
                              {needs({Piece::Statue, 1, 1, Stand::Wall, 1, 0, 1})})})};
@@ -660,7 +703,7 @@ KindTable keepTable()
                                {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 1},
                                {Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1}})),
              storeroom(), warehouse("storehouse", Floors::Any, Light::None)},
-            corridor("passage"),
+            corridor("passage", {}, {Sconces}),
             smallRooms({privy(0), closet()})};
 }
 
@@ -738,7 +781,7 @@ KindTable manorTable()
                    inRows({Piece::Chair, 2, 1, Stand::Middle, 0, 40, 6})}),
              diningRoom("banquet hall", 60, Unbounded, Floors::Any, Piece::Chair), solar("music room", Floors::Any),
              loft("attic"), atMost(2, storeroom())},
-            corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}),
+            corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}, {Sconces}),
             smallRooms({closet(), privy(0)})};
 }
 
@@ -749,11 +792,38 @@ KindTable withShared(KindTable table)
     return table;
 }
 
+using LightRules = std::vector<std::pair<std::string_view, std::vector<PieceRule>>>;
+
+/** @p table with the light sources of @p lights given to its purposes of those names. */
+KindTable lighting(KindTable table, const LightRules &lights)
+{
+    for (const auto &[name, rules] : lights)
+        for (Purpose &purpose : table.purposes)
+            if (purpose.name == name)
+                purpose.lights = rules;
+    return table;
+}
+
 const KindTable &kindTable(Kind kind)
 {
-    static const std::array<KindTable, 6> tables{withShared(houseTable()),  withShared(innTable()),
-                                                 withShared(templeTable()), withShared(keepTable()),
-                                                 withShared(shopTable()),   withShared(manorTable())};
+    static const std::array<KindTable, 6> tables{
+        withShared(houseTable()),
+        withShared(lighting(
+            innTable(), {{"taproom", {Sconces}}, {"innkeeper's room", {CandleStand}}, {"guest room", {CandleStand}}})),
+        withShared(lighting(templeTable(), {{"nave", {AltarCandles, Braziers}},
+                                            {"sanctuary", {AltarCandles}},
+                                            {"priests' cell", {CandleStand}},
+                                            {"scriptorium", {CandleStand}},
+                                            {"chapter house", {Braziers}}})),
+        withShared(lighting(keepTable(), {{"guardroom", {Braziers}},
+                                          {"gatehouse", {Sconces}},
+                                          {"great hall", {Sconces}},
+                                          {"lord's chamber", {CandleStand}},
+                                          {"drill yard", {Braziers}},
+                                          {"watch room", {Braziers}}})),
+        withShared(lighting(shopTable(), {{"office", {CandleStand}}})),
+        withShared(lighting(manorTable(),
+                            {{"ballroom", {Sconces}}, {"nursery", {CandleStand}}, {"long gallery", {Sconces}}}))};
     const int index = static_cast<int>(kind) - 1;
     if (index < 0 || index >= static_cast<int>(tables.size()))
         throw std::invalid_argument("no furnishing for kind " + std::to_string(static_cast<int>(kind)));
@@ -1830,6 +1900,18 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
         stand = Stand::Wall;
         ways = candidates(space, room, rule, stand);
     }
+    if (rule.face == Face::AltarSide) {
+        // Beside the altar (or throne) itself where there is room, else against any wall.
+        std::vector<PlacedPiece> beside;
+        for (const PlacedPiece &altar : placed)
+            if (altar.piece == Piece::Altar || altar.piece == Piece::Throne)
+                std::ranges::copy_if(ways, std::back_inserter(beside), [&](const PlacedPiece &piece) {
+                    return piece.at.x + piece.width >= altar.at.x && piece.at.x <= altar.at.x + altar.width &&
+                           piece.at.y + piece.height >= altar.at.y && piece.at.y <= altar.at.y + altar.height;
+                });
+        if (!beside.empty())
+            ways = std::move(beside);
+    }
     if (rule.face == Face::Door)
         if (const std::optional<Cell> target = faceTarget(room, placed, rule.face)) {
             std::vector<PlacedPiece> towards;
@@ -1871,6 +1953,20 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
         ++done;
     }
     return done;
+}
+
+/** Puts the light sources of @p purpose into @p room after its other @p pieces, as many as stand. */
+void placeLights(FloorSpace &space, const Room &room, const Purpose &purpose, std::vector<PlacedPiece> &pieces,
+                 OverlayRandom &random)
+{
+    for (const PieceRule &rule : purpose.lights)
+        placeRule(space, room, rule, pieceCount(rule, room.area()), pieces, random);
+}
+
+/** The light sources' own random source: its draws never shift those of the furniture, windows or secret doors. */
+OverlayRandom lightRandomOf(std::int32_t seed, Kind kind)
+{
+    return OverlayRandom(static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) ^ 0x4c696768u), kind);
 }
 
 /**
@@ -1917,6 +2013,14 @@ std::optional<std::vector<PlacedPiece>> furnishRoom(FloorSpace &space, const Roo
 std::span<const Piece> allPieces() noexcept
 {
     return Pieces;
+}
+
+std::optional<LightValues> pieceLight(Piece piece) noexcept
+{
+    for (const PieceLight &row : LightTable)
+        if (row.piece == piece)
+            return row.light;
+    return std::nullopt;
 }
 
 std::string_view pieceName(Piece piece) noexcept
@@ -1996,6 +2100,7 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
     const std::vector<RoomFacts> facts = roomFacts(rooms);
     PurposeChooser chooser(table, facts, building.floorCount());
     const std::vector<const Purpose *> purposes = chooser.choose(random);
+    OverlayRandom lightRandom = lightRandomOf(building.seed, kind);
 
     furnishing.rooms.resize(static_cast<std::size_t>(rooms.count()));
     for (const FloorRooms &floor : rooms.floors) {
@@ -2025,6 +2130,15 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
             furnished.room = room.number;
             furnished.purpose = purpose->name;
             furnished.pieces = std::move(*pieces);
+        }
+        // The light sources last, once every room of the floor stands, with draws of their own.
+        for (const Room &room : floor.rooms) {
+            const Purpose &purpose = *chooser.chosen()[static_cast<std::size_t>(room.number)];
+            if (purpose.lights.empty())
+                continue;
+            space.setRoom(room);
+            placeLights(space, room, purpose, furnishing.rooms[static_cast<std::size_t>(room.number) - 1].pieces,
+                        lightRandom);
         }
         furnishing.floors.push_back(std::move(floorFurnishing));
     }
@@ -2084,6 +2198,7 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
     for (int tries = 0; tries < 8; ++tries)
         if (std::optional<std::vector<PlacedPiece>> pieces = furnishRoom(space, *room, *purpose, random)) {
             result.pieces = std::move(*pieces);
+            placeLights(space, *room, *purpose, result.pieces, random);
             break;
         }
     return result;

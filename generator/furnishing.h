@@ -39,7 +39,11 @@ enum class Piece
     Throne,
     PrivySeat,
     Workbench,
-    Anvil
+    Anvil,
+    Brazier,
+    CandleStand,
+    WallSconce,
+    AltarCandles
 };
 
 /** Every piece, in the order of the enum. */
@@ -58,6 +62,24 @@ enum class Piece
 }
 
 /**
+ * What a piece that gives light sheds: how far in squares it lights brightly and dimly (the dim
+ * reach is the whole reach, twice the bright one as the tabletops reckon it), how strongly, its
+ * colour as 0xAARRGGBB with the alpha always 0xff, and whether walls stop it.
+ */
+struct LightValues
+{
+    int bright = 1;
+    int dim = 2;
+    double intensity = 1.0;
+    std::uint32_t colour = 0xffffffff;
+    bool shadows = true;
+    friend bool operator==(const LightValues &, const LightValues &) = default;
+};
+
+/** The light @p piece gives, from the one table of light sources; nothing for a piece that gives none. */
+[[nodiscard]] std::optional<LightValues> pieceLight(Piece piece) noexcept;
+
+/**
  * One piece standing in a room: the top-left cell it covers, its size in cells and the way its
  * front faces (a bed's foot, a bench's seat, an altar's front; for a piece against a wall, away from it).
  */
@@ -73,6 +95,8 @@ struct PlacedPiece
     {
         return x >= at.x && x < at.x + width && y >= at.y && y < at.y + height;
     }
+    /** The square a light of the piece stands on: the one nearest its middle, the first of two. */
+    [[nodiscard]] Cell lightCell() const noexcept { return {at.x + (width - 1) / 2, at.y + (height - 1) / 2}; }
     friend bool operator==(const PlacedPiece &, const PlacedPiece &) = default;
 };
 

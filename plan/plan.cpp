@@ -5,6 +5,7 @@
 #include "generator/rooms.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace Plotwright::Document {
 
@@ -33,8 +34,70 @@ bool operator==(const Plan &a, const Plan &b)
     for (std::size_t n = 1; n <= rooms; ++n)
         if (a.roomText(static_cast<int>(n)) != b.roomText(static_cast<int>(n)))
             return false;
-    return a.building == b.building && a.furnishing() == b.furnishing() && a.lights == b.lights &&
-           a.origin == b.origin;
+    return a.building == b.building && a.furnishing() == b.furnishing() && a.lights == b.lights && a.origin == b.origin;
+}
+
+std::optional<Light> lightOf(const Generator::PlacedPiece &piece, int level)
+{
+    const std::optional<Generator::LightValues> values = Generator::pieceLight(piece.piece);
+    if (!values)
+        return std::nullopt;
+    return Light{level,          piece.lightCell(), values->dim, values->bright, values->intensity,
+                 values->colour, values->shadows,   piece.piece};
+}
+
+std::vector<Light> lightsOfPieces(const Generator::Building &building, std::vector<Light> lights)
+{
+    using Generator::PlacedPiece;
+    const Generator::Furnishing &furnishing = building.furnishing();
+    std::vector<Light> result;
+    std::vector<bool> used(lights.size(), false);
+    for (std::size_t i = 0; i < lights.size(); ++i)
+        if (!lights[i].piece) {
+            result.push_back(lights[i]);
+            used[i] = true;
+        }
+    if (furnishing.furnished()) {
+        const Generator::BuildingRooms &rooms = building.rooms();
+        for (const Generator::FloorRooms &floor : rooms.floors) {
+            // The pieces that keep a light of their own first, so that one moved cannot take another's.
+            std::vector<const PlacedPiece *> unlit;
+            for (const Generator::Room &room : floor.rooms) {
+                if (static_cast<std::size_t>(room.number) > furnishing.rooms.size())
+                    continue;
+                for (const PlacedPiece &piece : furnishing.room(room.number).pieces) {
+                    if (!Generator::pieceLight(piece.piece))
+                        continue;
+                    bool kept = false;
+                    for (std::size_t i = 0; i < lights.size() && !kept; ++i)
+                        if (!used[i] && lights[i].piece == piece.piece && lights[i].level == floor.level &&
+                            piece.covers(lights[i].at.x, lights[i].at.y)) {
+                            used[i] = kept = true;
+                            result.push_back(lights[i]);
+                        }
+                    if (!kept)
+                        unlit.push_back(&piece);
+                }
+            }
+            for (const PlacedPiece *piece : unlit) {
+                const Generator::Cell at = piece->lightCell();
+                const int room = floor.roomAt(at.x, at.y);
+                std::optional<Light> light;
+                for (std::size_t i = 0; i < lights.size() && !light; ++i)
+                    if (!used[i] && lights[i].piece == piece->piece && lights[i].level == floor.level &&
+                        floor.roomAt(lights[i].at.x, lights[i].at.y) == room) {
+                        used[i] = true;
+                        light = lights[i];
+                        light->at = at;
+                    }
+                result.push_back(light ? *light : *lightOf(*piece, floor.level));
+            }
+        }
+    }
+    std::ranges::stable_sort(result, [](const Light &a, const Light &b) {
+        return std::tuple(a.level, a.at.y, a.at.x) < std::tuple(b.level, b.at.y, b.at.x);
+    });
+    return result;
 }
 
 Plan planOf(Generator::Building building)
@@ -44,6 +107,7 @@ Plan planOf(Generator::Building building)
     Generator::Furnishing furnishing = building.furnishing();
     plan.building = std::move(building);
     plan.building.setFurnishing(std::move(furnishing));
+    plan.lights = lightsOfPieces(plan.building, {});
     plan.origin.code = Generator::formatBuildingCode(plan.building.options);
     return plan;
 }

@@ -5,6 +5,8 @@
 #include "generator/building.h"
 #include "generator/furnishing.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,35 @@ struct RoomText
     friend bool operator==(const RoomText &, const RoomText &) = default;
 };
 
-/** A light on a floor square: where it stands and how far it lights, in squares. */
+/**
+ * A light on a floor square: where it stands, how far it lights in squares (radius, its dim reach;
+ * bright, its bright reach), how strongly (0 to 1), its colour as 0xAARRGGBB, whether walls stop
+ * it, and the piece of furniture that gives it, if any: a light of a piece goes with the piece.
+ */
 struct Light
 {
     int level = 1;
     Generator::Cell at;
     int radius = 1;
+    int bright = 0;
+    double intensity = 1.0;
+    std::uint32_t colour = 0xffffffff;
+    bool shadows = true;
+    std::optional<Generator::Piece> piece;
     friend bool operator==(const Light &, const Light &) = default;
 };
+
+/** The light of @p piece standing on @p level, with the values of the light table; nothing for a piece that gives none.
+ */
+[[nodiscard]] std::optional<Light> lightOf(const Generator::PlacedPiece &piece, int level);
+
+/**
+ * @p lights made to agree with the furniture of @p building: the lights of no piece stay; every
+ * piece that gives light has one light, the one of its kind already on its squares where there is
+ * one (its values kept), else one of its kind its room lost (a piece moved within its room), else
+ * a new one from the light table; a light of a piece no longer there goes. Level by level in reading order.
+ */
+[[nodiscard]] std::vector<Light> lightsOfPieces(const Generator::Building &building, std::vector<Light> lights);
 
 /** Where a plan came from: the building code that made it, and whether it has been changed since. */
 struct Origin
@@ -70,7 +93,7 @@ public:
 
 /**
  * The plan of @p building: its furnishing (as its options ask) kept with it, empty room texts,
- * no lights, and its building code as the origin.
+ * the lights of its furniture, and its building code as the origin.
  */
 [[nodiscard]] Plan planOf(Generator::Building building);
 

@@ -280,6 +280,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     std::erase_if(plan.lights, [&](const Light &light) {
         return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
     });
+    plan.lights = lightsOfPieces(building, std::move(plan.lights));
     trimTexts(texts, largest);
     plan.roomTexts = std::move(texts);
     if (dropped > 0)
@@ -291,6 +292,8 @@ Plan withFurnishing(const Plan &before, Furnishing furnishing)
 {
     Plan plan = before;
     plan.building.setFurnishing(std::move(furnishing));
+    // A piece that gives light takes its light with it wherever it goes.
+    plan.lights = lightsOfPieces(plan.building, std::move(plan.lights));
     plan.origin.changed = true;
     return plan;
 }

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <set>
@@ -40,6 +42,14 @@ void appendPair(std::string &out, int a, int b)
     out += ", ";
     appendNumber(out, b);
     out += ']';
+}
+
+/** A colour as eight lower-case hex digits, AARRGGBB. */
+std::string colourText(std::uint32_t colour)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", colour);
+    return digits;
 }
 
 /** The character a row string holds for a code; every code a floor can hold has one. */
@@ -141,6 +151,15 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         appendPair(out, light.at.x, light.at.y);
         out += ", \"radius\": ";
         appendNumber(out, light.radius);
+        out += ", \"bright\": ";
+        appendNumber(out, light.bright);
+        out += ", \"intensity\": ";
+        char digits[32];
+        out.append(digits, std::to_chars(std::begin(digits), std::end(digits), light.intensity).ptr);
+        out += ", \"color\": \"";
+        out += colourText(light.colour);
+        out += light.shadows ? "\", \"shadows\": true, \"piece\": " : "\", \"shadows\": false, \"piece\": ";
+        out += light.piece ? jsonQuoted(pieceName(*light.piece)) : std::string("null");
         out += '}';
         anyLight = true;
     }
@@ -288,7 +307,7 @@ void requireKeys(const JsonValue &object, std::initializer_list<std::string_view
     requireType(object, JsonValue::Type::Object, place);
     for (const auto &[name, value] : object.members)
         if (std::ranges::find(keys, std::string_view(name)) == keys.end())
-            place.fail("unknown key \"" + name + "\"");
+            place.fail("unknown key " + jsonQuoted(name));
     for (const std::string_view key : keys)
         field(object, key, place);
 }
@@ -697,11 +716,47 @@ private:
         const std::vector<JsonValue> &read = list(field(object, "lights", levelPlace), lightsPlace);
         for (std::size_t i = 0; i < read.size(); ++i) {
             const Place place = lightsPlace[i];
-            requireKeys(read[i], {"at", "radius"}, place);
+            // Files before lights had values of their own hold only the square and the reach.
+            requireType(read[i], JsonValue::Type::Object, place);
+            for (const auto &[name, value] : read[i].members)
+                if (constexpr std::array<std::string_view, 7> Keys{"at", "radius", "bright", "intensity", "color",
+                                                                   "shadows", "piece"};
+                    std::ranges::find(Keys, name) == Keys.end())
+                    place.fail("unknown key " + jsonQuoted(name));
             Light light;
             light.level = level;
             light.at = square(field(read[i], "at", place), place / "at", m_grid);
             light.radius = smallInt(field(read[i], "radius", place), place / "radius", 1, GridSize);
+            light.bright = light.radius / 2;
+            if (const JsonValue *bright = read[i].member("bright"))
+                light.bright = smallInt(*bright, place / "bright", 0, light.radius);
+            if (const JsonValue *intensity = read[i].member("intensity")) {
+                if (intensity->type == JsonValue::Type::Integer)
+                    light.intensity = static_cast<double>(intensity->integer);
+                else if (intensity->type == JsonValue::Type::Number)
+                    light.intensity = intensity->number;
+                else
+                    (place / "intensity").fail("is " + std::string(typeName(intensity->type)) + ", not a number");
+                if (!(light.intensity >= 0.0 && light.intensity <= 1.0))
+                    (place / "intensity").fail("is not from 0 to 1");
+            }
+            if (const JsonValue *colour = read[i].member("color")) {
+                const std::string &digits = text(*colour, place / "color");
+                std::uint32_t value = 0;
+                const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+                if (digits.size() != 8 || error != std::errc() || end != digits.data() + digits.size() ||
+                    !std::ranges::all_of(digits, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+                    (place / "color").fail("\"" + digits + "\" is not eight hex digits AARRGGBB");
+                light.colour = value;
+            }
+            if (const JsonValue *shadows = read[i].member("shadows"))
+                light.shadows = flag(*shadows, place / "shadows");
+            if (const JsonValue *piece = read[i].member("piece"); piece && piece->type != JsonValue::Type::Null) {
+                const std::string &name = text(*piece, place / "piece");
+                light.piece = pieceNamed(name);
+                if (!light.piece || !pieceLight(*light.piece))
+                    (place / "piece").fail("\"" + name + "\" is not a piece that gives light");
+            }
             if (!isFloor(floor.cells[light.at.x][light.at.y]))
                 (place / "at").fail(squareName(light.at) + " is not floor");
             lights.push_back(light);

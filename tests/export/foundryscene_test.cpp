@@ -73,7 +73,13 @@ void addLights(Document::Plan &plan)
     for (int level = 1; level <= plan.floorCount(); ++level)
         for (const Generator::Room &room : plan.rooms().floor(level).rooms)
             if (!room.cells.empty()) {
-                plan.lights.push_back({level, room.cells.front(), 2 + level % 3});
+                plan.lights.push_back({.level = level,
+                                       .at = room.cells.front(),
+                                       .radius = 2 + level % 3,
+                                       .bright = 1,
+                                       .colour = 0xff40a0ffu,
+                                       .shadows = level % 2 == 0,
+                                       .piece = std::nullopt});
                 break;
             }
 }
@@ -172,7 +178,8 @@ TEST(FoundryScene, EveryFieldHasTheTypeAndRangeTheDataModelDeclaresOverASweep)
             const QJsonObject scene = files.scene();
             ASSERT_FALSE(scene.isEmpty());
             EXPECT_EQ(Export::checkFoundryScene(scene), std::vector<std::string>{});
-            EXPECT_EQ(scene.value(u"lights").toArray().size(), plan.floorCount());
+            // The furnishing's lights and one added on each floor.
+            EXPECT_EQ(scene.value(u"lights").toArray().size(), static_cast<qsizetype>(plan.lights.size()));
             const QJsonObject grid = scene.value(u"grid").toObject();
             EXPECT_EQ(grid.value(u"size").toInt(), ppg);
             EXPECT_EQ(grid.value(u"distance").toInt(), 5);
@@ -437,15 +444,18 @@ TEST(FoundryScene, EachFloorsWallsDoorsAndWindowsAreThoseOfItsUniversalVttFile)
     }
 }
 
-TEST(FoundryScene, LightsStandAtTheirSquaresOnTheirLevelLightingAsFarAsTheirRadius)
+TEST(FoundryScene, LightsStandAtTheirSquaresOnTheirLevelWithTheirReachesColourAndShadows)
 {
     Document::Plan plan = planOf({"31", BuildingSize::Medium, 3, Kind::Inn});
     addLights(plan);
     const int ppg = 60;
     const QJsonArray lights = Export::foundryScene(plan, foundrySettings(ppg, 12), "keep").value(u"lights").toArray();
     ASSERT_EQ(lights.size(), static_cast<qsizetype>(plan.lights.size()));
+    // The scene writes them floor by floor; the added ones come last in the plan.
+    std::vector<Document::Light> expected = plan.lights;
+    std::ranges::stable_sort(expected, {}, &Document::Light::level);
     for (qsizetype i = 0; i < lights.size(); ++i) {
-        const Document::Light &light = plan.lights[static_cast<std::size_t>(i)];
+        const Document::Light &light = expected[static_cast<std::size_t>(i)];
         const QJsonObject written = lights[i].toObject();
         EXPECT_EQ(written.value(u"x").toInt(), (light.at.x + Margin) * ppg + ppg / 2);
         EXPECT_EQ(written.value(u"y").toInt(), (light.at.y + Margin) * ppg + ppg / 2);
@@ -453,7 +463,10 @@ TEST(FoundryScene, LightsStandAtTheirSquaresOnTheirLevelLightingAsFarAsTheirRadi
         EXPECT_EQ(written.value(u"elevation").toInt(), (light.level - 1) * 12);
         const QJsonObject config = written.value(u"config").toObject();
         EXPECT_DOUBLE_EQ(config.value(u"dim").toDouble(), light.radius * 5.0);
-        EXPECT_DOUBLE_EQ(config.value(u"bright").toDouble(), light.radius * 2.5);
+        EXPECT_DOUBLE_EQ(config.value(u"bright").toDouble(), light.bright * 5.0);
+        EXPECT_EQ(config.value(u"color").toString(),
+                  QStringLiteral("#%1").arg(light.colour & 0xffffffu, 6, 16, QLatin1Char('0')));
+        EXPECT_EQ(written.value(u"walls").toBool(), light.shadows);
     }
 }
 

@@ -81,8 +81,9 @@ QJsonValue bare(const QJsonValue &value)
     QJsonObject out;
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (!QStringList{u"kind"_s, u"purpose"_s, u"description"_s, u"furniture"_s, u"windows"_s, u"code"_s}.contains(
-                it.key()))
+        if (!QStringList{u"kind"_s, u"purpose"_s, u"description"_s, u"furniture"_s, u"lights"_s, u"windows"_s,
+                         u"code"_s}
+                 .contains(it.key()))
             out.insert(it.key(), bare(it.value()));
     return out;
 }
@@ -108,7 +109,9 @@ TEST(FurnishedJson, AddsKindPurposesFurnitureAndWindowsAndChangesNothingElse)
     EXPECT_EQ(bare(object), bare(QJsonDocument::fromJson(QByteArray::fromStdString(plainLine)).object()));
 
     const Generator::Furnishing &furnishing = inn.furnishing();
-    const std::vector<std::string> descriptions = Document::roomDescriptions(inn);
+    // The descriptions tell of the lights of the furniture, as the building's plan has them.
+    const std::vector<Document::Light> lights = Document::lightsOfPieces(inn, {});
+    const std::vector<std::string> descriptions = Document::roomDescriptions(inn, lights);
     int pieces = 0;
     for (const QJsonValue &floor : object.value(u"floors"_s).toArray()) {
         const int level = floor.toObject().value(u"level"_s).toInt();

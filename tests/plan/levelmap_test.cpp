@@ -62,7 +62,8 @@ TEST(LevelMap, ThePlayersSeeNoNumberNoMarkAndNothingOfAHiddenRoom)
         rooms.rooms, [&](const Generator::Room &room) { return !std::ranges::binary_search(hidden, room.number); });
     ASSERT_NE(shownRoom, rooms.rooms.end());
     const Generator::Room &hiddenRoom = *std::ranges::find(rooms.rooms, hidden.front(), &Generator::Room::number);
-    plan.lights = {{level, shownRoom->cells.front(), 3}, {level, hiddenRoom.cells.front(), 3}};
+    plan.lights = {{.level = level, .at = shownRoom->cells.front(), .radius = 3, .piece = {}},
+                   {.level = level, .at = hiddenRoom.cells.front(), .radius = 3, .piece = {}}};
 
     const LevelMap map = levelMap(plan, level, Audience::Players, true);
     EXPECT_EQ(map.cells, Generator::playersPictureCells(plan.building, level));

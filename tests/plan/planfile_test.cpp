@@ -87,7 +87,7 @@ TEST(PlanFile, KeepsNamesNotesLightsAndTheOriginAsGiven)
     plan.roomTexts[0] = {"Taproom", "Smells of \"ale\".\nThe cellar key hangs\tbehind the bar."};
     plan.roomTexts[2] = {"", "Only notes here"};
     const Generator::Room &room = plan.rooms().floor(2).rooms.front();
-    plan.lights.push_back({2, room.cells.front(), 4});
+    plan.lights.push_back({.level = 2, .at = room.cells.front(), .radius = 4, .bright = 2, .piece = {}});
     plan.origin.changed = true;
 
     const std::string text = writePlan(plan);
@@ -241,7 +241,7 @@ TEST(PlanFile, RefusesEachFaultWithOneLineNamingThePlace)
          },
          "which is not a floor square of room"},
         {"an unknown piece",
-         [](const std::string &t) { return edited(t, "\"piece\": \"[a-z ]+\"", "\"piece\": \"sofa\""); },
+         [](const std::string &t) { return edited(t, "\\{\"piece\": \"[a-z ]+\"", "{\"piece\": \"sofa\""); },
          "\"sofa\" is not a piece of furniture"},
         {"a purpose of another kind",
          [](const std::string &t) { return edited(t, "\"purpose\": \"[a-z' ]+\"", "\"purpose\": \"spaceport\""); },
@@ -264,7 +264,7 @@ TEST(PlanFile, RefusesEachFaultWithOneLineNamingThePlace)
          "level 1, rooms[0].notes: holds a control character other than a line break or a tab"},
         {"a light on a wall",
          [](const std::string &t) {
-             return edited(t, "\"lights\": \\[\\]", "\"lights\": [{\"at\": [0, 0], \"radius\": 3}]");
+             return edited(t, "\"lights\": \\[", "\"lights\": [{\"at\": [0, 0], \"radius\": 3}, ");
          },
          "level 1, lights[0].at: square [0, 0] is not floor"},
     }; // namespace

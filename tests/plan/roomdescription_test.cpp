@@ -211,8 +211,9 @@ TEST(RoomDescription, APieceAgainstOneWallIsPlacedByThatWall)
 
 TEST(RoomDescription, LightsAreToldWhereThePlanHasThem)
 {
-    const Plan bare =
-        planOf(Kind::Keep, 4242, Generator::BuildingSize::Medium, Generator::BuildingShape::Rectangular, 2);
+    Plan bare = planOf(Kind::Keep, 4242, Generator::BuildingSize::Medium, Generator::BuildingShape::Rectangular, 2);
+    // Its furniture's lights taken out: the lights below are the test's own.
+    bare.lights.clear();
     // A windowless room with something in it, and another windowless room.
     std::vector<const Generator::Room *> dark;
     for (const Generator::FloorRooms &floor : bare.rooms().floors)
@@ -241,7 +242,10 @@ TEST(RoomDescription, LightsAreToldWhereThePlanHasThem)
         Plan lit = bare;
         const Generator::Room &room = *dark.front();
         for (int i = 0; i < c.lights; ++i)
-            lit.lights.push_back({room.level, room.cells[static_cast<std::size_t>(i) % room.cells.size()], 3});
+            lit.lights.push_back({.level = room.level,
+                                  .at = room.cells[static_cast<std::size_t>(i) % room.cells.size()],
+                                  .radius = 3,
+                                  .piece = {}});
         const std::vector<std::string> descriptions = roomDescriptions(lit);
         const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
         // The clause may open the second sentence, capitalised there.
