@@ -264,7 +264,18 @@ void expectSealed(const Generator::Building &building, int level)
 
     Raster raster(columns, rows);
     std::vector<Segment> walls;
-    for (const QJsonValue &line : document.value(QStringLiteral("line_of_sight")).toArray()) {
+    // Foundry's importer joins a polyline's last point to any other's first with one more wall,
+    // of no length when they meet: no polyline may end where another begins.
+    const QJsonArray lines = document.value(QStringLiteral("line_of_sight")).toArray();
+    std::multiset<std::pair<double, double>> firsts;
+    for (const QJsonValue &line : lines)
+        firsts.insert({toPoint(line.toArray().first()).x, toPoint(line.toArray().first()).y});
+    for (const QJsonValue &line : lines) {
+        const Point first = toPoint(line.toArray().first()), last = toPoint(line.toArray().last());
+        const auto others = firsts.count({last.x, last.y}) - (first == last ? 1 : 0);
+        EXPECT_EQ(others, 0u) << "a polyline ends at (" << last.x << ", " << last.y << "), where another begins";
+    }
+    for (const QJsonValue &line : lines) {
         const QJsonArray points = line.toArray();
         for (qsizetype i = 0; i + 1 < points.size(); ++i) {
             walls.push_back({toPoint(points[i]), toPoint(points[i + 1])});
