@@ -689,7 +689,7 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
     broken[QStringLiteral("format")] = 1.0;
     const QString bad = write("bad.dd2vtt", broken);
     const QString big = write("big.dd2vtt", emptyMap(30, 48, 256));
-    QJsonObject cutShort = cleanDocument();
+    QJsonObject cutShort = cleanAt100();
     cutShort[QStringLiteral("image")] = QString::fromLatin1(QByteArray("\x89PNG\r\n\x1a\n", 8).toBase64());
     const QString truncated = write("truncated.dd2vtt", cutShort);
     const QString missing = folder.filePath(QStringLiteral("missing.dd2vtt"));
