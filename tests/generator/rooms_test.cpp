@@ -335,6 +335,13 @@ std::string checkRooms(const Building &building, const BuildingRooms &rooms)
                     }
                     return false;
                 }();
+                // The stairs take the square of a door left under them: no room lists it.
+                if (building.floorCount() >= 2 && Cell{x, y} == building.stair) {
+                    if (recorded)
+                        return where + "a door listed under the stairs at (" + std::to_string(x) + ", " +
+                               std::to_string(y) + ")";
+                    continue;
+                }
                 // A cell inside a run of doors may touch no room itself; the run's end cells do.
                 if (!recorded && !neighbourDoor)
                     return where + "a door joins nothing at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
