@@ -309,7 +309,10 @@ std::string checkRooms(const Building &building, const BuildingRooms &rooms)
             for (const RoomDoor &door : room.doors) {
                 if (door.to == 0 || door.to == room.number)
                     return where + "a door that joins no two rooms";
+                // Both ways: a room beside the stairs lists no door the stairs stand on, though the room
+                // a run of doors through them leads to lists it.
                 graph[room.number].insert(door.to);
+                graph[door.to].insert(room.number);
             }
             for (const int other : room.stairOpenTo)
                 graph[room.number].insert(other);
