@@ -700,8 +700,11 @@ QString ExportDialog::exportPath() const
 
 QString ExportDialog::suggestedName(Format format) const
 {
+    // Importers take a file's name up to its first dot (Foundry's names the picture so, and "St. Mary's-L1"
+    // and "St. Mary's-L2" would both be "St"): the title keeps none.
     QString name =
-        safeTitle(m_building.title(), QStringLiteral("building")) + QLatin1Char('-') + QString::number(m_building.seed);
+        safeTitle(m_building.title(), QStringLiteral("building")).replace(QLatin1Char('.'), QLatin1Char('-')) +
+        QLatin1Char('-') + QString::number(m_building.seed);
     const Export::FormatInfo &info = Export::formatInfo(format);
     const bool everyFloor = info.levels == Export::Levels::OneOrEvery && m_choices.everyFloor;
     if (info.takesLevel() && !everyFloor) {

@@ -127,7 +127,8 @@ public:
     [[nodiscard]] QString exportPath() const;
 
     /**
-     * The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe; the level only
+     * The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe and its dots
+     * made "-"; the level only
      * where the file holds one level.
      */
     [[nodiscard]] QString suggestedName(Export::Format format) const;

@@ -105,7 +105,7 @@ int checkUvttFiles(const std::vector<std::string> &files)
             continue;
         }
         std::string report;
-        const std::vector<Export::UvttFinding> findings = Export::checkUvtt(QByteArray::fromStdString(bytes));
+        const std::vector<Export::UvttFinding> findings = Export::checkUvtt(QByteArray::fromStdString(bytes), file);
         bytes = std::string();
         for (const Export::UvttFinding &finding : findings) {
             const bool error = finding.severity == Export::UvttSeverity::Error;
@@ -217,8 +217,9 @@ int main(int argc, char **argv)
                 std::cerr << "plotwright-cli: " << shown(reason) << "\n";
                 return 2;
             }
+            const bool prefix = Export::formatInfo(format.format).destination == Export::Destination::Prefix;
             const std::string path =
-                arguments.count > 1 ? Export::seriesOutputPath(arguments.output, value) : arguments.output;
+                arguments.count > 1 ? Export::seriesOutputPath(arguments.output, value, prefix) : arguments.output;
             written = Export::exportPlan(plan, format.format, arguments.settings, path, error);
         }
         if (!written) {

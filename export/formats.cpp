@@ -155,14 +155,18 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
     for (int level = 1; level <= building.floorCount(); ++level) {
         jobs.push_back(
             {uvttLevelPath(prefix, level), bytesProducer([&plan, &building, settings, level] {
-                 const QImage picture =
-                     Display::DrawBuilding(building, level, Display::TileSet::fromResources(), settings.audience)
-                         .picture;
-                 // The tabletop draws no numbers; its picture is always the plan's own style.
+                 // Every tabletop shows the picture to the players, so both files carry the players'
+                 // picture: no S marks, secret doors as wall, hidden rooms walled in. The tabletop
+                 // draws no numbers; its picture is always the plan's own style.
+                 const QImage picture = Display::DrawBuilding(building, level, Display::TileSet::fromResources(),
+                                                              Display::Audience::Players)
+                                            .picture;
+                 const Document::LevelMap shown = Document::levelMap(plan, level, Display::Audience::Players, false);
                  const Document::LevelMap map = Document::levelMap(plan, level, settings.audience, false);
+                 // A window of a hidden room would show the players where it is: it stays wall.
                  std::vector<UvttWindow> windows;
                  if (settings.windowPortals)
-                     for (const Generator::Window &window : map.windows)
+                     for (const Generator::Window &window : shown.windows)
                          windows.push_back(
                              {window.at.x, window.at.y,
                               window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
@@ -170,8 +174,8 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
                  // as a closed portal under its wall, the players' walls it in with the rooms behind it.
                  QJsonObject document =
                      uvttDocument(picture, Display::PlanTiles::of(building, map, true), settings.pixelsPerGrid,
-                                  hasOverlay(building, map)
-                                      ? planOverlay(building, map, Display::PlanStyle::Plan, settings.pixelsPerGrid)
+                                  hasOverlay(building, shown)
+                                      ? planOverlay(building, shown, Display::PlanStyle::Plan, settings.pixelsPerGrid)
                                       : PngOverlay(),
                                   windows);
                  // The players' map has no lights in the rooms they cannot find.
@@ -428,18 +432,22 @@ std::vector<std::string> exportPaths(const Building &building, Format format, co
     return paths;
 }
 
-std::string seriesOutputPath(const std::string &output, std::int32_t seed)
+std::string seriesOutputPath(const std::string &output, std::int32_t seed, bool prefix)
 {
     // Standard output takes every building of the series in turn.
     if (output == "-")
         return output;
-    // The extension is the last dot after the last folder separator, unless the name starts with it.
+    // The extension is the last dot after the last folder separator, unless the name starts with it;
+    // a prefix has none, its files add theirs.
     const std::size_t slash = output.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = output.find_last_of('.');
+    std::size_t dot = prefix ? std::string::npos : output.find_last_of('.');
     if (dot == std::string::npos || dot <= nameStart)
         dot = output.size();
-    return output.substr(0, dot) + "-" + std::to_string(seed) + output.substr(dot);
+    // Importers take a name up to its first dot (Foundry's names the picture so): none is left before the extension.
+    std::string name = output.substr(nameStart, dot - nameStart);
+    std::replace(name.begin(), name.end(), '.', '-');
+    return output.substr(0, nameStart) + name + "-" + std::to_string(seed) + output.substr(dot);
 }
 
 std::string uvttLevelPath(const std::string &prefix, int level)

@@ -215,9 +215,11 @@ struct FormatInfo
 
 /**
  * The file of one building of a series written from @p output: the seed goes before the
- * extension, so "plans/keep.png" and seed 42 give "plans/keep-42.png" ("keep" gives "keep-42").
+ * extension, so "plans/keep.png" and seed 42 give "plans/keep-42.png" ("keep" gives "keep-42"),
+ * and any other dot in the name becomes "-" ("st.mary.png" gives "st-mary-42.png"). A @p prefix
+ * (of the files of a format that writes several) has no extension: the seed goes at its end.
  */
-[[nodiscard]] std::string seriesOutputPath(const std::string &output, std::int32_t seed);
+[[nodiscard]] std::string seriesOutputPath(const std::string &output, std::int32_t seed, bool prefix = false);
 
 /** The file of @p level written from @p prefix: "<prefix>-L<level>.dd2vtt". */
 [[nodiscard]] std::string uvttLevelPath(const std::string &prefix, int level);

@@ -190,26 +190,27 @@ QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &setti
             {QStringLiteral("sort"), level - 1},
         });
 
-        // Traced as the Universal VTT export traces them, each window read as a door in its wall.
+        // The walls and portals of the level's Universal VTT file, so both tabletops block the same. As
+        // there, a window of a room the players cannot find stays wall, not to show where the room is.
         const Document::LevelMap map = foundryLevelMap(plan, level);
-        PlanTiles tiles = PlanTiles::of(building, map, true);
-        for (const Generator::Window &window : map.windows)
-            tiles.set(window.at.x, window.at.y,
-                      window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South
-                          ? Tile::IntDoorH
-                          : Tile::IntDoorV);
-        for (const WallRun &run : uvttSightLines(tiles))
-            walls.append(wallDocument(static_cast<int>(walls.size()) + 1, run.from, run.to, WallKind::Wall, place));
+        const Document::LevelMap shown = Document::levelMap(plan, level, Document::Audience::Players, false);
+        std::vector<UvttWindow> windows;
+        for (const Generator::Window &window : shown.windows)
+            windows.push_back({window.at.x, window.at.y,
+                               window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
+        const TabletopWalls traced = tabletopWalls(PlanTiles::of(building, map, true), windows);
+        for (const std::vector<GridPoint> &line : traced.lines)
+            for (std::size_t i = 0; i + 1 < line.size(); ++i)
+                walls.append(
+                    wallDocument(static_cast<int>(walls.size()) + 1, line[i], line[i + 1], WallKind::Wall, place));
         const std::vector<Generator::Cell> secrets = building.furnishing().secretDoors(level);
-        for (const Portal &portal : portals(tiles)) {
-            const Generator::Cell cell{portal.cellX, portal.cellY};
-            const bool window =
-                std::ranges::any_of(map.windows, [&cell](const Generator::Window &each) { return each.at == cell; });
-            const WallKind kind = window                                              ? WallKind::Window
+        for (const TabletopPortal &portal : traced.portals) {
+            const Generator::Cell cell{portal.bar.cellX, portal.bar.cellY};
+            const WallKind kind = portal.window                                       ? WallKind::Window
                                   : std::ranges::find(secrets, cell) != secrets.end() ? WallKind::SecretDoor
                                                                                       : WallKind::Door;
-            walls.append(
-                wallDocument(static_cast<int>(walls.size()) + 1, portal.boundsFrom, portal.boundsTo, kind, place));
+            walls.append(wallDocument(static_cast<int>(walls.size()) + 1, portal.bar.boundsFrom, portal.bar.boundsTo,
+                                      kind, place));
         }
         for (const Document::Light &light : map.lights)
             lights.append(lightDocument(static_cast<int>(lights.size()) + 1, light, place));

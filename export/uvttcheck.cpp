@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace Plotwright::Export {
 
@@ -44,6 +45,8 @@ enum class Rule
     PictureSize,
     SideLimit,
     OriginShift,
+    FoundryGrid,
+    NameDot,
     SideWarning,
     OwlbearShrink,
     PillowLimit,
@@ -90,6 +93,10 @@ const RuleText Rules[] = {
     {Rule::PictureSize, Error, "the importers lay the walls over the picture by pixels_per_grid, so they miss it"},
     {Rule::SideLimit, Error, "Fantasy Grounds (Unity) and Direct3D load no texture over 16384 pixels a side"},
     {Rule::OriginShift, Warning, "Foundry ignores map_origin, so its walls shift against the picture"},
+    {Rule::FoundryGrid, Warning, "Foundry's importer 6.0.1 makes a 100-pixel grid"},
+    {Rule::NameDot, Warning,
+     "Foundry's importer names the picture after the text before the first dot, so the pictures of files named "
+     "alike overwrite each other"},
     {Rule::SideWarning, Warning, "browser tabletops on graphics hardware that stops at 8192 pixels show no picture"},
     {Rule::OwlbearShrink, Warning,
      "Owlbear Rodeo's importer shrinks it in its default mode but keeps the grid, so the walls miss the picture"},
@@ -251,9 +258,11 @@ Frame readResolution(const QJsonObject &document, Findings &findings)
 
     const QJsonValue ppg = fields.value(QStringLiteral("pixels_per_grid"));
     if (ppg.isDouble() && ppg.toDouble() >= 1 && ppg.toDouble() <= std::numeric_limits<int>::max() &&
-        ppg.toDouble() == std::floor(ppg.toDouble()))
+        ppg.toDouble() == std::floor(ppg.toDouble())) {
         frame.pixelsPerGrid = static_cast<int>(ppg.toDouble());
-    else
+        if (*frame.pixelsPerGrid != 100)
+            findings.add(Rule::FoundryGrid, joined("pixels_per_grid is ", described(ppg)));
+    } else
         findings.add(Rule::PixelsPerGrid, ppg.isUndefined() ? "resolution has no pixels_per_grid"
                                                             : joined("pixels_per_grid is ", described(ppg)));
 
@@ -669,10 +678,19 @@ std::optional<std::string> writtenNumber(const QByteArray &bytes, const QString 
     return found;
 }
 
-std::vector<UvttFinding> checkDocument(const QJsonObject &document, const std::optional<std::string> &formatText,
-                                       UvttPictureCheck picture)
+/** A name with a dot before its extension: "st.mary-L1.dd2vtt". */
+void checkName(const std::string &path, Findings &findings)
 {
-    Findings findings;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::size_t extension = name.find_last_of('.');
+    if (extension != std::string::npos && name.find('.') < extension)
+        findings.add(Rule::NameDot, joined("the file name \"", name, "\" has a dot before its extension"));
+}
+
+std::vector<UvttFinding> checkDocument(const QJsonObject &document, const std::optional<std::string> &formatText,
+                                       UvttPictureCheck picture, Findings findings = {})
+{
     checkFormat(document, formatText, findings);
     const Frame frame = readResolution(document, findings);
     checkArrays(document, findings);
@@ -691,9 +709,10 @@ std::vector<UvttFinding> checkUvttDocument(const QJsonObject &document, UvttPict
     return checkDocument(document, std::nullopt, picture);
 }
 
-std::vector<UvttFinding> checkUvtt(const QByteArray &bytes)
+std::vector<UvttFinding> checkUvtt(const QByteArray &bytes, const std::string &path)
 {
     Findings findings;
+    checkName(path, findings);
     // Qt's parser skips a byte-order mark; JSON.parse and Python's json.load stop at it.
     if (bytes.startsWith("\xef\xbb\xbf")) {
         findings.add(Rule::NotJson, "the file begins with a UTF-8 byte-order mark, which JSON does not allow");
@@ -713,7 +732,8 @@ std::vector<UvttFinding> checkUvtt(const QByteArray &bytes)
         findings.add(Rule::NotObject, "the file holds a JSON array, not an object");
         return findings.list();
     }
-    return checkDocument(document.object(), writtenNumber(bytes, QStringLiteral("format")), UvttPictureCheck::Whole);
+    return checkDocument(document.object(), writtenNumber(bytes, QStringLiteral("format")), UvttPictureCheck::Whole,
+                         std::move(findings));
 }
 
 int largestPixelsPerGrid(double columns, double rows, std::int64_t side, std::int64_t area)

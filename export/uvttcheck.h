@@ -54,9 +54,10 @@ enum class UvttPictureCheck
 
 /**
  * Every rule of the common importers that the Universal VTT file @p bytes breaks, one finding a
- * rule, errors first. An empty list means that every importer reads it as written.
+ * rule, errors first. An empty list means that every importer reads it as written. @p path, when
+ * given, is the file's name, which an importer may read too.
  */
-[[nodiscard]] std::vector<UvttFinding> checkUvtt(const QByteArray &bytes);
+[[nodiscard]] std::vector<UvttFinding> checkUvtt(const QByteArray &bytes, const std::string &path = {});
 
 /** checkUvtt() for a document already parsed. */
 [[nodiscard]] std::vector<UvttFinding> checkUvttDocument(const QJsonObject &document,

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,6 +19,20 @@ namespace Plotwright::Export {
 namespace {
 
 using Tile = Display::TileSet::Tile;
+
+/** The four ways out of a point of the half-cell lattice, each opposite the one two steps on. */
+enum Direction
+{
+    East,
+    South,
+    West,
+    North
+};
+
+constexpr Direction opposite(Direction direction)
+{
+    return static_cast<Direction>((direction + 2) % 4);
+}
 
 /**
  * The lines that block sight and movement, on a lattice of half cells so that a segment can end
@@ -46,34 +61,79 @@ public:
             m_down[static_cast<std::size_t>(x * m_rows + y + i)] = true;
     }
 
-    /** Maximal straight runs: across first (top to bottom, left to right), then down (left to right, top to bottom). */
-    [[nodiscard]] std::vector<WallRun> runs() const
+    /**
+     * Every blocked piece once, as polylines: a line goes on straight where it can and turns where
+     * its run turns, so only a point where one or three runs meet ends a line, and there only one.
+     * Lines that end start in reading order of their first point; closed loops follow, each from
+     * its first point in reading order.
+     */
+    [[nodiscard]] std::vector<std::vector<GridPoint>> polylines() const
     {
-        std::vector<WallRun> result;
+        std::vector<bool> usedAcross(m_across.size(), false), usedDown(m_down.size(), false);
+        const auto piece = [&](int x, int y, Direction direction) -> std::optional<std::size_t> {
+            switch (direction) {
+            case East:
+                return x < m_columns ? std::optional(static_cast<std::size_t>(y * m_columns + x)) : std::nullopt;
+            case West:
+                return x > 0 ? std::optional(static_cast<std::size_t>(y * m_columns + x - 1)) : std::nullopt;
+            case South:
+                return y < m_rows ? std::optional(static_cast<std::size_t>(x * m_rows + y)) : std::nullopt;
+            case North:
+                return y > 0 ? std::optional(static_cast<std::size_t>(x * m_rows + y - 1)) : std::nullopt;
+            }
+            return std::nullopt;
+        };
+        const auto isAcross = [](Direction direction) { return direction == East || direction == West; };
+        const auto blocked = [&](int x, int y, Direction direction) {
+            const auto index = piece(x, y, direction);
+            return index && (isAcross(direction) ? m_across[*index] : m_down[*index]);
+        };
+        const auto free = [&](int x, int y, Direction direction) {
+            const auto index = piece(x, y, direction);
+            return blocked(x, y, direction) && !(isAcross(direction) ? usedAcross[*index] : usedDown[*index]);
+        };
+        // The way a line that came in going @p in leaves (x, y): straight on, else round the one corner
+        // of a point where only two runs meet; none where it ends.
+        const auto onward = [&](int x, int y, Direction in) -> std::optional<Direction> {
+            if (blocked(x, y, in))
+                return in;
+            const Direction left = static_cast<Direction>((in + 3) % 4), right = static_cast<Direction>((in + 1) % 4);
+            if (blocked(x, y, left) != blocked(x, y, right))
+                return blocked(x, y, left) ? left : right;
+            return std::nullopt;
+        };
         const auto point = [](int x, int y) { return GridPoint{x / 2.0, y / 2.0}; };
+        std::vector<std::vector<GridPoint>> lines;
+        const auto trace = [&](int x, int y, Direction direction) {
+            std::vector<GridPoint> line{point(x, y)};
+            for (;;) {
+                const std::size_t index = *piece(x, y, direction);
+                (isAcross(direction) ? usedAcross : usedDown)[index] = true;
+                x += direction == East ? 1 : direction == West ? -1 : 0;
+                y += direction == South ? 1 : direction == North ? -1 : 0;
+                const std::optional<Direction> next = onward(x, y, direction);
+                if (!next || !free(x, y, *next)) {
+                    line.push_back(point(x, y));
+                    break;
+                }
+                if (*next != direction)
+                    line.push_back(point(x, y));
+                direction = *next;
+            }
+            lines.push_back(std::move(line));
+        };
+        // A line ends at a point whose runs cannot all be paired off: one run, or three.
         for (int y = 0; y <= m_rows; ++y)
-            for (int x = 0; x < m_columns;) {
-                if (!m_across[static_cast<std::size_t>(y * m_columns + x)]) {
-                    ++x;
-                    continue;
-                }
-                const int start = x;
-                while (x < m_columns && m_across[static_cast<std::size_t>(y * m_columns + x)])
-                    ++x;
-                result.push_back({point(start, y), point(x, y)});
-            }
-        for (int x = 0; x <= m_columns; ++x)
-            for (int y = 0; y < m_rows;) {
-                if (!m_down[static_cast<std::size_t>(x * m_rows + y)]) {
-                    ++y;
-                    continue;
-                }
-                const int start = y;
-                while (y < m_rows && m_down[static_cast<std::size_t>(x * m_rows + y)])
-                    ++y;
-                result.push_back({point(x, start), point(x, y)});
-            }
-        return result;
+            for (int x = 0; x <= m_columns; ++x)
+                for (const Direction out : {East, South, West, North})
+                    if (free(x, y, out) && !onward(x, y, opposite(out)))
+                        trace(x, y, out);
+        for (int y = 0; y <= m_rows; ++y)
+            for (int x = 0; x <= m_columns; ++x)
+                for (const Direction out : {East, South})
+                    if (free(x, y, out))
+                        trace(x, y, out);
+        return lines;
     }
 
 private:
@@ -91,11 +151,12 @@ bool isDoorTile(Tile tile)
 /**
  * The walls, then the seals at the ends of door bars. A bar that ends on a wall needs none; one
  * that meets the bar of a door beside it in line needs none either. The reach can leave a door
- * opening onto the side of another door: its bar is carried on to that door's bar, so the first
- * door's two sides stay apart while the second still opens onto both. Against anything else open
- * (the stair square, floor, ground) the door cell's end is closed, as if its wall went on.
+ * opening onto the side of another door: its bar is carried on to that door's bar (the portal
+ * grows, no wall is added), so the first door's two sides stay apart while the second still opens
+ * onto both and nothing stands in its way. Against anything else open (the stair square, floor,
+ * ground) the door cell's end is closed, as if its wall went on.
  */
-std::vector<WallRun> sightLines(const PlanTiles &tiles)
+TabletopWalls sightGeometry(const PlanTiles &tiles)
 {
     SightLattice lattice(tiles);
     const auto half = [](int cell) { return 2 * (cell + MarginCells); };
@@ -107,32 +168,32 @@ std::vector<WallRun> sightLines(const PlanTiles &tiles)
         else
             lattice.blockDown(x0, y0, y1 - y0);
     }
-    for (int y = 0; y < tiles.height(); ++y)
-        for (int x = 0; x < tiles.width(); ++x) {
-            const Tile door = tiles.at(x, y);
-            if (!isDoorTile(door))
+    TabletopWalls result;
+    for (const Portal &portal : portals(tiles)) {
+        const int x = portal.cellX, y = portal.cellY;
+        const Tile door = tiles.at(x, y);
+        const bool upAndDown = door == Tile::IntDoorV;
+        Portal bar = portal;
+        for (const int step : {-1, 1}) {
+            const int nx = upAndDown ? x : x + step;
+            const int ny = upAndDown ? y + step : y;
+            const Tile beyond = tiles.at(nx, ny);
+            if (tiles.isWall(nx, ny) || beyond == door)
                 continue;
-            const bool upAndDown = door == Tile::IntDoorV;
-            for (const int step : {-1, 1}) {
-                const int nx = upAndDown ? x : x + step;
-                const int ny = upAndDown ? y + step : y;
-                const Tile beyond = tiles.at(nx, ny);
-                if (tiles.isWall(nx, ny) || beyond == door)
-                    continue;
-                if (isDoorTile(beyond)) {
-                    // From the bar's end at the shared edge to the other door's centre.
-                    if (upAndDown)
-                        lattice.blockDown(half(x) + 1, step < 0 ? half(y) - 1 : half(y) + 2, 1);
-                    else
-                        lattice.blockAcross(step < 0 ? half(x) - 1 : half(x) + 2, half(y) + 1, 1);
-                } else if (upAndDown) {
-                    lattice.blockAcross(half(x), step < 0 ? half(y) : half(y) + 2, 2);
-                } else {
-                    lattice.blockDown(step < 0 ? half(x) : half(x) + 2, half(y), 2);
-                }
+            if (isDoorTile(beyond)) {
+                GridPoint &end = step < 0 ? bar.boundsFrom : bar.boundsTo;
+                (upAndDown ? end.y : end.x) += step * 0.5;
+            } else if (upAndDown) {
+                lattice.blockAcross(half(x), step < 0 ? half(y) : half(y) + 2, 2);
+            } else {
+                lattice.blockDown(step < 0 ? half(x) : half(x) + 2, half(y), 2);
             }
         }
-    return lattice.runs();
+        bar.centre = {(bar.boundsFrom.x + bar.boundsTo.x) / 2, (bar.boundsFrom.y + bar.boundsTo.y) / 2};
+        result.portals.push_back({bar, false});
+    }
+    result.lines = lattice.polylines();
+    return result;
 }
 
 QJsonObject jsonPoint(const GridPoint &point)
@@ -155,11 +216,6 @@ QByteArray pngBytes(const QImage &picture, QSize size, const PngOverlay &overlay
 
 } // namespace
 
-std::vector<WallRun> uvttSightLines(const PlanTiles &tiles)
-{
-    return sightLines(tiles);
-}
-
 QJsonArray uvttLights(const std::vector<Document::Light> &lights)
 {
     QJsonArray array;
@@ -174,6 +230,19 @@ QJsonArray uvttLights(const std::vector<Document::Light> &lights)
     return array;
 }
 
+TabletopWalls tabletopWalls(PlanTiles tiles, const std::vector<UvttWindow> &windows)
+{
+    // A window is read as a door in its wall: the walls then end at its sides, and its bar is a portal.
+    for (const UvttWindow &window : windows)
+        tiles.set(window.x, window.y, window.across ? Tile::IntDoorH : Tile::IntDoorV);
+    TabletopWalls walls = sightGeometry(tiles);
+    for (TabletopPortal &portal : walls.portals)
+        portal.window = std::any_of(windows.begin(), windows.end(), [&portal](const UvttWindow &window) {
+            return window.x == portal.bar.cellX && window.y == portal.bar.cellY;
+        });
+    return walls;
+}
+
 QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixelsPerGrid, const PngOverlay &overlay)
 {
     return uvttDocument(picture, tiles, pixelsPerGrid, overlay, {});
@@ -182,28 +251,25 @@ QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixe
 QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid, const PngOverlay &overlay,
                          const std::vector<UvttWindow> &windows)
 {
-    // A window is read as a door in its wall: the walls then end at its sides, and its bar is a portal.
-    for (const UvttWindow &window : windows)
-        tiles.set(window.x, window.y, window.across ? Tile::IntDoorH : Tile::IntDoorV);
-    const auto isWindow = [&windows](const Portal &portal) {
-        return std::any_of(windows.begin(), windows.end(), [&portal](const UvttWindow &window) {
-            return window.x == portal.cellX && window.y == portal.cellY;
-        });
-    };
     const int columns = tiles.width() + 2 * MarginCells;
     const int rows = tiles.height() + 2 * MarginCells;
+    const TabletopWalls walls = tabletopWalls(std::move(tiles), windows);
 
     QJsonArray lineOfSight;
-    for (const WallRun &run : sightLines(tiles))
-        lineOfSight.append(QJsonArray{jsonPoint(run.from), jsonPoint(run.to)});
+    for (const std::vector<GridPoint> &line : walls.lines) {
+        QJsonArray points;
+        for (const GridPoint &point : line)
+            points.append(jsonPoint(point));
+        lineOfSight.append(points);
+    }
 
     QJsonArray doors;
-    for (const Portal &portal : portals(tiles)) {
+    for (const TabletopPortal &portal : walls.portals) {
         doors.append(QJsonObject{
-            {QStringLiteral("position"), jsonPoint(portal.centre)},
-            {QStringLiteral("bounds"), QJsonArray{jsonPoint(portal.boundsFrom), jsonPoint(portal.boundsTo)}},
-            {QStringLiteral("rotation"), portal.rotation},
-            {QStringLiteral("closed"), !isWindow(portal)},
+            {QStringLiteral("position"), jsonPoint(portal.bar.centre)},
+            {QStringLiteral("bounds"), QJsonArray{jsonPoint(portal.bar.boundsFrom), jsonPoint(portal.bar.boundsTo)}},
+            {QStringLiteral("rotation"), portal.bar.rotation},
+            {QStringLiteral("closed"), !portal.window},
             {QStringLiteral("freestanding"), false},
         });
     }

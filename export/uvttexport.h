@@ -35,18 +35,46 @@ struct UvttWindow
     bool across = true;
 };
 
+/** A door, entrance or window as a tabletop takes it. */
+struct TabletopPortal
+{
+    /**
+     * The door's bar. Where the bar ends against the side of a door across it (a door that opens
+     * straight into another door's square), it is carried on to that door's bar, so that no wall
+     * stands in the other door's way; its centre is then the middle of the longer bar.
+     */
+    Portal bar;
+    bool window = false; ///< a window: an open portal that sight passes
+};
+
+/** What a tabletop needs to block sight and movement on one level. */
+struct TabletopWalls
+{
+    /**
+     * The walls as polylines along the cell edges and half cells: each follows its run straight on
+     * and round corners, points only where it turns or ends, so that no polyline ends where another
+     * begins and no two pieces meet end to end on one line. Where three or four runs meet, the
+     * straight ones go on through and the others end there.
+     */
+    std::vector<std::vector<GridPoint>> lines;
+    /** Every door and level-1 entrance, closed, and every window, row by row. */
+    std::vector<TabletopPortal> portals;
+};
+
+/**
+ * The walls and portals of the level drawn as @p tiles, with @p windows read as open portals in
+ * their walls (the walls then end at their sides): with every door closed no room sees or reaches
+ * another, and each door opened joins the rooms it leads between. Every tabletop file we write
+ * takes its walls from here.
+ */
+[[nodiscard]] TabletopWalls tabletopWalls(PlanTiles tiles, const std::vector<UvttWindow> &windows = {});
+
 /**
  * The same with @p windows as open portals that sight passes: each window's cell is read as a
  * door in its wall, whose portal is written with "closed" false.
  */
 [[nodiscard]] QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid,
                                        const PngOverlay &overlay, const std::vector<UvttWindow> &windows);
-
-/**
- * The line-of-sight runs uvttDocument() writes for @p tiles (windows already read as doors): the
- * walls and the seals at the ends of door bars, so that other tabletops' walls are the same.
- */
-[[nodiscard]] std::vector<WallRun> uvttSightLines(const PlanTiles &tiles);
 
 /**
  * The `lights` array of a Universal VTT document: each light at the middle of its square (margin

@@ -445,6 +445,10 @@ FloorRooms findFloorRooms(const Building &building, int level, int firstNumber)
         room.level = level;
         room.cells = std::move(cells.members[index]);
         room.doors = doorsOf[index];
+        // A door under the stairs still joined the rooms for their numbers, but the stairs take its
+        // square: the map shows no door there, and the room reaches the stairs instead.
+        if (hasStairs)
+            std::erase_if(room.doors, [&](const RoomDoor &door) { return door.at == stairShown; });
         for (RoomDoor &door : room.doors)
             door.to = door.to == 0 ? 0 : numberOf[static_cast<std::size_t>(door.to)];
         std::sort(room.doors.begin(), room.doors.end(), [](const RoomDoor &a, const RoomDoor &b) {

@@ -142,8 +142,9 @@ struct BuildingRooms
  * The stair cell (of a building with two or more floors) is free floor on level 1 but may lie in a
  * wall or a door above it. The plan draws the stairs there and leaves the cell open, so it is a way
  * through: every room beside it (side by side) holds the stairs, and it joins them as a door on
- * that cell would. Where no room touches it, the rooms reached through the door or run of doors
- * on or beside it hold the stairs, through that door; where none is, the stairs are walled in.
+ * that cell would. A door the generator left on that cell is in no room's doors (the stairs take
+ * its square), though it still leads the numbering walk as a door. Where no room touches it, the rooms reached through
+ * the door or run of doors on or beside it hold the stairs, through that door; where none is, the stairs are walled in.
  *
  * Level 1 starts at the room of the main entrance (else the stair's), upper levels at the stair's
  * (else the room inside the main entrance); rooms are then numbered breadth first through doors,

@@ -293,6 +293,7 @@ TEST_F(ExportDialogTest, TheSuggestedNameIsTheTitleMadeSafeForAFileNameTheSeedAn
         {QStringLiteral("  "), QStringLiteral("building-68026724-L1.png")},
         {QStringLiteral("North/South\u0001Tower"), QStringLiteral("North_South_Tower-68026724-L1.png")},
         {QStringLiteral(".hidden"), QStringLiteral("_hidden-68026724-L1.png")},
+        {QStringLiteral("St. Mary's v1.2"), QStringLiteral("St- Mary's v1-2-68026724-L1.png")},
         {QStringLiteral("Caf\u00e9 \u2116 5"), QStringLiteral("Caf\u00e9 \u2116 5-68026724-L1.png")},
         {QString(120, QChar(0x57CE)), QString(50, QChar(0x57CE)) + ending},
         {castle.repeated(60), castle.repeated(37) + ending},

@@ -378,5 +378,7 @@ TEST(FurnishedUvtt, WindowsAsPortalsAreOpenPortalsInTheirWalls)
     }
     EXPECT_EQ(seen, static_cast<int>(windows.size()));
     EXPECT_NE(open.value(u"line_of_sight"_s), walled.value(u"line_of_sight"_s));
-    EXPECT_TRUE(Export::checkUvttDocument(open).empty());
+    // At 16 pixels per grid the one finding is that Foundry's grid would be 100 pixels.
+    for (const Export::UvttFinding &finding : Export::checkUvttDocument(open))
+        EXPECT_NE(finding.message.find("makes a 100-pixel grid"), std::string::npos) << finding.message;
 }

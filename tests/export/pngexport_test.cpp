@@ -121,12 +121,24 @@ TEST(PngExport, SeriesFileNamesCarryTheSeed)
         const char *path;
     };
     const Case cases[] = {
-        {"plan.png", 42, "plan-42.png"}, {"out/keep.PNG", 68026724, "out/keep-68026724.PNG"},
-        {"plan", 7, "plan-7"},           {"my.folder/plan", 7, "my.folder/plan-7"},
-        {".png", 3, ".png-3"},           {"a.b.png", -5, "a.b--5.png"},
+        {"plan.png", 42, "plan-42.png"},
+        {"out/keep.PNG", 68026724, "out/keep-68026724.PNG"},
+        {"plan", 7, "plan-7"},
+        {"my.folder/plan", 7, "my.folder/plan-7"},
+        {".png", 3, "-png-3"},
+        {"a.b.png", -5, "a-b--5.png"},
+        {"St. Mary's.png", 9, "St- Mary's-9.png"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Export::seriesOutputPath(c.output, c.seed), c.path) << c.output;
+    // A prefix has no extension: every dot of its name goes, the folder's stay.
+    const Case prefixes[] = {
+        {"keep", 42, "keep-42"},
+        {"St. Mary's", 9, "St- Mary's-9"},
+        {"my.folder/v1.2", 7, "my.folder/v1-2-7"},
+    };
+    for (const Case &c : prefixes)
+        EXPECT_EQ(Export::seriesOutputPath(c.output, c.seed, true), c.path) << c.output;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 // How the game master's key words the stairs: in a room, open to the rooms around them, through a door, walled in.
+#include "display/plantiles.h"
 #include "export/roomkey.h"
 #include "generator/building.h"
 #include "generator/rooms.h"
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -117,4 +119,78 @@ TEST(RoomKey, WordsEveryWayToTheStairs)
                                        ": walled in, no room or door of this level reaches them.\n"))
         << markdown;
     EXPECT_EQ(markdown.find("walled in"), markdown.rfind("walled in")) << "only the floor without a way to them";
+}
+
+namespace {
+
+/** How many times the key's exits name a door, secret or not: "door N to 12", "secret door E". */
+int doorsNamed(const std::string &exits)
+{
+    static const std::regex door("(^|, )(secret )?door [NESW]");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(exits.begin(), exits.end(), door), std::sregex_iterator()));
+}
+
+} // namespace
+
+TEST(RoomKey, KeyAndMapAgreeAtTheStairsOfASweepOfBuildings)
+{
+    using Tile = Display::TileSet::Tile;
+    int doorsUnderStairs = 0;
+    for (int seed = 1; seed <= 150; ++seed)
+        for (const auto size : {BuildingSize::Tiny, BuildingSize::Small, BuildingSize::Medium})
+            for (const auto shape : {BuildingShape::Square, BuildingShape::Irregular}) {
+                const int floors = 2 + seed % 4;
+                const Building building = generated(std::to_string(seed).c_str(), size, shape, floors, 1 + seed % 3);
+                const Export::RoomKey key = roomKey(building);
+                for (int level = 2; level <= floors; ++level) {
+                    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", size " << static_cast<int>(size)
+                                                      << ", shape " << static_cast<int>(shape) << ", level " << level);
+                    const TileCode underStairs = building.floor(level).cells[building.stair.x][building.stair.y];
+                    doorsUnderStairs += underStairs == tcDoorV || underStairs == tcDoorH;
+                    const Display::PlanTiles tiles = Display::PlanTiles::of(building, level);
+                    ASSERT_EQ(tiles.at(building.stair.x, building.stair.y), Tile::IntStairs);
+                    const FloorRooms &rooms = building.rooms().floor(level);
+                    const Export::RoomKeyFloor &keyFloor = key.floors[static_cast<std::size_t>(level - 1)];
+                    ASSERT_EQ(keyFloor.rows.size(), rooms.rooms.size());
+                    for (std::size_t i = 0; i < rooms.rooms.size(); ++i) {
+                        const Room &room = rooms.rooms[i];
+                        const std::string &exits = keyFloor.rows[i].exits;
+                        EXPECT_EQ(doorsNamed(exits), static_cast<int>(room.doors.size()))
+                            << "room " << room.number << ": " << exits;
+                        for (const RoomDoor &door : room.doors) {
+                            const Tile shown = tiles.at(door.at.x, door.at.y);
+                            EXPECT_TRUE(shown == Tile::IntDoorV || shown == Tile::IntDoorH)
+                                << "room " << room.number << " has a door at [" << door.at.x << ", " << door.at.y
+                                << "], where the map shows no door: " << exits;
+                        }
+                        const bool besideStairs = std::ranges::any_of(room.cells, [&](const Cell &cell) {
+                            return std::abs(cell.x - building.stair.x) + std::abs(cell.y - building.stair.y) <= 1;
+                        });
+                        if (besideStairs) {
+                            EXPECT_NE(exits.find("stairs"), std::string::npos)
+                                << "room " << room.number << " beside the stairs: " << exits;
+                        }
+                    }
+                }
+            }
+    // The sweep must hold floors whose stairs stand on a door the generator left there.
+    EXPECT_GT(doorsUnderStairs, 0);
+}
+
+TEST(RoomKey, TheStairsTakeTheDoorUnderThem)
+{
+    GenerationOptions options;
+    options.SeedText = "12";
+    options.SizeClass = BuildingSize::Small;
+    options.Shape = BuildingShape::Irregular;
+    options.FloorCount = 2;
+    const Building building = makeBuilding(options);
+    const TileCode underStairs = building.floor(2).cells[building.stair.x][building.stair.y];
+    ASSERT_TRUE(underStairs == tcDoorV || underStairs == tcDoorH) << "the case lost its door under the stairs";
+    const Room *room = building.rooms().room(26);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(std::ranges::none_of(room->doors, [&](const RoomDoor &door) { return door.at == building.stair; }));
+    EXPECT_EQ(exitsOf(building, 26),
+              "door N to 27, door N to 28, door N to 29, stairs down to level 1, also open to room 30");
 }

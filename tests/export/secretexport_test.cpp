@@ -29,7 +29,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,7 +244,6 @@ TEST(PlayersMap, UniversalVttFilesWallSecretDoorsInForThePlayersAndKeepThemAsClo
         EXPECT_EQ(master[u"portals"_s], bare[u"portals"_s]) << level;
         EXPECT_EQ(master[u"portals"_s].toArray().size(), players[u"portals"_s].toArray().size() + secrets) << level;
         if (secrets > 0) {
-            EXPECT_NE(master[u"image"_s], players[u"image"_s]) << level << ": the S marks";
             EXPECT_NE(master[u"image"_s], bare[u"image"_s]) << level << ": the secret doors are drawn as wall";
         }
     }
@@ -404,7 +405,57 @@ QString pdfWords(const QString &pdf)
     return text;
 }
 
+/** The picture of a Universal VTT document, decoded. */
+QImage uvttPicture(const QJsonObject &document)
+{
+    return QImage::fromData(QByteArray::fromBase64(document[u"image"_s].toString().toLatin1()), "png")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+/** Whether @p document has a portal across @p cell of the building, and whether it is closed. */
+std::optional<bool> portalAt(const QJsonObject &document, Generator::Cell cell)
+{
+    constexpr int Margin = 2;
+    for (const QJsonValue &value : document[u"portals"_s].toArray()) {
+        const QJsonObject position = value[u"position"_s].toObject();
+        if (static_cast<int>(std::floor(position[u"x"_s].toDouble())) - Margin == cell.x &&
+            static_cast<int>(std::floor(position[u"y"_s].toDouble())) - Margin == cell.y)
+            return value[u"closed"_s].toBool(false);
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+TEST(PlayersMap, UniversalVttPicturesShowThePlayersNothingAndOnlyTheGameMasterCanOpenASecretDoor)
+{
+    const Generator::Building plain = building("605", Generator::BuildingSize::Huge, 2, Kind::None);
+    const Generator::Building keep = Generator::makeBuilding(keepOptions());
+    for (const Generator::Building *b : {&plain, &keep}) {
+        for (int level = 1; level <= b->floorCount(); ++level) {
+            SCOPED_TRACE(::testing::Message() << "seed " << b->options.SeedText << ", level " << level);
+            const auto document = [&](Audience audience) {
+                Export::ExportSettings settings = settingsFor(audience, Display::PlanStyle::Plan, 1, false, 20);
+                settings.windowPortals = true;
+                return QJsonDocument::fromJson(
+                           exported(*b, Export::Format::Uvtt, settings, static_cast<std::size_t>(level - 1)))
+                    .object();
+            };
+            const QJsonObject master = document(Audience::GameMaster);
+            const QJsonObject players = document(Audience::Players);
+            // Every tabletop shows its picture to the players: no S, no hidden room, its furniture or window.
+            const QImage masterPicture = uvttPicture(master);
+            ASSERT_FALSE(masterPicture.isNull());
+            EXPECT_EQ(masterPicture, uvttPicture(players));
+            for (const Generator::Cell &secret : b->furnishing().secretDoors(level)) {
+                EXPECT_EQ(portalAt(master, secret), std::optional(true)) << "[" << secret.x << ", " << secret.y << "]";
+                EXPECT_EQ(portalAt(players, secret), std::nullopt) << "[" << secret.x << ", " << secret.y << "]";
+            }
+        }
+    }
+    EXPECT_GT(secretCount(plain), 0);
+    EXPECT_GT(secretCount(keep), 0);
+}
 
 TEST(PlayersMap, TheKeepHasFurnishedRoomsOnlyASecretDoorLeadsInto)
 {

@@ -94,6 +94,19 @@ QJsonObject cleanDocument()
     };
 }
 
+/** The clean document at 100 pixels per grid, Foundry's own grid, which the command line finds with no warning. */
+QJsonObject cleanAt100()
+{
+    QJsonObject document = cleanDocument();
+    QJsonObject resolution = document.value(QStringLiteral("resolution")).toObject();
+    resolution[QStringLiteral("pixels_per_grid")] = 100;
+    document[QStringLiteral("resolution")] = resolution;
+    QImage picture(6 * 100, 5 * 100, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    document[QStringLiteral("image")] = pictureText(picture);
+    return document;
+}
+
 /** A map of @p columns × @p rows cells with nothing on it but a picture that states its size. */
 QJsonObject emptyMap(double columns, double rows, int pixelsPerGrid)
 {
@@ -144,12 +157,34 @@ std::string shown(const std::vector<UvttFinding> &findings)
     return text;
 }
 
+/**
+ * The findings of the other rules: the fixtures are drawn at 16 pixels per grid, so Foundry's grid
+ * warning comes with each; its own test checks it.
+ */
+std::vector<UvttFinding> besidesTheGrid(std::vector<UvttFinding> findings)
+{
+    std::erase_if(findings, [](const UvttFinding &finding) {
+        return finding.message.find("Foundry's importer 6.0.1 makes a 100-pixel grid") != std::string::npos;
+    });
+    return findings;
+}
+
+std::vector<UvttFinding> checkedDocument(const QJsonObject &document,
+                                         Export::UvttPictureCheck picture = Export::UvttPictureCheck::Whole)
+{
+    return besidesTheGrid(Export::checkUvttDocument(document, picture));
+}
+
+std::vector<UvttFinding> checkedBytes(const QByteArray &bytes)
+{
+    return besidesTheGrid(Export::checkUvtt(bytes));
+}
+
 TEST(UvttCheck, AHandMadeFileThatEveryImporterTakesIsClean)
 {
-    EXPECT_TRUE(Export::checkUvttDocument(cleanDocument()).empty())
-        << shown(Export::checkUvttDocument(cleanDocument()));
+    EXPECT_TRUE(checkedDocument(cleanDocument()).empty()) << shown(checkedDocument(cleanDocument()));
     const QByteArray bytes = QJsonDocument(cleanDocument()).toJson(QJsonDocument::Compact);
-    EXPECT_TRUE(Export::checkUvtt(bytes).empty()) << shown(Export::checkUvtt(bytes));
+    EXPECT_TRUE(checkedBytes(bytes).empty()) << shown(checkedBytes(bytes));
 }
 
 TEST(UvttCheck, EachBrokenRuleIsOneLineNamingWhereAndWhichImporters)
@@ -271,10 +306,43 @@ TEST(UvttCheck, EachBrokenRuleIsOneLineNamingWhereAndWhichImporters)
         SCOPED_TRACE(c.what);
         QJsonObject document = cleanDocument();
         c.edit(document);
-        const std::vector<UvttFinding> findings = Export::checkUvttDocument(document);
+        const std::vector<UvttFinding> findings = checkedDocument(document);
         ASSERT_EQ(findings.size(), 1u) << shown(findings);
         EXPECT_EQ(findings[0].severity, c.severity);
         EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << findings[0].message;
+    }
+}
+
+TEST(UvttCheck, FoundrysGridAndADottedFileNameAreWarnings)
+{
+    struct Case
+    {
+        int pixelsPerGrid;
+        const char *path;
+        std::vector<std::string> warnings; ///< the start of each warning, in order
+    };
+    const std::string grid = "pixels_per_grid is ";
+    const std::string name = "the file name \"";
+    const Case cases[] = {
+        {100, "keep-L1.dd2vtt", {}},
+        {100, "", {}},
+        {100, "my.maps/keep-L1.dd2vtt", {}}, // a dot in a folder's name is no dot of the file's
+        {100, "noextension", {}},
+        {70, "keep-L1.dd2vtt", {grid + "70; Foundry's importer 6.0.1 makes a 100-pixel grid"}},
+        {256, "keep-L1.uvtt", {grid + "256; Foundry's importer 6.0.1 makes a 100-pixel grid"}},
+        {100, "St. Mary's-L1.dd2vtt", {name + "St. Mary's-L1.dd2vtt\" has a dot before its extension; Foundry's"}},
+        {100, "maps/.hidden.dd2vtt", {name + ".hidden.dd2vtt\" has a dot"}},
+        {16, "a.b.dd2vtt", {grid + "16;", name + "a.b.dd2vtt\""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pixelsPerGrid << " " << c.path);
+        const QByteArray bytes = QJsonDocument(emptyMap(6, 5, c.pixelsPerGrid)).toJson(QJsonDocument::Compact);
+        const std::vector<UvttFinding> findings = Export::checkUvtt(bytes, c.path);
+        ASSERT_EQ(findings.size(), c.warnings.size()) << shown(findings);
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            EXPECT_EQ(findings[i].severity, UvttSeverity::Warning);
+            EXPECT_EQ(findings[i].message.rfind(c.warnings[i], 0), 0u) << findings[i].message;
+        }
     }
 }
 
@@ -302,7 +370,7 @@ TEST(UvttCheck, FilesThatAreNoDocumentAndRulesBrokenOftenAreOneLineEach)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes.left(80).toStdString());
-        const std::vector<UvttFinding> findings = Export::checkUvtt(c.bytes);
+        const std::vector<UvttFinding> findings = checkedBytes(c.bytes);
         ASSERT_EQ(findings.size(), 1u) << shown(findings);
         EXPECT_EQ(findings[0].severity, UvttSeverity::Error);
         EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << findings[0].message;
@@ -315,7 +383,7 @@ TEST(UvttCheck, FilesThatAreNoDocumentAndRulesBrokenOftenAreOneLineEach)
     for (int i : {0, 1})
         editObject(
             document, QStringLiteral("portals"), [](QJsonObject &p) { p.remove(QStringLiteral("bounds")); }, i);
-    const std::vector<UvttFinding> findings = Export::checkUvttDocument(document);
+    const std::vector<UvttFinding> findings = checkedDocument(document);
     ASSERT_EQ(findings.size(), 2u) << shown(findings);
     EXPECT_EQ(findings[0].message.rfind("portals[0] has no bounds of two points (and 1 more);", 0), 0u)
         << findings[0].message;
@@ -408,7 +476,7 @@ TEST(UvttCheck, PicturesOfEveryAcceptedKindDecodedToTheirEndPass)
         ASSERT_GT(c.bytes.size(), 100);
         QJsonObject document = cleanDocument();
         document[QStringLiteral("image")] = QString::fromLatin1(c.bytes.toBase64());
-        EXPECT_EQ(shown(Export::checkUvttDocument(document)), "");
+        EXPECT_EQ(shown(checkedDocument(document)), "");
     }
 }
 
@@ -451,7 +519,7 @@ TEST(UvttCheck, PicturesThatDoNotDecodeToTheirEndNameTheFirstFault)
         SCOPED_TRACE(c.what);
         QJsonObject document = cleanDocument();
         document[QStringLiteral("image")] = QString::fromLatin1(c.bytes.toBase64());
-        const std::vector<UvttFinding> findings = Export::checkUvttDocument(document);
+        const std::vector<UvttFinding> findings = checkedDocument(document);
         ASSERT_EQ(findings.size(), c.findings.size()) << shown(findings);
         for (std::size_t i = 0; i < findings.size(); ++i) {
             EXPECT_EQ(findings[i].severity, UvttSeverity::Error);
@@ -498,7 +566,7 @@ TEST(UvttCheck, WallsAcrossManyDoorsAreEachFoundOnce)
         QJsonObject document = emptyMap(101, 21, 1);
         document[QStringLiteral("portals")] = doors();
         document[QStringLiteral("line_of_sight")] = c.walls;
-        const std::vector<UvttFinding> findings = Export::checkUvttDocument(document);
+        const std::vector<UvttFinding> findings = checkedDocument(document);
         int found = 0;
         for (const UvttFinding &finding : findings) {
             if (finding.message.find("crosses the closed portals[") == std::string::npos)
@@ -548,8 +616,7 @@ TEST(UvttCheck, PictureLimitsNameTheLargestPixelsPerGridThatFits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.columns << " × " << c.rows << " at " << c.pixelsPerGrid);
-        const std::vector<UvttFinding> findings =
-            Export::checkUvttDocument(emptyMap(c.columns, c.rows, c.pixelsPerGrid));
+        const std::vector<UvttFinding> findings = checkedDocument(emptyMap(c.columns, c.rows, c.pixelsPerGrid));
         ASSERT_EQ(findings.size(), c.expected.size()) << shown(findings);
         for (std::size_t i = 0; i < findings.size(); ++i) {
             EXPECT_EQ(findings[i].severity, c.expected[i].first) << findings[i].message;
@@ -610,19 +677,19 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
         file.write(QJsonDocument(document).toJson(QJsonDocument::Compact));
         return file.fileName();
     };
-    const QString clean = write("clean.dd2vtt", cleanDocument());
+    const QString clean = write("clean.dd2vtt", cleanAt100());
     // Importers take JPEG pictures too; reading one needs Qt's plugin, which the command line finds.
-    QJsonObject withJpeg = cleanDocument();
-    QImage picture(96, 80, QImage::Format_RGB32);
+    QJsonObject withJpeg = cleanAt100();
+    QImage picture(600, 500, QImage::Format_RGB32);
     picture.fill(Qt::gray);
     withJpeg[QStringLiteral("image")] = pictureText(picture, "jpeg");
     const QString jpeg = write("jpeg.dd2vtt", withJpeg);
-    QJsonObject broken = cleanDocument();
+    QJsonObject broken = cleanAt100();
     broken.remove(QStringLiteral("lights"));
     broken[QStringLiteral("format")] = 1.0;
     const QString bad = write("bad.dd2vtt", broken);
     const QString big = write("big.dd2vtt", emptyMap(30, 48, 256));
-    QJsonObject cutShort = cleanDocument();
+    QJsonObject cutShort = cleanAt100();
     cutShort[QStringLiteral("image")] = QString::fromLatin1(QByteArray("\x89PNG\r\n\x1a\n", 8).toBase64());
     const QString truncated = write("truncated.dd2vtt", cutShort);
     const QString missing = folder.filePath(QStringLiteral("missing.dd2vtt"));
@@ -637,11 +704,11 @@ TEST(UvttCheckCommandLine, LinesAndExitCodes)
     const QString error = QStringLiteral(": error: "), warning = QStringLiteral(": warning: ");
     const Case cases[] = {
         {{clean, jpeg}, 0, {clean + QStringLiteral(": ok"), jpeg + QStringLiteral(": ok")}, ""},
-        {{big}, 0, {big + warning, big + warning}, ""},
+        {{big}, 0, {big + warning, big + warning, big + warning}, ""},
         {{clean, bad, big},
          1,
          {clean + QStringLiteral(": ok"), bad + error + QStringLiteral("format is 1"), bad + error, big + warning,
-          big + warning},
+          big + warning, big + warning},
          ""},
         // The picture's own reader says nothing on standard error: the finding says it.
         {{truncated}, 1, {truncated + error + QStringLiteral("the PNG data ends at byte 8, within its header")}, ""},
@@ -671,7 +738,7 @@ TEST(UvttCheckCommandLine, PipesDevicesFoldersAndHugeFilesAreRefusedAndTheOthers
     const auto path = [&](const char *name) { return folder.filePath(QLatin1String(name)); };
     QFile clean(path("clean.dd2vtt"));
     ASSERT_TRUE(clean.open(QIODevice::WriteOnly));
-    clean.write(QJsonDocument(cleanDocument()).toJson(QJsonDocument::Compact));
+    clean.write(QJsonDocument(cleanAt100()).toJson(QJsonDocument::Compact));
     clean.close();
     // A pipe no one writes to waited for ever; a device like /dev/zero, a file of 1 GB that is all
     // hole, grew the memory until the program died.

@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
@@ -127,6 +128,22 @@ std::string shown(const std::vector<UvttFinding> &findings)
     return text;
 }
 
+/**
+ * @p findings without the warning that Foundry's grid is 100 pixels, which every scale but 100
+ * gets; @p gridRight says whether it came exactly then.
+ */
+std::vector<UvttFinding> besidesTheGrid(std::vector<UvttFinding> findings, int ppg, bool &gridRight)
+{
+    const auto grid = std::ranges::find_if(findings, [](const UvttFinding &finding) {
+        return finding.severity == UvttSeverity::Warning &&
+               finding.message.find("Foundry's importer 6.0.1 makes a 100-pixel grid") != std::string::npos;
+    });
+    gridRight = (grid != findings.end()) == (ppg != 100);
+    if (grid != findings.end())
+        findings.erase(grid);
+    return findings;
+}
+
 TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
 {
     const std::vector<SweepCase> cases = sweepCases();
@@ -166,8 +183,10 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
             QJsonObject document = QJsonDocument::fromJson(bytes).object();
             for (const QJsonValue &portal : document.value(QStringLiteral("portals")).toArray())
                 windows += portal.toObject().value(QStringLiteral("closed")).toBool() ? 0 : 1;
-            if (const auto findings = Export::checkUvttDocument(document); !findings.empty())
-                fail(c, level, 16, shown(findings));
+            bool gridRight = false;
+            if (const auto findings = besidesTheGrid(Export::checkUvttDocument(document), 16, gridRight);
+                !findings.empty() || !gridRight)
+                fail(c, level, 16, shown(Export::checkUvttDocument(document)));
 
             QJsonObject resolution = document.value(QStringLiteral("resolution")).toObject();
             const QJsonObject size = resolution.value(QStringLiteral("map_size")).toObject();
@@ -176,7 +195,8 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
                 resolution[QStringLiteral("pixels_per_grid")] = ppg;
                 document[QStringLiteral("resolution")] = resolution;
                 document[QStringLiteral("image")] = pngHeaderBase64(columns * ppg, rows * ppg);
-                const auto findings = Export::checkUvttDocument(document, Export::UvttPictureCheck::Header);
+                const auto all = Export::checkUvttDocument(document, Export::UvttPictureCheck::Header);
+                const auto findings = besidesTheGrid(all, ppg, gridRight);
                 // Up to 100 pixels per grid every picture suits every importer; at 256 the larger
                 // ones are big for some, which the checker says without calling the file broken.
                 bool errors = false, owlbear = false;
@@ -185,8 +205,8 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
                     owlbear = owlbear || finding.message.find("Owlbear Rodeo's importer shrinks") != std::string::npos;
                 }
                 const bool overOwlbear = std::int64_t{columns} * rows * ppg * ppg > Export::OwlbearShrinkPixels;
-                if (errors || (ppg <= 100 && !findings.empty()) || owlbear != overOwlbear)
-                    fail(c, level, ppg, shown(findings));
+                if (errors || (ppg <= 100 && !findings.empty()) || owlbear != overOwlbear || !gridRight)
+                    fail(c, level, ppg, shown(all));
                 shrunk += owlbear ? 1 : 0;
             }
         }
@@ -208,12 +228,12 @@ TEST(UvttCheckSweep, FilesOfTheCommandLineAtEachScalePassTheCheck)
         const char *size;
         const char *shape;
         int ppg;
-        bool warned; ///< whether the picture is big enough for a warning
+        bool warned; ///< whether the picture is big enough for a warning, or its grid not Foundry's 100 pixels
     };
     // A picture at 256 pixels per grid is the one that costs; a medium and a huge one will do.
     const Case cases[] = {
-        {"tiny", "square", 70, false},      {"small", "irregular", 100, false}, {"medium", "rectangular", 256, true},
-        {"large", "irregular", 100, false}, {"huge", "square", 70, false},      {"huge", "irregular", 256, true},
+        {"tiny", "square", 70, true},       {"small", "irregular", 100, false}, {"medium", "rectangular", 256, true},
+        {"large", "irregular", 100, false}, {"huge", "square", 70, true},       {"huge", "irregular", 256, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.size << " " << c.shape << " at " << c.ppg);

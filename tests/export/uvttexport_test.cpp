@@ -162,25 +162,42 @@ ExpectedPortal readPortal(const QJsonObject &portal)
             portal.value(QStringLiteral("rotation")).toDouble(std::nan(""))};
 }
 
-/** The portals a level must have, worked out from its cells: doors, and the entrances of level 1. */
+/**
+ * The portals a level must have, worked out from its cells: doors, and the entrances of level 1.
+ * A bar whose end meets the side of a door across it (a door of the other way, not the stair
+ * square) reaches on to that door's bar, half a cell further, its centre in the middle.
+ */
 std::vector<ExpectedPortal> portalsFromCells(const BuildingGenerator &generator, int level)
 {
-    std::vector<ExpectedPortal> expected;
     const auto &floor = generator.FloorGrids[level];
+    // 0: no door; 1: a bar up and down (opens left and right); 2: a bar across.
+    const auto doorWay = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= generator.GridWidth || y >= generator.GridHeight)
+            return 0;
+        if (generator.Options.FloorCount >= 2 && x == generator.StairX && y == generator.StairY)
+            return 0; // drawn as stairs
+        const Generator::TileCode code = floor.at(x, y);
+        const bool entrance = code == Generator::tcEntrance && level == 1;
+        if (code != Generator::tcDoorV && code != Generator::tcDoorH && !entrance)
+            return 0;
+        return (entrance ? (x == 0 || x == generator.GridWidth - 1) : code == Generator::tcDoorV) ? 1 : 2;
+    };
+    std::vector<ExpectedPortal> expected;
     for (int y = 0; y < generator.GridHeight; ++y) {
         for (int x = 0; x < generator.GridWidth; ++x) {
-            if (generator.Options.FloorCount >= 2 && x == generator.StairX && y == generator.StairY)
-                continue; // drawn as stairs
-            const Generator::TileCode code = floor.at(x, y);
-            const bool entrance = code == Generator::tcEntrance && level == 1;
-            if (code != Generator::tcDoorV && code != Generator::tcDoorH && !entrance)
+            const int way = doorWay(x, y);
+            if (way == 0)
                 continue;
-            const bool upAndDown = entrance ? (x == 0 || x == generator.GridWidth - 1) : code == Generator::tcDoorV;
+            const bool upAndDown = way == 1;
             const double cx = x + Margin + 0.5, cy = y + Margin + 0.5;
+            const auto across = [&](int nx, int ny) { return doorWay(nx, ny) != 0 && doorWay(nx, ny) != way; };
+            const double before = (upAndDown ? across(x, y - 1) : across(x - 1, y)) ? 1.0 : 0.5;
+            const double after = (upAndDown ? across(x, y + 1) : across(x + 1, y)) ? 1.0 : 0.5;
+            const double middle = (after - before) / 2;
             if (upAndDown)
-                expected.push_back({{cx, cy}, {cx, cy - 0.5}, {cx, cy + 0.5}, std::numbers::pi / 2});
+                expected.push_back({{cx, cy + middle}, {cx, cy - before}, {cx, cy + after}, std::numbers::pi / 2});
             else
-                expected.push_back({{cx, cy}, {cx - 0.5, cy}, {cx + 0.5, cy}, 0});
+                expected.push_back({{cx + middle, cy}, {cx - before, cy}, {cx + after, cy}, 0});
         }
     }
     return expected;

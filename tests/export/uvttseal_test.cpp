@@ -16,6 +16,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -173,6 +174,45 @@ bool onSegment(const Point &point, const Segment &segment)
     return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
 }
 
+/**
+ * The first door cell whose way through @p wall stands in: inside the door's square, or across a
+ * side it opens to (left and right of a | door, above and below a - door). Sampled at the middle
+ * of each raster step of the wall.
+ */
+std::optional<Generator::Cell> doorInTheWay(const Segment &wall, const Display::PlanTiles &tiles)
+{
+    using Tile = Display::TileSet::Tile;
+    const auto tileAt = [&](double x, double y) {
+        const int cellX = static_cast<int>(std::floor(x)) - Margin, cellY = static_cast<int>(std::floor(y)) - Margin;
+        return tiles.at(cellX, cellY);
+    };
+    const double length = std::abs(wall.to.x - wall.from.x) + std::abs(wall.to.y - wall.from.y);
+    const int steps = static_cast<int>(std::lround(length * SubCells));
+    for (int i = 0; i < steps; ++i) {
+        const double t = (i + 0.5) / steps;
+        const double x = wall.from.x + (wall.to.x - wall.from.x) * t, y = wall.from.y + (wall.to.y - wall.from.y) * t;
+        const bool onColumnLine = x == std::floor(x), onRowLine = y == std::floor(y);
+        const auto cell = [&](double cx, double cy) {
+            return Generator::Cell{static_cast<int>(std::floor(cx)) - Margin,
+                                   static_cast<int>(std::floor(cy)) - Margin};
+        };
+        if (!onColumnLine && !onRowLine) {
+            const Tile tile = tileAt(x, y);
+            if (tile == Tile::IntDoorV || tile == Tile::IntDoorH)
+                return cell(x, y);
+        } else if (onColumnLine) {
+            for (const double side : {x - 0.5, x + 0.5})
+                if (tileAt(side, y) == Tile::IntDoorV)
+                    return cell(side, y);
+        } else {
+            for (const double side : {y - 0.5, y + 0.5})
+                if (tileAt(x, side) == Tile::IntDoorH)
+                    return cell(x, side);
+        }
+    }
+    return std::nullopt;
+}
+
 struct PortalAt
 {
     Segment bar;
@@ -208,9 +248,10 @@ private:
 };
 
 /**
- * Checks one level's walls and portals against its rooms: closed, every room (or group of rooms at
- * the stair square) is a region of its own, apart from the ground; each portal opened joins the
- * rooms its door leads between; each end of a portal lies on a wall or on another portal's end.
+ * Checks one level's walls and portals against its rooms: no wall stands in a door's way; closed,
+ * every room (or group of rooms at the stair square) is a region of its own, apart from the
+ * ground; each portal opened joins the rooms its door leads between; each end of a portal lies on
+ * a wall or on another portal.
  */
 void expectSealed(const Generator::Building &building, int level)
 {
@@ -223,11 +264,26 @@ void expectSealed(const Generator::Building &building, int level)
 
     Raster raster(columns, rows);
     std::vector<Segment> walls;
-    for (const QJsonValue &line : document.value(QStringLiteral("line_of_sight")).toArray()) {
+    // Foundry's importer joins a polyline's last point to any other's first with one more wall,
+    // of no length when they meet: no polyline may end where another begins.
+    const QJsonArray lines = document.value(QStringLiteral("line_of_sight")).toArray();
+    std::multiset<std::pair<double, double>> firsts;
+    for (const QJsonValue &line : lines)
+        firsts.insert({toPoint(line.toArray().first()).x, toPoint(line.toArray().first()).y});
+    for (const QJsonValue &line : lines) {
+        const Point first = toPoint(line.toArray().first()), last = toPoint(line.toArray().last());
+        const auto others = firsts.count({last.x, last.y}) - (first == last ? 1 : 0);
+        EXPECT_EQ(others, 0u) << "a polyline ends at (" << last.x << ", " << last.y << "), where another begins";
+    }
+    for (const QJsonValue &line : lines) {
         const QJsonArray points = line.toArray();
         for (qsizetype i = 0; i + 1 < points.size(); ++i) {
             walls.push_back({toPoint(points[i]), toPoint(points[i + 1])});
             ASSERT_TRUE(raster.block(walls.back())) << "a wall off the raster's lines";
+            const std::optional<Generator::Cell> door = doorInTheWay(walls.back(), tiles);
+            ASSERT_FALSE(door) << "the wall (" << walls.back().from.x << ", " << walls.back().from.y << ")–("
+                               << walls.back().to.x << ", " << walls.back().to.y << ") stands in the way of door ["
+                               << door->x << ", " << door->y << "]";
         }
     }
     std::vector<PortalAt> portals;
@@ -291,7 +347,7 @@ void expectSealed(const Generator::Building &building, int level)
             const bool onWall =
                 std::any_of(walls.begin(), walls.end(), [&](const Segment &wall) { return onSegment(end, wall); });
             const bool onPortal = std::any_of(portals.begin(), portals.end(), [&](const PortalAt &other) {
-                return &other != &portal && (other.bar.from == end || other.bar.to == end);
+                return &other != &portal && onSegment(end, other.bar);
             });
             EXPECT_TRUE(onWall || onPortal) << "an end at (" << end.x << ", " << end.y << ") on nothing";
         }
@@ -405,9 +461,12 @@ TEST(UvttSeal, DoorsAgainstDoorsAndTheStairSquare)
     const GenerationOptions keep = optionsOf(Huge, Irregular, Lots, 1, 3);
     const GenerationOptions tower = optionsOf(Small, Square, Lots, 6, 5);
     const Case cases[] = {
-        {605, keep, 2, {43, 45}}, // a | door above a - door
-        {99, tower, 1, {13, 6}},  {99, tower, 1, {6, 9}},
-        {99, tower, 1, {2, 13}},  {99, tower, 4, {13, 12}}, // against the stair square
+        {605, keep, 2, {43, 45}},                                 // a | door above a - door
+        {1012, optionsOf(Small, Square, Lots, 1, 3), 2, {2, 13}}, // a - door opening into a | door's square
+        {99, tower, 1, {13, 6}},
+        {99, tower, 1, {6, 9}},
+        {99, tower, 1, {2, 13}},
+        {99, tower, 4, {13, 12}}, // against the stair square
         {99, tower, 5, {13, 12}},
     };
     for (const Case &c : cases) {

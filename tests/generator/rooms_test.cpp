@@ -309,7 +309,10 @@ std::string checkRooms(const Building &building, const BuildingRooms &rooms)
             for (const RoomDoor &door : room.doors) {
                 if (door.to == 0 || door.to == room.number)
                     return where + "a door that joins no two rooms";
+                // Both ways: a room beside the stairs lists no door the stairs stand on, though the room
+                // a run of doors through them leads to lists it.
                 graph[room.number].insert(door.to);
+                graph[door.to].insert(room.number);
             }
             for (const int other : room.stairOpenTo)
                 graph[room.number].insert(other);
@@ -335,6 +338,13 @@ std::string checkRooms(const Building &building, const BuildingRooms &rooms)
                     }
                     return false;
                 }();
+                // The stairs take the square of a door left under them: no room lists it.
+                if (building.floorCount() >= 2 && Cell{x, y} == building.stair) {
+                    if (recorded)
+                        return where + "a door listed under the stairs at (" + std::to_string(x) + ", " +
+                               std::to_string(y) + ")";
+                    continue;
+                }
                 // A cell inside a run of doors may touch no room itself; the run's end cells do.
                 if (!recorded && !neighbourDoor)
                     return where + "a door joins nothing at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
