@@ -1273,6 +1273,7 @@ public:
         m_queue.reserve(room.cells.size());
         // The room's edge: every cell and step that leads out of it, in the order of its cells.
         m_edges.clear();
+        m_edges.reserve(2 * room.cells.size() + 4);
         for (const Cell &cell : room.cells)
             for (int step = 0; step < 4; ++step) {
                 const int nx = cell.x + StepX[step];
@@ -1531,8 +1532,8 @@ bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
 std::vector<PlacedPiece> candidates(const FloorSpace &space, const Room &room, const PieceRule &rule, Stand stand)
 {
     std::vector<PlacedPiece> found;
-    found.reserve(room.cells.size());
     if (stand == Stand::Wall || stand == Stand::OuterWall || stand == Stand::Corner) {
+        found.reserve(space.edges().size());
         // A piece against a wall is found from the first cell of its back, which must be a room cell
         // with wall beyond it: the room's edge, not all its cells four times over.
         for (const auto &[cell, back] : space.edges()) {
@@ -1549,6 +1550,7 @@ std::vector<PlacedPiece> candidates(const FloorSpace &space, const Room &room, c
         return found;
     }
     constexpr std::array<RoomSide, 4> Facings{RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West};
+    found.reserve(room.cells.size());
     for (const Cell &cell : room.cells)
         for (RoomSide facing : Facings) {
             // A square piece that may face any way is the same piece four times over.
