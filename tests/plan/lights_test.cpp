@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 
 using namespace Plotwright;
 using namespace Plotwright::Document;
@@ -184,11 +184,16 @@ TEST(Lights, APlanFileKeepsItsLightsAndAnOldFileOpensWithout)
     EXPECT_NE(text.find("\"color\": \"ff00ff7f\""), std::string::npos);
 
     // A file written before lights had values of their own: only the square and the reach.
-    const std::string old =
-        std::regex_replace(text,
-                           std::regex(R"(, "bright": \d+, "intensity": [0-9.e-]+, "color": "[0-9a-f]{8}", )"
-                                      R"("shadows": (true|false), "piece": ("[a-z ]+"|null))"),
-                           "");
+    std::string old = text;
+    for (std::size_t from = old.find(", \"bright\": "); from != std::string::npos;
+         from = old.find(", \"bright\": ", from)) {
+        const std::size_t piece = old.find("\"piece\": ", from);
+        ASSERT_NE(piece, std::string::npos);
+        const std::size_t value = piece + std::string_view("\"piece\": ").size();
+        const std::size_t end =
+            old[value] == '"' ? old.find('"', value + 1) + 1 : value + std::string_view("null").size();
+        old.erase(from, end - from);
+    }
     ASSERT_EQ(old.find("\"bright\""), std::string::npos);
     const Plan read = readPlan(old);
     ASSERT_EQ(read.lights.size(), plan.lights.size());
@@ -200,24 +205,32 @@ TEST(Lights, APlanFileKeepsItsLightsAndAnOldFileOpensWithout)
         EXPECT_FALSE(read.lights[i].piece);
     }
 
+    // Each fault puts a new text in place of the first light's key and value.
     struct Case
     {
-        const char *pattern;
+        const char *key;
         const char *replacement;
         const char *error;
     };
     const Case faults[] = {
-        {R"("color": "[0-9a-f]{8}")", R"("color": "fff")", "is not eight hex digits AARRGGBB"},
-        {R"("intensity": [0-9.]+)", R"("intensity": 2)", "is not from 0 to 1"},
-        {R"("piece": "[a-z ]+")", R"("piece": "table")", "is not a piece that gives light"},
-        {R"("shadows": true)", R"("shadows": "yes")", "shadows"},
-        {R"("bright": \d+)", R"("bright": 99)", "bright"},
-        {R"("radius": \d+)", R"("radius": 3, "glow": 1)", "unknown key \"glow\""},
+        {"color", R"("color": "fff")", "is not eight hex digits AARRGGBB"},
+        {"intensity", R"("intensity": 2)", "is not from 0 to 1"},
+        {"piece", R"("piece": "table")", "is not a piece that gives light"},
+        {"shadows", R"("shadows": "yes")", "shadows"},
+        {"bright", R"("bright": 99)", "bright"},
+        {"radius", R"("radius": 3, "glow": 1)", "unknown key \"glow\""},
     };
     for (const Case &fault : faults) {
-        SCOPED_TRACE(fault.pattern);
-        const std::string broken = std::regex_replace(text, std::regex(fault.pattern), fault.replacement,
-                                                      std::regex_constants::format_first_only);
+        SCOPED_TRACE(fault.key);
+        std::string broken = text;
+        const std::size_t first = broken.find("\"lights\": [\n        {");
+        ASSERT_NE(first, std::string::npos);
+        const std::size_t at = broken.find('"' + std::string(fault.key) + "\": ", first);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t value = broken.find(": ", at) + 2;
+        const std::size_t end =
+            broken[value] == '"' ? broken.find('"', value + 1) + 1 : broken.find_first_of(",}", value);
+        broken.replace(at, end - at, fault.replacement);
         ASSERT_NE(broken, text);
         try {
             (void)readPlan(broken);
