@@ -6,10 +6,11 @@
 #include "generator/building.h"
 #include "generator/rooms.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Plotwright;
@@ -126,9 +127,19 @@ namespace {
 /** How many times the key's exits name a door, secret or not: "door N to 12", "secret door E". */
 int doorsNamed(const std::string &exits)
 {
-    static const std::regex door("(^|, )(secret )?door [NESW]");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(exits.begin(), exits.end(), door), std::sregex_iterator()));
+    int named = 0;
+    std::size_t start = 0;
+    while (start <= exits.size()) {
+        const std::size_t end = std::min(exits.find(", ", start), exits.size());
+        std::string_view item = std::string_view(exits).substr(start, end - start);
+        if (item.starts_with("secret "))
+            item.remove_prefix(std::string_view("secret ").size());
+        if (item.starts_with("door ") && item.size() >= 6 &&
+            std::string_view("NESW").find(item[5]) != std::string_view::npos)
+            ++named;
+        start = end + 2;
+    }
+    return named;
 }
 
 } // namespace
