@@ -72,10 +72,6 @@ void appendSide(std::string &out, RoomSide side)
     out += "\"}";
 }
 
-/**
- * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
- * [x, y, length] with x rising: a cell list alone made up more than half of every line.
- */
 /** The lights of a room: where each stands, its reach bright and dim in squares, intensity, colour and piece. */
 void appendLights(std::string &out, const std::vector<const Document::Light *> &lights)
 {
@@ -91,10 +87,8 @@ void appendLights(std::string &out, const std::vector<const Document::Light *> &
         out += ", \"intensity\": ";
         char digits[32];
         out.append(digits, std::to_chars(std::begin(digits), std::end(digits), light.intensity).ptr);
-        char colour[9];
-        std::snprintf(colour, sizeof colour, "%08x", light.colour);
         out += ", \"color\": \"";
-        out += colour;
+        out += Document::colourText(light.colour);
         out += light.shadows ? "\", \"shadows\": true, \"piece\": " : "\", \"shadows\": false, \"piece\": ";
         out += light.piece ? jsonString(std::string(pieceName(*light.piece))) : std::string("null");
         out += '}';
@@ -126,6 +120,10 @@ void appendFurniture(std::string &out, const RoomFurnishing &furnished, const st
     appendLights(out, lights);
 }
 
+/**
+ * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
+ * [x, y, length] with x rising: a cell list alone made up more than half of every line.
+ */
 void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &furnishing,
                  const std::vector<Cell> &secretDoors, const std::vector<std::string> &descriptions,
                  const std::vector<Document::Light> &lights)

@@ -224,7 +224,7 @@ QJsonArray uvttLights(const std::vector<Document::Light> &lights)
             {QStringLiteral("position"), jsonPoint({light.at.x + MarginCells + 0.5, light.at.y + MarginCells + 0.5})},
             {QStringLiteral("range"), static_cast<double>(light.radius)},
             {QStringLiteral("intensity"), light.intensity},
-            {QStringLiteral("color"), QStringLiteral("%1").arg(light.colour, 8, 16, QLatin1Char('0'))},
+            {QStringLiteral("color"), QString::fromStdString(Document::colourText(light.colour))},
             {QStringLiteral("shadows"), light.shadows},
         });
     return array;

@@ -5,6 +5,7 @@
 #include "generator/rooms.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 
 namespace Plotwright::Document {
@@ -35,6 +36,13 @@ bool operator==(const Plan &a, const Plan &b)
         if (a.roomText(static_cast<int>(n)) != b.roomText(static_cast<int>(n)))
             return false;
     return a.building == b.building && a.furnishing() == b.furnishing() && a.lights == b.lights && a.origin == b.origin;
+}
+
+std::string colourText(std::uint32_t colour)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", colour);
+    return digits;
 }
 
 std::optional<Light> lightOf(const Generator::PlacedPiece &piece, int level)

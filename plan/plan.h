@@ -38,6 +38,9 @@ struct Light
     friend bool operator==(const Light &, const Light &) = default;
 };
 
+/** A light's colour as eight lower-case hex digits, AARRGGBB, as the plan file and every export write it. */
+[[nodiscard]] std::string colourText(std::uint32_t colour);
+
 /** The light of @p piece standing on @p level, with the values of the light table; nothing for a piece that gives none.
  */
 [[nodiscard]] std::optional<Light> lightOf(const Generator::PlacedPiece &piece, int level);

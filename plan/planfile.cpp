@@ -44,14 +44,6 @@ void appendPair(std::string &out, int a, int b)
     out += ']';
 }
 
-/** A colour as eight lower-case hex digits, AARRGGBB. */
-std::string colourText(std::uint32_t colour)
-{
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", colour);
-    return digits;
-}
-
 /** The character a row string holds for a code; every code a floor can hold has one. */
 char rowChar(TileCode code)
 {
