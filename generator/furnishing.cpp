@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
@@ -1222,19 +1223,30 @@ std::vector<Window> placeWindows(const Building &building, const FloorRooms &flo
 // Furniture.
 
 /** A byte per cell of the grid: cheap to make once per floor. */
+/**
+ * A byte for every cell of a floor, with a border of one cell round the grid: a step off a cell of the grid, or
+ * off a piece that lies within it, needs no bounds test and reads as nothing.
+ */
 class CellMarks
 {
 public:
     [[nodiscard]] std::uint8_t at(int x, int y) const noexcept { return m_marks[index(x, y)]; }
     void set(int x, int y, std::uint8_t value) noexcept { m_marks[index(x, y)] = value; }
+    void add(int x, int y, std::uint8_t bits) noexcept { m_marks[index(x, y)] |= bits; }
+    void remove(int x, int y, std::uint8_t bits) noexcept { m_marks[index(x, y)] &= static_cast<std::uint8_t>(~bits); }
 
 private:
-    static std::size_t index(int x, int y) noexcept { return static_cast<std::size_t>(x * GridSize + y); }
-    std::array<std::uint8_t, GridSize * GridSize> m_marks{};
+    static constexpr int Side = GridSize + 2;
+    static std::size_t index(int x, int y) noexcept
+    {
+        assert(x >= -1 && x <= GridSize && y >= -1 && y <= GridSize);
+        return static_cast<std::size_t>((x + 1) * Side + y + 1);
+    }
+    std::array<std::uint8_t, Side * Side> m_marks{};
 };
 
 /**
- * The floor of one level as the furniture sees it: which room each cell is in, what a piece may not
+ * The floor of one level as the furniture sees it: which cells are the room's, what a piece may not
  * cover, and what stands where. Made once per floor and used room by room: pieces of different rooms
  * never share a cell, so nothing needs clearing between rooms.
  */
@@ -1243,10 +1255,15 @@ class FloorSpace
 public:
     FloorSpace(const Building &building, const TileGrid &cells, const FloorRooms &floor,
                const std::vector<Window> &windows)
-        : m_cells(cells), m_floor(floor)
     {
+        for (int x = 0; x < GridSize; ++x)
+            for (int y = 0; y < GridSize; ++y) {
+                const TileCode code = cells[x][y];
+                if (isWall(code))
+                    m_flags.add(x, y, code == tcExtWall ? Wall | Outline : Wall);
+            }
         for (const Window &window : windows)
-            m_window.set(window.at.x, window.at.y, 1);
+            m_flags.add(window.at.x, window.at.y, WindowHere);
         const bool stairs = building.options.FloorCount >= 2;
         for (const Room &room : floor.rooms)
             for (const Cell &cell : room.cells) {
@@ -1262,14 +1279,19 @@ public:
                            (stairs && Cell{nx, ny} == building.stair);
                 }
                 if (keep)
-                    m_reserved.set(cell.x, cell.y, 1);
+                    m_flags.add(cell.x, cell.y, Reserved);
             }
     }
 
     /** Makes @p room the one the questions below are about. */
     void setRoom(const Room &room)
     {
+        if (m_room)
+            for (const Cell &cell : m_room->cells)
+                m_flags.remove(cell.x, cell.y, Here);
         m_room = &room;
+        for (const Cell &cell : room.cells)
+            m_flags.add(cell.x, cell.y, Here);
         m_queue.reserve(room.cells.size());
         // The room's edge: every cell and step that leads out of it, in the order of its cells.
         m_edges.clear();
@@ -1293,46 +1315,50 @@ public:
     /** Every cell and step of the room that leads out of it, in the order of the room's cells, then steps. */
     [[nodiscard]] const std::vector<Edge> &edges() const noexcept { return m_edges; }
 
-    [[nodiscard]] bool inRoom(int x, int y) const noexcept
+    /** Whether @p piece lies within the grid: only then may the questions below be asked of its cells. */
+    [[nodiscard]] static bool onGrid(const PlacedPiece &piece) noexcept
     {
-        return TileGrid::inBounds(x, y) && m_floor.numbers[x][y] == m_room->number;
+        return piece.at.x >= 0 && piece.at.y >= 0 && piece.at.x + piece.width <= GridSize &&
+               piece.at.y + piece.height <= GridSize;
     }
+
+    /** Whether (x, y) is the room's, for a cell of the grid or one step off it. */
+    [[nodiscard]] bool inRoom(int x, int y) const noexcept { return (m_flags.at(x, y) & Here) != 0; }
 
     /** Whether a piece may cover (x, y): in the room, not kept free and, unless @p walkable, not under another piece.
      */
     [[nodiscard]] bool open(int x, int y, bool walkable) const noexcept
     {
-        return inRoom(x, y) && m_reserved.at(x, y) == 0 && (walkable ? m_rug.at(x, y) : m_blocked.at(x, y)) == 0;
+        return (m_flags.at(x, y) & (Here | Reserved | (walkable ? Rug : Blocked))) == Here;
     }
 
     /** Whether the cell beyond (x, y) in @p step is wall (not the room), and for @p outer, outline without a window. */
     [[nodiscard]] bool backed(int x, int y, int step, bool outer) const noexcept
     {
-        const int bx = x + StepX[step];
-        const int by = y + StepY[step];
-        if (!TileGrid::inBounds(bx, by) || inRoom(bx, by))
-            return false;
-        const TileCode code = m_cells[bx][by];
+        const std::uint8_t beyond = m_flags.at(x + StepX[step], y + StepY[step]);
         if (outer)
-            return code == tcExtWall && m_window.at(bx, by) == 0;
-        return isWall(code);
+            return (beyond & (Here | Outline | WindowHere)) == Outline;
+        return (beyond & (Here | Wall)) == Wall;
     }
 
-    void put(const PlacedPiece &piece, std::uint8_t value = 1) noexcept
+    void put(const PlacedPiece &piece, bool standing = true) noexcept
     {
-        CellMarks &mark = isWalkable(piece.piece) ? m_rug : m_blocked;
+        const std::uint8_t bit = isWalkable(piece.piece) ? Rug : Blocked;
         for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
             for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
-                mark.set(x, y, value);
+                if (standing)
+                    m_flags.add(x, y, bit);
+                else
+                    m_flags.remove(x, y, bit);
     }
 
-    void take(const PlacedPiece &piece) noexcept { put(piece, 0); }
+    void take(const PlacedPiece &piece) noexcept { put(piece, false); }
 
     /** Whether a piece other than a rug stands on (x, y). */
-    [[nodiscard]] bool taken(int x, int y) const noexcept { return m_blocked.at(x, y) != 0; }
+    [[nodiscard]] bool taken(int x, int y) const noexcept { return (m_flags.at(x, y) & Blocked) != 0; }
 
     /** Forgets the window at (x, y): its wall may back a piece after all. */
-    void clearWindow(int x, int y) noexcept { m_window.set(x, y, 0); }
+    void clearWindow(int x, int y) noexcept { m_flags.remove(x, y, WindowHere); }
 
     /**
      * Whether the room's free floor is still one piece with @p piece just put down. It was one piece
@@ -1383,7 +1409,7 @@ public:
         int free = 0;
         Cell start{-1, -1};
         for (const Cell &cell : m_room->cells)
-            if (m_blocked.at(cell.x, cell.y) == 0) {
+            if (!taken(cell.x, cell.y)) {
                 ++free;
                 if (start.x < 0)
                     start = cell;
@@ -1394,7 +1420,19 @@ public:
     }
 
 private:
-    [[nodiscard]] bool isFree(int x, int y) const noexcept { return inRoom(x, y) && m_blocked.at(x, y) == 0; }
+    /** What a cell is, a bit each. */
+    enum Flag : std::uint8_t
+    {
+        Here = 1,        ///< a cell of the room the questions are about
+        Reserved = 2,    ///< kept free: the stairs, the square in front of a door, entrance or stair opening
+        Blocked = 4,     ///< under a piece other than a rug
+        Rug = 8,         ///< under a rug
+        WindowHere = 16, ///< a window in the outline
+        Wall = 32,       ///< any wall
+        Outline = 64,    ///< the building's outline
+    };
+
+    [[nodiscard]] bool isFree(int x, int y) const noexcept { return (m_flags.at(x, y) & (Here | Blocked)) == Here; }
 
     /** Whether a search of the free floor from the first run of the ring meets every other run. */
     [[nodiscard]] bool runsMeet()
@@ -1434,7 +1472,7 @@ private:
             for (int step = 0; step < 4; ++step) {
                 const int nx = here.x + StepX[step];
                 const int ny = here.y + StepY[step];
-                if (inRoom(nx, ny) && m_blocked.at(nx, ny) == 0 && m_seen.at(nx, ny) != m_visit) {
+                if (isFree(nx, ny) && m_seen.at(nx, ny) != m_visit) {
                     m_seen.set(nx, ny, m_visit);
                     m_queue.push_back({nx, ny});
                     if (done(m_queue.back()))
@@ -1445,17 +1483,12 @@ private:
         return m_queue;
     }
 
-    const TileGrid &m_cells;
-    const FloorRooms &m_floor;
     const Room *m_room = nullptr;
     std::vector<Edge> m_edges;
     std::vector<Cell> m_ring;
     std::vector<Cell> m_runs;
+    CellMarks m_flags;
     CellMarks m_target;
-    CellMarks m_reserved;
-    CellMarks m_blocked;
-    CellMarks m_rug;
-    CellMarks m_window;
     CellMarks m_seen;
     std::uint8_t m_visit = 0;
     std::vector<Cell> m_queue;
@@ -1505,6 +1538,8 @@ bool touchesWall(const FloorSpace &space, const PlacedPiece &piece)
 
 bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
 {
+    if (!FloorSpace::onGrid(piece))
+        return false;
     // The wall behind first: it turns away most places in a large room at the cost of a cell or two.
     const int back = oppositeStep(stepOfSide(piece.facing));
     const bool backed = stand == Stand::Wall || stand == Stand::Corner || stand == Stand::OuterWall;
@@ -1689,6 +1724,8 @@ bool rowsClear(const FloorSpace &space, const PlacedPiece &box)
 /** Whether a group covering @p box may stand there. */
 bool groupStands(const FloorSpace &space, const PlacedPiece &box, Stand stand, Face face)
 {
+    if (!FloorSpace::onGrid(box))
+        return false;
     const bool walkable = isWalkable(box.piece);
     for (int x = box.at.x; x < box.at.x + box.width; ++x)
         for (int y = box.at.y; y < box.at.y + box.height; ++y)
@@ -1701,12 +1738,14 @@ bool groupStands(const FloorSpace &space, const PlacedPiece &box, Stand stand, F
     return face == Face::Altar ? rowsClear(space, box) : clearAround(space, box);
 }
 
-/** Every group of @p rule that can stand in the middle of the room (or anywhere, for Stand::Any), with seats on @p
- * sides. */
-std::vector<Group> groupCandidates(const FloorSpace &space, const Room &room, const PieceRule &rule, Stand stand,
-                                   int sides)
+/**
+ * The boxes of every group of @p rule that can stand in the middle of the room (or anywhere, for Stand::Any), with
+ * seats on @p sides: makeGroup() of a box's corner and facing gives the group.
+ */
+std::vector<PlacedPiece> groupCandidates(const FloorSpace &space, const Room &room, const PieceRule &rule, Stand stand,
+                                         int sides)
 {
-    std::vector<Group> found;
+    std::vector<PlacedPiece> found;
     constexpr std::array<RoomSide, 4> Facings{RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West};
     const bool seated = rule.around == Around::Seats;
     for (const Cell &cell : room.cells)
@@ -1717,9 +1756,10 @@ std::vector<Group> groupCandidates(const FloorSpace &space, const Room &room, co
                 continue;
             if (seated && sides == 3 && (side == RoomSide::North || side == RoomSide::West))
                 continue;
-            // Most places are turned away: the pieces are made only for one that stands.
-            if (groupStands(space, groupBox(rule, cell, side, sides), stand, rule.face))
-                found.push_back(makeGroup(rule, cell, side, sides));
+            // Most places are turned away, and the pieces are made only for the one tried.
+            const PlacedPiece box = groupBox(rule, cell, side, sides);
+            if (groupStands(space, box, stand, rule.face))
+                found.push_back(box);
         }
     return found;
 }
@@ -1752,29 +1792,29 @@ bool looksAt(const PlacedPiece &box, Cell target)
 }
 
 /** Pews in front of the altar, nearest rows first, leaving the altar's middle free as an aisle. */
-void orderTowardsAltar(std::vector<Group> &ways, const std::vector<PlacedPiece> &placed, Cell target)
+void orderTowardsAltar(std::vector<PlacedPiece> &ways, const std::vector<PlacedPiece> &placed, Cell target)
 {
     const PlacedPiece *altar = nullptr;
     for (const PlacedPiece &piece : placed)
         if (piece.piece == Piece::Altar || piece.piece == Piece::Throne)
             altar = &piece;
-    std::erase_if(ways, [&](const Group &group) {
-        if (!looksAt(group.box, target))
+    std::erase_if(ways, [&](const PlacedPiece &box) {
+        if (!looksAt(box, target))
             return true;
         if (!altar)
             return false;
         // The aisle: the squares straight in front of the altar.
         const auto [lookX, lookY] = lookOf(altar->facing);
-        for (int x = group.box.at.x; x < group.box.at.x + group.box.width; ++x)
-            for (int y = group.box.at.y; y < group.box.at.y + group.box.height; ++y)
+        for (int x = box.at.x; x < box.at.x + box.width; ++x)
+            for (int y = box.at.y; y < box.at.y + box.height; ++y)
                 if (lookY != 0 ? (x >= altar->at.x && x < altar->at.x + altar->width)
                                : (y >= altar->at.y && y < altar->at.y + altar->height))
                     return true;
         return false;
     });
-    std::ranges::stable_sort(ways, {}, [target](const Group &group) {
-        const int cx = 2 * group.box.at.x + group.box.width - 1 - 2 * target.x;
-        const int cy = 2 * group.box.at.y + group.box.height - 1 - 2 * target.y;
+    std::ranges::stable_sort(ways, {}, [target](const PlacedPiece &box) {
+        const int cx = 2 * box.at.x + box.width - 1 - 2 * target.x;
+        const int cy = 2 * box.at.y + box.height - 1 - 2 * target.y;
         return std::max(std::abs(cx), std::abs(cy)) * 1000 + std::abs(cx) + std::abs(cy);
     });
 }
@@ -1869,7 +1909,7 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
                     done += sampleGroups(space, room, rule, stand, sides, count, placed, random);
                     continue;
                 }
-                std::vector<Group> ways = groupCandidates(space, room, rule, stand, sides);
+                std::vector<PlacedPiece> ways = groupCandidates(space, room, rule, stand, sides);
                 if (inOrder)
                     orderTowardsAltar(ways, placed, *target);
                 std::size_t next = 0;
@@ -1879,10 +1919,10 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
                             next + static_cast<std::size_t>(random.below(static_cast<int>(ways.size() - next)));
                         std::swap(ways[pick], ways[next]);
                     }
-                    const Group &group = ways[next++];
-                    if (!groupStands(space, group.box, stand, rule.face))
+                    const PlacedPiece &box = ways[next++];
+                    if (!groupStands(space, box, stand, rule.face))
                         continue;
-                    if (tryGroup(space, group, placed))
+                    if (tryGroup(space, makeGroup(rule, box.at, box.facing, sides), placed))
                         ++done;
                     else
                         ++attempt;
@@ -2128,19 +2168,13 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
                     space.clearWindow(window.at.x, window.at.y);
                     return true;
                 });
+            // The light sources last, with draws of their own. They stand against inner walls or in the open,
+            // so no other room's furniture or windows can change where they go.
+            placeLights(space, room, *purpose, *pieces, lightRandom);
             RoomFurnishing &furnished = furnishing.rooms[n - 1];
             furnished.room = room.number;
             furnished.purpose = purpose->name;
             furnished.pieces = std::move(*pieces);
-        }
-        // The light sources last, once every room of the floor stands, with draws of their own.
-        for (const Room &room : floor.rooms) {
-            const Purpose &purpose = *chooser.chosen()[static_cast<std::size_t>(room.number)];
-            if (purpose.lights.empty())
-                continue;
-            space.setRoom(room);
-            placeLights(space, room, purpose, furnishing.rooms[static_cast<std::size_t>(room.number) - 1].pieces,
-                        lightRandom);
         }
         furnishing.floors.push_back(std::move(floorFurnishing));
     }
