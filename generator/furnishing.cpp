@@ -1256,31 +1256,27 @@ public:
     FloorSpace(const Building &building, const TileGrid &cells, const FloorRooms &floor,
                const std::vector<Window> &windows)
     {
+        const bool stairs = building.options.FloorCount >= 2;
+        // The stairs, and the square in front of every door, entrance and stair opening, stay free: found from
+        // those cells, a few on a floor, rather than from every cell of every room.
+        const auto keepFree = [&floor, this](int x, int y) {
+            if (TileGrid::inBounds(x, y) && floor.numbers[x][y] != 0)
+                m_flags.add(x, y, Reserved);
+        };
         for (int x = 0; x < GridSize; ++x)
             for (int y = 0; y < GridSize; ++y) {
                 const TileCode code = cells[x][y];
                 if (isWall(code))
                     m_flags.add(x, y, code == tcExtWall ? Wall | Outline : Wall);
+                const bool stair = stairs && Cell{x, y} == building.stair;
+                if (stair)
+                    keepFree(x, y);
+                if (stair || isDoor(code) || code == tcEntrance || code == tcStairs)
+                    for (int step = 0; step < 4; ++step)
+                        keepFree(x + StepX[step], y + StepY[step]);
             }
         for (const Window &window : windows)
             m_flags.add(window.at.x, window.at.y, WindowHere);
-        const bool stairs = building.options.FloorCount >= 2;
-        for (const Room &room : floor.rooms)
-            for (const Cell &cell : room.cells) {
-                // The stairs, and the square in front of every door, entrance and stair opening, stay free.
-                bool keep = stairs && cell == building.stair;
-                for (int step = 0; step < 4 && !keep; ++step) {
-                    const int nx = cell.x + StepX[step];
-                    const int ny = cell.y + StepY[step];
-                    if (!TileGrid::inBounds(nx, ny))
-                        continue;
-                    const TileCode code = cells[nx][ny];
-                    keep = isDoor(code) || code == tcEntrance || code == tcStairs ||
-                           (stairs && Cell{nx, ny} == building.stair);
-                }
-                if (keep)
-                    m_flags.add(cell.x, cell.y, Reserved);
-            }
     }
 
     /** Makes @p room the one the questions below are about. */
@@ -1288,7 +1284,7 @@ public:
     {
         if (m_room)
             for (const Cell &cell : m_room->cells)
-                m_flags.remove(cell.x, cell.y, Here);
+                m_flags.remove(cell.x, cell.y, Here | NearWall);
         m_room = &room;
         for (const Cell &cell : room.cells)
             m_flags.add(cell.x, cell.y, Here);
@@ -1296,13 +1292,18 @@ public:
         // The room's edge: every cell and step that leads out of it, in the order of its cells.
         m_edges.clear();
         m_edges.reserve(2 * room.cells.size() + 4);
-        for (const Cell &cell : room.cells)
+        for (const Cell &cell : room.cells) {
             for (int step = 0; step < 4; ++step) {
                 const int nx = cell.x + StepX[step];
                 const int ny = cell.y + StepY[step];
-                if (TileGrid::inBounds(nx, ny) && !inRoom(nx, ny))
-                    m_edges.push_back({cell, step});
+                if (!inRoom(nx, ny)) {
+                    m_flags.add(cell.x, cell.y, NearWall);
+                    if (TileGrid::inBounds(nx, ny))
+                        m_edges.push_back({cell, step});
+                }
             }
+            markBacking(cell.x, cell.y);
+        }
     }
 
     /** A cell of the room with a step that leads out of it. */
@@ -1325,20 +1326,23 @@ public:
     /** Whether (x, y) is the room's, for a cell of the grid or one step off it. */
     [[nodiscard]] bool inRoom(int x, int y) const noexcept { return (m_flags.at(x, y) & Here) != 0; }
 
-    /** Whether a piece may cover (x, y): in the room, not kept free and, unless @p walkable, not under another piece.
+    /**
+     * Whether a piece may cover (x, y): in the room, not kept free and, unless @p walkable, not under another piece;
+     * for @p inOpen also with room on all four sides of it.
      */
-    [[nodiscard]] bool open(int x, int y, bool walkable) const noexcept
+    [[nodiscard]] bool open(int x, int y, bool walkable, bool inOpen = false) const noexcept
     {
-        return (m_flags.at(x, y) & (Here | Reserved | (walkable ? Rug : Blocked))) == Here;
+        const auto refused = static_cast<std::uint8_t>(Reserved | (walkable ? Rug : Blocked) | (inOpen ? NearWall : 0));
+        return (m_flags.at(x, y) & (Here | refused)) == Here;
     }
 
-    /** Whether the cell beyond (x, y) in @p step is wall (not the room), and for @p outer, outline without a window. */
+    /**
+     * Whether the cell beyond (x, y), a cell of the room, in @p step is wall, and for @p outer, outline without a
+     * window. Of a cell outside the room the answer means nothing.
+     */
     [[nodiscard]] bool backed(int x, int y, int step, bool outer) const noexcept
     {
-        const std::uint8_t beyond = m_flags.at(x + StepX[step], y + StepY[step]);
-        if (outer)
-            return (beyond & (Here | Outline | WindowHere)) == Outline;
-        return (beyond & (Here | Wall)) == Wall;
+        return (m_backing.at(x, y) & (1u << (outer ? step + 4 : step))) != 0;
     }
 
     void put(const PlacedPiece &piece, bool standing = true) noexcept
@@ -1358,7 +1362,13 @@ public:
     [[nodiscard]] bool taken(int x, int y) const noexcept { return (m_flags.at(x, y) & Blocked) != 0; }
 
     /** Forgets the window at (x, y): its wall may back a piece after all. */
-    void clearWindow(int x, int y) noexcept { m_flags.remove(x, y, WindowHere); }
+    void clearWindow(int x, int y) noexcept
+    {
+        m_flags.remove(x, y, WindowHere);
+        for (int step = 0; step < 4; ++step)
+            if (inRoom(x - StepX[step], y - StepY[step]))
+                markBacking(x - StepX[step], y - StepY[step]);
+    }
 
     /**
      * Whether the room's free floor is still one piece with @p piece just put down. It was one piece
@@ -1430,7 +1440,22 @@ private:
         WindowHere = 16, ///< a window in the outline
         Wall = 32,       ///< any wall
         Outline = 64,    ///< the building's outline
+        NearWall = 128,  ///< a cell of the room with a side that is not the room's
     };
+
+    /** Notes for the room's cell (x, y) which of its sides are wall (bits 0-3) and outline with no window (4-7). */
+    void markBacking(int x, int y) noexcept
+    {
+        std::uint8_t sides = 0;
+        for (int step = 0; step < 4; ++step) {
+            const std::uint8_t beyond = m_flags.at(x + StepX[step], y + StepY[step]);
+            if ((beyond & (Here | Wall)) == Wall)
+                sides |= static_cast<std::uint8_t>(1u << step);
+            if ((beyond & (Here | Outline | WindowHere)) == Outline)
+                sides |= static_cast<std::uint8_t>(1u << (step + 4));
+        }
+        m_backing.set(x, y, sides);
+    }
 
     [[nodiscard]] bool isFree(int x, int y) const noexcept { return (m_flags.at(x, y) & (Here | Blocked)) == Here; }
 
@@ -1488,6 +1513,7 @@ private:
     std::vector<Cell> m_ring;
     std::vector<Cell> m_runs;
     CellMarks m_flags;
+    CellMarks m_backing; ///< markBacking() of each cell of the room
     CellMarks m_target;
     CellMarks m_seen;
     std::uint8_t m_visit = 0;
@@ -1522,20 +1548,6 @@ bool sideBacked(const FloorSpace &space, const PlacedPiece &piece, int step, boo
     return true;
 }
 
-bool touchesWall(const FloorSpace &space, const PlacedPiece &piece)
-{
-    for (int x = piece.at.x - 1; x <= piece.at.x + piece.width; ++x)
-        for (int y = piece.at.y - 1; y <= piece.at.y + piece.height; ++y) {
-            const bool edge =
-                x < piece.at.x || x >= piece.at.x + piece.width || y < piece.at.y || y >= piece.at.y + piece.height;
-            const bool diagonal =
-                (x < piece.at.x || x >= piece.at.x + piece.width) && (y < piece.at.y || y >= piece.at.y + piece.height);
-            if (edge && !diagonal && !space.inRoom(x, y))
-                return true;
-        }
-    return false;
-}
-
 bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
 {
     if (!FloorSpace::onGrid(piece))
@@ -1548,15 +1560,14 @@ bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
     const bool walkable = isWalkable(piece.piece);
     for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
         for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
-            if (!space.open(x, y, walkable))
+            if (!space.open(x, y, walkable, stand == Stand::Middle))
                 return false;
     switch (stand) {
     case Stand::Any:
     case Stand::Wall:
     case Stand::OuterWall:
-        return true;
     case Stand::Middle:
-        return !touchesWall(space, piece);
+        return true;
     case Stand::Corner:
         return sideBacked(space, piece, (back + 1) % 4, false) || sideBacked(space, piece, (back + 3) % 4, false);
     }
@@ -1729,10 +1740,8 @@ bool groupStands(const FloorSpace &space, const PlacedPiece &box, Stand stand, F
     const bool walkable = isWalkable(box.piece);
     for (int x = box.at.x; x < box.at.x + box.width; ++x)
         for (int y = box.at.y; y < box.at.y + box.height; ++y)
-            if (!space.open(x, y, walkable))
+            if (!space.open(x, y, walkable, stand == Stand::Middle))
                 return false;
-    if (stand == Stand::Middle && touchesWall(space, box))
-        return false;
     if (walkable || stand != Stand::Middle)
         return true;
     return face == Face::Altar ? rowsClear(space, box) : clearAround(space, box);
