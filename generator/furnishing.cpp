@@ -1292,17 +1292,22 @@ public:
         // The room's edge: every cell and step that leads out of it, in the order of its cells.
         m_edges.clear();
         m_edges.reserve(2 * room.cells.size() + 4);
+        // A cell within the room keeps no backing: no other room's cells are ever marked.
         for (const Cell &cell : room.cells) {
+            bool nearWall = false;
             for (int step = 0; step < 4; ++step) {
                 const int nx = cell.x + StepX[step];
                 const int ny = cell.y + StepY[step];
                 if (!inRoom(nx, ny)) {
-                    m_flags.add(cell.x, cell.y, NearWall);
+                    nearWall = true;
                     if (TileGrid::inBounds(nx, ny))
                         m_edges.push_back({cell, step});
                 }
             }
-            markBacking(cell.x, cell.y);
+            if (nearWall) {
+                m_flags.add(cell.x, cell.y, NearWall);
+                markBacking(cell.x, cell.y);
+            }
         }
     }
 
