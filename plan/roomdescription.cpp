@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -54,53 +56,48 @@ std::string_view sideWord(RoomSide side) noexcept
     return SideWords[static_cast<std::size_t>(side)];
 }
 
+/** Whether "an" goes before @p word. */
+bool takesAn(std::string_view word) noexcept
+{
+    return !word.empty() && std::string_view("aeiou").find(word.front()) != std::string_view::npos;
+}
+
 /** "a", "two", …, "twelve", then digits. */
-std::string countWord(int count)
+void appendCountWord(std::string &out, int count)
 {
     static constexpr std::array<std::string_view, 13> Words{"no",    "a",     "two",  "three", "four",   "five",  "six",
                                                             "seven", "eight", "nine", "ten",   "eleven", "twelve"};
-    return count >= 0 && count < static_cast<int>(Words.size()) ? std::string(Words[static_cast<std::size_t>(count)])
-                                                                : std::to_string(count);
+    if (count >= 0 && count < static_cast<int>(Words.size()))
+        out += Words[static_cast<std::size_t>(count)];
+    else
+        out += std::to_string(count);
 }
 
 /** "a bed", "an altar", "three barrels". */
-std::string counted(int count, Piece piece)
+void appendCounted(std::string &out, int count, Piece piece)
 {
     if (count == 1) {
         const std::string_view name = pieceName(piece);
-        return (std::string_view("aeiou").find(name.front()) != std::string_view::npos ? "an " : "a ") +
-               std::string(name);
+        out += takesAn(name) ? "an " : "a ";
+        out += name;
+        return;
     }
-    return countWord(count) + ' ' + std::string(piecePlural(piece));
-}
-
-std::string withArticle(const std::string &phrase)
-{
-    return (std::string_view("aeiou").find(phrase.front()) != std::string_view::npos ? "an " : "a ") + phrase;
-}
-
-/** "north and east", "north, east and west". */
-std::string listed(const std::vector<std::string> &items)
-{
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return text;
+    appendCountWord(out, count);
+    out += ' ';
+    out += piecePlural(piece);
 }
 
 /** The sides in @p sides (a bit per side) as words: "east and south". */
-std::string sidesText(unsigned sides)
+void appendSides(std::string &out, unsigned sides)
 {
-    std::string text;
     const int count = std::popcount(sides);
     int told = 0;
     for (int side = 0; side < 4; ++side)
         if (sides & (1u << side)) {
-            text += told == 0 ? "" : told + 1 == count ? " and " : ", ";
-            text += SideWords[static_cast<std::size_t>(side)];
+            out += told == 0 ? "" : told + 1 == count ? " and " : ", ";
+            out += SideWords[static_cast<std::size_t>(side)];
             ++told;
         }
-    return text;
 }
 
 /** Where a piece or a light stands in its room, as a place the players can see. */
@@ -120,24 +117,41 @@ struct Place
     friend bool operator==(const Place &, const Place &) = default;
 };
 
-std::string placeText(const Place &place, bool several)
+void appendPlace(std::string &out, const Place &place, bool several)
 {
-    const auto both = [&place] {
-        return std::string(sideWord(place.first)) + '-' + std::string(sideWord(place.second));
+    const auto both = [&] {
+        out += sideWord(place.first);
+        out += '-';
+        out += sideWord(place.second);
     };
     switch (place.kind) {
     case Place::Corner:
-        return "in the " + both() + " corner";
+        out += "in the ";
+        both();
+        out += " corner";
+        return;
     case Place::Door:
-        return "by the " + std::string(sideWord(place.first)) + " door";
+        out += "by the ";
+        out += sideWord(place.first);
+        out += " door";
+        return;
     case Place::Wall:
-        return (several ? "along the " : "against the ") + std::string(sideWord(place.first)) + " wall";
+        out += several ? "along the " : "against the ";
+        out += sideWord(place.first);
+        out += " wall";
+        return;
     case Place::Middle:
-        return several ? "down the middle" : "in the middle";
+        out += several ? "down the middle" : "in the middle";
+        return;
     case Place::Part:
-        return "in the " + (place.twoWays ? both() : std::string(sideWord(place.first))) + " of the room";
+        out += "in the ";
+        if (place.twoWays)
+            both();
+        else
+            out += sideWord(place.first);
+        out += " of the room";
+        return;
     }
-    return {};
 }
 
 /** Everything one room's description reads. */
@@ -146,9 +160,9 @@ struct RoomView
     const Room &room;
     const FloorRooms &floor;
     const RoomFurnishing &furnishing;
-    std::vector<const Window *> windows;
-    std::vector<Cell> lights;
-    std::vector<const RoomDoor *> doors; ///< the doors the players can see: no secret ones
+    std::span<const Window *const> windows;
+    std::span<const Cell> lights;
+    std::span<const RoomDoor *const> doors; ///< the doors the players can see: no secret ones
     int floorCount = 1;
     bool lit = false; ///< whether the plan has lights at all: where it has none, no room is called dark
 };
@@ -219,30 +233,66 @@ Place placeOf(const RoomView &view, const PlacedPiece &piece)
 }
 
 /** Where a group of pieces stands: their one place, or along the walls, in the corners, about the room. */
-std::string groupPlace(const RoomView &view, const std::vector<const PlacedPiece *> &pieces)
+struct Spot
 {
-    std::vector<Place> places;
-    for (const PlacedPiece *piece : pieces)
-        places.push_back(placeOf(view, *piece));
+    enum Kind
+    {
+        One,
+        Corners,
+        Walls,
+        About
+    } kind = About;
+    Place place;          ///< for One: the place of every piece
+    bool several = false; ///< more than one piece
+};
+
+Spot spotOf(const RoomView &view, std::span<const PlacedPiece *const> pieces)
+{
+    const Place first = placeOf(view, *pieces.front());
+    bool same = true;
+    bool corners = first.kind == Place::Corner;
+    bool walls = corners || first.kind == Place::Wall;
+    for (const PlacedPiece *piece : pieces.subspan(1)) {
+        const Place place = placeOf(view, *piece);
+        same = same && place == first;
+        corners = corners && place.kind == Place::Corner;
+        walls = walls && (place.kind == Place::Corner || place.kind == Place::Wall);
+    }
     const bool several = pieces.size() > 1;
-    if (std::ranges::all_of(places, [&](const Place &p) { return p == places.front(); }))
-        return placeText(places.front(), several);
-    if (std::ranges::all_of(places, [](const Place &p) { return p.kind == Place::Corner; }))
-        return "in the corners";
-    if (std::ranges::all_of(places, [](const Place &p) { return p.kind == Place::Corner || p.kind == Place::Wall; }))
-        return "along the walls";
-    return "about the room";
+    if (same)
+        return {Spot::One, first, several};
+    return {corners ? Spot::Corners : walls ? Spot::Walls : Spot::About, first, several};
 }
 
-/** The adjectives a room's size and shape earn it: "long narrow", "vast", "" for a middling room. */
-std::string sizeWords(const Room &room, Wording &wording)
+void appendSpot(std::string &out, const Spot &spot)
+{
+    switch (spot.kind) {
+    case Spot::One:
+        appendPlace(out, spot.place, spot.several);
+        return;
+    case Spot::Corners:
+        out += "in the corners";
+        return;
+    case Spot::Walls:
+        out += "along the walls";
+        return;
+    case Spot::About:
+        out += "about the room";
+        return;
+    }
+}
+
+/** The adjectives a room's size and shape earn it: "long narrow", "vast", nothing for a middling room. */
+void appendSizeWords(std::string &out, const Room &room, Wording &wording)
 {
     const int area = room.area();
     const int longSide = std::max(room.box.width, room.box.height);
     const int shortSide = std::min(room.box.width, room.box.height);
-    std::string words;
-    if (room.corridor)
-        return longSide >= 10 ? "long narrow" : "narrow";
+    if (room.corridor) {
+        out += longSide >= 10 ? "long narrow" : "narrow";
+        return;
+    }
+    std::string_view words;
     if (area <= 4)
         words = wording.pick(std::array<std::string_view, 2>{"tiny", "cramped"});
     else if (area <= 12)
@@ -255,34 +305,46 @@ std::string sizeWords(const Room &room, Wording &wording)
         words = wording.pick(std::array<std::string_view, 2>{"spacious", "broad"});
     else
         words = wording.pick(std::array<std::string_view, 3>{"vast", "huge", "great echoing"});
-    if (shortSide > 0 && longSide >= 3 * shortSide && area > 4)
-        words += words.empty() ? "long" : " long";
+    out += words;
+    bool none = words.empty();
+    if (shortSide > 0 && longSide >= 3 * shortSide && area > 4) {
+        out += none ? "long" : " long";
+        none = false;
+    }
     if (!room.fillsBox)
-        words += words.empty() ? "oddly shaped" : ", oddly shaped";
-    return words;
+        out += none ? "oddly shaped" : ", oddly shaped";
 }
 
 /** The pieces of one kind in a room, in the order they were placed, and where they stand. */
 struct Group
 {
     Piece piece;
-    std::vector<const PlacedPiece *> pieces;
-    std::string place; ///< groupPlace() of the pieces
+    std::span<const PlacedPiece *const> pieces;
+    Spot spot;
 };
 
-/** Every kind of piece in the room once, in the order the first of each was placed. */
-std::vector<Group> groupsOf(const RoomView &view)
+/**
+ * Every kind of piece in the room once, in the order the first of each was placed; the groups' pieces are
+ * kept in @p ordered, group after group.
+ */
+std::vector<Group> groupsOf(const RoomView &view, std::vector<const PlacedPiece *> &ordered)
 {
+    const std::vector<PlacedPiece> &placed = view.furnishing.pieces;
     std::vector<Group> groups;
-    for (const PlacedPiece &piece : view.furnishing.pieces) {
-        auto found = std::ranges::find_if(groups, [&](const Group &g) { return g.piece == piece.piece; });
-        if (found == groups.end())
-            groups.push_back({piece.piece, {&piece}, {}});
-        else
-            found->pieces.push_back(&piece);
+    for (const PlacedPiece &piece : placed)
+        if (std::ranges::find(groups, piece.piece, &Group::piece) == groups.end())
+            groups.push_back({piece.piece, {}, {}});
+    // Reserved in full first: the groups' spans point into it.
+    ordered.clear();
+    ordered.reserve(placed.size());
+    for (Group &group : groups) {
+        const std::size_t first = ordered.size();
+        for (const PlacedPiece &piece : placed)
+            if (piece.piece == group.piece)
+                ordered.push_back(&piece);
+        group.pieces = std::span<const PlacedPiece *const>(ordered).subspan(first);
+        group.spot = spotOf(view, group.pieces);
     }
-    for (Group &group : groups)
-        group.place = groupPlace(view, group.pieces);
     return groups;
 }
 
@@ -306,196 +368,260 @@ const Group *anchorOf(const std::vector<Group> &groups)
     return nullptr;
 }
 
-/** "two tables with benches", the seats at them told with the tables; @p told gains the seats. */
-std::string tablesText(const Group &tables, const std::vector<Group> &groups, std::vector<Piece> &told)
+/** The kinds of piece a description has told of so far. */
+class Told
 {
-    std::string text = counted(static_cast<int>(tables.pieces.size()), tables.piece);
+public:
+    [[nodiscard]] bool has(Piece piece) const { return m_pieces.test(static_cast<std::size_t>(piece)); }
+    void add(Piece piece) { m_pieces.set(static_cast<std::size_t>(piece)); }
+
+private:
+    std::bitset<64> m_pieces;
+};
+
+/** "two tables with benches", the seats at them told with the tables; @p told gains the seats. */
+void appendTables(std::string &out, const Group &tables, const std::vector<Group> &groups, Told &told)
+{
+    appendCounted(out, static_cast<int>(tables.pieces.size()), tables.piece);
     for (Piece seat : {Piece::Bench, Piece::Chair}) {
-        const auto seats = std::ranges::find_if(groups, [seat](const Group &g) { return g.piece == seat; });
-        if (seats == groups.end() || std::ranges::find(told, seat) != told.end())
+        const auto seats = std::ranges::find(groups, seat, &Group::piece);
+        if (seats == groups.end() || told.has(seat))
             continue;
-        told.push_back(seat);
+        told.add(seat);
         const int count = static_cast<int>(seats->pieces.size());
-        return text + " with " + (count <= 4 ? counted(count, seat) : std::string(piecePlural(seat)));
+        out += " with ";
+        if (count <= 4)
+            appendCounted(out, count, seat);
+        else
+            out += piecePlural(seat);
+        return;
     }
-    return text;
+}
+
+/** Whether every piece of @p group faces the same way. */
+bool allFacingAlike(const Group &group)
+{
+    return std::ranges::all_of(group.pieces, [&](auto *p) { return p->facing == group.pieces.front()->facing; });
 }
 
 /** What the room's landmark adds to its opening: "warm from the hearth against the north wall". */
-std::string anchorText(const Group &anchor, const std::vector<Group> &groups, std::vector<Piece> &told,
-                       Wording &wording)
+void appendAnchor(std::string &out, const Group &anchor, const std::vector<Group> &groups, Told &told, Wording &wording)
 {
     const int count = static_cast<int>(anchor.pieces.size());
-    const std::string &place = anchor.place;
-    const std::string_view name = count == 1 ? pieceName(anchor.piece) : piecePlural(anchor.piece);
-    const std::string the = count == 1 ? "the " + std::string(name) : countWord(count) + ' ' + std::string(name);
+    const auto the = [&] {
+        if (count == 1) {
+            out += "the ";
+            out += pieceName(anchor.piece);
+        } else {
+            appendCountWord(out, count);
+            out += ' ';
+            out += piecePlural(anchor.piece);
+        }
+        out += ' ';
+        appendSpot(out, anchor.spot);
+    };
     switch (anchor.piece) {
     case Piece::Hearth:
-        return wording.pick(2) ? "warm from " + the + ' ' + place : "a fire crackling in " + the + ' ' + place;
+        out += wording.pick(2) ? "warm from " : "a fire crackling in ";
+        the();
+        return;
     case Piece::Oven:
-        return wording.pick(2) ? "hot from " + the + ' ' + place : "smelling of " + the + ' ' + place;
+        out += wording.pick(2) ? "hot from " : "smelling of ";
+        the();
+        return;
     case Piece::Statue:
-        return "watched over by " + counted(count, anchor.piece) + ' ' + place;
+        out += "watched over by ";
+        appendCounted(out, count, anchor.piece);
+        out += ' ';
+        appendSpot(out, anchor.spot);
+        return;
     case Piece::Altar:
-        if (count == 1 && wording.pick(2))
-            return "its altar " + place;
+        if (count == 1 && wording.pick(2)) {
+            out += "its altar ";
+            appendSpot(out, anchor.spot);
+            return;
+        }
         break;
     case Piece::Pew:
-        if (count > 1 &&
-            std::ranges::all_of(anchor.pieces, [&](auto *p) { return p->facing == anchor.pieces.front()->facing; }))
-            return "with " + counted(count, anchor.piece) + " in rows facing " +
-                   std::string(sideWord(anchor.pieces.front()->facing));
+        if (count > 1 && allFacingAlike(anchor)) {
+            out += "with ";
+            appendCounted(out, count, anchor.piece);
+            out += " in rows facing ";
+            out += sideWord(anchor.pieces.front()->facing);
+            return;
+        }
         break;
     case Piece::Table:
     case Piece::Desk:
-        return "with " + tablesText(anchor, groups, told) + ' ' + place;
+        out += "with ";
+        appendTables(out, anchor, groups, told);
+        out += ' ';
+        appendSpot(out, anchor.spot);
+        return;
     default:
         break;
     }
-    return count == 1 && wording.pick(2) ? "where " + counted(count, anchor.piece) + " stands " + place
-                                         : "with " + counted(count, anchor.piece) + ' ' + place;
+    const bool stands = count == 1 && wording.pick(2);
+    out += stands ? "where " : "with ";
+    appendCounted(out, count, anchor.piece);
+    out += stands ? " stands " : " ";
+    appendSpot(out, anchor.spot);
 }
 
-/** The clauses of the furniture not told in the opening: "two tables with benches", "barrels stacked by …". */
-std::vector<std::string> furnitureClauses(const std::vector<Group> &groups, std::vector<Piece> &told)
+/** One kind of furniture not told in the opening: "two tables with benches", "barrels stacked by …". */
+void appendFurniture(std::string &out, const Group &group, const std::vector<Group> &groups, Told &told)
 {
-    std::vector<std::string> clauses;
-    for (const Group &group : groups) {
-        const Piece piece = group.piece;
-        if (std::ranges::find(told, piece) != told.end())
-            continue;
-        // Seats wait for the table they stand at, which tells them.
-        if ((piece == Piece::Bench || piece == Piece::Chair) && std::ranges::any_of(groups, [&](const Group &g) {
-                return (g.piece == Piece::Table || g.piece == Piece::Desk) &&
-                       std::ranges::find(told, g.piece) == told.end();
-            }))
-            continue;
-        told.push_back(piece);
-        const auto &pieces = group.pieces;
-        const int count = static_cast<int>(pieces.size());
-        const std::string &place = group.place;
-        std::string clause = counted(count, piece);
-        switch (piece) {
-        case Piece::Table:
-        case Piece::Desk:
-            clause = tablesText(group, groups, told) + ' ' + place;
-            break;
-        case Piece::Barrel:
-            clause += count > 1 ? " stacked " + place : ' ' + place;
-            break;
-        case Piece::Crate:
-            clause += count > 1 ? " piled " + place : ' ' + place;
-            break;
-        case Piece::Pew:
-            if (count > 1 && std::ranges::all_of(pieces, [&](auto *p) { return p->facing == pieces.front()->facing; }))
-                clause += " in rows facing " + std::string(sideWord(pieces.front()->facing));
-            else
-                clause += ' ' + place;
-            break;
-        case Piece::Rug:
-            clause += count > 1 ? " on the floor" : " underfoot";
-            break;
-        default:
-            clause += ' ' + place;
-            break;
+    const Piece piece = group.piece;
+    const int count = static_cast<int>(group.pieces.size());
+    if (piece == Piece::Table || piece == Piece::Desk) {
+        appendTables(out, group, groups, told);
+        out += ' ';
+        appendSpot(out, group.spot);
+        return;
+    }
+    appendCounted(out, count, piece);
+    switch (piece) {
+    case Piece::Barrel:
+        out += count > 1 ? " stacked " : " ";
+        break;
+    case Piece::Crate:
+        out += count > 1 ? " piled " : " ";
+        break;
+    case Piece::Pew:
+        if (count > 1 && allFacingAlike(group)) {
+            out += " in rows facing ";
+            out += sideWord(group.pieces.front()->facing);
+            return;
         }
-        clauses.push_back(std::move(clause));
+        out += ' ';
+        break;
+    case Piece::Rug:
+        out += count > 1 ? " on the floor" : " underfoot";
+        return;
+    default:
+        out += ' ';
+        break;
     }
-    // A big room full of things: the first few kinds, then the rest in a word.
-    constexpr std::size_t MostClauses = 5;
-    if (clauses.size() > MostClauses) {
-        clauses.resize(MostClauses);
-        clauses.back() += ", and other odds and ends";
-    }
-    return clauses;
+    appendSpot(out, group.spot);
 }
 
-std::string windowClause(const RoomView &view, Wording &wording)
+/** Whether @p group is the next kind of furniture to tell of, after those in @p told. */
+bool toldNext(const Group &group, const std::vector<Group> &groups, const Told &told)
+{
+    if (told.has(group.piece))
+        return false;
+    // Seats wait for the table they stand at, which tells them.
+    const bool seat = group.piece == Piece::Bench || group.piece == Piece::Chair;
+    return !seat || !std::ranges::any_of(groups, [&](const Group &g) {
+        return (g.piece == Piece::Table || g.piece == Piece::Desk) && !told.has(g.piece);
+    });
+}
+
+void appendWindows(std::string &out, const RoomView &view, Wording &wording)
 {
     if (view.windows.empty())
-        return {};
+        return;
     unsigned sides = 0;
     for (const Window *window : view.windows)
         sides |= 1u << static_cast<int>(window->side);
     const int count = static_cast<int>(view.windows.size());
-    if (count == 1)
-        return wording.pick(2) ? "a window looks " + sidesText(sides) : "a window opens to the " + sidesText(sides);
-    return countWord(count) + (wording.pick(2) ? " windows look " : " windows let in light from the ") +
-           sidesText(sides);
+    if (count == 1) {
+        out += wording.pick(2) ? "a window looks " : "a window opens to the ";
+    } else {
+        appendCountWord(out, count);
+        out += wording.pick(2) ? " windows look " : " windows let in light from the ";
+    }
+    appendSides(out, sides);
 }
 
-std::string lightClause(const RoomView &view, Wording &wording)
+void appendLights(std::string &out, const RoomView &view, Wording &wording)
 {
     const int count = static_cast<int>(view.lights.size());
-    if (count == 1)
-        return (wording.pick(2) ? "a lamp burns " : "a single light glows ") +
-               placeText(placeOf(view, view.lights.front(), 1, 1), false);
-    if (count > 1)
-        return wording.pick(2) ? countWord(count) + " lamps light the room"
-                               : "the room is lit by " + countWord(count) + " lamps";
-    if (view.windows.empty() && view.lit)
-        return std::string(wording.pick(
-            std::array<std::string_view, 3>{"it is dark", "no light but what you bring", "the room lies in darkness"}));
-    return {};
+    if (count == 1) {
+        out += wording.pick(2) ? "a lamp burns " : "a single light glows ";
+        appendPlace(out, placeOf(view, view.lights.front(), 1, 1), false);
+    } else if (count > 1) {
+        if (wording.pick(2)) {
+            appendCountWord(out, count);
+            out += " lamps light the room";
+        } else {
+            out += "the room is lit by ";
+            appendCountWord(out, count);
+            out += " lamps";
+        }
+    } else if (view.windows.empty() && view.lit) {
+        out += wording.pick(
+            std::array<std::string_view, 3>{"it is dark", "no light but what you bring", "the room lies in darkness"});
+    }
 }
 
-std::string exitClause(const RoomView &view, Wording &wording)
+void appendExits(std::string &out, const RoomView &view, Wording &wording)
 {
-    std::vector<std::string> parts;
     unsigned sides = 0;
     for (const RoomDoor *door : view.doors)
         sides |= 1u << static_cast<int>(door->side);
     const int doors = static_cast<int>(view.doors.size());
-    if (doors == 1)
-        parts.push_back(wording.pick(2) ? "the only door is to the " + sidesText(sides)
-                                        : "a single door leads " + sidesText(sides));
-    else if (doors > 1)
-        parts.push_back(wording.pick(2) ? "doors lead " + sidesText(sides)
-                                        : countWord(doors) + " doors open to the " + sidesText(sides));
-    for (const RoomEntrance &entrance : view.room.entrances)
-        parts.push_back(entrance.main ? "the main entrance opens to the " + std::string(sideWord(entrance.side))
-                                      : "a door to the outside lies " + std::string(sideWord(entrance.side)));
+    const std::size_t parts = (doors > 0 ? 1 : 0) + view.room.entrances.size() + (view.room.stair ? 1 : 0);
+    if (parts == 0) {
+        out += "there is no other way out";
+        return;
+    }
+    // "north and east", "north, east and west".
+    std::size_t part = 0;
+    const auto next = [&] {
+        out += part == 0 ? "" : part + 1 == parts ? " and " : ", ";
+        ++part;
+    };
+    if (doors > 0) {
+        next();
+        if (doors == 1) {
+            out += wording.pick(2) ? "the only door is to the " : "a single door leads ";
+        } else if (wording.pick(2)) {
+            out += "doors lead ";
+        } else {
+            appendCountWord(out, doors);
+            out += " doors open to the ";
+        }
+        appendSides(out, sides);
+    }
+    for (const RoomEntrance &entrance : view.room.entrances) {
+        next();
+        out += entrance.main ? "the main entrance opens to the " : "a door to the outside lies ";
+        out += sideWord(entrance.side);
+    }
     if (view.room.stair) {
+        next();
         const int level = view.room.level;
         const bool up = level < view.floorCount;
         const bool down = level > 1;
-        parts.push_back(std::string("stairs lead ") + (up && down ? "up and down" : up ? "up" : "down"));
+        out += "stairs lead ";
+        out += up && down ? "up and down" : up ? "up" : "down";
     }
-    if (parts.empty())
-        return "there is no other way out";
-    return listed(parts);
-}
-
-/** The room's name as its purpose has it, with the words for its size in front: "long narrow corridor". */
-std::string roomNoun(const RoomView &view, Wording &wording)
-{
-    const std::string words = sizeWords(view.room, wording);
-    const std::string purpose(view.furnishing.purpose);
-    return words.empty() ? purpose : words + ' ' + purpose;
 }
 
 /** Where the room lies in its floor, for the rare pair of rooms that would otherwise read alike. */
-std::string whereOnFloor(const RoomView &view, const Building &building)
+void appendWhereOnFloor(std::string &out, const RoomView &view, const Building &building)
 {
     const RoomBox &box = view.room.box;
     const double across = (box.left + box.width / 2.0) / std::max(1, building.GridWidth) - 0.5;
     const double down = (box.top + box.height / 2.0) / std::max(1, building.GridHeight) - 0.5;
-    std::string part;
-    if (down < -0.17)
-        part = "north";
-    else if (down > 0.17)
-        part = "south";
-    if (across < -0.17)
-        part += part.empty() ? "west" : "-west";
-    else if (across > 0.17)
-        part += part.empty() ? "east" : "-east";
-    return part.empty() ? "at the heart of the floor" : "in the " + part + " of the floor";
+    const std::string_view northSouth = down < -0.17 ? "north" : down > 0.17 ? "south" : "";
+    const std::string_view eastWest = across < -0.17 ? "west" : across > 0.17 ? "east" : "";
+    if (northSouth.empty() && eastWest.empty()) {
+        out += "at the heart of the floor";
+        return;
+    }
+    out += "in the ";
+    out += northSouth;
+    if (!northSouth.empty() && !eastWest.empty())
+        out += '-';
+    out += eastWest;
+    out += " of the floor";
 }
 
-void capitalise(std::string &text)
+char capital(char c)
 {
-    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
-        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 /**
@@ -507,52 +633,80 @@ std::string describe(const RoomView &view, const std::vector<Group> &groups, con
 {
     Wording wording(hash);
     const Group *anchor = anchorOf(groups);
-    std::vector<Piece> told;
-    std::string noun = withArticle(roomNoun(view, wording));
-    if (sized)
-        noun += ", some " + std::to_string(view.room.box.width * FeetPerCell) + " by " +
-                std::to_string(view.room.box.height * FeetPerCell) + " feet";
-    if (placed)
-        noun += ' ' + whereOnFloor(view, building);
-    std::string feature;
-    if (anchor) {
-        told.push_back(anchor->piece);
-        feature = anchorText(*anchor, groups, told, wording);
-    } else if (view.room.corridor)
-        feature = view.room.box.height > view.room.box.width ? "running north and south" : "running east and west";
-    else
-        feature = wording.pick(std::array<std::string_view, 3>{"bare of furniture", "empty", "with nothing in it"});
-
+    Told told;
     // Built by appending into one string: a building has a few hundred of these, tried more than once.
     std::string text;
-    text.reserve(256);
+    text.reserve(320);
+    // The room's name as its purpose has it, with the words for its size in front: "long narrow corridor".
+    appendSizeWords(text, view.room, wording);
+    if (!text.empty())
+        text += ' ';
+    text += view.furnishing.purpose;
+    text.insert(0, takesAn(text) ? "an " : "a ");
+    if (sized) {
+        text += ", some ";
+        text += std::to_string(view.room.box.width * FeetPerCell);
+        text += " by ";
+        text += std::to_string(view.room.box.height * FeetPerCell);
+        text += " feet";
+    }
+    if (placed) {
+        text += ' ';
+        appendWhereOnFloor(text, view, building);
+    }
+    text += ", ";
+    if (anchor) {
+        told.add(anchor->piece);
+        appendAnchor(text, *anchor, groups, told, wording);
+    } else if (view.room.corridor) {
+        text += view.room.box.height > view.room.box.width ? "running north and south" : "running east and west";
+    } else {
+        text += wording.pick(std::array<std::string_view, 3>{"bare of furniture", "empty", "with nothing in it"});
+    }
+    text += '.';
+    // How the players come in is picked last: the words before it were picked first.
     switch (wording.pick(3)) {
     case 0:
         break;
     case 1:
-        text += "You step into ";
+        text.insert(0, "You step into ");
         break;
     default:
-        text += "Before you lies ";
+        text.insert(0, "Before you lies ");
         break;
     }
-    text += noun;
-    text += ", ";
-    text += feature;
-    text += '.';
-    capitalise(text);
+    text.front() = capital(text.front());
 
-    std::vector<std::string> clauses = furnitureClauses(groups, told);
-    for (std::string clause : {windowClause(view, wording), lightClause(view, wording), exitClause(view, wording)})
-        if (!clause.empty())
-            clauses.push_back(std::move(clause));
+    // The second sentence: the furniture not told yet, the first few kinds and the rest in a word, then the
+    // windows, the lights and the ways out, each left out where it has nothing to say.
     const std::size_t second = text.size() + 1;
-    for (std::size_t i = 0; i < clauses.size(); ++i) {
-        text += i == 0 ? " " : "; ";
-        text += clauses[i];
+    int clauses = 0;
+    const auto clause = [&](auto write) {
+        const std::size_t mark = text.size();
+        text += clauses == 0 ? " " : "; ";
+        const std::size_t body = text.size();
+        write();
+        if (text.size() == body)
+            text.resize(mark);
+        else
+            ++clauses;
+    };
+    constexpr int MostFurniture = 5;
+    for (const Group &group : groups) {
+        if (!toldNext(group, groups, told))
+            continue;
+        if (clauses == MostFurniture) {
+            text += ", and other odds and ends";
+            break;
+        }
+        told.add(group.piece);
+        clause([&] { appendFurniture(text, group, groups, told); });
     }
-    if (second < text.size() && text[second] >= 'a' && text[second] <= 'z')
-        text[second] = static_cast<char>(text[second] - 'a' + 'A');
+    clause([&] { appendWindows(text, view, wording); });
+    clause([&] { appendLights(text, view, wording); });
+    clause([&] { appendExits(text, view, wording); });
+    if (second < text.size())
+        text[second] = capital(text[second]);
     text += '.';
     return text;
 }
@@ -569,44 +723,53 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
     // Each text given (a view of its element of descriptions, which never moves) and the room it was given to.
     std::unordered_map<std::string_view, int> told;
     told.reserve(descriptions.size() * 2);
+    // A room's windows, lights, doors and pieces, kept from room to room.
+    std::vector<const Window *> windows;
+    std::vector<Cell> roomLights;
+    std::vector<const RoomDoor *> doors;
+    std::vector<const PlacedPiece *> ordered;
     for (const FloorRooms &floor : rooms.floors) {
-        const std::vector<Window> &windows = furnishing.windows(floor.level);
+        const std::vector<Window> &floorWindows = furnishing.windows(floor.level);
         const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
-        // A floor's windows by room, in the floor's order, found in one pass rather than once per room.
-        std::unordered_map<int, std::vector<const Window *>> windowsOf;
-        for (const Window &window : windows)
-            windowsOf[window.room].push_back(&window);
+        // The floor's windows by room, in the floor's order, sorted once rather than searched once per room.
+        std::vector<const Window *> byRoom;
+        byRoom.reserve(floorWindows.size());
+        for (const Window &window : floorWindows)
+            byRoom.push_back(&window);
+        std::ranges::stable_sort(byRoom, {}, &Window::room);
         for (const Room &room : floor.rooms) {
-            RoomView view{room, floor, furnishing.room(room.number), {},
-                          {},   {},    building.floorCount(),        !lights.empty()};
-            if (const auto found = windowsOf.find(room.number); found != windowsOf.end())
-                view.windows = found->second;
+            const auto [first, last] = std::ranges::equal_range(byRoom, room.number, {}, &Window::room);
+            windows.assign(first, last);
+            roomLights.clear();
             for (const Light &light : lights)
                 if (light.level == floor.level && floor.roomAt(light.at.x, light.at.y) == room.number)
-                    view.lights.push_back(light.at);
+                    roomLights.push_back(light.at);
+            doors.clear();
             for (const RoomDoor &door : room.doors)
                 if (std::ranges::find(secretDoors, door.at) == secretDoors.end())
-                    view.doors.push_back(&door);
+                    doors.push_back(&door);
+            const RoomView view{room,       floor, furnishing.room(room.number), windows,
+                                roomLights, doors, building.floorCount(),        !lights.empty()};
             // Another wording while it reads like a room before it, then its size, then where it lies.
             const std::uint64_t base =
                 mixed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(building.seed)) << 8 |
                       static_cast<std::uint64_t>(furnishing.kind)) ^
                 static_cast<std::uint64_t>(room.number) << 32;
             // What stands where is worked out once; only the wording changes from try to try.
-            const std::vector<Group> groups = groupsOf(view);
+            const std::vector<Group> groups = groupsOf(view, ordered);
             constexpr int Wordings = 6;
             std::string text;
-            for (int attempt = 0; attempt < 3 * Wordings; ++attempt) {
+            bool alike = true;
+            for (int attempt = 0; attempt < 3 * Wordings && alike; ++attempt) {
                 text = describe(view, groups, building, mixed(base + static_cast<std::uint64_t>(attempt % Wordings)),
                                 attempt >= Wordings, attempt >= 2 * Wordings);
-                if (!told.contains(text))
-                    break;
+                alike = told.contains(text);
             }
             // Rooms alike in every way the players can see: the game master is told which it matches.
-            if (told.contains(text)) {
+            if (alike) {
                 const std::string plain = text;
-                for (auto alike = told.find(text); alike != told.end(); alike = told.find(text))
-                    text = plain + " It is much like room " + std::to_string(alike->second) + '.';
+                for (auto match = told.find(text); match != told.end(); match = told.find(text))
+                    text = plain + " It is much like room " + std::to_string(match->second) + '.';
             }
             std::string &given = descriptions[static_cast<std::size_t>(room.number - 1)];
             given = std::move(text);
