@@ -1235,6 +1235,28 @@ public:
     void add(int x, int y, std::uint8_t bits) noexcept { m_marks[index(x, y)] |= bits; }
     void remove(int x, int y, std::uint8_t bits) noexcept { m_marks[index(x, y)] &= static_cast<std::uint8_t>(~bits); }
 
+    /** Whether each of the @p length cells from (x, y) on, one step of (dx, dy) >= 0 apart, has a bit of @p bits. */
+    [[nodiscard]] bool runHas(int x, int y, int dx, int dy, int length, std::uint8_t bits) const noexcept
+    {
+        std::size_t at = index(x, y);
+        const auto stride = static_cast<std::size_t>(dx * Side + dy);
+        for (int i = 0; i < length; ++i, at += stride)
+            if ((m_marks[at] & bits) == 0)
+                return false;
+        return true;
+    }
+
+    /** Whether every cell of the box at (x, y), @p width by @p height, reads @p value under @p mask. */
+    [[nodiscard]] bool boxIs(int x, int y, int width, int height, std::uint8_t mask, std::uint8_t value) const noexcept
+    {
+        std::size_t column = index(x, y);
+        for (int dx = 0; dx < width; ++dx, column += Side)
+            for (int dy = 0; dy < height; ++dy)
+                if ((m_marks[column + static_cast<std::size_t>(dy)] & mask) != value)
+                    return false;
+        return true;
+    }
+
 private:
     static constexpr int Side = GridSize + 2;
     static std::size_t index(int x, int y) noexcept
@@ -1331,14 +1353,21 @@ public:
     /** Whether (x, y) is the room's, for a cell of the grid or one step off it. */
     [[nodiscard]] bool inRoom(int x, int y) const noexcept { return (m_flags.at(x, y) & Here) != 0; }
 
-    /**
-     * Whether a piece may cover (x, y): in the room, not kept free and, unless @p walkable, not under another piece;
-     * for @p inOpen also with room on all four sides of it.
+    /** Whether a piece may cover (x, y): in the room, not kept free and, unless @p walkable, not under another piece.
      */
-    [[nodiscard]] bool open(int x, int y, bool walkable, bool inOpen = false) const noexcept
+    [[nodiscard]] bool open(int x, int y, bool walkable) const noexcept
     {
-        const auto refused = static_cast<std::uint8_t>(Reserved | (walkable ? Rug : Blocked) | (inOpen ? NearWall : 0));
-        return (m_flags.at(x, y) & (Here | refused)) == Here;
+        return (m_flags.at(x, y) & (Here | refusedBy(walkable, false))) == Here;
+    }
+
+    /**
+     * Whether a piece may cover every cell of @p piece, which lies on the grid: open() of each, and for @p inOpen
+     * with room on all four sides of each.
+     */
+    [[nodiscard]] bool allOpen(const PlacedPiece &piece, bool walkable, bool inOpen) const noexcept
+    {
+        return m_flags.boxIs(piece.at.x, piece.at.y, piece.width, piece.height, Here | refusedBy(walkable, inOpen),
+                             Here);
     }
 
     /**
@@ -1347,7 +1376,20 @@ public:
      */
     [[nodiscard]] bool backed(int x, int y, int step, bool outer) const noexcept
     {
-        return (m_backing.at(x, y) & (1u << (outer ? step + 4 : step))) != 0;
+        return (m_backing.at(x, y) & backingBit(step, outer)) != 0;
+    }
+
+    /**
+     * Whether every cell along the side of @p piece, which lies on the grid, towards @p step is backed(): of a piece
+     * not all in the room the answer means nothing.
+     */
+    [[nodiscard]] bool sideBacked(const PlacedPiece &piece, int step, bool outer) const noexcept
+    {
+        const bool horizontalEdge = step == StepUp || step == StepDown;
+        const int x = piece.at.x + (step == StepRight ? piece.width - 1 : 0);
+        const int y = piece.at.y + (step == StepDown ? piece.height - 1 : 0);
+        return m_backing.runHas(x, y, horizontalEdge ? 1 : 0, horizontalEdge ? 0 : 1,
+                                horizontalEdge ? piece.width : piece.height, backingBit(step, outer));
     }
 
     void put(const PlacedPiece &piece, bool standing = true) noexcept
@@ -1448,6 +1490,17 @@ private:
         NearWall = 128,  ///< a cell of the room with a side that is not the room's
     };
 
+    /** The flags of a cell that a piece may not cover. */
+    static std::uint8_t refusedBy(bool walkable, bool inOpen) noexcept
+    {
+        return static_cast<std::uint8_t>(Reserved | (walkable ? Rug : Blocked) | (inOpen ? NearWall : 0));
+    }
+
+    static std::uint8_t backingBit(int step, bool outer) noexcept
+    {
+        return static_cast<std::uint8_t>(1u << (outer ? step + 4 : step));
+    }
+
     /** Notes for the room's cell (x, y) which of its sides are wall (bits 0-3) and outline with no window (4-7). */
     void markBacking(int x, int y) noexcept
     {
@@ -1532,27 +1585,6 @@ std::pair<int, int> footprint(const PieceRule &rule, RoomSide facing)
     return across ? std::pair{rule.width, rule.depth} : std::pair{rule.depth, rule.width};
 }
 
-/** Whether every cell along the side of @p piece towards @p step is backed by wall. */
-bool sideBacked(const FloorSpace &space, const PlacedPiece &piece, int step, bool outer)
-{
-    const bool horizontalEdge = step == StepUp || step == StepDown;
-    const int length = horizontalEdge ? piece.width : piece.height;
-    for (int i = 0; i < length; ++i) {
-        int x = piece.at.x;
-        int y = piece.at.y;
-        if (horizontalEdge) {
-            x += i;
-            y += step == StepDown ? piece.height - 1 : 0;
-        } else {
-            y += i;
-            x += step == StepRight ? piece.width - 1 : 0;
-        }
-        if (!space.backed(x, y, step, outer))
-            return false;
-    }
-    return true;
-}
-
 bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
 {
     if (!FloorSpace::onGrid(piece))
@@ -1560,23 +1592,13 @@ bool stands(const FloorSpace &space, const PlacedPiece &piece, Stand stand)
     // The wall behind first: it turns away most places in a large room at the cost of a cell or two.
     const int back = oppositeStep(stepOfSide(piece.facing));
     const bool backed = stand == Stand::Wall || stand == Stand::Corner || stand == Stand::OuterWall;
-    if (backed && !sideBacked(space, piece, back, stand == Stand::OuterWall))
+    if (backed && !space.sideBacked(piece, back, stand == Stand::OuterWall))
         return false;
-    const bool walkable = isWalkable(piece.piece);
-    for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
-        for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
-            if (!space.open(x, y, walkable, stand == Stand::Middle))
-                return false;
-    switch (stand) {
-    case Stand::Any:
-    case Stand::Wall:
-    case Stand::OuterWall:
-    case Stand::Middle:
-        return true;
-    case Stand::Corner:
-        return sideBacked(space, piece, (back + 1) % 4, false) || sideBacked(space, piece, (back + 3) % 4, false);
-    }
-    return false;
+    if (!space.allOpen(piece, isWalkable(piece.piece), stand == Stand::Middle))
+        return false;
+    if (stand == Stand::Corner)
+        return space.sideBacked(piece, (back + 1) % 4, false) || space.sideBacked(piece, (back + 3) % 4, false);
+    return true;
 }
 
 /** Every way @p rule can stand in the room as @p stand, in reading order then facing. */
@@ -1743,10 +1765,8 @@ bool groupStands(const FloorSpace &space, const PlacedPiece &box, Stand stand, F
     if (!FloorSpace::onGrid(box))
         return false;
     const bool walkable = isWalkable(box.piece);
-    for (int x = box.at.x; x < box.at.x + box.width; ++x)
-        for (int y = box.at.y; y < box.at.y + box.height; ++y)
-            if (!space.open(x, y, walkable, stand == Stand::Middle))
-                return false;
+    if (!space.allOpen(box, walkable, stand == Stand::Middle))
+        return false;
     if (walkable || stand != Stand::Middle)
         return true;
     return face == Face::Altar ? rowsClear(space, box) : clearAround(space, box);
