@@ -1222,7 +1222,6 @@ std::vector<Window> placeWindows(const Building &building, const FloorRooms &flo
 // ---------------------------------------------------------------------------------------------
 // Furniture.
 
-/** A byte per cell of the grid: cheap to make once per floor. */
 /**
  * A byte for every cell of a floor, with a border of one cell round the grid: a step off a cell of the grid, or
  * off a piece that lies within it, needs no bounds test and reads as nothing.
