@@ -864,6 +864,7 @@ std::vector<RoomFacts> roomFacts(const BuildingRooms &rooms)
             fact.entrance = !room.entrances.empty();
             fact.mainEntrance = std::ranges::any_of(room.entrances, [](const RoomEntrance &e) { return e.main; });
             fact.through = wayInCount(room) >= 3;
+            fact.neighbours.reserve(room.doors.size() + room.stairOpenTo.size() + 1);
             for (const RoomDoor &door : room.doors)
                 if (door.to > 0)
                     fact.neighbours.push_back(door.to);
@@ -1172,10 +1173,10 @@ bool outlineFacing(const TileGrid &cells, int x, int y, int out)
     return TileGrid::inBounds(x, y) && cells[x][y] == tcExtWall && isOutside(cells, x + StepX[out], y + StepY[out]);
 }
 
-std::vector<Window> placeWindows(const Building &building, const FloorRooms &floor,
+/** The windows of @p floor, whose cells as shown are @p cells, for rooms of @p purposes. */
+std::vector<Window> placeWindows(const Building &building, const TileGrid &cells, const FloorRooms &floor,
                                  const std::vector<const Purpose *> &purposes, OverlayRandom &random)
 {
-    const TileGrid cells = shownCells(building, floor.level);
     const bool upper = floor.level > 1;
     std::vector<Window> windows;
     TileGrid placed;
@@ -2179,8 +2180,9 @@ Furnishing furnish(const Building &building, Kind kind, OverlayRandom &random)
 
     furnishing.rooms.resize(static_cast<std::size_t>(rooms.count()));
     for (const FloorRooms &floor : rooms.floors) {
-        FloorFurnishing floorFurnishing{floor.level, placeWindows(building, floor, chooser.chosen(), random), {}};
         const TileGrid cells = shownCells(building, floor.level);
+        FloorFurnishing floorFurnishing{
+            floor.level, placeWindows(building, cells, floor, chooser.chosen(), random), {}};
         FloorSpace space(building, cells, floor, floorFurnishing.windows);
         for (const Room &room : floor.rooms) {
             space.setRoom(room);
@@ -2248,8 +2250,9 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
     std::vector<const Purpose *> purposes(static_cast<std::size_t>(rooms.largestNumber()) + 1, purpose);
     std::vector<Window> windows = furnishing.windows(room->level);
     std::erase_if(windows, [&](const Window &window) { return window.room == number; });
+    const TileGrid cells = shownCells(building, floor.level);
     // Windows drawn for the whole floor, of which this room's are kept where they keep clear of the others.
-    for (const Window &window : placeWindows(building, floor, purposes, random)) {
+    for (const Window &window : placeWindows(building, cells, floor, purposes, random)) {
         if (window.room != number || purpose->light == Light::None)
             continue;
         const bool crowded = std::ranges::any_of(windows, [&](const Window &other) {
@@ -2259,7 +2262,6 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
             result.windows.push_back(window);
     }
     windows.insert(windows.end(), result.windows.begin(), result.windows.end());
-    const TileGrid cells = shownCells(building, floor.level);
     FloorSpace space(building, cells, floor, windows);
     space.setRoom(*room);
     // What makes the purpose may not stand at every draw: a few more tries, then a bare room rather than another
