@@ -1438,23 +1438,19 @@ public:
             m_ring.push_back({x, bottom});
         for (int y = bottom; y > top; --y)
             m_ring.push_back({left, y});
-        // Each free cell of the ring marked with a stamp of its run; a run is found when any cell of it is.
-        const std::size_t size = m_ring.size();
-        const auto freeAt = [this](const Cell &cell) { return isFree(cell.x, cell.y); };
-        std::size_t first = size;
-        for (std::size_t i = 0; i < size && first == size; ++i)
-            if (freeAt(m_ring[i]) && !freeAt(m_ring[(i + size - 1) % size]))
-                first = i;
-        if (first == size)
-            return freeAt(m_ring.front()); // the ring all free is one run round it; all taken, nothing is left
+        // The ring's runs of free cells, each known by its first cell going round.
         m_runs.clear();
-        for (std::size_t k = 0; k < size; ++k) {
-            const std::size_t i = (first + k) % size;
-            if (!freeAt(m_ring[i]))
-                continue;
-            if (!freeAt(m_ring[(i + size - 1) % size]))
-                m_runs.push_back(m_ring[i]);
+        bool before = isFree(m_ring.back().x, m_ring.back().y);
+        bool anyFree = false;
+        for (const Cell &cell : m_ring) {
+            const bool free = isFree(cell.x, cell.y);
+            if (free && !before)
+                m_runs.push_back(cell);
+            anyFree = anyFree || free;
+            before = free;
         }
+        if (m_runs.empty())
+            return anyFree; // the ring all free is one run round it; all taken, nothing is left
         if (m_runs.size() == 1)
             return true;
         return runsMeet();
