@@ -375,12 +375,9 @@ std::string checkSettings(const Building &building, Format format, const ExportS
     // So does the side of a Universal VTT picture: refused here, before any file is made.
     if (format == Format::Uvtt || format == Format::Foundry) {
         const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
-        std::string reason = uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid);
         // Foundry draws its levels' pictures as textures of the same largest side.
-        if (const std::string_view uvtt = "a Universal VTT picture";
-            format == Format::Foundry && reason.starts_with(uvtt))
-            reason.replace(0, uvtt.size(), "a Foundry level picture");
-        return reason;
+        return uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid,
+                                  format == Format::Foundry ? "a Foundry level picture" : "a Universal VTT picture");
     }
     return {};
 }

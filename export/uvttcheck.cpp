@@ -757,12 +757,13 @@ int largestPixelsPerGrid(double columns, double rows, std::int64_t side, std::in
     return static_cast<int>(low);
 }
 
-std::string uvttPictureProblem(int columns, int rows, int pixelsPerGrid)
+std::string uvttPictureProblem(int columns, int rows, int pixelsPerGrid, std::string_view picture)
 {
     const std::int64_t width = std::int64_t{columns} * pixelsPerGrid, height = std::int64_t{rows} * pixelsPerGrid;
     if (std::max(width, height) <= UvttMaxPictureSide)
         return {};
-    std::string reason = "a Universal VTT picture of ";
+    std::string reason(picture);
+    reason += " of ";
     reason += std::to_string(width);
     reason += " × ";
     reason += std::to_string(height);

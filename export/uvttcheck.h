@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Plotwright::Export {
@@ -71,10 +72,11 @@ enum class UvttPictureCheck
 [[nodiscard]] int largestPixelsPerGrid(double columns, double rows, std::int64_t side, std::int64_t area);
 
 /**
- * Why a Universal VTT picture of @p columns × @p rows cells at @p pixelsPerGrid is not written:
- * a side above UvttMaxPictureSide. The reason names the largest pixels per grid that fits, or is
- * empty when the picture fits.
+ * Why @p picture (as the reason names it) of @p columns × @p rows cells at @p pixelsPerGrid is not
+ * written: a side above UvttMaxPictureSide. The reason names the largest pixels per grid that fits,
+ * or is empty when the picture fits.
  */
-[[nodiscard]] std::string uvttPictureProblem(int columns, int rows, int pixelsPerGrid);
+[[nodiscard]] std::string uvttPictureProblem(int columns, int rows, int pixelsPerGrid,
+                                             std::string_view picture = "a Universal VTT picture");
 
 } // namespace Plotwright::Export

@@ -665,6 +665,9 @@ TEST(UvttCheck, ExportRefusesAPictureSideOverTheLimitNamingWhatFits)
               "a Universal VTT picture of 16640 × 7680 pixels is over the 16384 pixels a side that virtual "
               "tabletops load; at most 252 pixels per grid fits this building");
     EXPECT_NE(Export::uvttPictureProblem(20, 1100, 16).find("at most 14 pixels per grid"), std::string::npos);
+    EXPECT_EQ(Export::uvttPictureProblem(65, 30, 256, "a Foundry level picture"),
+              "a Foundry level picture of 16640 × 7680 pixels is over the 16384 pixels a side that virtual "
+              "tabletops load; at most 252 pixels per grid fits this building");
 }
 
 TEST(UvttCheckCommandLine, LinesAndExitCodes)
