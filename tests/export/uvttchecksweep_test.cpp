@@ -165,15 +165,15 @@ TEST(UvttCheckSweep, EveryLevelOfEveryBuildingPassesAtEveryScale)
 
     for (const SweepCase &c : cases) {
         const Generator::Building building = Generator::makeBuilding(generator, c.options);
+        // The files as the exporter writes them, furniture and windows included, one per level.
+        Export::ExportSettings settings;
+        settings.pixelsPerGrid = 16;
+        settings.windowPortals = c.windowPortals;
+        settings.audience = c.players ? Display::Audience::Players : Display::Audience::GameMaster;
+        const Document::Plan plan = Document::planOf(building);
+        const std::vector<Export::FileJob> jobs =
+            Export::formatInfo(Export::Format::Uvtt).files(plan, settings, "sweep");
         for (int level = 1; level <= building.floorCount(); ++level, ++levels) {
-            // The file as the exporter writes it, furniture and windows included.
-            Export::ExportSettings settings;
-            settings.pixelsPerGrid = 16;
-            settings.windowPortals = c.windowPortals;
-            settings.audience = c.players ? Display::Audience::Players : Display::Audience::GameMaster;
-            const Document::Plan plan = Document::planOf(building);
-            const std::vector<Export::FileJob> jobs =
-                Export::formatInfo(Export::Format::Uvtt).files(plan, settings, "sweep");
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
