@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     using Plotwright::App::SingleInstance;
     // Before Qt looks for the user's runtime folder, so that it finds a private one and does not warn.
     SingleInstance::useRuntimeFolder();
-    QApplication application(argc, argv);
+    Plotwright::App::Application application(argc, argv);
     // Qt has taken its own options out by now.
     const Plotwright::App::StartArguments start = Plotwright::App::readStartArguments(QApplication::arguments());
     if (start.exitCode) {
