@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <span>
 
 namespace Plotwright::App {
@@ -76,14 +77,21 @@ constexpr int StatusMilliseconds = 6000;
 
 /**
  * One edit of the plan on the undo stack: only what it changed is kept, so a long history stays
- * small. The first redo, when it is pushed, finds the plan already edited.
+ * small. The first redo, when it is pushed, finds the plan already edited. Consecutive nudges of one
+ * thing, or consecutive typing in one field of one room, join into one command.
  */
 class PlanCommand final : public QUndoCommand
 {
 public:
-    PlanCommand(const QString &name, Document::PlanChange change,
-                std::function<void(const Document::PlanChange &, bool)> apply)
-        : QUndoCommand(name), m_change(std::move(change)), m_apply(std::move(apply))
+    /** Applies a change forward or back. */
+    using Apply = std::function<void(const Document::PlanChange &, bool)>;
+    /** The one change that does @p first and then @p second; nothing when together they change nothing. */
+    using Join = std::function<std::optional<Document::PlanChange>(const Document::PlanChange &first,
+                                                                   const Document::PlanChange &second)>;
+
+    PlanCommand(const QString &name, Document::PlanChange change, EditMerge merge, Apply apply, Join join)
+        : QUndoCommand(name), m_change(std::move(change)), m_merge(std::move(merge)), m_apply(std::move(apply)),
+          m_join(std::move(join))
     {
     }
     void redo() override
@@ -93,12 +101,37 @@ public:
         m_pushed = true;
     }
     void undo() override { m_apply(m_change, false); }
+    [[nodiscard]] int id() const override { return static_cast<int>(m_merge.kind); }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        // The same id means the same kind of edit, and only these commands have one.
+        const auto *next = static_cast<const PlanCommand *>(other);
+        if (m_merge.after.isEmpty() || next->m_merge.before != m_merge.after)
+            return false;
+        std::optional<Document::PlanChange> joined = m_join(m_change, next->m_change);
+        m_merge.after = next->m_merge.after;
+        if (joined)
+            m_change = std::move(*joined);
+        else
+            // Back where the first began: the stack drops the command.
+            setObsolete(true);
+        return true;
+    }
 
 private:
     Document::PlanChange m_change;
-    std::function<void(const Document::PlanChange &, bool)> m_apply;
+    EditMerge m_merge;
+    Apply m_apply;
+    Join m_join;
     bool m_pushed = false;
 };
+
+// What is typed into one field of room @p room, commit after commit, is one undo step while it goes on.
+EditMerge typing(EditMerge::Kind field, int room)
+{
+    const QString thing = QStringLiteral("room %1").arg(room);
+    return EditMerge{field, thing, thing};
+}
 
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
@@ -424,8 +457,8 @@ void PlanWindow::createEditor()
     host.plan = [this]() -> const Document::Plan & { return m_plan; };
     host.level = [this] { return m_level; };
     host.playersMap = [this] { return shownAudience() == Display::Audience::Players; };
-    host.edit = [this](const QString &name, Document::Plan edited, const QString &note) {
-        edit(name, std::move(edited), note);
+    host.edit = [this](const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge) {
+        edit(name, std::move(edited), note, merge);
     };
     host.status = [this](const QString &message) { m_frame->statusBar()->showMessage(message, StatusMilliseconds); };
     host.selectionChanged = [this] { selectionChanged(); };
@@ -435,21 +468,24 @@ void PlanWindow::createEditor()
             [this] { m_editor->setPalettePiece(static_cast<Generator::Piece>(m_palette->currentData().toInt())); });
     connect(m_roomPanel, &RoomPanel::renameRequested, this, [this](int room, const QString &name) {
         try {
-            edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(m_plan, room, name.toStdString()));
+            edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(m_plan, room, name.toStdString()), {},
+                 typing(EditMerge::Kind::Rename, room));
         } catch (const Document::EditRefused &refused) {
             m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
         }
     });
     connect(m_roomPanel, &RoomPanel::purposeRequested, this, [this](int room, const QString &purpose) {
         try {
-            edit(QStringLiteral("Change Purpose"), Document::Edit::setRoomPurpose(m_plan, room, purpose.toStdString()));
+            edit(QStringLiteral("Change Purpose"), Document::Edit::setRoomPurpose(m_plan, room, purpose.toStdString()),
+                 {}, typing(EditMerge::Kind::Purpose, room));
         } catch (const Document::EditRefused &refused) {
             m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
         }
     });
     connect(m_roomPanel, &RoomPanel::notesRequested, this, [this](int room, const QString &notes) {
         try {
-            edit(QStringLiteral("Edit Notes"), Document::Edit::setRoomNotes(m_plan, room, notes.toStdString()));
+            edit(QStringLiteral("Edit Notes"), Document::Edit::setRoomNotes(m_plan, room, notes.toStdString()), {},
+                 typing(EditMerge::Kind::Notes, room));
         } catch (const Document::EditRefused &refused) {
             m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
         }
@@ -487,14 +523,34 @@ void PlanWindow::chooseTool(EditTool tool)
     m_scrollBox->setFocus();
 }
 
-void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QString &note)
+void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
 {
     Document::PlanChange change = Document::planChange(m_plan, edited);
     m_plan = std::move(edited);
-    m_undoStack->push(new PlanCommand(name, std::move(change), [this](const Document::PlanChange &c, bool forward) {
-        Document::applyChange(m_plan, c, forward);
-        planChanged();
-    }));
+    const auto apply = [this](const Document::PlanChange &c, bool forward) {
+        // A change that fails half-way leaves the plan as it was, and the stack where it was, before the fault
+        // goes on to be reported.
+        Document::Plan kept = m_plan;
+        try {
+            Document::applyChange(m_plan, c, forward);
+            planChanged();
+        } catch (...) {
+            m_plan = std::move(kept);
+            planChanged();
+            throw;
+        }
+    };
+    // The plan shown is what the second change left; taking both back from it gives the plan before the first.
+    const auto join = [this](const Document::PlanChange &first,
+                             const Document::PlanChange &second) -> std::optional<Document::PlanChange> {
+        Document::Plan start = m_plan;
+        Document::applyChange(start, second, false);
+        Document::applyChange(start, first, false);
+        if (start == m_plan)
+            return std::nullopt;
+        return Document::planChange(start, m_plan);
+    };
+    m_undoStack->push(new PlanCommand(name, std::move(change), merge, apply, join));
     planChanged();
     QString message = note;
     // A walled-up room is allowed, but never by surprise.
@@ -517,7 +573,12 @@ void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QStr
 
 void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note)
 {
-    pushEdit(name, std::move(edited), note);
+    pushEdit(name, std::move(edited), note, {});
+}
+
+void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
+{
+    pushEdit(name, std::move(edited), note, merge);
 }
 
 void PlanWindow::planChanged()
@@ -997,7 +1058,7 @@ void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amo
         newKind
             ? QStringLiteral("Furnish As ") + fromView(Generator::optionName(kind, Generator::Vocabulary::Window))
             : QStringLiteral("Secret Doors: ") + fromView(Generator::optionName(amount, Generator::Vocabulary::Window));
-    pushEdit(name, std::move(plan), QString());
+    pushEdit(name, std::move(plan), QString(), {});
 }
 
 QString PlanWindow::roomToolTip(int x, int y) const

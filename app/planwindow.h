@@ -40,6 +40,7 @@ class PlanEditor;
 class PlanView;
 class RoomPanel;
 enum class EditTool;
+struct EditMerge;
 
 /**
  * The plan window: shows one plan, switches between its levels and offers the print, export and
@@ -163,8 +164,11 @@ public:
     /**
      * Makes @p edited the plan shown, as one command named @p name on the undo stack ("Undo Move
      * Door"), shows @p note in the status bar and says so there when a room is left with no way in.
+     * @p merge lets it join the command before it, as consecutive nudges of one thing and typing in one
+     * field do.
      */
     void edit(const QString &name, Document::Plan edited, const QString &note = QString());
+    void edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
 
     /** Whether View > Room Numbers is ticked: the numbers over the plan shown. */
     [[nodiscard]] bool roomNumbersShown() const;
@@ -267,7 +271,7 @@ private:
     void updateModified();
     void makeRoomForPanel(bool shown);
     /** Makes the change from the plan shown to @p edited an undoable command named @p name. */
-    void pushEdit(const QString &name, Document::Plan edited, const QString &note);
+    void pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
     /** The scroll box with the picture, and the note over its foot. */
     void createPictureArea();
     /** Draws level 1, ticks its Floor item and fits the window to the picture, maximised when it does not fit. */
