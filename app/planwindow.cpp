@@ -606,14 +606,16 @@ void PlanWindow::selectionChanged()
 {
     const EditSelection &selection = m_editor->selection();
     const bool furnished = m_plan.furnishing().furnished();
-    m_deleteItem->setEnabled(selection.door || selection.piece || selection.window);
-    m_turnItem->setEnabled(selection.piece.has_value());
-    m_secretItem->setEnabled(selection.door.has_value());
+    const bool editing = shownAudience() == Display::Audience::GameMaster;
+    m_deleteItem->setEnabled(editing && (selection.door || selection.piece || selection.window));
+    m_turnItem->setEnabled(editing && selection.piece.has_value());
+    m_secretItem->setEnabled(editing && selection.door.has_value());
     m_secretItem->setChecked(m_editor->selectedDoorSecret());
-    m_renumberItem->setEnabled(m_plan.building.hasKeptRoomNumbers());
+    m_renumberItem->setEnabled(editing && m_plan.building.hasKeptRoomNumbers());
     for (const auto &[tool, item] : m_toolItems)
-        if (tool == EditTool::Furniture || tool == EditTool::Window)
-            item->setEnabled(furnished);
+        item->setEnabled(editing && (furnished || (tool != EditTool::Furniture && tool != EditTool::Window)));
+    m_palette->setEnabled(editing);
+    m_roomPanel->setEnabled(editing);
     m_roomPanel->showRoom(m_plan, selection.room);
     m_roomPanel->showDoor(selection.door.has_value(), m_editor->selectedDoorSecret());
     // Shown as soon as there is something in it; closed by hand, it stays closed until asked for.
@@ -735,8 +737,9 @@ void PlanWindow::showFirstLevel()
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
-    // The screen rule is the scroll box's alone; the tool bar and status bar round it do not count.
-    const QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    // The screen rule is the scroll box's alone, round the picture at the zoom it shows at; the tool bar and
+    // status bar round it do not count.
+    const QSize outer = m_planView->zoomedSize() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
     if (fitsScreen(outer, screenSize)) {
@@ -750,7 +753,8 @@ void PlanWindow::showFirstLevel()
 
 void PlanWindow::fitToPicture()
 {
-    QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    // The picture as it shows, at the zoom remembered.
+    QSize outer = m_planView->zoomedSize() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     // The tool bar and the status bar take rows of their own, and the side panel, where shown, a column.
     outer.rheight() += m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height();
     if (m_roomDock->isVisible() && !m_roomDock->isFloating())
@@ -776,8 +780,8 @@ void PlanWindow::fitToPicture()
         }
         size = size.boundedTo(room);
     }
-    // Never larger than that, so no empty band shows beside the picture.
-    setMaximumSize(size.expandedTo(QSize(outer.width(), outer.height() + menuHeight)));
+    // Only the opening size: the window may then be made larger or maximised at any zoom, the plan in its middle.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(size);
 }
 
@@ -927,6 +931,9 @@ void PlanWindow::showLevel(int level)
     if (level < 1 || level > m_plan.floorCount()) {
         return;
     }
+    // What is selected belongs to the floor it was selected on.
+    if (level != m_level)
+        m_editor->clearSelection();
     m_level = level;
     drawLevel();
     m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
@@ -1159,6 +1166,11 @@ void PlanWindow::showPlayersMap(bool checked)
 {
     // The players' map has no numbers: the choice stays as it was, for when the game master's map comes back.
     m_roomNumbersItem->setEnabled(!checked);
+    // Nothing of the game master's stays in view: no selection, its outline or the panel's text; and the map is
+    // for looking, so the tools wait until the game master's map is back.
+    if (checked)
+        m_editor->clearSelection();
+    selectionChanged();
     if (m_plan.floorCount() > 0) {
         drawLevel();
     }

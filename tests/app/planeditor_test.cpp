@@ -360,3 +360,129 @@ TEST_F(PlanEditing, APieceCannotBeDroppedOnADoorAndTheStatusSaysWhy)
 }
 
 } // namespace
+
+TEST_F(PlanEditing, ShiftArrowNudgesOfOneDoorAreOneUndoStepWhileTheyGoOn)
+{
+    key(Qt::Key_D);
+    // A door whose wall runs on to the right far enough for three nudges.
+    std::optional<Cell> door;
+    for (const std::string &entry : plan().building.floor(1).doors) {
+        const Generator::DoorEntryCell parsed = Generator::readDoorEntry(entry);
+        Document::Plan moved = plan();
+        try {
+            for (int step = 1; step <= 3; ++step)
+                moved =
+                    Document::Edit::moveDoor(moved, 1, {parsed.x + step - 1, parsed.y}, {parsed.x + step, parsed.y});
+            door = Cell{parsed.x, parsed.y};
+            break;
+        } catch (const Document::EditRefused &) {
+        }
+    }
+    ASSERT_TRUE(door.has_value()) << "no door of the inn moves three squares to the right";
+    click(*door);
+    ASSERT_EQ(window->editor()->selection().door, door);
+    const int steps = window->undoStack()->count();
+    for (int nudge = 0; nudge < 3; ++nudge)
+        key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(window->editor()->selection().door, (Cell{door->x + 3, door->y}));
+    EXPECT_EQ(window->undoStack()->count(), steps + 1) << "three nudges, one step";
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Move Door"));
+    const std::string moved = Document::writePlan(plan());
+    item("Undo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), before) << "one undo gives back the plan before the first nudge";
+    item("Redo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), moved);
+
+    // Another edit between ends the run: the next nudge is a step of its own.
+    window->editor()->selectRoom(0);
+    click({door->x + 3, door->y});
+    ASSERT_EQ(window->editor()->selection().door, (Cell{door->x + 3, door->y}));
+    item("SecretDoor1")->trigger();
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(window->undoStack()->count(), steps + 3);
+    // Nudged back to where the run began, the run's step goes: there is nothing to undo in it.
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(window->undoStack()->count(), steps + 2);
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Make Door Secret"));
+}
+
+TEST_F(PlanEditing, TypingInOneFieldOfOneRoomIsOneUndoStepWhileItGoesOn)
+{
+    const auto &rooms = plan().rooms().floor(1).rooms;
+    ASSERT_GE(rooms.size(), 2U);
+    const int first = rooms.at(0).number;
+    const int second = rooms.at(1).number;
+    App::RoomPanel *panel = window->roomPanel();
+    struct Commit
+    {
+        int room;
+        char field; ///< n(ame), o(notes), p(urpose)
+        const char *text;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Commit> commits;
+        int steps;
+    };
+    const std::vector<Case> cases{
+        {"a name typed in three commits", {{first, 'n', "W"}, {first, 'n', "Wi"}, {first, 'n', "Wine"}}, 1},
+        {"notes in two commits", {{first, 'o', "Three casks."}, {first, 'o', "Three casks.\nOne is bad."}}, 1},
+        {"a purpose in two commits", {{first, 'p', "Still"}, {first, 'p', "Stillroom"}}, 1},
+        {"a name, then the notes", {{first, 'n', "Cellar"}, {first, 'o', "Damp."}}, 2},
+        {"the names of two rooms", {{first, 'n', "Cellar"}, {second, 'n', "Larder"}}, 2},
+        {"one room, another, the first again", {{first, 'n', "A"}, {second, 'n', "B"}, {first, 'n', "AA"}}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setPlan(Document::readPlan(before), window->filePath());
+        ASSERT_EQ(window->undoStack()->count(), 0);
+        for (const Commit &commit : c.commits) {
+            const QString text = QString::fromUtf8(commit.text);
+            if (commit.field == 'n')
+                Q_EMIT panel->renameRequested(commit.room, text);
+            else if (commit.field == 'o')
+                Q_EMIT panel->notesRequested(commit.room, text);
+            else
+                Q_EMIT panel->purposeRequested(commit.room, text);
+        }
+        EXPECT_EQ(window->undoStack()->count(), c.steps);
+        const std::string typed = Document::writePlan(plan());
+        EXPECT_NE(typed, before);
+        while (window->undoStack()->canUndo())
+            window->undoStack()->undo();
+        EXPECT_EQ(Document::writePlan(plan()), before);
+        while (window->undoStack()->canRedo())
+            window->undoStack()->redo();
+        EXPECT_EQ(Document::writePlan(plan()), typed);
+    }
+}
+
+TEST_F(PlanEditing, AnEntranceMovedOntoAWindowSaysThatTheWindowWentWithIt)
+{
+    // The entrance of level 1, and a window it can be moved onto.
+    std::optional<Cell> entrance;
+    for (int y = 0; y < plan().building.GridHeight && !entrance; ++y)
+        for (int x = 0; x < plan().building.GridWidth && !entrance; ++x)
+            if (codeAt({x, y}) == Generator::tcEntrance)
+                entrance = Cell{x, y};
+    ASSERT_TRUE(entrance.has_value());
+    std::optional<Cell> window1;
+    for (const Generator::Window &each : plan().furnishing().windows(1)) {
+        try {
+            (void)Document::Edit::moveEntrance(plan(), *entrance, each.at);
+            window1 = each.at;
+            break;
+        } catch (const Document::EditRefused &) {
+        }
+    }
+    ASSERT_TRUE(window1.has_value()) << "the inn has no window the entrance can take";
+    const std::size_t windows = plan().furnishing().windows(1).size();
+    key(Qt::Key_D);
+    drag(*entrance, *window1);
+    EXPECT_EQ(codeAt(*window1), Generator::tcEntrance);
+    EXPECT_EQ(plan().furnishing().windows(1).size(), windows - 1);
+    EXPECT_TRUE(window->statusMessage().contains(QStringLiteral("window"))) << window->statusMessage().toStdString();
+    item("Undo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), before);
+}
