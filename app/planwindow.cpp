@@ -60,6 +60,10 @@ constexpr QPoint WindowPosition(0, 10);
 const QString RoomNumbersKey = QStringLiteral("view/roomNumbers");
 // And its "Furnish As" choice, by the kind's command-line word.
 const QString FurnishAsKey = QStringLiteral("view/furnishAs");
+// Where the side panel's place is remembered: docked or floating, which side, how wide.
+const QString PanelKey = QStringLiteral("planWindow/panel");
+// Whether the plan window was last left maximised by the user.
+const QString MaximisedKey = QStringLiteral("planWindow/maximised");
 // Where the zoom is remembered, in percent.
 const QString ZoomKey = QStringLiteral("view/zoom");
 
@@ -124,6 +128,34 @@ private:
     Apply m_apply;
     Join m_join;
     bool m_pushed = false;
+};
+
+/**
+ * Holds the side panel in its dock at one width, whatever the room or door it shows: what it shows
+ * scrolls within that width rather than widening the dock and moving the plan under the pointer.
+ * The user may still drag the dock wider or narrower.
+ */
+class PanelScroller final : public QScrollArea
+{
+public:
+    explicit PanelScroller(QWidget *panel)
+    {
+        setObjectName(QStringLiteral("RoomPanelScroller"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidget(panel);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {panelWidth(), QScrollArea::sizeHint().height()}; }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return {panelWidth() / 2, QScrollArea::minimumSizeHint().height()};
+    }
+
+private:
+    // Room for a name or a purpose of about thirty letters beside its label.
+    [[nodiscard]] int panelWidth() const { return fontMetrics().averageCharWidth() * PanelLetters; }
+    static constexpr int PanelLetters = 40;
 };
 
 // What is typed into one field of room @p room, commit after commit, is one undo step while it goes on.
@@ -426,25 +458,25 @@ void PlanWindow::createEditor()
     m_roomPanel = new RoomPanel;
     m_roomDock = new QDockWidget(QStringLiteral("Room"), m_frame);
     m_roomDock->setObjectName(QStringLiteral("RoomDock"));
-    m_roomDock->setWidget(m_roomPanel);
+    m_roomDock->setWidget(new PanelScroller(m_roomPanel));
     m_roomDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_frame->addDockWidget(Qt::RightDockWidgetArea, m_roomDock);
+    // Where the panel was left, floating or docked and how wide; hidden until asked for or something is selected.
+    m_frame->restoreState(QSettings().value(PanelKey).toByteArray());
     m_roomDock->hide();
+    m_panelFloating = m_roomDock->isFloating();
     connect(m_panelItem, &QAction::triggered, this, [this](bool checked) {
         m_panelClosedByHand = !checked;
         m_roomDock->setVisible(checked);
     });
-    connect(m_roomDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    connect(m_roomDock, &QDockWidget::visibilityChanged, this, [this] {
         m_panelItem->setChecked(!m_roomDock->isHidden());
-        if (!visible && m_roomDock->isHidden() && isVisible())
-            m_panelClosedByHand = true;
-        // Only an opening or a closing changes the column, not a tab switch or a float.
-        if (m_roomDock->isFloating() || visible == m_panelColumn)
-            return;
-        m_panelColumn = visible;
-        makeRoomForPanel(visible);
+        // A float or a dock hides and shows the panel on the way; what it came to is known once it is done.
+        if (!m_settleQueued) {
+            m_settleQueued = true;
+            QTimer::singleShot(0, this, &PlanWindow::settlePanel);
+        }
     });
-
     m_frame->statusBar()->setObjectName(QStringLiteral("StatusBar"));
     m_frame->statusBar()->setSizeGripEnabled(false);
     m_zoomLabel = new QLabel;
@@ -495,6 +527,26 @@ void PlanWindow::createEditor()
             [this](bool secret) { m_editor->setSelectedDoorSecret(secret); });
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &PlanWindow::updateModified);
     selectionChanged();
+}
+
+void PlanWindow::settlePanel()
+{
+    m_settleQueued = false;
+    const bool open = !m_roomDock->isHidden();
+    const bool floating = m_roomDock->isFloating();
+    if (floating != m_panelFloating) {
+        // Floated or docked again: the window stays as it is, and the plan gives or takes the room.
+        m_panelFloating = floating;
+        m_panelColumn = false;
+        return;
+    }
+    if (!open && isVisible())
+        m_panelClosedByHand = true;
+    // Only an opening or a closing of the docked panel changes the column.
+    if (floating || open == m_panelColumn)
+        return;
+    m_panelColumn = open;
+    makeRoomForPanel(open);
 }
 
 void PlanWindow::makeRoomForPanel(bool shown)
@@ -714,6 +766,10 @@ void PlanWindow::done(int result)
             return;
         }
     }
+    // The next window finds the panel where this one left it, and maximised when the user left it so.
+    QSettings settings;
+    settings.setValue(PanelKey, m_frame->saveState());
+    settings.setValue(MaximisedKey, isMaximized() && !m_maximisedByRule);
     QDialog::done(result);
 }
 
@@ -742,13 +798,17 @@ void PlanWindow::showFirstLevel()
     const QSize outer = m_planView->zoomedSize() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
+    m_maximisedByRule = false;
     if (fitsScreen(outer, screenSize)) {
+        if (QSettings().value(MaximisedKey, false).toBool())
+            setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
 
     // Too big for the screen: maximised, the scroll box filling the client area below the menu.
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowState(windowState() | Qt::WindowMaximized);
+    m_maximisedByRule = true;
 }
 
 void PlanWindow::fitToPicture()
@@ -997,8 +1057,11 @@ void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
     setWindowModified(false);
     m_level = 1;
     tickPlanChoices();
+    // The window keeps the size, the state and the panel the user gave it; the plan scrolls within it.
     if (m_shownOnce) {
-        showFirstLevel();
+        drawLevel();
+        m_floorItems[0]->setChecked(true);
+        m_scrollBox->setFocus();
     }
 }
 
@@ -1198,6 +1261,14 @@ void PlanWindow::placeNote()
     const int width = std::min(m_note->sizeHint().width(), std::max(box.width() - 2 * ScrollBorder, 1));
     const int height = m_note->sizeHint().height();
     m_note->setGeometry(box.left() + ScrollBorder, box.bottom() + 1 - ScrollBorder - height, width, height);
+}
+
+void PlanWindow::changeEvent(QEvent *event)
+{
+    // Once the user has put a maximised window back to normal, a maximising is the user's own.
+    if (event->type() == QEvent::WindowStateChange && !isMaximized())
+        m_maximisedByRule = false;
+    QDialog::changeEvent(event);
 }
 
 void PlanWindow::resizeEvent(QResizeEvent *event)

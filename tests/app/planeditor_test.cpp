@@ -21,11 +21,13 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 using namespace Plotwright;
 using App::PlanWindow;
@@ -485,4 +488,93 @@ TEST_F(PlanEditing, AnEntranceMovedOntoAWindowSaysThatTheWindowWentWithIt)
     EXPECT_TRUE(window->statusMessage().contains(QStringLiteral("window"))) << window->statusMessage().toStdString();
     item("Undo1")->trigger();
     EXPECT_EQ(Document::writePlan(plan()), before);
+}
+
+TEST_F(PlanEditing, ThePanelKeepsOneWidthWhileDockedAndFloatingLeavesTheWindowAsItWas)
+{
+    const auto &rooms = plan().rooms().floor(1).rooms;
+    ASSERT_GE(rooms.size(), 2U);
+    // A long name, which the panel shows in the room's box and the next room's exits.
+    window->edit(
+        QStringLiteral("Rename Room"),
+        Document::Edit::renameRoom(plan(), rooms.at(0).number, "The long gallery of the old portraits, north side"));
+    QDockWidget *dock = window->roomDock();
+    const auto select = [&](const char *what) {
+        if (std::string_view(what) == "a room with a long name")
+            window->editor()->selectRoom(rooms.at(0).number);
+        else if (std::string_view(what) == "another room")
+            window->editor()->selectRoom(rooms.at(1).number);
+        else if (std::string_view(what) == "a door") {
+            key(Qt::Key_D);
+            const Generator::DoorEntryCell door = Generator::readDoorEntry(plan().building.floor(1).doors.front());
+            click({door.x, door.y});
+            key(Qt::Key_S);
+        } else
+            window->editor()->clearSelection();
+        QTest::qWait(20);
+    };
+    const std::vector<const char *> selections{"a room with a long name", "another room", "a door", "nothing",
+                                               "a room with a long name"};
+    select("another room");
+    ASSERT_TRUE(dock->isVisible());
+    const int docked = dock->width();
+    const QSize windowSize = window->size();
+    for (const char *what : selections) {
+        select(what);
+        EXPECT_EQ(dock->width(), docked) << what;
+        EXPECT_EQ(window->size(), windowSize) << what;
+    }
+    // Dragged wider by the user, it keeps that width.
+    auto *frame = window->findChild<QMainWindow *>(QStringLiteral("EditorFrame"));
+    ASSERT_NE(frame, nullptr);
+    frame->resizeDocks({dock}, {docked + 60}, Qt::Horizontal);
+    QTest::qWait(20);
+    const int dragged = dock->width();
+    EXPECT_GT(dragged, docked);
+    for (const char *what : selections) {
+        select(what);
+        EXPECT_EQ(dock->width(), dragged) << what << ", dragged";
+    }
+    // Floated and docked again, the window stays as it was.
+    dock->setFloating(true);
+    QTest::qWait(20);
+    EXPECT_EQ(window->size(), windowSize) << "floated";
+    dock->setFloating(false);
+    QTest::qWait(20);
+    EXPECT_EQ(window->size(), windowSize) << "docked again";
+}
+
+TEST_F(PlanEditing, TheWindowAndThePanelAreRememberedAcrossOpeningAPlanAndTheNextWindow)
+{
+    QSettings().remove(QStringLiteral("planWindow"));
+    window->editor()->selectRoom(plan().rooms().floor(1).rooms.front().number);
+    QTest::qWait(20);
+    ASSERT_TRUE(window->roomDock()->isVisible());
+    window->roomDock()->setFloating(true);
+    window->resize(window->size() + QSize(120, 60));
+    QTest::qWait(20);
+    const QSize chosen = window->size();
+
+    // Another plan opened in the window: its size and the panel stay as the user left them.
+    window->setPlan(Document::makePlan(Generator::parseBuildingCode("PW1-77-tiny-square-normal-1e-1f")), QString());
+    QTest::qWait(20);
+    EXPECT_EQ(window->size(), chosen);
+    EXPECT_TRUE(window->roomDock()->isFloating());
+
+    // The next window finds the panel floating, and maximised when the user left the last one so.
+    window->showMaximized();
+    QTest::qWait(20);
+    ASSERT_TRUE(window->isMaximized());
+    window->close();
+    PlanWindow next(Document::makePlan(Generator::parseBuildingCode("PW1-4242-small-rectangular-normal-1e-1f-inn")));
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_TRUE(next.isMaximized());
+    EXPECT_FALSE(next.roomDock()->isVisible()) << "hidden until something is selected";
+    next.editor()->selectRoom(next.plan().rooms().floor(1).rooms.front().number);
+    QTest::qWait(20);
+    EXPECT_TRUE(next.roomDock()->isVisible());
+    EXPECT_TRUE(next.roomDock()->isFloating());
+    next.close();
+    QSettings().remove(QStringLiteral("planWindow"));
 }
