@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace Plotwright::Document {
 
@@ -873,6 +874,8 @@ PlanChange planChange(const Plan &before, const Plan &after)
     const Furnishing &fa = before.furnishing();
     const Furnishing &fb = after.furnishing();
     if (&fa != &fb) {
+        if (fa.kind != fb.kind || fa.secretDoorAmount != fb.secretDoorAmount)
+            change.furnishedAs = {{{fa.kind, fa.secretDoorAmount}, {fb.kind, fb.secretDoorAmount}}};
         if (fa.rooms.size() != fb.rooms.size())
             change.furnishedRooms = {{fa.rooms.size(), fb.rooms.size()}};
         for (std::size_t n = 0; n < std::max(fa.rooms.size(), fb.rooms.size()); ++n) {
@@ -913,7 +916,12 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
     {
         return forward ? both.after : both.before;
     };
+    // Taken while the options still ask for the furnishing kept, before they change below.
     Furnishing furnishing = plan.furnishing();
+    if (change.options)
+        plan.building.options = pick(*change.options);
+    if (change.furnishedAs)
+        std::tie(furnishing.kind, furnishing.secretDoorAmount) = pick(*change.furnishedAs);
     if (!change.squares.empty() || !change.doors.empty() || change.entry || change.numbers) {
         std::vector<BuildingFloor> floors = plan.building.floors();
         for (const PlanChange::Square &square : change.squares)
