@@ -745,6 +745,19 @@ std::optional<std::string> whyNoPiece(const Plan &plan, int level, const PlacedP
             if (floor.roomAt(x, y) != standsIn)
                 return "A piece stands in one room.";
         }
+    // The squares before a door, an entrance or the stairs stay free, as the furnishing keeps them.
+    for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
+        for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
+            for (int step = 0; step < 4; ++step) {
+                const Cell next{x + StepX[step], y + StepY[step]};
+                const TileCode code = codeAt(plan, level, next);
+                if (isDoor(code))
+                    return "A piece cannot stand in front of a door: the way through stays free.";
+                if (code == tcEntrance)
+                    return "A piece cannot stand in front of an entrance: the way in stays free.";
+                if (isStair(plan, next))
+                    return "A piece cannot stand in front of the stairs: the way to them stays free.";
+            }
     const Furnishing &furnishing = plan.furnishing();
     if (standsIn >= 1 && static_cast<std::size_t>(standsIn) <= furnishing.rooms.size()) {
         const std::vector<PlacedPiece> &pieces = furnishing.room(standsIn).pieces;
