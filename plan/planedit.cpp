@@ -6,10 +6,12 @@
 #include "generator/tilecodes.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace Plotwright::Document {
 
@@ -100,6 +102,97 @@ void trimTexts(std::vector<RoomText> &texts, int largestNumber)
         texts.resize(static_cast<std::size_t>(largestNumber));
 }
 
+/** The two squares a door at @p at opens to: left and right of a door in an up-and-down wall, else above and below. */
+std::array<Cell, 2> doorSides(TileCode door, Cell at)
+{
+    if (door == tcDoorV)
+        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
+    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
+}
+
+/**
+ * Takes out of @p floors every door that no longer leads from one room to another now that the
+ * walls round it have changed: one with wall, outline or ground on a side it opens to, one with the
+ * same room on both sides, and a run of doors side by side (which the rooms take as one way
+ * through) that joins fewer than two rooms. Its square becomes interior wall and its line goes.
+ * @p rooms are the rooms of @p floors, which taking doors out does not change. Gives how many went.
+ */
+int removeDeadDoors(std::vector<BuildingFloor> &floors, const BuildingRooms &rooms)
+{
+    int removed = 0;
+    for (std::size_t f = 0; f < floors.size() && f < rooms.floors.size(); ++f) {
+        TileGrid &cells = floors[f].cells;
+        const FloorRooms &floorRooms = rooms.floors[f];
+        const auto code = [&cells](Cell at) { return TileGrid::inBounds(at.x, at.y) ? cells[at.x][at.y] : tcOutside; };
+        std::vector<Cell> doors;
+        for (int y = 0; y < GridSize; ++y)
+            for (int x = 0; x < GridSize; ++x)
+                if (isDoor(cells[x][y]))
+                    doors.push_back({x, y});
+        if (doors.empty())
+            continue;
+        std::vector<Cell> gone;
+        const auto takeOut = [&](Cell at) {
+            cells[at.x][at.y] = tcIntWall;
+            gone.push_back(at);
+        };
+        // Each door taken out may leave a door beside it opening onto wall: again until none goes.
+        for (bool again = true; again;) {
+            again = false;
+            for (const Cell &at : doors) {
+                if (!isDoor(code(at)))
+                    continue;
+                const auto [a, b] = doorSides(code(at), at);
+                const TileCode ca = code(a);
+                const TileCode cb = code(b);
+                const bool open = (isFloor(ca) || isDoor(ca)) && (isFloor(cb) || isDoor(cb));
+                const bool oneRoom =
+                    isFloor(ca) && isFloor(cb) && floorRooms.roomAt(a.x, a.y) == floorRooms.roomAt(b.x, b.y);
+                if (!open || oneRoom) {
+                    takeOut(at);
+                    again = true;
+                }
+            }
+            std::vector<bool> seen(static_cast<std::size_t>(GridSize) * GridSize, false);
+            const auto see = [&seen](Cell at) {
+                const auto index = static_cast<std::size_t>(at.x) * GridSize + static_cast<std::size_t>(at.y);
+                const bool first = !seen[index];
+                seen[index] = true;
+                return first;
+            };
+            for (const Cell &start : doors) {
+                if (!isDoor(code(start)) || !see(start))
+                    continue;
+                std::vector<Cell> run{start};
+                std::set<int> joined;
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    const Cell at = run[i];
+                    for (const Cell &side : doorSides(code(at), at))
+                        if (isFloor(code(side)))
+                            joined.insert(floorRooms.roomAt(side.x, side.y));
+                    for (int step = 0; step < 4; ++step) {
+                        const Cell next{at.x + StepX[step], at.y + StepY[step]};
+                        if (isDoor(code(next)) && see(next))
+                            run.push_back(next);
+                    }
+                }
+                if (joined.size() < 2) {
+                    for (const Cell &at : run)
+                        takeOut(at);
+                    again = true;
+                }
+            }
+        }
+        std::vector<std::string> &lines = floors[f].doors;
+        std::erase_if(lines, [&](const std::string &line) {
+            const DoorEntryCell door = readDoorEntry(line);
+            return std::ranges::find(gone, Cell{door.x, door.y}) != gone.end();
+        });
+        removed += static_cast<int>(gone.size());
+    }
+    return removed;
+}
+
 /**
  * The plan @p before becomes once its floors are @p floors and its main entry @p entry: rooms found
  * again, each old room's number, text, purpose and furniture going to the room that keeps most of
@@ -117,7 +210,11 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     Building &building = plan.building;
     building = before.building;
     building.entry = entry;
-    building.setFloors(std::move(floors));
+    building.setFloors(floors);
+    // A door the edit left without a room on each side goes; the rooms stay as they were found.
+    const int doorsRemoved = removeDeadDoors(floors, building.rooms());
+    if (doorsRemoved > 0)
+        building.setFloors(std::move(floors));
     // A copy: numbering the rooms below makes the building find them afresh.
     const BuildingRooms found = building.rooms();
     const BuildingRooms &old = before.rooms();
@@ -285,6 +382,9 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     plan.roomTexts = std::move(texts);
     if (dropped > 0)
         edited.note = std::to_string(dropped) + (dropped == 1 ? " piece removed" : " pieces removed");
+    if (doorsRemoved > 0)
+        edited.note += (edited.note.empty() ? "" : ", ") + std::to_string(doorsRemoved) +
+                       (doorsRemoved == 1 ? " door removed" : " doors removed");
     return edited;
 }
 
@@ -455,6 +555,12 @@ std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
         isFloor(codeAt(plan, level, {at.x, at.y - 1})) && isFloor(codeAt(plan, level, {at.x, at.y + 1}));
     if (!leftRight && !upDown)
         return "A door goes in a wall between two floor squares.";
+    // The sides it opens to as doorFor() turns it: a door within one room leads nowhere.
+    const Cell a = leftRight ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
+    const Cell b = leftRight ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
+    const FloorRooms &rooms = plan.rooms().floor(level);
+    if (rooms.roomAt(a.x, a.y) == rooms.roomAt(b.x, b.y))
+        return "A door goes between two rooms, and both sides of this wall are one room.";
     return std::nullopt;
 }
 
@@ -639,6 +745,19 @@ std::optional<std::string> whyNoPiece(const Plan &plan, int level, const PlacedP
             if (floor.roomAt(x, y) != standsIn)
                 return "A piece stands in one room.";
         }
+    // The squares before a door, an entrance or the stairs stay free, as the furnishing keeps them.
+    for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
+        for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
+            for (int step = 0; step < 4; ++step) {
+                const Cell next{x + StepX[step], y + StepY[step]};
+                const TileCode code = codeAt(plan, level, next);
+                if (isDoor(code))
+                    return "A piece cannot stand in front of a door: the way through stays free.";
+                if (code == tcEntrance)
+                    return "A piece cannot stand in front of an entrance: the way in stays free.";
+                if (isStair(plan, next))
+                    return "A piece cannot stand in front of the stairs: the way to them stays free.";
+            }
     const Furnishing &furnishing = plan.furnishing();
     if (standsIn >= 1 && static_cast<std::size_t>(standsIn) <= furnishing.rooms.size()) {
         const std::vector<PlacedPiece> &pieces = furnishing.room(standsIn).pieces;
@@ -873,6 +992,8 @@ PlanChange planChange(const Plan &before, const Plan &after)
     const Furnishing &fa = before.furnishing();
     const Furnishing &fb = after.furnishing();
     if (&fa != &fb) {
+        if (fa.kind != fb.kind || fa.secretDoorAmount != fb.secretDoorAmount)
+            change.furnishedAs = {{{fa.kind, fa.secretDoorAmount}, {fb.kind, fb.secretDoorAmount}}};
         if (fa.rooms.size() != fb.rooms.size())
             change.furnishedRooms = {{fa.rooms.size(), fb.rooms.size()}};
         for (std::size_t n = 0; n < std::max(fa.rooms.size(), fb.rooms.size()); ++n) {
@@ -913,7 +1034,12 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
     {
         return forward ? both.after : both.before;
     };
+    // Taken while the options still ask for the furnishing kept, before they change below.
     Furnishing furnishing = plan.furnishing();
+    if (change.options)
+        plan.building.options = pick(*change.options);
+    if (change.furnishedAs)
+        std::tie(furnishing.kind, furnishing.secretDoorAmount) = pick(*change.furnishedAs);
     if (!change.squares.empty() || !change.doors.empty() || change.entry || change.numbers) {
         std::vector<BuildingFloor> floors = plan.building.floors();
         for (const PlanChange::Square &square : change.squares)

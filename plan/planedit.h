@@ -131,6 +131,8 @@ struct PlanChange
     };
 
     std::optional<Both<Generator::GenerationOptions>> options; ///< the kind and secret doors furnished as
+    /** The kept furnishing's own kind and secret-door amount, which it is kept for. */
+    std::optional<Both<std::pair<Generator::Kind, Generator::SecretDoorAmount>>> furnishedAs;
     std::vector<Square> squares;
     std::vector<Numbered<std::vector<std::string>>> doors; ///< by level
     std::optional<Both<std::optional<Generator::Cell>>> entry;
