@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -542,6 +543,9 @@ TEST_F(PlanEditing, ThePanelKeepsOneWidthWhileDockedAndFloatingLeavesTheWindowAs
     dock->setFloating(false);
     QTest::qWait(20);
     EXPECT_EQ(window->size(), windowSize) << "docked again";
+    // The plan gave the panel its room back: every column of it can still be scrolled into view.
+    EXPECT_GE(view->x(), 0);
+    EXPECT_EQ(std::max(view->width() - scrollBox->viewport()->width(), 0), scrollBox->horizontalScrollBar()->maximum());
 }
 
 TEST_F(PlanEditing, TheWindowAndThePanelAreRememberedAcrossOpeningAPlanAndTheNextWindow)
