@@ -1410,6 +1410,8 @@ TEST_F(PlanWindow, FurnishAsAndSecretDoorsUndoAndRedoToTheSameBytesFromAndToNone
         }
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
+    QSettings().remove(QStringLiteral("view/furnishAs"));
+    QSettings().remove(QStringLiteral("view/secretDoors"));
 }
 
 TEST_F(PlanWindow, AFaultThrownFromAnEventHandlerShowsTheErrorBoxAndTheProgramGoesOn)
