@@ -582,3 +582,40 @@ TEST_F(PlanEditing, TheWindowAndThePanelAreRememberedAcrossOpeningAPlanAndTheNex
     next.close();
     QSettings().remove(QStringLiteral("planWindow"));
 }
+
+TEST_F(PlanEditing, ShiftArrowNudgesOfOnePieceAreOneUndoStep)
+{
+    // A piece of the inn that moves two squares down within its room.
+    std::optional<std::pair<int, std::size_t>> found;
+    Cell at;
+    for (const Generator::Room &room : plan().rooms().floor(1).rooms) {
+        const auto &pieces = plan().furnishing().room(room.number).pieces;
+        for (std::size_t index = 0; index < pieces.size() && !found; ++index) {
+            const Cell from = pieces[index].at;
+            try {
+                Document::Plan moved = Document::Edit::movePiece(plan(), room.number, index, {from.x, from.y + 1});
+                if (moved.furnishing().room(room.number).pieces.size() != pieces.size())
+                    continue;
+                moved = Document::Edit::movePiece(moved, room.number, index, {from.x, from.y + 2});
+                if (moved.furnishing().room(room.number).pieces.size() == pieces.size()) {
+                    found = std::pair{room.number, index};
+                    at = from;
+                }
+            } catch (const Document::EditRefused &) {
+            }
+        }
+        if (found)
+            break;
+    }
+    ASSERT_TRUE(found.has_value()) << "no piece of the inn moves two squares down";
+    key(Qt::Key_F);
+    click(at);
+    ASSERT_EQ(window->editor()->selection().piece, found);
+    const int steps = window->undoStack()->count();
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(plan().furnishing().room(found->first).pieces[found->second].at, (Cell{at.x, at.y + 2}));
+    EXPECT_EQ(window->undoStack()->count(), steps + 1);
+    item("Undo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), before);
+}
