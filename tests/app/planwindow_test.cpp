@@ -1317,16 +1317,21 @@ std::string tickedChoices(const App::PlanWindow &window)
     return ticked;
 }
 
-/** A throwing event filter: F12 over what it watches throws, as a fault deep in a handler would. */
+/** An object of the window whose handler of one event throws, as a fault deep in a handler would. */
 class FaultyHandler final : public QObject
 {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
+    static QEvent::Type faultEvent()
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F12)
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == faultEvent())
             throw std::out_of_range("vector::_M_range_check: __n (which is 7) >= this->size() (which is 3)");
-        return QObject::eventFilter(watched, event);
+        return QObject::event(event);
     }
 };
 
@@ -1422,10 +1427,7 @@ TEST_F(PlanWindow, AFaultThrownFromAnEventHandlerShowsTheErrorBoxAndTheProgramGo
         Document::Edit::renameRoom(window->plan(), window->plan().rooms().floor(1).rooms.front().number, "Strongroom"));
     ASSERT_TRUE(window->plan().origin.changed);
     const std::string edited = Document::writePlan(window->plan());
-    auto *box = window->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
-    FaultyHandler faulty;
-    box->installEventFilter(&faulty);
-    box->setFocus();
+    auto *faulty = new FaultyHandler(window.get());
 
     QString title;
     QString text;
@@ -1438,15 +1440,15 @@ TEST_F(PlanWindow, AFaultThrownFromAnEventHandlerShowsTheErrorBoxAndTheProgramGo
         buttons = shown->standardButtons();
         QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
     });
-    QTest::keyClick(box, Qt::Key_F12);
-    EXPECT_TRUE(watch->ran()) << "no error box";
+    // From the event loop, as every handler of the window runs.
+    QCoreApplication::postEvent(faulty, new QEvent(FaultyHandler::faultEvent()));
+    EXPECT_TRUE(QTest::qWaitFor([&watch] { return watch->ran(); }, 5000)) << "no error box";
     EXPECT_EQ(title, QStringLiteral("Plotwright"));
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_TRUE(text.contains(QStringLiteral("vector::_M_range_check"))) << text.toStdString();
 
     // The program goes on: the window, its plan and its commands are as they were.
-    box->removeEventFilter(&faulty);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Document::writePlan(window->plan()), edited);
     bool fired = false;
