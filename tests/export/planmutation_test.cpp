@@ -93,6 +93,30 @@ private:
         return std::string(pick(numbers));
     }
 
+    static void replaceAll(std::string &text, const std::string &from, const std::string &to)
+    {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+
+    /** A room given another number everywhere the file names it, as an edit that keeps numbers would leave it. */
+    void renumberRoom(std::string &text)
+    {
+        const std::size_t at = somewhere(text, "\"number\": ");
+        if (at == std::string::npos)
+            return;
+        const std::size_t from = at + std::string_view("\"number\": ").size();
+        const std::size_t end = text.find(',', from);
+        if (end == std::string::npos)
+            return;
+        const std::string old = text.substr(from, end - from);
+        const std::string renumbered = std::string(pick(std::array<std::string_view, 4>{"77", "99999", "40", "5"}));
+        text.replace(from, end - from, renumbered);
+        replaceAll(text, "\"rooms\": [" + old + ", ", "\"rooms\": [" + renumbered + ", ");
+        replaceAll(text, ", " + old + "], \"secret\"", ", " + renumbered + "], \"secret\"");
+        replaceAll(text, "\"room\": " + old + "}", "\"room\": " + renumbered + "}");
+    }
+
     void mutateOnce(std::string &text)
     {
         static constexpr std::array<char, 18> bytes{'0', '9',  '-', '"', '[', ']',  '{', '}', ',',
@@ -110,7 +134,7 @@ private:
                                                                "\"bed\"",
                                                                "null",
                                                                "\"\\ud83d\\ude00\""};
-        switch (below(12)) {
+        switch (below(13)) {
         case 0: // a byte changed
             text[static_cast<std::size_t>(below(static_cast<int>(text.size())))] = pick(bytes);
             break;
@@ -175,6 +199,9 @@ private:
                 text.replace(start, at + 1 - start, below(2) ? "\"rooms\"" : "\"x\"");
             break;
         }
+        case 11:
+            renumberRoom(text);
+            break;
         default: { // an object of a list repeated, or dropped
             const std::size_t at = somewhere(
                 text, pick(std::array<std::string_view, 4>{"{\"at\": ", "{\"piece\": ", "        {\n", "    {\n"}));
@@ -247,10 +274,12 @@ TEST(PlanMutation, EveryOutputOfEveryMutantTheReaderAcceptsFinishes)
     // floors, and a bare one on one floor. Numbers edited in a mutant marked changed leave gaps in the rooms' numbers.
     const char *codes[] = {"PW1-77-small-irregular-lots-3e-3f-inn-s1", "PW1-12-tiny-square-few-2e-2f-keep-s2",
                            "PW1-4242-tiny-rectangular-normal-1e-1f"};
-    // Sized to take about three seconds in the normal build: 80 of the 540 mutants are accepted and exported.
+    // Sized to take about three seconds in the normal build: 86 of the 540 mutants are accepted and exported, 16 of
+    // them with a gap in the rooms' numbers.
     constexpr int MutantsPerBuilding = 180;
     int accepted = 0;
     int refused = 0;
+    int gapped = 0; ///< accepted with a gap in the rooms' numbers, which the room descriptions must bear
     for (const char *code : codes) {
         Generator::GenerationOptions options = Generator::parseBuildingCode(code);
         options.Title = "Mutant \"inn\" | <b>";
@@ -271,6 +300,8 @@ TEST(PlanMutation, EveryOutputOfEveryMutantTheReaderAcceptsFinishes)
                 continue;
             }
             ++accepted;
+            if (plan.rooms().largestNumber() > plan.rooms().count())
+                ++gapped;
             // Whatever is accepted can be written and read back as it was.
             const std::string written = Document::writePlan(plan);
             EXPECT_LT(written.size(), Document::MaxPlanFileBytes) << what;
@@ -281,7 +312,9 @@ TEST(PlanMutation, EveryOutputOfEveryMutantTheReaderAcceptsFinishes)
     // The sweep means something only when both happen often.
     EXPECT_GT(accepted, 50);
     EXPECT_GT(refused, 200);
-    std::printf("%d mutants accepted and exported, %d refused\n", accepted, refused);
+    EXPECT_GT(gapped, 0);
+    std::printf("%d mutants accepted and exported (%d with a gap in the rooms' numbers), %d refused\n", accepted,
+                gapped, refused);
 }
 
 } // namespace
