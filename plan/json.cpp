@@ -378,8 +378,10 @@ private:
             m_at = start;
             fail("a number too large or too small");
         }
-        if (error != std::errc() || end != written.data() + written.size())
+        if (error != std::errc() || end != written.data() + written.size()) {
+            m_at = start;
             fail("not a number");
+        }
         value.type = JsonValue::Type::Number;
         return value;
     }
