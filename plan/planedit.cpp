@@ -509,34 +509,45 @@ template <typename Change> Plan withText(const Plan &plan, int number, Change ch
     return edited;
 }
 
+/** @p edited, unless its rooms' texts come to more than a plan keeps. */
+Plan withinTextInAll(Plan edited)
+{
+    if (roomTextBytes(edited) > MaxRoomTextBytesInAll)
+        throw EditRefused("The names, notes and purposes of all the rooms come to more than " +
+                          std::to_string(MaxRoomTextBytesInAll / (1024 * 1024)) + " MB.");
+    return edited;
+}
+
 } // namespace
 
 Plan renameRoom(const Plan &plan, int number, std::string name)
 {
-    if (name.find('\n') != std::string::npos)
+    if (holdsLineBreak(name))
         throw EditRefused("A room's name is one line.");
-    return withText(plan, number, [&](RoomText &text) { text.name = cutToBytes(std::move(name), MaxRoomNameBytes); });
+    return withinTextInAll(
+        withText(plan, number, [&](RoomText &text) { text.name = cleanRoomText(name, RoomTextField::Name); }));
 }
 
 Plan setRoomNotes(const Plan &plan, int number, std::string notes)
 {
-    return withText(plan, number,
-                    [&](RoomText &text) { text.notes = cutToBytes(std::move(notes), MaxRoomNotesBytes); });
+    return withinTextInAll(
+        withText(plan, number, [&](RoomText &text) { text.notes = cleanRoomText(notes, RoomTextField::Notes); }));
 }
 
 Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)
 {
     roomOf(plan, number);
     requireFurnished(plan);
-    if (purpose.empty())
-        throw EditRefused("A furnished room has a purpose.");
-    if (purpose.find('\n') != std::string_view::npos)
+    if (holdsLineBreak(purpose))
         throw EditRefused("A purpose is one line.");
     if (purpose.size() > MaxRoomNameBytes)
         throw EditRefused("A purpose is at most " + std::to_string(MaxRoomNameBytes) + " bytes.");
+    const std::string cleaned = cleanRoomText(purpose, RoomTextField::Purpose);
+    if (cleaned.empty())
+        throw EditRefused("A furnished room has a purpose.");
     Furnishing furnishing = furnishingOf(plan);
-    furnishedRoom(furnishing, number).purpose = keptPurpose(furnishing.kind, purpose);
-    return withFurnishing(plan, std::move(furnishing));
+    furnishedRoom(furnishing, number).purpose = keptPurpose(furnishing.kind, cleaned);
+    return withinTextInAll(withFurnishing(plan, std::move(furnishing)));
 }
 
 std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
