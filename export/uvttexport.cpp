@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -148,13 +149,23 @@ bool isDoorTile(Tile tile)
     return tile == Tile::IntDoorV || tile == Tile::IntDoorH;
 }
 
+/** Whether the cell is open ground, floor or stairs: neither wall nor door. */
+bool isOpen(const PlanTiles &tiles, int x, int y)
+{
+    return !tiles.isWall(x, y) && !isDoorTile(tiles.at(x, y));
+}
+
 /**
  * The walls, then the seals at the ends of door bars. A bar that ends on a wall needs none; one
  * that meets the bar of a door beside it in line needs none either. The reach can leave a door
  * opening onto the side of another door: its bar is carried on to that door's bar (the portal
  * grows, no wall is added), so the first door's two sides stay apart while the second still opens
  * onto both and nothing stands in its way. Against anything else open (the stair square, floor,
- * ground) the door cell's end is closed, as if its wall went on.
+ * ground) the door cell's end is closed, as if its wall went on. The stair square is drawn over
+ * whatever the floor has there, a door too: where it reaches neither of the door's two sides round
+ * the end, the only way between them is through the door's end, and that seal is a closed portal of
+ * its own rather than wall (where wall holds both its ends), so the stairs are walled off from
+ * nothing the rooms join.
  */
 TabletopWalls sightGeometry(const PlanTiles &tiles)
 {
@@ -169,6 +180,7 @@ TabletopWalls sightGeometry(const PlanTiles &tiles)
             lattice.blockDown(x0, y0, y1 - y0);
     }
     TabletopWalls result;
+    std::vector<TabletopPortal> seals; // after the doors, so the doors keep their order
     for (const Portal &portal : portals(tiles)) {
         const int x = portal.cellX, y = portal.cellY;
         const Tile door = tiles.at(x, y);
@@ -180,9 +192,35 @@ TabletopWalls sightGeometry(const PlanTiles &tiles)
             const Tile beyond = tiles.at(nx, ny);
             if (tiles.isWall(nx, ny) || beyond == door)
                 continue;
+            // The door's two sides, and the cells beside the stair square next to them.
+            const int sideX = upAndDown ? 1 : 0, sideY = upAndDown ? 0 : 1;
+            const bool stairsReachASide =
+                (isOpen(tiles, nx - sideX, ny - sideY) && isOpen(tiles, x - sideX, y - sideY)) ||
+                (isOpen(tiles, nx + sideX, ny + sideY) && isOpen(tiles, x + sideX, y + sideY));
+            // A portal must end on wall at both ends, or sight slips round it.
+            const bool sealEndsOnWall = (tiles.isWall(nx - sideX, ny - sideY) || tiles.isWall(x - sideX, y - sideY)) &&
+                                        (tiles.isWall(nx + sideX, ny + sideY) || tiles.isWall(x + sideX, y + sideY));
             if (isDoorTile(beyond)) {
                 GridPoint &end = step < 0 ? bar.boundsFrom : bar.boundsTo;
                 (upAndDown ? end.y : end.x) += step * 0.5;
+            } else if (beyond == Tile::IntStairs && !stairsReachASide && sealEndsOnWall) {
+                const double left = x + MarginCells, top = y + MarginCells;
+                Portal seal;
+                seal.cellX = nx;
+                seal.cellY = ny;
+                if (upAndDown) {
+                    const double line = step < 0 ? top : top + 1;
+                    seal.boundsFrom = {left, line};
+                    seal.boundsTo = {left + 1, line};
+                    seal.rotation = 0;
+                } else {
+                    const double line = step < 0 ? left : left + 1;
+                    seal.boundsFrom = {line, top};
+                    seal.boundsTo = {line, top + 1};
+                    seal.rotation = std::numbers::pi / 2;
+                }
+                seal.centre = {(seal.boundsFrom.x + seal.boundsTo.x) / 2, (seal.boundsFrom.y + seal.boundsTo.y) / 2};
+                seals.push_back({seal, false});
             } else if (upAndDown) {
                 lattice.blockAcross(half(x), step < 0 ? half(y) : half(y) + 2, 2);
             } else {
@@ -192,6 +230,7 @@ TabletopWalls sightGeometry(const PlanTiles &tiles)
         bar.centre = {(bar.boundsFrom.x + bar.boundsTo.x) / 2, (bar.boundsFrom.y + bar.boundsTo.y) / 2};
         result.portals.push_back({bar, false});
     }
+    result.portals.insert(result.portals.end(), seals.begin(), seals.end());
     result.lines = lattice.polylines();
     return result;
 }

@@ -57,7 +57,12 @@ struct TabletopWalls
      * straight ones go on through and the others end there.
      */
     std::vector<std::vector<GridPoint>> lines;
-    /** Every door and level-1 entrance, closed, and every window, row by row. */
+    /**
+     * Every door and level-1 entrance, closed, and every window, row by row; then, closed, the ends
+     * of door bars against a stair square that reaches neither of the door's sides otherwise (the
+     * stairs drawn over a door into that door's side): there the way to the stairs is a portal of
+     * its own, its cell the stair square's.
+     */
     std::vector<TabletopPortal> portals;
 };
 

@@ -444,6 +444,34 @@ TEST(FoundryScene, EachFloorsWallsDoorsAndWindowsAreThoseOfItsUniversalVttFile)
     }
 }
 
+TEST(FoundryScene, TheWayFromADoorsEndOntoStairsOverADoorIsADoorNotWall)
+{
+    // Level 3: the stairs at [6, 4] stand on a door that opens into the side of the door at [7, 4].
+    Generator::GenerationOptions generation;
+    generation.SeedText = "5115";
+    generation.SizeClass = BuildingSize::Tiny;
+    generation.Shape = BuildingShape::Square;
+    generation.WallDensity = Generator::WallAmount::Lots;
+    generation.EntranceCount = 6;
+    generation.FloorCount = 5;
+    generation.SecretDoors = SecretDoorAmount::Some;
+    const Document::Plan plan = Document::makePlan(generation);
+    ASSERT_EQ(plan.building.stair, (Generator::Cell{6, 4}));
+    const int ppg = 50;
+    const QJsonObject scene = Export::foundryScene(plan, foundrySettings(ppg), "keep");
+    const int x = (7 + Margin) * ppg, y = (4 + Margin) * ppg;
+    const Segment seal{x, y, x, y + ppg};
+    const auto covers = [&](const Segment &wall) {
+        return wall[0] == x && wall[2] == x && wall[1] <= y && wall[3] >= y + ppg;
+    };
+    EXPECT_TRUE(std::ranges::none_of(
+        wallsOf(scene, 3, [](const QJsonObject &w) { return w.value(u"door").toInt() == 0; }), covers))
+        << "a wall between the stairs and the door beside them";
+    const std::vector<Segment> doors =
+        wallsOf(scene, 3, [](const QJsonObject &w) { return w.value(u"door").toInt() != 0; });
+    EXPECT_NE(std::ranges::find(doors, seal), doors.end()) << "no door between the stairs and the door beside them";
+}
+
 TEST(FoundryScene, LightsStandAtTheirSquaresOnTheirLevelWithTheirReachesColourAndShadows)
 {
     Document::Plan plan = planOf({"31", BuildingSize::Medium, 3, Kind::Inn});
