@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "cliarguments.h"
 
+#include "export/foundryscene.h"
 #include "generator/seedtext.h"
 
 #include <array>
@@ -261,6 +262,10 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     const bool needsOutput = info.destination == Destination::File || info.destination == Destination::Prefix;
     if (needsOutput && result.output.empty())
         throw CliError{format + " needs --output " + (info.destination == Destination::Prefix ? "PREFIX" : "FILE")};
+    // "-" is standard output, which takes one file; these formats write several.
+    if (info.destination == Destination::Prefix && result.output == "-")
+        throw CliError{"--output - writes to standard output, which takes one file; " + format +
+                       " writes several, so give a prefix for their names, such as keep"};
     if (info.destination == Destination::Prefix && result.output.back() == '/')
         throw CliError{"--output " + echoed(result.output) +
                        " names a folder; give a prefix for the file names, such as " + echoed(result.output) + "keep"};
@@ -306,6 +311,13 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     if (const std::string reason = Export::checkSettings(result.options.FloorCount, result.format, result.settings);
         !reason.empty())
         throw CliError{reason, false};
+    // A series adds "-<seed>" to the name, which keeps it as safe as it was.
+    if (result.format == Export::Format::Foundry) {
+        const std::size_t slash = result.output.find_last_of('/');
+        const std::string stem = slash == std::string::npos ? result.output : result.output.substr(slash + 1);
+        if (const std::string reason = Export::foundryPictureStemProblem(stem); !reason.empty())
+            throw CliError{reason, false};
+    }
 }
 
 } // namespace
@@ -314,7 +326,7 @@ std::string usageText()
 {
     const auto words = [](auto first) { return optionNames<decltype(first)>(Vocabulary::Word, "|"); };
     const auto scale = [](Export::Format format) {
-        return "N pixels per cell (" + std::to_string(Export::MinPixelsPerGrid) + " to " +
+        return "N pixels per cell (" + std::to_string(Export::minPixelsPerGrid(format)) + " to " +
                std::to_string(Export::MaxPixelsPerGrid) + ", default " +
                std::to_string(Export::formatInfo(format).defaultPixelsPerGrid) + ")";
     };

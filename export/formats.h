@@ -178,6 +178,9 @@ struct FormatInfo
 /** The formats' names joined for a message: "json, text, png, svg, uvtt, key or pdf". */
 [[nodiscard]] std::string formatNames();
 
+/** The fewest pixels per grid cell @p format takes: Foundry's grid has a floor of its own, above MinPixelsPerGrid. */
+[[nodiscard]] int minPixelsPerGrid(Format format);
+
 /**
  * Checks @p settings for a building of @p floorCount floors in @p format: the level is one of its
  * floors, the scale in range, on paper the margin and overlap fit it. Returns an empty string or

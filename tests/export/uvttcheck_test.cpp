@@ -332,7 +332,12 @@ TEST(UvttCheck, FoundrysGridAndADottedFileNameAreWarnings)
         {256, "keep-L1.uvtt", {grid + "256; Foundry's importer 6.0.1 makes a 100-pixel grid"}},
         {100, "St. Mary's-L1.dd2vtt", {name + "St. Mary's-L1.dd2vtt\" has a dot before its extension; Foundry's"}},
         {100, "maps/.hidden.dd2vtt", {name + ".hidden.dd2vtt\" has a dot"}},
-        {16, "a.b.dd2vtt", {grid + "16;", name + "a.b.dd2vtt\""}},
+        {16,
+         "a.b.dd2vtt",
+         {grid + "16; Foundry's importer 6.0.1", grid + "16; Foundry's importer 5.0.1 makes a 20-pixel grid",
+          name + "a.b.dd2vtt\""}},
+        {19, "keep-L1.dd2vtt", {grid + "19; Foundry's importer 6.0.1", grid + "19; Foundry's importer 5.0.1"}},
+        {20, "keep-L1.dd2vtt", {grid + "20; Foundry's importer 6.0.1 makes a 100-pixel grid"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.pixelsPerGrid << " " << c.path);
