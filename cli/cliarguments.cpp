@@ -216,6 +216,10 @@ const std::vector<OptionSpec> &optionTable()
          [](Args &r, Str n, Str v) {
              r.settings.vttLights = chooseFrom<bool>(n, v, {{"none", false}, {"on", true}});
          }},
+        {"vtt-square", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.vttSquare = chooseFrom<bool>(n, v, {{"on", true}, {"off", false}});
+         }},
     };
     return table;
 }
@@ -296,7 +300,7 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
         throw CliError{"--rooms goes with --format " + formatsWhere([](const FormatInfo &f) { return f.roomNumbers; }) +
                        (result.format == Export::Format::Key ? "; --format key writes the rooms as a table" : "")};
     // The tabletop formats are the ones that take windows as portals; they carry the lights too.
-    for (std::string_view option : {"vtt-windows", "vtt-lights"})
+    for (std::string_view option : {"vtt-windows", "vtt-lights", "vtt-square"})
         if (given.contains(option) && !info.windowPortals)
             throw CliError{"--" + std::string(option) + " goes with --format " +
                            formatsWhere([](const FormatInfo &f) { return f.windowPortals; })};
@@ -344,7 +348,7 @@ std::string usageText()
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N] [--vtt-windows wall|portal]\n"
-           "                       [--vtt-lights on|none]]\n"
+           "                       [--vtt-lights on|none] [--vtt-square on|off]]\n"
            "                      [--format foundry --output PREFIX [--ppg N] [--floor-height FT]\n"
            "                       [--foundry-folder FOLDER]]\n"
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
@@ -391,6 +395,8 @@ std::string usageText()
            "(wall, the default, keeps them wall, which every tabletop reads alike).\n"
            "--vtt-lights none leaves out the lights of hearths, ovens, braziers, candles and sconces that a\n"
            "furnished building's Universal VTT files carry as the tabletop's light sources (on, the default).\n"
+           "--vtt-square off leaves a Universal VTT map its own shape; on, the default, pads it with ground to a\n"
+           "square, which Foundry's importer 6.0.1 takes without squashing the picture under the walls.\n"
            "--secret-doors few hides at most one door a floor, some about a third of the doors that could be\n"
            "hidden: only a room's one way in, where it has no entrance and no stairs, so nothing is cut off.\n"
            "The game master's map draws each as wall with an S across it, the key calls it a secret door.\n"

@@ -177,10 +177,13 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
                                   hasOverlay(building, shown)
                                       ? planOverlay(building, shown, Display::PlanStyle::Plan, settings.pixelsPerGrid)
                                       : PngOverlay(),
-                                  windows);
+                                  windows, settings.vttSquare);
                  // The players' map has no lights in the rooms they cannot find.
+                 const QSize cells = picture.size() / Display::CellPixels;
                  if (settings.vttLights)
-                     document.insert(QStringLiteral("lights"), uvttLights(map.lights));
+                     document.insert(
+                         QStringLiteral("lights"),
+                         uvttLights(map.lights, uvttFrame(cells.width(), cells.height(), settings.vttSquare)));
                  return QJsonDocument(document).toJson(QJsonDocument::Compact);
              })});
     }

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 
 #include <algorithm>
 #include <numbers>
@@ -253,14 +254,59 @@ QByteArray pngBytes(const QImage &picture, QSize size, const PngOverlay &overlay
     return bytes;
 }
 
+/**
+ * @p picture of @p columns × @p rows cells in the middle of @p frame: the added cells repeat the
+ * picture's top-left cell, which is always ground of the margin, so the square is its own ground.
+ */
+QImage framed(const QImage &picture, int columns, int rows, const UvttFrame &frame)
+{
+    if ((frame.columns == columns && frame.rows == rows) || picture.isNull())
+        return picture;
+    const int cell = picture.width() / columns;
+    QImage square(frame.columns * cell, frame.rows * cell, QImage::Format_RGB32);
+    if (square.isNull())
+        return {};
+    const QImage ground = picture.copy(0, 0, cell, cell).convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&square);
+    for (int y = 0; y < frame.rows; ++y)
+        for (int x = 0; x < frame.columns; ++x)
+            if (x < frame.left || y < frame.top || x >= frame.left + columns || y >= frame.top + rows)
+                painter.drawImage(x * cell, y * cell, ground);
+    painter.drawImage(frame.left * cell, frame.top * cell, picture);
+    return square;
+}
+
+/** @p overlay drawn @p dx, @p dy pixels further right and down. */
+PngOverlay shifted(const PngOverlay &overlay, int dx, int dy)
+{
+    if (!overlay || (dx == 0 && dy == 0))
+        return overlay;
+    return {[draw = overlay.draw, dx, dy](QPainter &painter, const QRect &band) {
+                painter.save();
+                painter.translate(dx, dy);
+                draw(painter, band.translated(-dx, -dy));
+                painter.restore();
+            },
+            overlay.colours};
+}
+
 } // namespace
 
-QJsonArray uvttLights(const std::vector<Document::Light> &lights)
+UvttFrame uvttFrame(int columns, int rows, bool square)
+{
+    if (!square)
+        return {columns, rows, 0, 0};
+    const int side = std::max(columns, rows);
+    return {side, side, (side - columns) / 2, (side - rows) / 2};
+}
+
+QJsonArray uvttLights(const std::vector<Document::Light> &lights, const UvttFrame &frame)
 {
     QJsonArray array;
     for (const Document::Light &light : lights)
         array.append(QJsonObject{
-            {QStringLiteral("position"), jsonPoint({light.at.x + MarginCells + 0.5, light.at.y + MarginCells + 0.5})},
+            {QStringLiteral("position"),
+             jsonPoint({light.at.x + MarginCells + frame.left + 0.5, light.at.y + MarginCells + frame.top + 0.5})},
             {QStringLiteral("range"), static_cast<double>(light.radius)},
             {QStringLiteral("intensity"), light.intensity},
             {QStringLiteral("color"), QString::fromStdString(Document::colourText(light.colour))},
@@ -288,25 +334,31 @@ QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixe
 }
 
 QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid, const PngOverlay &overlay,
-                         const std::vector<UvttWindow> &windows)
+                         const std::vector<UvttWindow> &windows, bool square)
 {
-    const int columns = tiles.width() + 2 * MarginCells;
-    const int rows = tiles.height() + 2 * MarginCells;
+    const int pictureColumns = tiles.width() + 2 * MarginCells;
+    const int pictureRows = tiles.height() + 2 * MarginCells;
+    const UvttFrame frame = uvttFrame(pictureColumns, pictureRows, square);
+    const int columns = frame.columns;
+    const int rows = frame.rows;
     const TabletopWalls walls = tabletopWalls(std::move(tiles), windows);
+    const auto moved = [&frame](const GridPoint &point) {
+        return jsonPoint({point.x + frame.left, point.y + frame.top});
+    };
 
     QJsonArray lineOfSight;
     for (const std::vector<GridPoint> &line : walls.lines) {
         QJsonArray points;
         for (const GridPoint &point : line)
-            points.append(jsonPoint(point));
+            points.append(moved(point));
         lineOfSight.append(points);
     }
 
     QJsonArray doors;
     for (const TabletopPortal &portal : walls.portals) {
         doors.append(QJsonObject{
-            {QStringLiteral("position"), jsonPoint(portal.bar.centre)},
-            {QStringLiteral("bounds"), QJsonArray{jsonPoint(portal.bar.boundsFrom), jsonPoint(portal.bar.boundsTo)}},
+            {QStringLiteral("position"), moved(portal.bar.centre)},
+            {QStringLiteral("bounds"), QJsonArray{moved(portal.bar.boundsFrom), moved(portal.bar.boundsTo)}},
             {QStringLiteral("rotation"), portal.bar.rotation},
             {QStringLiteral("closed"), !portal.window},
             {QStringLiteral("freestanding"), false},
@@ -327,8 +379,10 @@ QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGr
                                                     {QStringLiteral("ambient_light"), QStringLiteral("ffffffff")}}},
         {QStringLiteral("lights"), QJsonArray{}},
         {QStringLiteral("image"),
-         QString::fromLatin1(
-             pngBytes(picture, QSize(columns * pixelsPerGrid, rows * pixelsPerGrid), overlay).toBase64())},
+         QString::fromLatin1(pngBytes(framed(picture, pictureColumns, pictureRows, frame),
+                                      QSize(columns * pixelsPerGrid, rows * pixelsPerGrid),
+                                      shifted(overlay, frame.left * pixelsPerGrid, frame.top * pixelsPerGrid))
+                                 .toBase64())},
     };
 }
 

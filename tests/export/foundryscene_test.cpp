@@ -405,6 +405,7 @@ TEST(FoundryScene, EachFloorsWallsDoorsAndWindowsAreThoseOfItsUniversalVttFile)
         Export::ExportSettings uvttSettings;
         uvttSettings.pixelsPerGrid = ppg;
         uvttSettings.windowPortals = true;
+        uvttSettings.vttSquare = false; // the scene is the pictures' own shape
         const Exported uvtt(plan, Format::Uvtt, uvttSettings);
         ASSERT_TRUE(uvtt.ok()) << uvtt.error();
         const QJsonObject scene = Export::foundryScene(plan, foundrySettings(ppg), "keep");

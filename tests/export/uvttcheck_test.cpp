@@ -159,12 +159,13 @@ std::string shown(const std::vector<UvttFinding> &findings)
 
 /**
  * The findings of the other rules: the fixtures are drawn at 16 pixels per grid, so Foundry's grid
- * warning comes with each; its own test checks it.
+ * warnings (6.0.1's 100 pixels, 5.0.1's 20) come with each; their own test checks them.
  */
 std::vector<UvttFinding> besidesTheGrid(std::vector<UvttFinding> findings)
 {
     std::erase_if(findings, [](const UvttFinding &finding) {
-        return finding.message.find("Foundry's importer 6.0.1 makes a 100-pixel grid") != std::string::npos;
+        return finding.message.find("Foundry's importer 6.0.1 makes a 100-pixel grid") != std::string::npos ||
+               finding.message.find("Foundry's importer 5.0.1 makes a 20-pixel grid") != std::string::npos;
     });
     return findings;
 }
