@@ -60,6 +60,18 @@ void ensureFloors(Furnishing &furnishing, int floorCount)
         furnishing.floors.push_back({level, {}, {}});
 }
 
+/**
+ * @p furnishing as the plan file gives it back: floors only once something is laid over the plan
+ * (a kind, an amount of secret doors, or a secret door made by hand), so that equal plans compare equal.
+ */
+Furnishing asRead(Furnishing furnishing)
+{
+    if (furnishing.kind == Kind::None && furnishing.secretDoorAmount == SecretDoorAmount::None &&
+        !furnishing.hasSecretDoors())
+        furnishing.floors.clear();
+    return furnishing;
+}
+
 /** Cuts @p text to at most @p most bytes without parting a UTF-8 sequence. */
 std::string cutToBytes(std::string text, std::size_t most)
 {
@@ -373,7 +385,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
                     carried.floors[f].secretDoors.push_back(door);
         }
     }
-    building.setFurnishing(std::move(carried));
+    building.setFurnishing(asRead(std::move(carried)));
     std::erase_if(plan.lights, [&](const Light &light) {
         return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
     });
@@ -391,7 +403,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
 Plan withFurnishing(const Plan &before, Furnishing furnishing)
 {
     Plan plan = before;
-    plan.building.setFurnishing(std::move(furnishing));
+    plan.building.setFurnishing(asRead(std::move(furnishing)));
     // A piece that gives light takes its light with it wherever it goes.
     plan.lights = lightsOfPieces(plan.building, std::move(plan.lights));
     plan.origin.changed = true;
@@ -1062,8 +1074,13 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
         furnishing.rooms.resize(pick(*change.furnishedRooms));
     for (const auto &room : change.rooms)
         furnishing.rooms[static_cast<std::size_t>(room.number - 1)] = pick(room);
-    if (change.furnishedFloors)
+    if (change.furnishedFloors) {
+        // A floor added is bare, as planChange() compared it: with its own level, not the first.
+        const std::size_t was = furnishing.floors.size();
         furnishing.floors.resize(pick(*change.furnishedFloors));
+        for (std::size_t f = was; f < furnishing.floors.size(); ++f)
+            furnishing.floors[f].level = static_cast<int>(f) + 1;
+    }
     for (const auto &floor : change.floors)
         furnishing.floors[static_cast<std::size_t>(floor.number - 1)] = pick(floor);
     plan.building.setFurnishing(std::move(furnishing));

@@ -494,6 +494,14 @@ TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
     kept(plan);
 }
 
+/** The two squares the door at @p at of level 1 opens to. */
+std::array<Cell, 2> doorSidesOf(const Plan &plan, Cell at)
+{
+    if (codeAt(plan, 1, at) == Generator::tcDoorV)
+        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
+    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
+}
+
 /** @p plan furnished afresh as @p kind with @p secrets, as the desktop's Furnish As and Secret Doors make it. */
 Plan refurnished(const Plan &plan, Generator::Kind kind, Generator::SecretDoorAmount secrets)
 {
@@ -564,6 +572,38 @@ TEST(PlanEdit, UndoAndRedoOfFurnishingAsAnotherKindOrSecretDoorsGiveTheSamePlanA
         const Plan again = refurnished(plan, before.building.options.FurnishAs, before.building.options.SecretDoors);
         EXPECT_EQ(writePlan(again), beforeBytes) << "furnishing back as it was gives the plan it was";
     }
+}
+
+TEST(PlanEdit, UndoOfSecretDoorsToNoneGivesBackEveryFloorAsItWas)
+{
+    // A bare plan of two floors whose secret door is on the first only: furnished as none, the
+    // second floor's empty furnishing must come back as the second's, not as another first.
+    Plan before = planOfCode("PW1-38-small-square-normal-1e-2f-s2");
+    for (const Cell &at : std::vector<Cell>(before.furnishing().secretDoors(2)))
+        before = Edit::setDoorSecret(before, 2, at, false);
+    ASSERT_TRUE(before.furnishing().secretDoors(2).empty());
+    ASSERT_FALSE(before.furnishing().secretDoors(1).empty());
+    const Plan after = refurnished(before, Generator::Kind::None, Generator::SecretDoorAmount::None);
+    Plan plan = after;
+    applyChange(plan, planChange(before, after), false);
+    EXPECT_TRUE(plan == before);
+    ASSERT_EQ(plan.furnishing().floors.size(), 2u);
+    EXPECT_EQ(plan.furnishing().floors[1].level, 2);
+}
+
+TEST(PlanEdit, ABarePlanWhoseLastSecretDoorIsUnmadeEqualsTheOneItsFileGives)
+{
+    const Plan plan = planOfCode("PW1-39-small-square-normal-1e-1f");
+    const auto door = firstWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); });
+    ASSERT_TRUE(door);
+    const Plan secret = Edit::setDoorSecret(plan, 1, *door, true);
+    const Plan unmade = Edit::setDoorSecret(secret, 1, *door, false);
+    EXPECT_TRUE(readPlan(writePlan(unmade)) == unmade);
+    // And so when a stroke takes the secret door out with its mark.
+    const std::array<Cell, 2> sides = doorSidesOf(secret, *door);
+    const Edited painted = Edit::strokeWalls(secret, 1, sides, WallStroke::Paint);
+    ASSERT_NE(painted.note.find("door removed"), std::string::npos) << painted.note;
+    EXPECT_TRUE(readPlan(writePlan(painted.plan)) == painted.plan);
 }
 
 /** Every door of @p plan leads from one room to another: both its sides floor (or a door beside it) of two rooms. */
