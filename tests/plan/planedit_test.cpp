@@ -29,8 +29,11 @@ Plan planOfCode(const char *code)
     return makePlan(Generator::parseBuildingCode(code));
 }
 
+/** The code of square @p at, outside for one off the grid (the neighbours of the outline are asked of). */
 Generator::TileCode codeAt(const Plan &plan, int level, Cell at)
 {
+    if (!Generator::TileGrid::inBounds(at.x, at.y))
+        return Generator::tcOutside;
     return plan.building.floor(level).cells[at.x][at.y];
 }
 
