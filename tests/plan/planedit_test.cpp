@@ -724,6 +724,39 @@ TEST(PlanEdit, AWallStrokeThatLeavesADoorWithoutTwoRoomsTakesTheDoorOutAndSaysSo
     EXPECT_NE(why->find("two rooms"), std::string::npos) << *why;
 }
 
+TEST(PlanEdit, ErasingTheWallBesideTheDoorOfRooms92And94TakesTheDoorOut)
+{
+    // The huge keep where the rooms merged and the door was left with room 92 on both sides.
+    const Plan plan = planOfCode("PW1-4242-huge-irregular-lots-3e-3f-keep-s2");
+    const Generator::Room *room = plan.rooms().room(92);
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->level, 3);
+    const auto door = std::ranges::find(room->doors, 94, &Generator::RoomDoor::to);
+    ASSERT_NE(door, room->doors.end());
+    const Cell at = door->at;
+    const bool upDown = codeAt(plan, 3, at) == Generator::tcDoorV;
+    // The wall squares along the door's wall, on either hand, that part the two rooms.
+    int merged = 0;
+    for (const int hand : {-1, 1}) {
+        const Cell along = upDown ? Cell{at.x, at.y + hand} : Cell{at.x + hand, at.y};
+        if (codeAt(plan, 3, along) != Generator::tcIntWall)
+            continue;
+        SCOPED_TRACE(hand);
+        const Edited edited = Edit::strokeWalls(plan, 3, std::vector<Cell>{along}, WallStroke::Erase);
+        const Generator::FloorRooms &floor = edited.plan.rooms().floor(3);
+        const Cell a = upDown ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
+        const Cell b = upDown ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
+        if (floor.roomAt(a.x, a.y) != floor.roomAt(b.x, b.y))
+            continue; // the wall there did not part these two
+        ++merged;
+        EXPECT_EQ(codeAt(edited.plan, 3, at), Generator::tcIntWall);
+        EXPECT_NE(edited.note.find("1 door removed"), std::string::npos) << edited.note;
+        expectEveryDoorJoinsTwoRooms(edited.plan);
+        kept(edited.plan);
+    }
+    EXPECT_GT(merged, 0) << "no wall square beside the door parts rooms 92 and 94";
+}
+
 TEST(PlanEdit, PiecesAndDoorsTakenOutByOneStrokeAreCountedTogether)
 {
     const Plan plan = planOfCode("PW1-41-small-rectangular-normal-1e-1f-inn-s1");
