@@ -551,6 +551,36 @@ Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)
     return withFurnishing(plan, std::move(furnishing));
 }
 
+namespace {
+
+/**
+ * Which ways a door at @p at of @p level would open between two rooms: left and right, up and
+ * down; and whether it has floor on both sides either way at all.
+ */
+struct DoorWays
+{
+    bool leftRight = false;
+    bool upDown = false;
+    bool floor = false;
+};
+
+DoorWays opensAcross(const Plan &plan, int level, Cell at)
+{
+    const FloorRooms &rooms = plan.rooms().floor(level);
+    DoorWays ways;
+    const auto between = [&](Cell a, Cell b) {
+        if (!isFloor(codeAt(plan, level, a)) || !isFloor(codeAt(plan, level, b)))
+            return false;
+        ways.floor = true;
+        return rooms.roomAt(a.x, a.y) != rooms.roomAt(b.x, b.y);
+    };
+    ways.leftRight = between({at.x - 1, at.y}, {at.x + 1, at.y});
+    ways.upDown = between({at.x, at.y - 1}, {at.x, at.y + 1});
+    return ways;
+}
+
+} // namespace
+
 std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
 {
     floorOf(plan, level);
@@ -561,17 +591,11 @@ std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
         return "A door is already there.";
     if (code != tcIntWall)
         return "A door goes in an interior wall.";
-    const bool leftRight =
-        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
-    const bool upDown =
-        isFloor(codeAt(plan, level, {at.x, at.y - 1})) && isFloor(codeAt(plan, level, {at.x, at.y + 1}));
-    if (!leftRight && !upDown)
+    const auto opens = opensAcross(plan, level, at);
+    if (!opens.floor)
         return "A door goes in a wall between two floor squares.";
-    // The sides it opens to as doorFor() turns it: a door within one room leads nowhere.
-    const Cell a = leftRight ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
-    const Cell b = leftRight ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
-    const FloorRooms &rooms = plan.rooms().floor(level);
-    if (rooms.roomAt(a.x, a.y) == rooms.roomAt(b.x, b.y))
+    // A door within one room leads nowhere.
+    if (!opens.leftRight && !opens.upDown)
         return "A door goes between two rooms, and both sides of this wall are one room.";
     return std::nullopt;
 }
@@ -581,8 +605,8 @@ namespace {
 /** The door line for a door at @p at of @p level, which whyNoDoor() has allowed. */
 std::pair<std::string, TileCode> doorFor(const Plan &plan, int level, Cell at)
 {
-    const bool leftRight =
-        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
+    // Turned to open between the two rooms; left and right where it could open either way.
+    const bool leftRight = opensAcross(plan, level, at).leftRight;
     const TileCode code = leftRight ? tcDoorV : tcDoorH;
     return {makeDoorEntry(at.x, at.y, leftRight ? DoorKindUpDown : DoorKindAcross), code};
 }
