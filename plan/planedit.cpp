@@ -60,6 +60,18 @@ void ensureFloors(Furnishing &furnishing, int floorCount)
         furnishing.floors.push_back({level, {}, {}});
 }
 
+/**
+ * @p furnishing as the plan file gives it back: floors only once something is laid over the plan
+ * (a kind, an amount of secret doors, or a secret door made by hand), so that equal plans compare equal.
+ */
+Furnishing asRead(Furnishing furnishing)
+{
+    if (furnishing.kind == Kind::None && furnishing.secretDoorAmount == SecretDoorAmount::None &&
+        !furnishing.hasSecretDoors())
+        furnishing.floors.clear();
+    return furnishing;
+}
+
 /** Cuts @p text to at most @p most bytes without parting a UTF-8 sequence. */
 std::string cutToBytes(std::string text, std::size_t most)
 {
@@ -373,7 +385,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
                     carried.floors[f].secretDoors.push_back(door);
         }
     }
-    building.setFurnishing(std::move(carried));
+    building.setFurnishing(asRead(std::move(carried)));
     std::erase_if(plan.lights, [&](const Light &light) {
         return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
     });
@@ -391,7 +403,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
 Plan withFurnishing(const Plan &before, Furnishing furnishing)
 {
     Plan plan = before;
-    plan.building.setFurnishing(std::move(furnishing));
+    plan.building.setFurnishing(asRead(std::move(furnishing)));
     // A piece that gives light takes its light with it wherever it goes.
     plan.lights = lightsOfPieces(plan.building, std::move(plan.lights));
     plan.origin.changed = true;
@@ -550,6 +562,36 @@ Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)
     return withinTextInAll(withFurnishing(plan, std::move(furnishing)));
 }
 
+namespace {
+
+/**
+ * Which ways a door at @p at of @p level would open between two rooms: left and right, up and
+ * down; and whether it has floor on both sides either way at all.
+ */
+struct DoorWays
+{
+    bool leftRight = false;
+    bool upDown = false;
+    bool floor = false;
+};
+
+DoorWays opensAcross(const Plan &plan, int level, Cell at)
+{
+    const FloorRooms &rooms = plan.rooms().floor(level);
+    DoorWays ways;
+    const auto between = [&](Cell a, Cell b) {
+        if (!isFloor(codeAt(plan, level, a)) || !isFloor(codeAt(plan, level, b)))
+            return false;
+        ways.floor = true;
+        return rooms.roomAt(a.x, a.y) != rooms.roomAt(b.x, b.y);
+    };
+    ways.leftRight = between({at.x - 1, at.y}, {at.x + 1, at.y});
+    ways.upDown = between({at.x, at.y - 1}, {at.x, at.y + 1});
+    return ways;
+}
+
+} // namespace
+
 std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
 {
     floorOf(plan, level);
@@ -560,17 +602,11 @@ std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
         return "A door is already there.";
     if (code != tcIntWall)
         return "A door goes in an interior wall.";
-    const bool leftRight =
-        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
-    const bool upDown =
-        isFloor(codeAt(plan, level, {at.x, at.y - 1})) && isFloor(codeAt(plan, level, {at.x, at.y + 1}));
-    if (!leftRight && !upDown)
+    const auto opens = opensAcross(plan, level, at);
+    if (!opens.floor)
         return "A door goes in a wall between two floor squares.";
-    // The sides it opens to as doorFor() turns it: a door within one room leads nowhere.
-    const Cell a = leftRight ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
-    const Cell b = leftRight ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
-    const FloorRooms &rooms = plan.rooms().floor(level);
-    if (rooms.roomAt(a.x, a.y) == rooms.roomAt(b.x, b.y))
+    // A door within one room leads nowhere.
+    if (!opens.leftRight && !opens.upDown)
         return "A door goes between two rooms, and both sides of this wall are one room.";
     return std::nullopt;
 }
@@ -580,8 +616,8 @@ namespace {
 /** The door line for a door at @p at of @p level, which whyNoDoor() has allowed. */
 std::pair<std::string, TileCode> doorFor(const Plan &plan, int level, Cell at)
 {
-    const bool leftRight =
-        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
+    // Turned to open between the two rooms; left and right where it could open either way.
+    const bool leftRight = opensAcross(plan, level, at).leftRight;
     const TileCode code = leftRight ? tcDoorV : tcDoorH;
     return {makeDoorEntry(at.x, at.y, leftRight ? DoorKindUpDown : DoorKindAcross), code};
 }
@@ -1073,8 +1109,13 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
         furnishing.rooms.resize(pick(*change.furnishedRooms));
     for (const auto &room : change.rooms)
         furnishing.rooms[static_cast<std::size_t>(room.number - 1)] = pick(room);
-    if (change.furnishedFloors)
+    if (change.furnishedFloors) {
+        // A floor added is bare, as planChange() compared it: with its own level, not the first.
+        const std::size_t was = furnishing.floors.size();
         furnishing.floors.resize(pick(*change.furnishedFloors));
+        for (std::size_t f = was; f < furnishing.floors.size(); ++f)
+            furnishing.floors[f].level = static_cast<int>(f) + 1;
+    }
     for (const auto &floor : change.floors)
         furnishing.floors[static_cast<std::size_t>(floor.number - 1)] = pick(floor);
     plan.building.setFurnishing(std::move(furnishing));

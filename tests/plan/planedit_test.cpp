@@ -29,8 +29,11 @@ Plan planOfCode(const char *code)
     return makePlan(Generator::parseBuildingCode(code));
 }
 
+/** The code of square @p at, outside for one off the grid (the neighbours of the outline are asked of). */
 Generator::TileCode codeAt(const Plan &plan, int level, Cell at)
 {
+    if (!Generator::TileGrid::inBounds(at.x, at.y))
+        return Generator::tcOutside;
     return plan.building.floor(level).cells[at.x][at.y];
 }
 
@@ -494,6 +497,14 @@ TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
     kept(plan);
 }
 
+/** The two squares the door at @p at of level 1 opens to. */
+std::array<Cell, 2> doorSidesOf(const Plan &plan, Cell at)
+{
+    if (codeAt(plan, 1, at) == Generator::tcDoorV)
+        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
+    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
+}
+
 /** @p plan furnished afresh as @p kind with @p secrets, as the desktop's Furnish As and Secret Doors make it. */
 Plan refurnished(const Plan &plan, Generator::Kind kind, Generator::SecretDoorAmount secrets)
 {
@@ -564,6 +575,38 @@ TEST(PlanEdit, UndoAndRedoOfFurnishingAsAnotherKindOrSecretDoorsGiveTheSamePlanA
         const Plan again = refurnished(plan, before.building.options.FurnishAs, before.building.options.SecretDoors);
         EXPECT_EQ(writePlan(again), beforeBytes) << "furnishing back as it was gives the plan it was";
     }
+}
+
+TEST(PlanEdit, UndoOfSecretDoorsToNoneGivesBackEveryFloorAsItWas)
+{
+    // A bare plan of two floors whose secret door is on the first only: furnished as none, the
+    // second floor's empty furnishing must come back as the second's, not as another first.
+    Plan before = planOfCode("PW1-38-small-square-normal-1e-2f-s2");
+    for (const Cell &at : std::vector<Cell>(before.furnishing().secretDoors(2)))
+        before = Edit::setDoorSecret(before, 2, at, false);
+    ASSERT_TRUE(before.furnishing().secretDoors(2).empty());
+    ASSERT_FALSE(before.furnishing().secretDoors(1).empty());
+    const Plan after = refurnished(before, Generator::Kind::None, Generator::SecretDoorAmount::None);
+    Plan plan = after;
+    applyChange(plan, planChange(before, after), false);
+    EXPECT_TRUE(plan == before);
+    ASSERT_EQ(plan.furnishing().floors.size(), 2u);
+    EXPECT_EQ(plan.furnishing().floors[1].level, 2);
+}
+
+TEST(PlanEdit, ABarePlanWhoseLastSecretDoorIsUnmadeEqualsTheOneItsFileGives)
+{
+    const Plan plan = planOfCode("PW1-39-small-square-normal-1e-1f");
+    const auto door = firstWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); });
+    ASSERT_TRUE(door);
+    const Plan secret = Edit::setDoorSecret(plan, 1, *door, true);
+    const Plan unmade = Edit::setDoorSecret(secret, 1, *door, false);
+    EXPECT_TRUE(readPlan(writePlan(unmade)) == unmade);
+    // And so when a stroke takes the secret door out with its mark.
+    const std::array<Cell, 2> sides = doorSidesOf(secret, *door);
+    const Edited painted = Edit::strokeWalls(secret, 1, sides, WallStroke::Paint);
+    ASSERT_NE(painted.note.find("door removed"), std::string::npos) << painted.note;
+    EXPECT_TRUE(readPlan(writePlan(painted.plan)) == painted.plan);
 }
 
 /** Every door of @p plan leads from one room to another: both its sides floor (or a door beside it) of two rooms. */
@@ -679,6 +722,39 @@ TEST(PlanEdit, AWallStrokeThatLeavesADoorWithoutTwoRoomsTakesTheDoorOutAndSaysSo
     const std::optional<std::string> why = Edit::whyNoDoor(merged, 1, door->at);
     ASSERT_TRUE(why);
     EXPECT_NE(why->find("two rooms"), std::string::npos) << *why;
+}
+
+TEST(PlanEdit, ErasingTheWallBesideTheDoorOfRooms92And94TakesTheDoorOut)
+{
+    // The huge keep where the rooms merged and the door was left with room 92 on both sides.
+    const Plan plan = planOfCode("PW1-4242-huge-irregular-lots-3e-3f-keep-s2");
+    const Generator::Room *room = plan.rooms().room(92);
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->level, 3);
+    const auto door = std::ranges::find(room->doors, 94, &Generator::RoomDoor::to);
+    ASSERT_NE(door, room->doors.end());
+    const Cell at = door->at;
+    const bool upDown = codeAt(plan, 3, at) == Generator::tcDoorV;
+    // The wall squares along the door's wall, on either hand, that part the two rooms.
+    int merged = 0;
+    for (const int hand : {-1, 1}) {
+        const Cell along = upDown ? Cell{at.x, at.y + hand} : Cell{at.x + hand, at.y};
+        if (codeAt(plan, 3, along) != Generator::tcIntWall)
+            continue;
+        SCOPED_TRACE(hand);
+        const Edited edited = Edit::strokeWalls(plan, 3, std::vector<Cell>{along}, WallStroke::Erase);
+        const Generator::FloorRooms &floor = edited.plan.rooms().floor(3);
+        const Cell a = upDown ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
+        const Cell b = upDown ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
+        if (floor.roomAt(a.x, a.y) != floor.roomAt(b.x, b.y))
+            continue; // the wall there did not part these two
+        ++merged;
+        EXPECT_EQ(codeAt(edited.plan, 3, at), Generator::tcIntWall);
+        EXPECT_NE(edited.note.find("1 door removed"), std::string::npos) << edited.note;
+        expectEveryDoorJoinsTwoRooms(edited.plan);
+        kept(edited.plan);
+    }
+    EXPECT_GT(merged, 0) << "no wall square beside the door parts rooms 92 and 94";
 }
 
 TEST(PlanEdit, PiecesAndDoorsTakenOutByOneStrokeAreCountedTogether)
