@@ -1111,19 +1111,8 @@ void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amo
     if (kind == shown.options.FurnishAs && amount == shown.options.SecretDoors) {
         return;
     }
-    Document::Plan plan = m_plan;
-    Generator::Building &building = plan.building;
-    const bool newKind = kind != building.options.FurnishAs;
-    building.options.FurnishAs = kind;
-    building.options.SecretDoors = amount;
-    // Made from the seed for the new choice and kept, so that the plan holds what it shows; the
-    // room names and notes stay with their rooms, whose walls do not change.
-    building.setFurnishing(Generator::Furnishing(building.furnishing()));
-    plan.lights = Document::lightsOfPieces(building, std::move(plan.lights));
-    // Unchanged otherwise, the plan is now what the code of the new choice makes.
-    if (!plan.origin.changed && !plan.origin.code.empty()) {
-        plan.origin.code = Generator::formatBuildingCode(building.options);
-    }
+    const bool newKind = kind != shown.options.FurnishAs;
+    Document::Plan plan = Document::Edit::furnishAs(m_plan, kind, amount);
     const QString name =
         newKind
             ? QStringLiteral("Furnish As ") + fromView(Generator::optionName(kind, Generator::Vocabulary::Window))

@@ -978,6 +978,24 @@ Plan refurnishRoom(const Plan &plan, int number, std::vector<PlacedPiece> pieces
     return withFurnishing(plan, std::move(furnishing));
 }
 
+Plan furnishAs(const Plan &plan, Kind kind, SecretDoorAmount amount)
+{
+    if (kind == plan.building.options.FurnishAs && amount == plan.building.options.SecretDoors)
+        throw EditRefused("The plan is already furnished so.");
+    Plan edited = plan;
+    Building &building = edited.building;
+    building.options.FurnishAs = kind;
+    building.options.SecretDoors = amount;
+    // Made from the seed for the new choice and kept, so that the plan holds what it shows.
+    building.setFurnishing(Furnishing(building.furnishing()));
+    const bool asItsCode = !plan.origin.changed && !plan.origin.code.empty();
+    // A plan never changed has only the lights of the table: those of the new pieces, as its new code gives them.
+    edited.lights = lightsOfPieces(building, asItsCode ? std::vector<Light>{} : std::move(edited.lights));
+    if (asItsCode)
+        edited.origin.code = formatBuildingCode(building.options);
+    return edited;
+}
+
 } // namespace Edit
 
 std::size_t PlanChange::bytes() const

@@ -97,6 +97,14 @@ namespace Edit {
 [[nodiscard]] Plan refurnishRoom(const Plan &plan, int number, std::vector<Generator::PlacedPiece> pieces,
                                  std::vector<Generator::Window> windows);
 
+/**
+ * The plan furnished afresh from its seed as @p kind with @p amount of secret doors (View > Furnish As
+ * and View > Secret Doors); names and notes stay with their rooms, whose walls do not change. A plan
+ * never changed becomes exactly the plan of its new building code, lights and all; a changed one keeps
+ * the lights it was given where their pieces still stand. Throws EditRefused when it is furnished so already.
+ */
+[[nodiscard]] Plan furnishAs(const Plan &plan, Generator::Kind kind, Generator::SecretDoorAmount amount);
+
 } // namespace Edit
 
 /** Whether nothing leads into @p room: no door, entrance or stairs. A walled-up room is allowed, but said. */

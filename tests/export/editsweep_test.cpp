@@ -88,19 +88,6 @@ std::string doorFault(const Plan &plan)
     return {};
 }
 
-/** @p plan furnished afresh as @p kind with @p secrets, as the desktop's Furnish As and Secret Doors make it. */
-Plan refurnished(const Plan &plan, Generator::Kind kind, Generator::SecretDoorAmount secrets)
-{
-    Plan changed = plan;
-    changed.building.options.FurnishAs = kind;
-    changed.building.options.SecretDoors = secrets;
-    changed.building.setFurnishing(Generator::Furnishing(changed.building.furnishing()));
-    changed.lights = lightsOfPieces(changed.building, std::move(changed.lights));
-    if (!changed.origin.changed && !changed.origin.code.empty())
-        changed.origin.code = Generator::formatBuildingCode(changed.building.options);
-    return changed;
-}
-
 /** Draws edits of one plan, most of them about its doors. */
 class EditDrawer
 {
@@ -299,7 +286,7 @@ public:
                 amount = amounts[static_cast<std::size_t>(below(static_cast<int>(amounts.size())))].value;
             if (kind == plan.building.options.FurnishAs && amount == plan.building.options.SecretDoors)
                 return std::nullopt;
-            return plain(refurnished(plan, kind, amount));
+            return plain(Edit::furnishAs(plan, kind, amount));
         }
         }
     }

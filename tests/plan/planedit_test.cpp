@@ -505,17 +505,39 @@ std::array<Cell, 2> doorSidesOf(const Plan &plan, Cell at)
     return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
 }
 
-/** @p plan furnished afresh as @p kind with @p secrets, as the desktop's Furnish As and Secret Doors make it. */
-Plan refurnished(const Plan &plan, Generator::Kind kind, Generator::SecretDoorAmount secrets)
+// The hearth of an inn and of a keep may share a square: the inn's light must not stay behind on the keep's.
+TEST(PlanEdit, AnUnchangedPlanFurnishedAnewIsThePlanItsNewCodeMakes)
 {
-    Plan changed = plan;
-    changed.building.options.FurnishAs = kind;
-    changed.building.options.SecretDoors = secrets;
-    changed.building.setFurnishing(Generator::Furnishing(changed.building.furnishing()));
-    changed.lights = lightsOfPieces(changed.building, std::move(changed.lights));
-    if (!changed.origin.changed && !changed.origin.code.empty())
-        changed.origin.code = Generator::formatBuildingCode(changed.building.options);
-    return changed;
+    using Generator::Kind;
+    using Generator::SecretDoorAmount;
+    const struct
+    {
+        const char *code;
+        Kind kind;
+        SecretDoorAmount secrets;
+        const char *made;
+    } cases[] = {
+        {"PW1-31-tiny-square-normal-1e-1f-inn", Kind::Keep, SecretDoorAmount::None,
+         "PW1-31-tiny-square-normal-1e-1f-keep"},
+        {"PW1-32-small-rectangular-normal-1e-2f-house", Kind::None, SecretDoorAmount::None,
+         "PW1-32-small-rectangular-normal-1e-2f"},
+        {"PW1-35-small-square-normal-1e-2f-temple", Kind::Temple, SecretDoorAmount::Some,
+         "PW1-35-small-square-normal-1e-2f-temple-s2"},
+        {"PW1-36-small-square-normal-1e-1f-s1", Kind::Shop, SecretDoorAmount::None,
+         "PW1-36-small-square-normal-1e-1f-shop"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const Plan furnished = Edit::furnishAs(planOfCode(c.code), c.kind, c.secrets);
+        EXPECT_FALSE(furnished.origin.changed);
+        EXPECT_EQ(furnished.origin.code, c.made);
+        EXPECT_EQ(writePlan(furnished), writePlan(planOfCode(c.made)));
+        // Read back, it is still its code's building and so still unchanged.
+        EXPECT_FALSE(readPlan(writePlan(furnished)).origin.changed);
+    }
+    EXPECT_THROW(
+        (void)Edit::furnishAs(planOfCode("PW1-31-tiny-square-normal-1e-1f-inn"), Kind::Inn, SecretDoorAmount::None),
+        EditRefused);
 }
 
 TEST(PlanEdit, UndoAndRedoOfFurnishingAsAnotherKindOrSecretDoorsGiveTheSamePlanAndBytes)
@@ -552,7 +574,7 @@ TEST(PlanEdit, UndoAndRedoOfFurnishingAsAnotherKindOrSecretDoorsGiveTheSamePlanA
         Plan before = planOfCode(c.code);
         if (c.edited)
             before = Edit::renameRoom(before, 1, "The front room");
-        const Plan after = refurnished(before, c.kind, c.secrets);
+        const Plan after = Edit::furnishAs(before, c.kind, c.secrets);
         ASSERT_FALSE(after == before);
         const std::string beforeBytes = kept(before);
         const std::string afterBytes = kept(after);
@@ -572,7 +594,8 @@ TEST(PlanEdit, UndoAndRedoOfFurnishingAsAnotherKindOrSecretDoorsGiveTheSamePlanA
         }
         // The plan undone to can be edited on and changed again, as the desktop goes on with it.
         applyChange(plan, change, true);
-        const Plan again = refurnished(plan, before.building.options.FurnishAs, before.building.options.SecretDoors);
+        const Plan again =
+            Edit::furnishAs(plan, before.building.options.FurnishAs, before.building.options.SecretDoors);
         EXPECT_EQ(writePlan(again), beforeBytes) << "furnishing back as it was gives the plan it was";
     }
 }
@@ -586,7 +609,7 @@ TEST(PlanEdit, UndoOfSecretDoorsToNoneGivesBackEveryFloorAsItWas)
         before = Edit::setDoorSecret(before, 2, at, false);
     ASSERT_TRUE(before.furnishing().secretDoors(2).empty());
     ASSERT_FALSE(before.furnishing().secretDoors(1).empty());
-    const Plan after = refurnished(before, Generator::Kind::None, Generator::SecretDoorAmount::None);
+    const Plan after = Edit::furnishAs(before, Generator::Kind::None, Generator::SecretDoorAmount::None);
     Plan plan = after;
     applyChange(plan, planChange(before, after), false);
     EXPECT_TRUE(plan == before);
