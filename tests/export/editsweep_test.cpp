@@ -320,7 +320,7 @@ std::string exportFault(const Plan &plan, EditDrawer &draw, bool texts)
         settings.everyLevel = draw.below(2) != 0;
         settings.layout = Export::pdfLayouts()[static_cast<std::size_t>(draw.below(3))].layout;
         // The smallest scale: the sweep looks for faults, not for pictures.
-        settings.pixelsPerGrid = Export::MinPixelsPerGrid;
+        settings.pixelsPerGrid = Export::minPixelsPerGrid(info.format);
         if (const std::string why = Export::checkSettings(plan.building, info.format, settings); !why.empty())
             return std::string(info.name) + ": the settings are refused: " + why;
         for (const Export::FileJob &job : info.files(plan, settings, "sweep")) {

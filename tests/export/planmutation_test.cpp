@@ -245,7 +245,7 @@ void exportEverything(const Document::Plan &plan, int round, const std::string &
         settings.windowPortals = round % 5 == 2;
         // The smallest scale of each: the sweep looks for faults, not for pictures.
         if (info.scalable())
-            settings.pixelsPerGrid = info.format == Export::Format::Foundry ? 20 : Export::MinPixelsPerGrid;
+            settings.pixelsPerGrid = Export::minPixelsPerGrid(info.format);
         if (!Export::checkSettings(plan.building, info.format, settings).empty())
             continue;
         try {
