@@ -87,6 +87,19 @@ QString choosePlanToSave(PlanWindow &window)
 
 } // namespace
 
+QString unsavedPlanName(const PlanWindow &window)
+{
+    if (!window.filePath().isEmpty()) {
+        return QFileInfo(window.filePath()).fileName();
+    }
+    const std::string &title = window.plan().title();
+    // A title of blanks would read as no name at all.
+    if (QString::fromStdString(title).trimmed().isEmpty()) {
+        return QStringLiteral("Untitled");
+    }
+    return QLatin1Char('"') + QString::fromStdString(title) + QLatin1Char('"');
+}
+
 QString planFileFilter()
 {
     return QStringLiteral("Plotwright plans (*") + extension() + QLatin1Char(')');
@@ -161,7 +174,7 @@ bool maySetAside(PlanWindow &window)
         return true;
     }
     QMessageBox box(QMessageBox::Warning, Widgets::applicationTitle(),
-                    QStringLiteral("Save the changes to %1?").arg(QFileInfo(window.filePath()).fileName()),
+                    QStringLiteral("Save the changes to %1?").arg(unsavedPlanName(window)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window);
     box.setObjectName(QStringLiteral("UnsavedChangesBox"));
     box.setInformativeText(QStringLiteral("Unless they are saved, the changes are lost."));

@@ -41,6 +41,12 @@ void notePlanOpened(const QString &path);
 bool savePlan(PlanWindow &window, bool chooseFile);
 
 /**
+ * How the unsaved-changes box names the plan of @p window: its file's name, else its title in
+ * quotes, else "Untitled".
+ */
+[[nodiscard]] QString unsavedPlanName(const PlanWindow &window);
+
+/**
  * Whether the plan of @p window may be set aside (closed, or replaced by another): at once when it
  * has no unsaved changes, otherwise as the user answers Save (and the save succeeds), Discard or
  * Cancel in a message box.

@@ -6,11 +6,13 @@
 // plan goes, a file that is not a plan, the code of a changed plan, and the rooms' tips.
 
 #include "app/application.h"
+#include "app/planfilecommands.h"
 #include "app/planview.h"
 #include "app/recentfiles.h"
 #include "apptesting.h"
 #include "display/planrenderer.h"
 #include "export/planfiles.h"
+#include "plan/planedit.h"
 #include "plan/planfile.h"
 
 #include <QAbstractButton>
@@ -370,6 +372,39 @@ TEST_F(PlanFiles, ClosingAChangedPlanAsksCancelKeepsItDiscardClosesAndSaveWrites
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->building.options.SecretDoors, Generator::SecretDoorAmount::Some);
     EXPECT_EQ(written->furnishing().kind, Generator::Kind::Inn);
+}
+
+TEST_F(PlanFiles, TheQuestionNamesAPlanNeverSavedByItsTitleOrAsUntitled)
+{
+    struct Case
+    {
+        const char *title;
+        const char *file;
+        QString asked;
+    };
+    const Case cases[] = {
+        {"", nullptr, QStringLiteral("Save the changes to Untitled?")},
+        {"   ", nullptr, QStringLiteral("Save the changes to Untitled?")},
+        {"The Prancing Stag", nullptr, QStringLiteral("Save the changes to \"The Prancing Stag\"?")},
+        {"The Prancing Stag", "stag.plotwright", QStringLiteral("Save the changes to stag.plotwright?")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        Generator::GenerationOptions options = innOptions();
+        options.Title = c.title;
+        const Document::Plan plan = Document::makePlan(options);
+        PlanWindow window(plan, nullptr, c.file == nullptr ? QString() : path(c.file));
+        window.show();
+        // A change of the game master's own, so that there is something to lose.
+        const int number = plan.rooms().floor(1).rooms.front().number;
+        window.edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(plan, number, "Taproom"));
+        ASSERT_TRUE(window.hasUnsavedChanges());
+        const auto box = answerMessageBox(QMessageBox::Cancel);
+        EXPECT_FALSE(App::maySetAside(window));
+        ASSERT_TRUE(box->shown);
+        EXPECT_EQ(box->text, c.asked);
+        window.setCloseGuard({});
+    }
 }
 
 TEST_F(PlanFiles, OpeningAnotherFileOverAChangedPlanAsksFirst)
