@@ -3,6 +3,7 @@
 #include "app/aboutwindow.h"
 #include "app/application.h"
 #include "app/optionswindow.h"
+#include "app/planfilecommands.h"
 #include "app/singleinstance.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     using Plotwright::App::SingleInstance;
     // Before Qt looks for the user's runtime folder, so that it finds a private one and does not warn.
     SingleInstance::useRuntimeFolder();
+    // A save ended by kill or a closed terminal leaves no hidden temporary beside the plan.
+    Plotwright::App::removeSaveTemporariesOnSignals();
     QApplication application(argc, argv);
     // Qt has taken its own options out by now.
     const Plotwright::App::StartArguments start = Plotwright::App::readStartArguments(QApplication::arguments());

@@ -7,6 +7,7 @@
 #include "app/recentfiles.h"
 #include "export/formats.h"
 #include "export/planfiles.h"
+#include "export/safefile.h"
 #include "plan/planfile.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
@@ -98,6 +99,11 @@ QString unsavedPlanName(const PlanWindow &window)
         return QStringLiteral("Untitled");
     }
     return QLatin1Char('"') + QString::fromStdString(title) + QLatin1Char('"');
+}
+
+void removeSaveTemporariesOnSignals()
+{
+    Export::removeTemporariesOnSignals();
 }
 
 QString planFileFilter()

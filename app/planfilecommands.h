@@ -60,6 +60,13 @@ bool savePlan(PlanWindow &window, bool chooseFile);
  */
 bool openInto(PlanWindow &window, const QString &path);
 
+/**
+ * Makes the signals that end the program from outside (SIGTERM, SIGINT, SIGHUP and the others the
+ * command line handles) remove the hidden temporary of a save under way before the program ends,
+ * so that the old file stays alone beside it. Called once at start-up.
+ */
+void removeSaveTemporariesOnSignals();
+
 /** Connects File > Open…, Open Recent, Save and Save As… of @p window, and asks about unsaved changes when it closes.
  */
 void wirePlanFileCommands(PlanWindow &window);
