@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -97,6 +98,8 @@ TEST(FileNames, RelativePathsAreMadeAbsoluteWithoutLosingAByte)
     EXPECT_EQ(folderOfPath(QStringLiteral("/inn.plotwright")), QStringLiteral("/"));
     EXPECT_TRUE(isFolderPath(filePathFromBytes(inner)));
     EXPECT_FALSE(pathExists(filePathFromBytes(inner + "/inn\xfe.plotwright")));
+    // Qt's own removal of the folder would look for the names with U+FFFD in them.
+    std::filesystem::remove_all(inner.toStdString());
 }
 
 TEST(FileNames, TheDialogsReadingOfANameFindsTheFileWhenOneNameMatches)
@@ -130,4 +133,7 @@ TEST(FileNames, TheDialogsReadingOfANameFindsTheFileWhenOneNameMatches)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(filePathBytes(chosenFilePath(c.listed)), c.found);
     }
+    std::error_code ignored;
+    for (const char *name : {"/keep\xff", "/twin\xfe", "/twin\xfd"})
+        std::filesystem::remove_all((root + name).toStdString(), ignored);
 }

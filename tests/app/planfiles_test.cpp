@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Plotwright;
@@ -567,6 +569,8 @@ TEST_F(PlanFiles, AFileWhoseNameIsNotUtf8OpensSavesAndComesBackFromOpenAndOpenRe
     // Byte 0xff is never UTF-8; Qt reads it as U+FFFD and would look for another file.
     const QByteArray name = QByteArrayLiteral("inn\xff.plotwright");
     const QByteArray raw = QFile::encodeName(m_folder.path()) + '/' + name;
+    // Qt's own removal of the folder would look for the name with U+FFFD in it.
+    const auto removeFile = qScopeGuard([&raw] { ::unlink(raw.constData()); });
     const Document::Plan plan = Document::makePlan(innOptions());
     {
         std::ofstream out(raw.toStdString(), std::ios::binary);
