@@ -635,6 +635,68 @@ TEST_F(PlanFiles, AFileWhoseNameIsNotUtf8OpensSavesAndComesBackFromOpenAndOpenRe
     EXPECT_EQ(bytesOfFile(raw), Document::writePlan(*saved)) << "Discard wrote nothing";
 }
 
+TEST_F(PlanFiles, SaveAsOverAFileWhoseNameIsNotUtf8AsksFirst)
+{
+    const QByteArray raw = QFile::encodeName(m_folder.path()) + QByteArrayLiteral("/keep\xff.plotwright");
+    const auto removeFile = qScopeGuard([&raw] { ::unlink(raw.constData()); });
+    const std::string old = Document::writePlan(Document::makePlan(innOptions("1")));
+    {
+        std::ofstream out(raw.toStdString(), std::ios::binary);
+        out << old;
+    }
+    showOptionsWindow();
+    struct Answer
+    {
+        QMessageBox::StandardButton button;
+        QString asked;
+        bool saved = false;
+        std::string after;
+    };
+    std::vector<Answer> answers{{QMessageBox::No, {}, false, {}}, {QMessageBox::Yes, {}, false, {}}};
+    std::string made;
+    ASSERT_TRUE(generate([&](PlanWindow *window) {
+        made = Document::writePlan(window->plan());
+        for (Answer &answer : answers) {
+            const auto box = answerMessageBox(answer.button);
+            // The name as the dialog lists it, U+FFFD and all.
+            const auto dialog = answerFileDialog(QFile::decodeName(raw));
+            choose(window, "Save1");
+            answer.asked = box->text;
+            answer.saved = !window->filePath().isEmpty();
+            answer.after = bytesOfFile(raw);
+        }
+    }));
+    EXPECT_EQ(answers[0].asked, QStringLiteral("keep\ufffd.plotwright already exists. Replace it?"));
+    EXPECT_FALSE(answers[0].saved);
+    EXPECT_EQ(answers[0].after, old) << "No keeps the file";
+    EXPECT_TRUE(answers[1].saved);
+    EXPECT_EQ(answers[1].after, made) << "Yes replaces it, under its own name";
+    EXPECT_EQ(bytesOfNamesIn(m_folder.path()), std::vector<QByteArray>{QByteArrayLiteral("keep\xff.plotwright")});
+}
+
+TEST_F(PlanFiles, OpenSaysWhenNoFileHasTheNameChosenAndStaysOpen)
+{
+    showOptionsWindow();
+    QString warning;
+    bool stayed = false;
+    QString shownAfter;
+    ASSERT_TRUE(generate([&](PlanWindow *window) {
+        const auto box = answerMessageBox(QMessageBox::Ok);
+        const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
+            AppTesting::acceptFileDialog(shown, path("gone.plotwright"));
+            stayed = shown->isVisible();
+            shown->reject();
+        });
+        choose(window, "Open1");
+        EXPECT_TRUE(dialog->ran());
+        warning = box->text;
+        shownAfter = window->filePath();
+    }));
+    EXPECT_EQ(warning, QStringLiteral("gone.plotwright\nThere is no such file."));
+    EXPECT_TRUE(stayed) << "the dialog stays for another choice";
+    EXPECT_TRUE(shownAfter.isEmpty()) << "the plan shown stays";
+}
+
 TEST_F(PlanFiles, CopyBuildingCodeOfAChangedPlanCopiesTheCodeItCameFromAndSaysSo)
 {
     Document::Plan plan = Document::makePlan(innOptions());
