@@ -237,7 +237,14 @@ RoomPanel::RoomPanel(QWidget *parent) : QWidget(parent)
     showDoor(false, false);
 }
 
-RoomPanel::~RoomPanel() = default;
+RoomPanel::~RoomPanel()
+{
+    // The boxes lose the focus as they go, after this panel is gone: nothing may reach it then.
+    QObject::disconnect(m_name, nullptr, this, nullptr);
+    QObject::disconnect(m_purpose, nullptr, this, nullptr);
+    QObject::disconnect(m_purpose->lineEdit(), nullptr, this, nullptr);
+    static_cast<NotesEdit *>(m_notes)->left = nullptr;
+}
 
 void RoomPanel::commitTyping()
 {
