@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "planwindow.h"
 
+#include "app/filenames.h"
 #include "app/planeditor.h"
 #include "app/planview.h"
 #include "app/roompanel.h"
@@ -1086,7 +1087,8 @@ void PlanWindow::showCaption()
         setWindowTitle(isWindowModified() ? caption + QStringLiteral("[*]") : caption);
         return;
     }
-    QString name = QFileInfo(m_filePath).fileName();
+    // A byte of the name that is not UTF-8 shows as U+FFFD.
+    QString name = QFileInfo(shownPath(m_filePath)).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] \u2014 ") + caption);
 }
