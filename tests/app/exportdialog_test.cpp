@@ -360,7 +360,10 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
                  EXPECT_EQ(vtt[QStringLiteral("resolution")][QStringLiteral("pixels_per_grid")].toInt(), 32) << name;
                  const QImage image = QImage::fromData(
                      QByteArray::fromBase64(vtt[QStringLiteral("image")].toString().toLatin1()), "PNG");
-                 EXPECT_EQ(image.size(), plan->shownPicture().size() * 2) << name;
+                 // Padded with ground to a square, the picture's longer side at twice the window's scale.
+                 const QSize twice = plan->shownPicture().size() * 2;
+                 const int side = std::max(twice.width(), twice.height());
+                 EXPECT_EQ(image.size(), QSize(side, side)) << name;
              }
          }},
         {JsonFilter,
