@@ -14,6 +14,7 @@
 #include "generator/tilecodes.h"
 #include "plan/planedit.h"
 #include "plan/planfile.h"
+#include "tests/plan/plansquares.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -33,24 +34,10 @@ using namespace Plotwright::Document;
 using Generator::Cell;
 using Generator::TileCode;
 
+using Testing::codeAt;
+using Testing::squaresWhere;
+
 namespace {
-
-TileCode codeAt(const Plan &plan, int level, Cell at)
-{
-    if (!Generator::TileGrid::inBounds(at.x, at.y))
-        return Generator::tcOutside;
-    return plan.building.floor(level).cells[at.x][at.y];
-}
-
-std::vector<Cell> squaresWhere(const Plan &plan, const std::function<bool(Cell)> &pick)
-{
-    std::vector<Cell> found;
-    for (int y = 0; y < plan.building.GridHeight; ++y)
-        for (int x = 0; x < plan.building.GridWidth; ++x)
-            if (pick({x, y}))
-                found.push_back({x, y});
-    return found;
-}
 
 /** The squares a door at @p at opens to. */
 std::array<Cell, 2> sidesOf(TileCode door, Cell at)

@@ -6,6 +6,7 @@
 #include "generator/tilecodes.h"
 #include "plan/planedit.h"
 #include "plan/planfile.h"
+#include "tests/plan/plansquares.h"
 
 #include <algorithm>
 #include <array>
@@ -22,30 +23,14 @@ using namespace Plotwright::Document;
 using Generator::Cell;
 using Generator::GenerationOptions;
 
+using Testing::codeAt;
+using Testing::squaresWhere;
+
 namespace {
 
 Plan planOfCode(const char *code)
 {
     return makePlan(Generator::parseBuildingCode(code));
-}
-
-/** The code of square @p at, outside for one off the grid (the neighbours of the outline are asked of). */
-Generator::TileCode codeAt(const Plan &plan, int level, Cell at)
-{
-    if (!Generator::TileGrid::inBounds(at.x, at.y))
-        return Generator::tcOutside;
-    return plan.building.floor(level).cells[at.x][at.y];
-}
-
-/** Every square of @p level, in reading order, for which @p pick holds. */
-std::vector<Cell> squaresWhere(const Plan &plan, const std::function<bool(Cell)> &pick)
-{
-    std::vector<Cell> found;
-    for (int y = 0; y < plan.building.GridHeight; ++y)
-        for (int x = 0; x < plan.building.GridWidth; ++x)
-            if (pick({x, y}))
-                found.push_back({x, y});
-    return found;
 }
 
 std::optional<Cell> firstWhere(const Plan &plan, const std::function<bool(Cell)> &pick)
