@@ -311,6 +311,18 @@ void RoomPanel::showRoom(const Document::Plan &plan, int number)
         m_shownNotes = QString::fromStdString(text.notes);
         if (!m_notes->hasFocus() || m_notes->toPlainText() != m_shownNotes)
             m_notes->setPlainText(m_shownNotes);
+    } else {
+        // Nothing of the room last shown stays behind in the hidden boxes, where the players' map could reach it.
+        m_shownName.clear();
+        m_shownNotes.clear();
+        m_shownPurpose.clear();
+        m_roomBox->setTitle(QString());
+        for (QLabel *label : {m_number, m_size, m_exits})
+            label->clear();
+        m_name->clear();
+        m_name->setPlaceholderText(QString());
+        m_purpose->clear();
+        m_notes->clear();
     }
     m_filling = false;
 }

@@ -1511,19 +1511,16 @@ TEST_F(PlanWindow, ThePlayersMapClearsTheSelectionAndThePanelAndTakesTheToolsAwa
     window->edit(QStringLiteral("Edit Notes"),
                  Document::Edit::setRoomNotes(window->plan(), room, "Strongbox under the bed: 300 gp"));
     window->editor()->selectRoom(room);
-    // What the panel shows of the room, in every box and label it shows.
+    // What the panel holds of the room, in every box and label, shown or hidden.
     const auto panelText = [&window] {
         const App::RoomPanel *panel = window->roomPanel();
         QString all;
         for (const QLineEdit *line : panel->findChildren<QLineEdit *>())
-            if (line->isVisibleTo(panel))
-                all += line->text() + QLatin1Char('\n');
+            all += line->text() + QLatin1Char('\n') + line->placeholderText() + QLatin1Char('\n');
         for (const QPlainTextEdit *notes : panel->findChildren<QPlainTextEdit *>())
-            if (notes->isVisibleTo(panel))
-                all += notes->toPlainText() + QLatin1Char('\n');
+            all += notes->toPlainText() + QLatin1Char('\n');
         for (const QLabel *label : panel->findChildren<QLabel *>())
-            if (label->isVisibleTo(panel))
-                all += label->text() + QLatin1Char('\n');
+            all += label->text() + QLatin1Char('\n');
         return all;
     };
     ASSERT_TRUE(panelText().contains(QStringLiteral("Strongbox"))) << "the game master's panel shows the notes";
