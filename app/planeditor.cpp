@@ -310,7 +310,7 @@ void PlanEditor::release(Cell cell)
     // A click on nothing of the tool's adds one.
     switch (m_tool) {
     case EditTool::Door:
-        run(QStringLiteral("Add Door"), [&] { return Document::Edit::addDoor(shown, lvl, cell); });
+        runEdited(QStringLiteral("Add Door"), [&] { return Document::Edit::addDoor(shown, lvl, cell); });
         if (Generator::isDoor(codeAt(cell))) {
             m_selection = {};
             m_selection.door = cell;
@@ -355,8 +355,8 @@ void PlanEditor::moveSelected(Cell to, bool nudging)
         const Cell from = *m_selection.door;
         const EditMerge merge =
             nudging ? EditMerge{EditMerge::Kind::Nudge, where("door", from), where("door", to)} : EditMerge{};
-        run(
-            QStringLiteral("Move Door"), [&] { return Document::Edit::moveDoor(shown, lvl, from, to); }, {}, merge);
+        runEdited(
+            QStringLiteral("Move Door"), [&] { return Document::Edit::moveDoor(shown, lvl, from, to); }, merge);
         if (Generator::isDoor(codeAt(to)) && !Generator::isDoor(codeAt(from)))
             m_selection.door = to;
     } else if (m_selection.entrance) {
@@ -364,15 +364,7 @@ void PlanEditor::moveSelected(Cell to, bool nudging)
         const EditMerge merge =
             nudging ? EditMerge{EditMerge::Kind::Nudge, where("entrance", from), where("entrance", to)} : EditMerge{};
         runEdited(
-            QStringLiteral("Move Entrance"),
-            [&] {
-                Document::Edited edited{Document::Edit::moveEntrance(shown, from, to), {}};
-                // The entrance takes the square of a window there: never without a word.
-                if (edited.plan.furnishing().windows(1).size() < shown.furnishing().windows(1).size())
-                    edited.note = "The window where the entrance now stands was removed";
-                return edited;
-            },
-            merge);
+            QStringLiteral("Move Entrance"), [&] { return Document::Edit::moveEntrance(shown, from, to); }, merge);
         if (codeAt(to) == Generator::tcEntrance && codeAt(from) != Generator::tcEntrance)
             m_selection.entrance = to;
     } else if (m_selection.piece) {
@@ -417,7 +409,7 @@ void PlanEditor::deleteSelected()
     const bool piece = m_selection.piece.has_value();
     if (m_selection.door) {
         const Cell at = *m_selection.door;
-        run(QStringLiteral("Remove Door"), [&] { return Document::Edit::removeDoor(shown, lvl, at); });
+        runEdited(QStringLiteral("Remove Door"), [&] { return Document::Edit::removeDoor(shown, lvl, at); });
     } else if (m_selection.piece) {
         const auto [room, index] = *m_selection.piece;
         run(QStringLiteral("Remove Piece"), [&] { return Document::Edit::removePiece(shown, room, index); });

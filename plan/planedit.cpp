@@ -644,7 +644,7 @@ Edited settleFloors(const Plan &plan, std::vector<BuildingFloor> floors, std::op
 
 } // namespace
 
-Plan addDoor(const Plan &plan, int level, Cell at)
+Edited addDoor(const Plan &plan, int level, Cell at)
 {
     if (const auto why = whyNoDoor(plan, level, at))
         throw EditRefused(*why);
@@ -653,10 +653,10 @@ Plan addDoor(const Plan &plan, int level, Cell at)
     const auto [line, code] = doorFor(plan, level, at);
     floor.cells[at.x][at.y] = code;
     floor.doors.push_back(line);
-    return settleFloors(plan, std::move(floors), plan.building.entry).plan;
+    return settleFloors(plan, std::move(floors), plan.building.entry);
 }
 
-Plan removeDoor(const Plan &plan, int level, Cell at)
+Edited removeDoor(const Plan &plan, int level, Cell at)
 {
     requireDoor(plan, level, at);
     std::vector<BuildingFloor> floors = floorsOf(plan);
@@ -664,10 +664,10 @@ Plan removeDoor(const Plan &plan, int level, Cell at)
     floor.cells[at.x][at.y] = tcIntWall;
     if (const auto line = doorLine(floor.doors, at); line != floor.doors.end())
         floor.doors.erase(line);
-    return settleFloors(plan, std::move(floors), plan.building.entry).plan;
+    return settleFloors(plan, std::move(floors), plan.building.entry);
 }
 
-Plan moveDoor(const Plan &plan, int level, Cell from, Cell to)
+Edited moveDoor(const Plan &plan, int level, Cell from, Cell to)
 {
     requireDoor(plan, level, from);
     if (from == to)
@@ -694,7 +694,7 @@ Plan moveDoor(const Plan &plan, int level, Cell from, Cell to)
             std::ranges::sort(secret, readsBefore);
         }
     }
-    return settle(plan, std::move(floors), plan.building.entry, std::move(furnishing)).plan;
+    return settle(plan, std::move(floors), plan.building.entry, std::move(furnishing));
 }
 
 Plan setDoorSecret(const Plan &plan, int level, Cell at, bool secret)
@@ -715,7 +715,7 @@ Plan setDoorSecret(const Plan &plan, int level, Cell at, bool secret)
     return withFurnishing(plan, std::move(furnishing));
 }
 
-Plan moveEntrance(const Plan &plan, Cell from, Cell to)
+Edited moveEntrance(const Plan &plan, Cell from, Cell to)
 {
     if (codeAt(plan, 1, from) != tcEntrance)
         throw EditRefused("There is no entrance there.");
@@ -738,9 +738,15 @@ Plan moveEntrance(const Plan &plan, Cell from, Cell to)
     if (entry && wasMain && wasMain->second == *entry)
         entry = inside->second;
     Furnishing furnishing = furnishingOf(plan);
+    std::size_t windowsTaken = 0;
     for (FloorFurnishing &floor : furnishing.floors)
-        std::erase_if(floor.windows, [&](const Window &window) { return window.at == to; });
-    return settle(plan, std::move(floors), entry, std::move(furnishing)).plan;
+        windowsTaken += std::erase_if(floor.windows, [&](const Window &window) { return window.at == to; });
+    Edited edited = settle(plan, std::move(floors), entry, std::move(furnishing));
+    // The entrance takes the square of a window there: never without a word.
+    if (windowsTaken > 0)
+        edited.note = "The window where the entrance now stands was removed" +
+                      (edited.note.empty() ? std::string() : "; " + edited.note);
+    return edited;
 }
 
 Edited strokeWalls(const Plan &plan, int level, std::span<const Cell> squares, WallStroke stroke)

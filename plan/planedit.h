@@ -57,13 +57,13 @@ namespace Edit {
 
 /** Whether a door can be put at @p at of @p level: an interior wall square between floor squares of two rooms. */
 [[nodiscard]] std::optional<std::string> whyNoDoor(const Plan &plan, int level, Generator::Cell at);
-[[nodiscard]] Plan addDoor(const Plan &plan, int level, Generator::Cell at);
-[[nodiscard]] Plan removeDoor(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Edited addDoor(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Edited removeDoor(const Plan &plan, int level, Generator::Cell at);
 /** Moves the door at @p from to @p to, keeping its place in the door list and whether it is secret. */
-[[nodiscard]] Plan moveDoor(const Plan &plan, int level, Generator::Cell from, Generator::Cell to);
+[[nodiscard]] Edited moveDoor(const Plan &plan, int level, Generator::Cell from, Generator::Cell to);
 [[nodiscard]] Plan setDoorSecret(const Plan &plan, int level, Generator::Cell at, bool secret);
 /** Moves the entrance at @p from to the straight outer wall square @p to beside a room of level 1. */
-[[nodiscard]] Plan moveEntrance(const Plan &plan, Generator::Cell from, Generator::Cell to);
+[[nodiscard]] Edited moveEntrance(const Plan &plan, Generator::Cell from, Generator::Cell to);
 
 /** One stroke of the wall tool over @p squares of @p level; squares it cannot change are passed over. */
 [[nodiscard]] Edited strokeWalls(const Plan &plan, int level, std::span<const Generator::Cell> squares,

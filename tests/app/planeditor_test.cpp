@@ -186,7 +186,7 @@ TEST_F(PlanEditing, ADragMovesADoorAsOneCommand)
              {Cell{door.x + 1, door.y}, Cell{door.x - 1, door.y}, Cell{door.x, door.y + 1}, Cell{door.x, door.y - 1}})
             if (!move) {
                 try {
-                    (void)Document::Edit::moveDoor(plan(), 1, {door.x, door.y}, to);
+                    (void)Document::Edit::moveDoor(plan(), 1, {door.x, door.y}, to).plan;
                     move = std::pair{Cell{door.x, door.y}, to};
                 } catch (const Document::EditRefused &) {
                 }
@@ -375,8 +375,8 @@ TEST_F(PlanEditing, ShiftArrowNudgesOfOneDoorAreOneUndoStepWhileTheyGoOn)
         Document::Plan moved = plan();
         try {
             for (int step = 1; step <= 3; ++step)
-                moved =
-                    Document::Edit::moveDoor(moved, 1, {parsed.x + step - 1, parsed.y}, {parsed.x + step, parsed.y});
+                moved = Document::Edit::moveDoor(moved, 1, {parsed.x + step - 1, parsed.y}, {parsed.x + step, parsed.y})
+                            .plan;
             door = Cell{parsed.x, parsed.y};
             break;
         } catch (const Document::EditRefused &) {
@@ -474,7 +474,7 @@ TEST_F(PlanEditing, AnEntranceMovedOntoAWindowSaysThatTheWindowWentWithIt)
     std::optional<Cell> window1;
     for (const Generator::Window &each : plan().furnishing().windows(1)) {
         try {
-            (void)Document::Edit::moveEntrance(plan(), *entrance, each.at);
+            (void)Document::Edit::moveEntrance(plan(), *entrance, each.at).plan;
             window1 = each.at;
             break;
         } catch (const Document::EditRefused &) {

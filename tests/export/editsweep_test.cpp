@@ -171,12 +171,12 @@ public:
                 plan, [&](Cell c) { return code(c) == Generator::tcIntWall && !Edit::whyNoDoor(plan, level, c); });
             if (free.empty())
                 return std::nullopt;
-            return plain(Edit::addDoor(plan, level, oneOf(free)));
+            return plain(Edit::addDoor(plan, level, oneOf(free)).plan);
         }
         case 4:
             if (doors.empty())
                 return std::nullopt;
-            return plain(Edit::removeDoor(plan, level, oneOf(doors)));
+            return plain(Edit::removeDoor(plan, level, oneOf(doors)).plan);
         case 5: {
             if (doors.empty())
                 return std::nullopt;
@@ -187,7 +187,7 @@ public:
             const Cell to = below(4) == 0 ? Cell{from.x + below(5) - 2, from.y + below(5) - 2}
                             : upDown      ? Cell{from.x, from.y + by}
                                           : Cell{from.x + by, from.y};
-            return plain(Edit::moveDoor(plan, level, from, to));
+            return plain(Edit::moveDoor(plan, level, from, to).plan);
         }
         case 6: {
             if (doors.empty())
@@ -245,7 +245,7 @@ public:
             const bool across = codeAt(plan, 1, {from.x - 1, from.y}) == Generator::tcExtWall ||
                                 codeAt(plan, 1, {from.x + 1, from.y}) == Generator::tcExtWall;
             return plain(
-                Edit::moveEntrance(plan, from, across ? Cell{from.x + by, from.y} : Cell{from.x, from.y + by}));
+                Edit::moveEntrance(plan, from, across ? Cell{from.x + by, from.y} : Cell{from.x, from.y + by}).plan);
         }
         case 13: {
             if (numbers.empty())

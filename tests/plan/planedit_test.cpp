@@ -87,19 +87,19 @@ const std::vector<CommandCase> &commandCases()
         {"add door",
          [](const Plan &p) {
              const auto at = firstWhere(p, [&](Cell c) { return !Edit::whyNoDoor(p, 1, c); });
-             return Edit::addDoor(p, 1, *at);
+             return Edit::addDoor(p, 1, *at).plan;
          }},
         {"remove door",
          [](const Plan &p) {
              const auto at = firstWhere(p, [&](Cell c) { return Generator::isDoor(codeAt(p, 1, c)); });
-             return Edit::removeDoor(p, 1, *at);
+             return Edit::removeDoor(p, 1, *at).plan;
          }},
         {"move door",
          [](const Plan &p) {
              for (const Cell &from : squaresWhere(p, [&](Cell c) { return Generator::isDoor(codeAt(p, 1, c)); }))
                  for (const Cell to : {Cell{from.x + 1, from.y}, Cell{from.x, from.y + 1}})
                      try {
-                         return Edit::moveDoor(p, 1, from, to);
+                         return Edit::moveDoor(p, 1, from, to).plan;
                      } catch (const EditRefused &) {
                      }
              throw std::logic_error("no door can slide");
@@ -119,7 +119,7 @@ const std::vector<CommandCase> &commandCases()
                  for (const Cell to : {Cell{from->x + d, from->y}, Cell{from->x - d, from->y},
                                        Cell{from->x, from->y + d}, Cell{from->x, from->y - d}})
                      try {
-                         return Edit::moveEntrance(p, *from, to);
+                         return Edit::moveEntrance(p, *from, to).plan;
                      } catch (const EditRefused &) {
                      }
              throw std::logic_error("the entrance cannot move");
@@ -235,9 +235,9 @@ TEST(PlanEdit, RefusedEditsSayWhyAndChangeNothing)
         std::function<void()> edit;
         const char *says;
     } cases[] = {
-        {"a door in the outline", [&] { (void)Edit::addDoor(plan, 1, *outline); }, "interior wall"},
-        {"a door on floor", [&] { (void)Edit::addDoor(plan, 1, *floor); }, "interior wall"},
-        {"a door on a door", [&] { (void)Edit::addDoor(plan, 1, *door); }, "already"},
+        {"a door in the outline", [&] { (void)Edit::addDoor(plan, 1, *outline).plan; }, "interior wall"},
+        {"a door on floor", [&] { (void)Edit::addDoor(plan, 1, *floor).plan; }, "interior wall"},
+        {"a door on a door", [&] { (void)Edit::addDoor(plan, 1, *door).plan; }, "already"},
         {"a piece on the stairs",
          [&] {
              (void)Edit::addPiece(plan, 1, {Generator::Piece::Chest, stair, 1, 1, Generator::RoomSide::South});
@@ -266,7 +266,7 @@ TEST(PlanEdit, RefusedEditsSayWhyAndChangeNothing)
              (void)Edit::strokeWalls(plan, 1, squares, WallStroke::Paint);
          },
          "stairs"},
-        {"removing no door", [&] { (void)Edit::removeDoor(plan, 1, *floor); }, "no door"},
+        {"removing no door", [&] { (void)Edit::removeDoor(plan, 1, *floor).plan; }, "no door"},
         {"renaming no room", [&] { (void)Edit::renameRoom(plan, 999, "x"); }, "no room 999"},
         {"renumbering in order", [&] { (void)Edit::renumberRooms(plan); }, "already"},
     };
@@ -475,7 +475,7 @@ TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
         rooms, {}, [](const Generator::Room &r) { return r.entrances.empty() && !r.stair ? r.doors.size() : 100; });
     for (const Generator::RoomDoor &door : room.doors)
         if (Generator::isDoor(codeAt(plan, 1, door.at)))
-            plan = Edit::removeDoor(plan, 1, door.at);
+            plan = Edit::removeDoor(plan, 1, door.at).plan;
     const Generator::Room *walled = plan.rooms().room(room.number);
     ASSERT_NE(walled, nullptr);
     EXPECT_TRUE(hasNoWayIn(*walled));
@@ -683,6 +683,36 @@ std::optional<LoneDoor> loneDoor(const Plan &plan)
     return std::nullopt;
 }
 
+// Generated floors have doors that open into the square of another door; taking that one out leaves
+// the first opening onto wall, so it goes too, and the status bar must hear of it.
+TEST(PlanEdit, RemovingOneDoorOfARunTakesOutTheDoorItLeavesOpeningOntoWallAndSaysSo)
+{
+    for (int seed = 1; seed < 400; ++seed) {
+        GenerationOptions options;
+        options.SeedText = std::to_string(seed);
+        options.SizeClass = Generator::BuildingSize::Tiny;
+        options.WallDensity = Generator::WallAmount::Lots;
+        const Plan plan = makePlan(options);
+        for (const Cell &at : squaresWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); })) {
+            const std::array<Cell, 2> sides = doorSidesOf(plan, at);
+            const auto next =
+                std::ranges::find_if(sides, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); });
+            if (next == sides.end())
+                continue;
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            // The door it opens into goes: this one then opens onto wall.
+            const Edited edited = Edit::removeDoor(plan, 1, *next);
+            EXPECT_EQ(codeAt(edited.plan, 1, at), Generator::tcIntWall);
+            EXPECT_EQ(edited.note, "1 door removed");
+            EXPECT_EQ(edited.plan.building.floor(1).doors.size() + 2, plan.building.floor(1).doors.size());
+            expectEveryDoorJoinsTwoRooms(edited.plan);
+            kept(edited.plan);
+            return;
+        }
+    }
+    FAIL() << "no floor of the seeds tried has a door opening into another";
+}
+
 TEST(PlanEdit, AWallStrokeThatLeavesADoorWithoutTwoRoomsTakesTheDoorOutAndSaysSo)
 {
     // A small inn with secret doors: the door is made secret first, so that its mark must go with it.
@@ -873,16 +903,16 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
         case 2:
             return Edit::setRoomPurpose(plan, number, below(2) ? "storeroom" : "odd room " + std::to_string(below(5)));
         case 3:
-            return Edit::addDoor(plan, level, at);
+            return Edit::addDoor(plan, level, at).plan;
         case 4:
-            return Edit::removeDoor(plan, level, at);
+            return Edit::removeDoor(plan, level, at).plan;
         case 5: {
             const std::vector<std::string> &doors = plan.building.floor(level).doors;
             if (doors.empty())
                 return std::nullopt;
             const Generator::DoorEntryCell door =
                 Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
-            return Edit::moveDoor(plan, level, {door.x, door.y}, {door.x + below(5) - 2, door.y + below(5) - 2});
+            return Edit::moveDoor(plan, level, {door.x, door.y}, {door.x + below(5) - 2, door.y + below(5) - 2}).plan;
         }
         case 6:
             return Edit::setDoorSecret(plan, level, at, below(2) == 0);
@@ -892,7 +922,7 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
             if (entrances.empty())
                 return std::nullopt;
             const Cell from = entrances[static_cast<std::size_t>(below(static_cast<int>(entrances.size())))];
-            return Edit::moveEntrance(plan, from, {from.x + below(9) - 4, from.y + below(9) - 4});
+            return Edit::moveEntrance(plan, from, {from.x + below(9) - 4, from.y + below(9) - 4}).plan;
         }
         case 8: {
             std::vector<Cell> line;
