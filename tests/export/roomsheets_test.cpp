@@ -10,7 +10,9 @@
 #include "generator/secretdoors.h"
 
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRegularExpression>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -54,6 +56,21 @@ Generator::Building makeBuilding(const SheetCase &c)
 QRectF ownPart(const SheetPiece &piece, double overlapCells)
 {
     return piece.window.adjusted(piece.partColumn > 1 ? overlapCells : 0, piece.partRow > 1 ? overlapCells : 0, 0, 0);
+}
+
+/** The cut line of @p piece where the packing put it, in millimetres from the usable area's corner. */
+QPainterPath onPage(const SheetPiece &piece, double squareMm)
+{
+    QTransform transform;
+    if (piece.turned) {
+        transform.translate(piece.at.x() + piece.sizeMm.width(), piece.at.y());
+        transform.rotate(90);
+    } else {
+        transform.translate(piece.at.x(), piece.at.y());
+    }
+    transform.scale(squareMm, squareMm);
+    transform.translate(-piece.window.left(), -piece.window.top());
+    return transform.map(piece.outline);
 }
 
 TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnThePage)
@@ -100,15 +117,21 @@ TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnTheP
                 EXPECT_LE(placed.right(), c.usable.width() + 1e-9) << "room " << piece.room;
                 EXPECT_LE(placed.bottom(), c.usable.height() + 1e-9) << "room " << piece.room;
             }
+            // The cut lines, not the boxes round them, keep the gap: a piece may stand in the bay of another.
+            std::vector<QPainterPath> laid;
+            for (const SheetPiece &piece : sheets.pieces)
+                laid.push_back(onPage(piece, c.squareMm));
             for (std::size_t i = 0; i < sheets.pieces.size(); ++i) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(2 * (PieceGapMm - 0.01));
+                stroker.setJoinStyle(Qt::MiterJoin);
+                const QPainterPath reach = laid[i].united(stroker.createStroke(laid[i]));
                 for (std::size_t j = i + 1; j < sheets.pieces.size(); ++j) {
                     const SheetPiece &a = sheets.pieces[i];
                     const SheetPiece &b = sheets.pieces[j];
                     if (a.page != b.page)
                         continue;
-                    const double apart = PieceGapMm - 1e-9;
-                    EXPECT_FALSE(a.placed().adjusted(0, 0, apart, apart).intersects(b.placed()) &&
-                                 b.placed().adjusted(0, 0, apart, apart).intersects(a.placed()))
+                    EXPECT_FALSE(reach.intersects(laid[j]))
                         << "rooms " << a.room << " and " << b.room << " on page " << a.page;
                 }
             }
