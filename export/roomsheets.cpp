@@ -606,8 +606,13 @@ QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outwar
     const bool across = outward.x() != 0; // the words run along the way out
     const QSizeF size = across ? textCells : textCells.transposed();
     const QRectF onDoor(centre - QPointF(size.width(), size.height()) / 2, size);
-    if (!arrow.marked)
-        return onDoor;
+    if (!arrow.marked) {
+        // The piece keeps the door only past its leaf: long words move back towards the room to stay on it.
+        QRectF box = onDoor;
+        for (int step = 0; step < 10 && !piece.outline.contains(box); ++step)
+            box.translate(-outward * 0.05);
+        return piece.outline.contains(box) ? box : onDoor;
+    }
     // The mark and its halo fill the middle of the door's square: the words go to the next square along the wall.
     const QPointF along = across ? QPointF(0, 1) : QPointF(1, 0);
     const double away = 0.5 + (across ? size.height() : size.width()) / 2 + gapCells;

@@ -100,7 +100,8 @@ struct RoomSheets
 
 /**
  * Where the words of @p arrow of @p piece stand, in cells, for words @p textCells long (along
- * @p outward, the way out through the door) and high: centred on the door, or where the door
+ * @p outward, the way out through the door) and high: centred on the door, moved back towards the
+ * room as far as half a square where the piece would not hold them there, or where the door
  * carries the game master's "S", beside it along the wall, @p gapCells clear of the mark, on the
  * side that stays on the piece.
  */
