@@ -72,9 +72,9 @@ struct PieceShape
 /**
  * The piece of @p room, in cells: its floor with a band of @p band cells of the wall around it,
  * every way out of it the audience knows (a door, an entrance, the stairs: the cells of
- * @p passages, and the doors of @p arrows) as its whole square, each of its @p windows as deep as
- * its pane, and beside a door that carries the game master's "S" room for the door's words along
- * the wall, @p besideMark cells each way.
+ * @p passages, and the doors of @p arrows): a door as deep as its leaf, the others and a door
+ * that carries the game master's "S" whole; each of its @p windows as deep as its pane, and
+ * beside a door with the "S" room for the door's words along the wall, @p besideMark cells each way.
  */
 PieceShape pieceShape(const Generator::FloorRooms &floor, const Generator::Room &room,
                       const Generator::TileGrid &passages, const std::vector<Generator::Window> &windows,
@@ -125,9 +125,13 @@ PieceShape pieceShape(const Generator::FloorRooms &floor, const Generator::Room 
         }
     }
     for (const auto &[x, y] : ways) {
-        // A door is kept past its leaf from this side; the stairs and an entrance are kept whole.
+        // A door is kept past its leaf from this side; the stairs, an entrance and a door that carries the
+        // game master's "S", which fills the middle of its square, are kept whole.
         QRectF tab(x, y, 1, 1);
-        if (Generator::isDoor(passages[x][y]))
+        const bool marked = std::any_of(arrows.begin(), arrows.end(), [x, y](const SheetArrow &arrow) {
+            return arrow.marked && arrow.door == Cell{x, y};
+        });
+        if (Generator::isDoor(passages[x][y]) && !marked)
             for (int step = 0; step < 4; ++step)
                 if (floor.roomAt(x + Generator::StepX[step], y + Generator::StepY[step]) == room.number)
                     tab = wallStrip({x, y}, Generator::RoomSide((step + 2) % 4), ShownDepth);

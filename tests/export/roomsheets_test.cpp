@@ -558,6 +558,7 @@ TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
 TEST(RoomSheets, APieceShowsABandOfWallAndEachDoorWithTheRoomBehindIt)
 {
     const Generator::Building building = keepWithSecretDoors();
+    int markedTotal = 0;
     for (int level = 1; level <= building.floorCount(); ++level) {
         const Generator::FloorRooms &floor = building.rooms().floor(level);
         const Generator::TileGrid cells = Generator::shownCells(building, level);
@@ -567,6 +568,7 @@ TEST(RoomSheets, APieceShowsABandOfWallAndEachDoorWithTheRoomBehindIt)
             const double band = WallBandMm / squareMm;
             int doors = 0;
             int plain = 0;
+            int marked = 0;
             for (const SheetPiece &piece : roomSheets(building, level, squareMm, {190, 277}, 6, players).pieces) {
                 // A hair inside the window, which cuts the outline of a part.
                 const QRectF window = piece.window.adjusted(1e-9, 1e-9, -1e-9, -1e-9);
@@ -618,6 +620,11 @@ TEST(RoomSheets, APieceShowsABandOfWallAndEachDoorWithTheRoomBehindIt)
                                          : QRectF(square.left() + 0.02,
                                                   outward.y() > 0 ? square.top() : square.bottom() - 0.69, 0.96, 0.69);
                     EXPECT_TRUE(shows(leaf)) << "the door at " << arrow.door.x << ", " << arrow.door.y;
+                    // The game master's "S" fills the middle of the square: that door is kept whole.
+                    if (arrow.marked) {
+                        ++marked;
+                        EXPECT_TRUE(shows(square)) << "the S at " << arrow.door.x << ", " << arrow.door.y;
+                    }
                     // "→ 12, 14" at 7 points on 25.6 mm squares: about 17 × 3 mm.
                     const QRectF words = arrowBox(piece, arrow, QPointF(outward), QSizeF(0.66, 0.12), 0.02);
                     EXPECT_TRUE(shows(words)) << "the words at " << arrow.door.x << ", " << arrow.door.y;
@@ -634,6 +641,8 @@ TEST(RoomSheets, APieceShowsABandOfWallAndEachDoorWithTheRoomBehindIt)
             }
             EXPECT_GT(doors, 0);
             EXPECT_GT(plain, 0);
+            markedTotal += marked;
         }
     }
+    EXPECT_GT(markedTotal, 0);
 }
