@@ -331,9 +331,10 @@ Raster rasterOf(const std::vector<QRectF> &shape, QSizeF size, bool turned, int 
 /** How many of the latest pages a piece may still go onto: every page of any level but the largest. */
 constexpr std::size_t OpenPages = 40;
 /** The most packings tried for the ways of cutting the rooms larger than a page. */
-constexpr int MostTrials = 12;
-/** The most pieces of a level for which other ways of cutting are tried: past that, one packing. */
-constexpr std::size_t MostPiecesTried = 200;
+constexpr std::size_t MostTrials = 40;
+/** The pieces all the packings tried may lay together: a level of 60 pieces is packed 20 times more, one of 1,200 once.
+ */
+constexpr std::size_t PiecePackings = 1200;
 
 /** The raster cells a piece keeps clear round it. */
 const int GapCells = int(std::ceil(PieceGapMm / RasterMm - 1e-6));
@@ -366,6 +367,9 @@ public:
         for (int y = 0; y < height; ++y)
             freeRow(y);
     }
+
+    /** The raster cells the page's pieces take. */
+    [[nodiscard]] std::int64_t takenArea() const { return m_takenArea; }
 
     /** Whether no piece is on the page yet. */
     [[nodiscard]] bool empty() const { return m_takenArea == 0; }
@@ -481,7 +485,8 @@ std::vector<std::pair<double, double>> pageLongParts(const std::vector<std::pair
  * that leaves its lower edge highest, then furthest left; a page no piece fits on begins another.
  * The pieces come out in the order laid, page by page from the top.
  */
-std::vector<SheetPiece> pack(std::vector<Laying> layings, QSizeF usable, int &pageCount)
+std::vector<SheetPiece> pack(std::vector<Laying> layings, QSizeF usable, int &pageCount,
+                             std::int64_t *lastPage = nullptr)
 {
     std::stable_sort(layings.begin(), layings.end(), [](const Laying &a, const Laying &b) {
         return a.piece.sizeMm.width() * a.piece.sizeMm.height() > b.piece.sizeMm.width() * b.piece.sizeMm.height();
@@ -530,6 +535,8 @@ std::vector<SheetPiece> pack(std::vector<Laying> layings, QSizeF usable, int &pa
         laid.push_back(std::move(piece));
     }
     pageCount = int(pages.size());
+    if (lastPage != nullptr)
+        *lastPage = pages.empty() ? 0 : pages.back().takenArea();
     std::stable_sort(laid.begin(), laid.end(), [](const SheetPiece &a, const SheetPiece &b) {
         return std::make_tuple(a.page, a.at.y(), a.at.x()) < std::make_tuple(b.page, b.at.y(), b.at.x());
     });
@@ -753,25 +760,36 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
     }
     // Each split room in turn keeps the way of cutting it that takes the fewest pages with the others as they are.
     std::vector<std::size_t> chosen(splits.size(), 0);
-    const auto packed = [&](const std::vector<std::size_t> &choice, int &pages) {
+    const auto packed = [&](const std::vector<std::size_t> &choice, int &pages, std::int64_t &last) {
         std::vector<Laying> all = layings;
         for (std::size_t i = 0; i < splits.size(); ++i)
             all.insert(all.end(), splits[i][choice[i]].begin(), splits[i][choice[i]].end());
-        return pack(std::move(all), usableMm, pages);
+        return pack(std::move(all), usableMm, pages, &last);
     };
     int fewest = 0;
-    sheets.pieces = packed(chosen, fewest);
-    int trials = sheets.pieces.size() > MostPiecesTried ? MostTrials : 0;
-    for (std::size_t i = 0; i < splits.size(); ++i) {
-        for (std::size_t way = 1; way < splits[i].size() && trials++ < MostTrials; ++way) {
-            std::vector<std::size_t> trial = chosen;
-            trial[i] = way;
-            int pages = 0;
-            std::vector<SheetPiece> pieces = packed(trial, pages);
-            if (pages < fewest) {
-                fewest = pages;
-                chosen = trial;
-                sheets.pieces = std::move(pieces);
+    std::int64_t leastLast = 0; // of as many pages, the least on the last is nearest to saving it
+    sheets.pieces = packed(chosen, fewest, leastLast);
+    // Packings cost in proportion to the pieces: a level of few pieces can afford more tries.
+    const int most =
+        int(std::min<std::size_t>(MostTrials, PiecePackings / std::max<std::size_t>(1, sheets.pieces.size())));
+    int trials = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < splits.size(); ++i) {
+            for (std::size_t way = 0; way < splits[i].size() && trials < most; ++way) {
+                if (way == chosen[i])
+                    continue;
+                ++trials;
+                std::vector<std::size_t> trial = chosen;
+                trial[i] = way;
+                int pages = 0;
+                std::int64_t last = 0;
+                std::vector<SheetPiece> pieces = packed(trial, pages, last);
+                if (std::pair{pages, last} < std::pair{fewest, leastLast}) {
+                    fewest = pages;
+                    leastLast = last;
+                    chosen = trial;
+                    sheets.pieces = std::move(pieces);
+                }
             }
         }
     }
