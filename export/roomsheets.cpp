@@ -239,6 +239,7 @@ struct Raster
     int width = 0;
     int height = 0;
     std::vector<std::vector<std::pair<int, int>>> rows;
+    std::vector<int> longest; ///< each row's longest run
     std::int64_t area = 0;
 };
 
@@ -322,8 +323,11 @@ Raster rasterOf(const std::vector<QRectF> &shape, QSizeF size, bool turned, int 
             else
                 merged.push_back(run);
         }
-        for (const auto &[first, last] : merged)
+        raster.longest.push_back(0);
+        for (const auto &[first, last] : merged) {
             raster.area += last - first;
+            raster.longest.back() = std::max(raster.longest.back(), last - first);
+        }
     }
     return raster;
 }
@@ -362,7 +366,8 @@ class PackedPage
 {
 public:
     PackedPage(int width, int height)
-        : m_width(width), m_height(height), m_taken(std::size_t(width) * std::size_t(height), 0), m_free(m_taken.size())
+        : m_width(width), m_height(height), m_taken(std::size_t(width) * std::size_t(height), 0),
+          m_free(m_taken.size()), m_widest(std::size_t(height), width)
     {
         for (int y = 0; y < height; ++y)
             freeRow(y);
@@ -385,6 +390,8 @@ public:
     {
         int hint = 0; // the row that blocked last, which most often blocks the next place too
         for (int y = 0; y <= mostY; ++y) {
+            if (!roomyEnough(grown, grow, y))
+                continue;
             for (int x = 0; x <= mostX;) {
                 const int next = blockedUntil(grown, grow, x, y, hint);
                 if (next < 0)
@@ -421,10 +428,28 @@ private:
     void freeRow(int y)
     {
         int run = 0;
+        int widest = 0;
         for (int x = m_width - 1; x >= 0; --x) {
             run = m_taken[index(x, y)] != 0 ? 0 : run + 1;
             m_free[index(x, y)] = run;
+            widest = std::max(widest, run);
         }
+        m_widest[std::size_t(y)] = widest;
+    }
+
+    /**
+     * Whether each row that @p grown (grown by @p grow cells) covers from row @p y on has a free run
+     * as long as the shape's own there, which any place on that row needs.
+     */
+    [[nodiscard]] bool roomyEnough(const Raster &grown, int grow, int y) const
+    {
+        for (int row = 0; row < grown.height; ++row) {
+            const int onPage = y - grow + row;
+            if (onPage >= 0 && onPage < m_height &&
+                m_widest[std::size_t(onPage)] < std::min(m_width, grown.longest[std::size_t(row)] - 2 * grow))
+                return false;
+        }
+        return true;
     }
 
     /**
@@ -458,6 +483,7 @@ private:
     int m_height;
     std::vector<std::uint8_t> m_taken;
     std::vector<int> m_free;
+    std::vector<int> m_widest; ///< each row's longest free run
     std::int64_t m_takenArea = 0;
 };
 
