@@ -335,10 +335,12 @@ Raster rasterOf(const std::vector<QRectF> &shape, QSizeF size, bool turned, int 
 /** How many of the latest pages a piece may still go onto: every page of any level but the largest. */
 constexpr std::size_t OpenPages = 40;
 /** The most packings tried for the ways of cutting the rooms larger than a page. */
-constexpr std::size_t MostTrials = 40;
-/** The pieces all the packings tried may lay together: a level of 60 pieces is packed 20 times more, one of 1,200 once.
+constexpr std::size_t MostTrials = 80;
+/** The pieces all the packings tried may lay together: a level of 60 pieces is packed 40 times more, one of 2,400 once.
  */
-constexpr std::size_t PiecePackings = 1200;
+constexpr std::size_t PiecePackings = 2400;
+/** How many times each room larger than a page has its ways of cutting tried again, the others as then chosen. */
+constexpr int TrialRounds = 3;
 
 /** The raster cells a piece keeps clear round it. */
 const int GapCells = int(std::ceil(PieceGapMm / RasterMm - 1e-6));
@@ -799,7 +801,7 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
     const int most =
         int(std::min<std::size_t>(MostTrials, PiecePackings / std::max<std::size_t>(1, sheets.pieces.size())));
     int trials = 0;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < TrialRounds; ++round) {
         for (std::size_t i = 0; i < splits.size(); ++i) {
             for (std::size_t way = 0; way < splits[i].size() && trials < most; ++way) {
                 if (way == chosen[i])
