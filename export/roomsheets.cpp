@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -246,7 +249,7 @@ struct Raster
 /** One way up of a piece on the page: its size, its raster, the raster grown by the gap, its furthest place. */
 struct LayingWay
 {
-    bool turned = false;
+    int quarters = 0; ///< turned that many quarters clockwise
     QSizeF size;
     Raster shape;
     Raster grown;
@@ -271,17 +274,25 @@ std::pair<int, int> cellsOf(double from, double to)
  * The raster of @p shape (millimetres, upright in a window @p size big), turned a quarter clockwise
  * when @p turned, every cell it touches taken, grown by @p grow cells each way (and moved by as many).
  */
-Raster rasterOf(const std::vector<QRectF> &shape, QSizeF size, bool turned, int grow)
+Raster rasterOf(const std::vector<QRectF> &shape, QSizeF size, int quarters, int grow)
 {
-    const QSizeF laid = turned ? size.transposed() : size;
+    const QSizeF laid = quarters % 2 != 0 ? size.transposed() : size;
     const int width = cellsOf(0, laid.width()).second;
     const int height = cellsOf(0, laid.height()).second;
     std::vector<std::uint8_t> cells(std::size_t(width) * std::size_t(height), 0);
     for (const QRectF &upright : shape) {
-        // Turned as the page draws it: the window's left edge along the top, its top edge down the right.
-        const QRectF rect = turned ? QRectF(QPointF(size.height() - upright.bottom(), upright.left()),
-                                            QPointF(size.height() - upright.top(), upright.right()))
-                                   : upright;
+        // Turned as the page draws it, a quarter clockwise: the window's left edge along the top, its top edge
+        // down the right.
+        const double w = size.width();
+        const double h = size.height();
+        QRectF rect = upright;
+        if (quarters == 1)
+            rect = QRectF(QPointF(h - upright.bottom(), upright.left()), QPointF(h - upright.top(), upright.right()));
+        else if (quarters == 2)
+            rect = QRectF(QPointF(w - upright.right(), h - upright.bottom()),
+                          QPointF(w - upright.left(), h - upright.top()));
+        else if (quarters == 3)
+            rect = QRectF(QPointF(upright.top(), w - upright.right()), QPointF(upright.bottom(), w - upright.left()));
         const auto [left, right] = cellsOf(rect.left(), rect.right());
         const auto [top, bottom] = cellsOf(rect.top(), rect.bottom());
         for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
@@ -341,6 +352,9 @@ constexpr std::size_t MostTrials = 80;
 constexpr std::size_t PiecePackings = 2400;
 /** How many times each room larger than a page has its ways of cutting tried again, the others as then chosen. */
 constexpr int TrialRounds = 3;
+/** The most packings tried at random after that, and the pieces, on the square, they may lay together. */
+constexpr std::size_t MostSearches = 400;
+constexpr std::size_t SearchWork = 200000;
 
 /** The raster cells a piece keeps clear round it. */
 const int GapCells = int(std::ceil(PieceGapMm / RasterMm - 1e-6));
@@ -351,12 +365,12 @@ Laying layingOf(SheetPiece piece, const std::vector<QRectF> &shape, QSizeF usabl
 {
     Laying laying{std::move(piece), {}};
     const QSizeF upright = laying.piece.sizeMm;
-    for (const bool turned : {false, true}) {
-        const QSizeF size = turned ? upright.transposed() : upright;
+    for (const int quarters : {0, 1, 2, 3}) {
+        const QSizeF size = quarters % 2 != 0 ? upright.transposed() : upright;
         if (size.width() > usable.width() + 1e-9 || size.height() > usable.height() + 1e-9)
             continue;
-        laying.ways.push_back({turned, size, rasterOf(shape, upright, turned, 0),
-                               rasterOf(shape, upright, turned, GapCells),
+        laying.ways.push_back({quarters, size, rasterOf(shape, upright, quarters, 0),
+                               rasterOf(shape, upright, quarters, GapCells),
                                std::max(0, int(std::floor((usable.width() - size.width()) / RasterMm + 1e-6))),
                                std::max(0, int(std::floor((usable.height() - size.height()) / RasterMm + 1e-6)))});
     }
@@ -492,16 +506,24 @@ private:
 /**
  * @p windows (partsAlong() of one side, on pages @p usable long repeating @p overlap) as parts a
  * whole page long but the last, which takes what is left, so that each page a part fills is
- * filled along that side and the last part leaves room beside it. As many parts as before.
+ * filled along that side and the last part leaves room beside it; or, @p fromEnd, but the first.
+ * As many parts as before.
  */
 std::vector<std::pair<double, double>> pageLongParts(const std::vector<std::pair<double, double>> &windows,
-                                                     double usable, double overlap)
+                                                     double usable, double overlap, bool fromEnd)
 {
     if (windows.size() < 2)
         return windows;
+    const double start = windows.front().first;
     const double end = windows.back().second;
     std::vector<std::pair<double, double>> parts;
-    for (double from = windows.front().first; parts.size() + 1 < windows.size(); from += usable - overlap)
+    if (fromEnd) {
+        for (double to = end; parts.size() + 1 < windows.size(); to -= usable - overlap)
+            parts.insert(parts.begin(), {to - usable, to});
+        parts.insert(parts.begin(), {start, parts.front().first + overlap});
+        return parts;
+    }
+    for (double from = start; parts.size() + 1 < windows.size(); from += usable - overlap)
         parts.push_back({from, from + usable});
     parts.push_back({parts.back().second - overlap, end});
     return parts;
@@ -513,20 +535,16 @@ std::vector<std::pair<double, double>> pageLongParts(const std::vector<std::pair
  * that leaves its lower edge highest, then furthest left; a page no piece fits on begins another.
  * The pieces come out in the order laid, page by page from the top.
  */
-std::vector<SheetPiece> pack(std::vector<Laying> layings, QSizeF usable, int &pageCount,
+std::vector<SheetPiece> pack(const std::vector<const Laying *> &layings, QSizeF usable, int &pageCount,
                              std::int64_t *lastPage = nullptr)
 {
-    std::stable_sort(layings.begin(), layings.end(), [](const Laying &a, const Laying &b) {
-        return a.piece.sizeMm.width() * a.piece.sizeMm.height() > b.piece.sizeMm.width() * b.piece.sizeMm.height();
-    });
     const int grow = GapCells;
     const int pageWidth = int(std::floor(usable.width() / RasterMm + 1e-6));
     const int pageHeight = int(std::floor(usable.height() / RasterMm + 1e-6));
     std::vector<PackedPage> pages;
     std::vector<SheetPiece> laid;
-    for (Laying &laying : layings) {
-        SheetPiece &piece = laying.piece;
-        const std::vector<LayingWay> &ways = laying.ways;
+    for (const Laying *laying : layings) {
+        const std::vector<LayingWay> &ways = laying->ways;
         if (ways.empty()) // larger than the page either way, which the split into parts rules out
             continue;
         // The place on a page that leaves the piece's lower edge highest, then furthest left, either way up.
@@ -556,9 +574,11 @@ std::vector<SheetPiece> pack(std::vector<Laying> layings, QSizeF usable, int &pa
         }
         const auto [lower, x, y, way] = best.value();
         pages[page].take(ways[way].shape, QPoint(x, y));
+        SheetPiece piece = laying->piece;
         piece.page = int(page) + 1;
         piece.at = QPointF(x * RasterMm, y * RasterMm);
-        piece.turned = ways[way].turned;
+        piece.turned = ways[way].quarters % 2 != 0;
+        piece.halfTurned = ways[way].quarters >= 2;
         piece.sizeMm = ways[way].size;
         laid.push_back(std::move(piece));
     }
@@ -663,8 +683,21 @@ QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outwar
     return onDoor.translated(along * away);
 }
 
-RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
-                      double overlapMm, bool players)
+namespace {
+
+/** How a room larger than a page was cut: the way tried, and the parts (column, row, across, down) it gave. */
+struct Cut
+{
+    int way = 0;
+    std::set<std::tuple<int, int, int, int>> parts;
+};
+
+/**
+ * roomSheets(); the cuts of the rooms larger than a page go to @p cutsOut where given, or where
+ * @p cutsIn is given, the rooms it holds are cut as it says, so that both packs cut a room alike.
+ */
+RoomSheets packedSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
+                        double overlapMm, bool players, const std::map<int, Cut> *cutsIn, std::map<int, Cut> *cutsOut)
 {
     const Generator::FloorRooms &floor = building.rooms().floor(level);
     const Document::LevelMap map = Document::levelMap(
@@ -689,6 +722,8 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
     RoomSheets sheets;
     std::vector<Laying> layings;                          // the pieces of rooms that fit a page
     std::vector<std::vector<std::vector<Laying>>> splits; // for each room that does not, its ways of cutting it
+    std::vector<int> splitRooms;                          // and which room that is
+    std::vector<std::vector<Cut>> splitCuts;              // and what each way gives
     for (const Generator::Room &room : floor.rooms) {
         // A sheet of its own would tell the players of the room they are to find.
         if (unseen.room(room.number))
@@ -728,15 +763,17 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
         // packing, which tries each.
         const QRectF keptMm((shape.kept.topLeft() - whole.box.topLeft()) * squareMm, shape.kept.size() * squareMm);
         std::vector<std::vector<Laying>> ways;
+        std::vector<Cut> cutsOfRoom;
         for (const bool turned : {false, true}) {
             const QSizeF page = turned ? usableMm.transposed() : usableMm;
-            for (const bool filling : {false, true}) {
-                const auto along = [&](double length, double from, double to, double usable) {
+            // Each side in parts of one length, or a page long from either end.
+            for (const int filling : {0, 4, 1, 3, 8, 2, 6, 5, 7}) {
+                const auto along = [&](double length, double from, double to, double usable, int mode) {
                     auto windows = partsAlong(length, from, to, usable, overlapMm);
-                    return filling ? pageLongParts(windows, usable, overlapMm) : windows;
+                    return mode == 0 ? windows : pageLongParts(windows, usable, overlapMm, mode == 2);
                 };
-                const auto across = along(size.width(), keptMm.left(), keptMm.right(), page.width());
-                const auto down = along(size.height(), keptMm.top(), keptMm.bottom(), page.height());
+                const auto across = along(size.width(), keptMm.left(), keptMm.right(), page.width(), filling % 3);
+                const auto down = along(size.height(), keptMm.top(), keptMm.bottom(), page.height(), filling / 3);
                 std::vector<Laying> parts;
                 for (std::size_t row = 0; row < down.size(); ++row) {
                     for (std::size_t column = 0; column < across.size(); ++column) {
@@ -780,48 +817,260 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
                             return part.piece.window.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(door);
                         });
                     });
-                if (!same && (doorsWhole || ways.empty()))
+                if (!same && (doorsWhole || ways.empty())) {
+                    Cut cut{(turned ? 9 : 0) + filling, {}};
+                    for (const Laying &part : parts)
+                        cut.parts.insert(
+                            {part.piece.partColumn, part.piece.partRow, part.piece.partsAcross, part.piece.partsDown});
+                    cutsOfRoom.push_back(std::move(cut));
                     ways.push_back(std::move(parts));
-            }
-        }
-        splits.push_back(std::move(ways));
-    }
-    // Each split room in turn keeps the way of cutting it that takes the fewest pages with the others as they are.
-    std::vector<std::size_t> chosen(splits.size(), 0);
-    const auto packed = [&](const std::vector<std::size_t> &choice, int &pages, std::int64_t &last) {
-        std::vector<Laying> all = layings;
-        for (std::size_t i = 0; i < splits.size(); ++i)
-            all.insert(all.end(), splits[i][choice[i]].begin(), splits[i][choice[i]].end());
-        return pack(std::move(all), usableMm, pages, &last);
-    };
-    int fewest = 0;
-    std::int64_t leastLast = 0; // of as many pages, the least on the last is nearest to saving it
-    sheets.pieces = packed(chosen, fewest, leastLast);
-    // Packings cost in proportion to the pieces: a level of few pieces can afford more tries.
-    const int most =
-        int(std::min<std::size_t>(MostTrials, PiecePackings / std::max<std::size_t>(1, sheets.pieces.size())));
-    int trials = 0;
-    for (int round = 0; round < TrialRounds; ++round) {
-        for (std::size_t i = 0; i < splits.size(); ++i) {
-            for (std::size_t way = 0; way < splits[i].size() && trials < most; ++way) {
-                if (way == chosen[i])
-                    continue;
-                ++trials;
-                std::vector<std::size_t> trial = chosen;
-                trial[i] = way;
-                int pages = 0;
-                std::int64_t last = 0;
-                std::vector<SheetPiece> pieces = packed(trial, pages, last);
-                if (std::pair{pages, last} < std::pair{fewest, leastLast}) {
-                    fewest = pages;
-                    leastLast = last;
-                    chosen = trial;
-                    sheets.pieces = std::move(pieces);
                 }
             }
         }
+        splits.push_back(std::move(ways));
+        splitRooms.push_back(room.number);
+        splitCuts.push_back(std::move(cutsOfRoom));
     }
+    // The pieces are laid largest first, by one of several measures of size: one that packs a level badly
+    // is often beaten by another. Each piece's rank in that order is kept apart, so that the search below
+    // can swap two pieces' ranks.
+    const std::vector<std::function<double(const Laying &)>> sizes = {
+        [](const Laying &l) { return l.piece.sizeMm.width() * l.piece.sizeMm.height(); },
+        [](const Laying &l) { return std::max(l.piece.sizeMm.width(), l.piece.sizeMm.height()); },
+        [](const Laying &l) { return double(l.ways.front().shape.area); },
+        [](const Laying &l) { return std::min(l.piece.sizeMm.width(), l.piece.sizeMm.height()); },
+        [](const Laying &l) { return l.piece.sizeMm.width() + l.piece.sizeMm.height(); },
+    };
+    std::map<const Laying *, double> rank;
+    const auto rankBy = [&](std::size_t measure) {
+        for (const Laying &laying : layings)
+            rank[&laying] = sizes[measure](laying);
+        for (const auto &split : splits)
+            for (const auto &way : split)
+                for (const Laying &laying : way)
+                    rank[&laying] = sizes[measure](laying);
+    };
+    // The pieces of a choice of ways to cut the split rooms, in the order of their ranks; @p seenOnly, only of the
+    // rooms the players see.
+    const auto piecesOf = [&](const std::vector<std::size_t> &choice, bool seenOnly) {
+        std::vector<const Laying *> all;
+        for (const Laying &laying : layings)
+            if (!seenOnly || !hidden(laying.piece.room))
+                all.push_back(&laying);
+        for (std::size_t i = 0; i < splits.size(); ++i)
+            if (!seenOnly || !hidden(splitRooms[i]))
+                for (const Laying &laying : splits[i][choice[i]])
+                    all.push_back(&laying);
+        std::stable_sort(all.begin(), all.end(),
+                         [&rank](const Laying *a, const Laying *b) { return rank[a] > rank[b]; });
+        return all;
+    };
+    using Score = std::pair<int, std::int64_t>; // pages, and of as many the least on the last is nearest to saving it
+    const auto scoreOf = [&](const std::vector<std::size_t> &choice, bool seenOnly) {
+        Score score;
+        pack(piecesOf(choice, seenOnly), usableMm, score.first, &score.second);
+        return score;
+    };
+    std::vector<std::size_t> chosen(splits.size(), 0);
+    std::size_t count = 0;
+    for (const auto &split : splits)
+        count += split.front().size();
+    count = std::max<std::size_t>(1, count + layings.size());
+    // Packings cost in proportion to the pieces: a level of few pieces can afford more tries.
+    const std::size_t most = std::min<std::size_t>(MostTrials, PiecePackings / count);
+    std::size_t trials = 0;
+    std::size_t ways = 0;
+    for (const auto &split : splits)
+        ways = std::max(ways, split.size());
+    std::uint64_t random = 0x9E3779B97F4A7C15ULL; // a fixed seed: the same building always gives the same sheets
+    const auto next = [&random](std::size_t below) {
+        random ^= random << 13;
+        random ^= random >> 7;
+        random ^= random << 17;
+        return std::size_t(random % below);
+    };
+    // The rooms the players see are cut, and their pieces ordered, on the pieces they see, so that both packs cut
+    // them alike; then the game master's, on all of them, with only the rooms the players do not see cut anew.
+    const auto search = [&](bool seenOnly, std::size_t searches) {
+        std::optional<Score> best;
+        if (seenOnly || cutsIn != nullptr) {
+            std::size_t measure = 0;
+            for (std::size_t m = 0; m < sizes.size(); ++m) {
+                rankBy(m);
+                const Score score = scoreOf(chosen, seenOnly);
+                if (!best || score < *best) {
+                    best = score;
+                    measure = m;
+                }
+            }
+            rankBy(measure);
+        } else {
+            best = scoreOf(chosen, seenOnly);
+        }
+        const auto ownRoom = [&](std::size_t i) { return seenOnly != hidden(splitRooms[i]); };
+        // Each split room in turn keeps the way of cutting it that takes the fewest pages with the others as they
+        // are, way by way over all the rooms, so that where the tries run out each room has had its likeliest.
+        for (int round = 0; round < TrialRounds; ++round) {
+            for (std::size_t way = 0; way < ways; ++way) {
+                for (std::size_t i = 0; i < splits.size() && trials < most; ++i) {
+                    if (way >= splits[i].size() || way == chosen[i] || !ownRoom(i))
+                        continue;
+                    ++trials;
+                    std::vector<std::size_t> trial = chosen;
+                    trial[i] = way;
+                    if (const Score score = scoreOf(trial, seenOnly); score < *best) {
+                        best = score;
+                        chosen = trial;
+                    }
+                }
+            }
+        }
+        // Then, while tries are left, at random two pieces swapped in the order or a split room cut another way,
+        // kept where that packs no worse, so that the search moves on over packings as good.
+        std::vector<std::size_t> own;
+        for (std::size_t i = 0; i < splits.size(); ++i)
+            if (ownRoom(i))
+                own.push_back(i);
+        for (std::size_t tried = 0; tried < searches; ++tried) {
+            if (!own.empty() && next(4) == 0) {
+                const std::size_t i = own[next(own.size())];
+                std::vector<std::size_t> trial = chosen;
+                trial[i] = next(splits[i].size());
+                if (trial[i] == chosen[i])
+                    continue;
+                if (const Score score = scoreOf(trial, seenOnly); score <= *best) {
+                    best = score;
+                    chosen = trial;
+                }
+                continue;
+            }
+            const std::vector<const Laying *> order = piecesOf(chosen, seenOnly);
+            const Laying *a = order[next(order.size())];
+            const Laying *b = order[next(order.size())];
+            if (a == b || rank[a] == rank[b])
+                continue;
+            std::swap(rank[a], rank[b]);
+            if (const Score score = scoreOf(chosen, seenOnly); score <= *best)
+                best = score;
+            else
+                std::swap(rank[a], rank[b]);
+        }
+    };
+    // A packing costs about as much more as there are pieces and the pages they fill: the search, on the square.
+    std::size_t searches = std::min<std::size_t>(MostSearches, SearchWork / (count * count));
+    if (cutsIn != nullptr) // most of the search went on the players' pieces already
+        searches /= 4;
+    if (cutsIn != nullptr) {
+        // The rooms the players see as the players' pack cut them: the way of that name, or one of the same parts.
+        for (std::size_t i = 0; i < splits.size(); ++i) {
+            const auto cut = cutsIn->find(splitRooms[i]);
+            if (cut == cutsIn->end())
+                continue;
+            const auto &cuts = splitCuts[i];
+            auto way =
+                std::find_if(cuts.begin(), cuts.end(), [&cut](const Cut &c) { return c.way == cut->second.way; });
+            if (way == cuts.end() || way->parts != cut->second.parts)
+                way = std::find_if(cuts.begin(), cuts.end(),
+                                   [&cut](const Cut &c) { return c.parts == cut->second.parts; });
+            if (way != cuts.end())
+                chosen[i] = std::size_t(way - cuts.begin());
+        }
+        search(false, searches);
+    } else {
+        search(true, searches);
+    }
+    if (cutsOut != nullptr)
+        for (std::size_t i = 0; i < splits.size(); ++i)
+            (*cutsOut)[splitRooms[i]] = splitCuts[i][chosen[i]];
+    int fewest = 0;
+    std::int64_t leastLast = 0;
+    sheets.pieces = pack(piecesOf(chosen, false), usableMm, fewest, &leastLast);
     sheets.pageCount = fewest;
+    return sheets;
+}
+
+} // namespace
+
+namespace {
+
+/** Everything the sheets of a level are made from, as numbers: the same key, the same sheets. */
+std::vector<double> sheetsKey(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
+                              double overlapMm, bool players, const Document::LevelMap &map,
+                              const Document::LevelMap &seen)
+{
+    std::vector<double> key{double(level), squareMm, usableMm.width(), usableMm.height(), overlapMm, double(players)};
+    const auto cell = [&key](const Cell &c) {
+        key.push_back(c.x);
+        key.push_back(c.y);
+    };
+    const auto cells = [&](const std::vector<Cell> &list) {
+        key.push_back(-1.0 - double(list.size()));
+        for (const Cell &c : list)
+            cell(c);
+    };
+    for (const Generator::Room &room : building.rooms().floor(level).rooms) {
+        key.push_back(-1e6 - room.number);
+        cells(room.cells);
+        for (const Generator::RoomDoor &door : room.doors) {
+            cell(door.at);
+            key.push_back(door.to);
+        }
+    }
+    for (const Document::LevelMap *m : {&map, &seen}) {
+        for (const auto &column : m->passages)
+            for (const Generator::TileCode code : column)
+                key.push_back(double(code));
+        key.push_back(-2);
+        for (const int room : m->hiddenRooms)
+            key.push_back(room);
+        cells(m->hiddenDoors);
+        cells(m->secretMarks);
+        for (const Generator::Window &window : m->windows) {
+            cell(window.at);
+            key.push_back(double(window.side));
+            key.push_back(window.room);
+        }
+    }
+    return key;
+}
+
+/** The last sheets made: a document asks for a level's sheets to count its pages and again to draw them. */
+constexpr std::size_t KeptSheets = 8;
+
+} // namespace
+
+RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
+                      double overlapMm, bool players)
+{
+    const Document::LevelMap map = Document::levelMap(
+        building, level, players ? Document::Audience::Players : Document::Audience::GameMaster, false);
+    const Document::LevelMap seen =
+        players ? map : Document::levelMap(building, level, Document::Audience::Players, false);
+    const std::vector<double> key = sheetsKey(building, level, squareMm, usableMm, overlapMm, players, map, seen);
+    static std::mutex keptLock;
+    static std::list<std::pair<std::vector<double>, RoomSheets>> kept; // latest first
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        const auto found =
+            std::find_if(kept.begin(), kept.end(), [&key](const auto &entry) { return entry.first == key; });
+        if (found != kept.end()) {
+            kept.splice(kept.begin(), kept, found);
+            return found->second;
+        }
+    }
+    RoomSheets sheets;
+    if (!players && (!seen.hiddenRooms.empty() || !seen.hiddenDoors.empty())) {
+        // Where the players' pieces differ, the game master's cut the rooms they share as the players' do.
+        std::map<int, Cut> cuts;
+        packedSheets(building, level, squareMm, usableMm, overlapMm, true, nullptr, &cuts);
+        sheets = packedSheets(building, level, squareMm, usableMm, overlapMm, false, &cuts, nullptr);
+    } else {
+        sheets = packedSheets(building, level, squareMm, usableMm, overlapMm, players, nullptr, nullptr);
+    }
+    const std::lock_guard<std::mutex> lock(keptLock);
+    kept.emplace_front(key, sheets);
+    if (kept.size() > KeptSheets)
+        kept.pop_back();
     return sheets;
 }
 

@@ -16,13 +16,13 @@
 namespace Plotwright::Export {
 
 /** The least gap between two pieces on a sheet, so that each can be cut out with scissors. */
-inline constexpr double PieceGapMm = 4.0;
+inline constexpr double PieceGapMm = 3.0;
 
 /**
  * How much of the wall round its floor a piece keeps where no door, stairs or window needs more:
  * enough to read as wall and to cut along, not the whole square of it.
  */
-inline constexpr double WallBandMm = 4.0;
+inline constexpr double WallBandMm = 3.0;
 
 /**
  * What a piece says at one of its door cells: the rooms behind it ("→ 4", or "→ 4, 9" where a run
@@ -64,8 +64,9 @@ struct SheetPiece
 
     int page = 0; ///< the sheet page, from 1 for each level
     QPointF at; ///< the top-left corner of the piece as laid on the page, in millimetres from the usable area's corner
-    bool turned = false; ///< turned a quarter clockwise
-    QSizeF sizeMm;       ///< as laid on the page (turned when turned is set)
+    bool turned = false;     ///< turned a quarter clockwise
+    bool halfTurned = false; ///< turned half round, after the quarter where turned is set too
+    QSizeF sizeMm;           ///< as laid on the page (turned when turned is set)
 
     [[nodiscard]] QRectF placed() const { return {at, sizeMm}; }
 };

@@ -62,12 +62,10 @@ QRectF ownPart(const SheetPiece &piece, double overlapCells)
 QPainterPath onPage(const SheetPiece &piece, double squareMm)
 {
     QTransform transform;
-    if (piece.turned) {
-        transform.translate(piece.at.x() + piece.sizeMm.width(), piece.at.y());
-        transform.rotate(90);
-    } else {
-        transform.translate(piece.at.x(), piece.at.y());
-    }
+    // The window's top-left corner goes to the corner of the laid box it is turned to.
+    transform.translate(piece.at.x() + (piece.halfTurned != piece.turned ? piece.sizeMm.width() : 0),
+                        piece.at.y() + (piece.halfTurned ? piece.sizeMm.height() : 0));
+    transform.rotate((piece.turned ? 90 : 0) + (piece.halfTurned ? 180 : 0));
     transform.scale(squareMm, squareMm);
     transform.translate(-piece.window.left(), -piece.window.top());
     return transform.map(piece.outline);
