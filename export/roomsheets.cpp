@@ -530,13 +530,15 @@ std::vector<std::pair<double, double>> pageLongParts(const std::vector<std::pair
 }
 
 /**
- * Packs @p layings onto pages of @p usable millimetres, largest first: each piece goes, either way
+ * Packs @p layings onto pages of @p usable millimetres in their order: each piece goes, any way
  * up, to the first page where its cut line keeps PieceGapMm clear of the others', at the place
  * that leaves its lower edge highest, then furthest left; a page no piece fits on begins another.
- * The pieces come out in the order laid, page by page from the top.
+ * The pieces come out in the order laid, page by page from the top. @p evenness, where given, is
+ * less the more unevenly the pages are filled (full pages and an empty last), which of as many
+ * pages is nearest to saving one.
  */
 std::vector<SheetPiece> pack(const std::vector<const Laying *> &layings, QSizeF usable, int &pageCount,
-                             std::int64_t *lastPage = nullptr)
+                             std::int64_t *evenness = nullptr)
 {
     const int grow = GapCells;
     const int pageWidth = int(std::floor(usable.width() / RasterMm + 1e-6));
@@ -583,8 +585,13 @@ std::vector<SheetPiece> pack(const std::vector<const Laying *> &layings, QSizeF 
         laid.push_back(std::move(piece));
     }
     pageCount = int(pages.size());
-    if (lastPage != nullptr)
-        *lastPage = pages.empty() ? 0 : pages.back().takenArea();
+    if (evenness != nullptr) {
+        // Minus the sum of the squares of the pages' fill, in thousands of square raster cells.
+        double sum = 0;
+        for (const PackedPage &page : pages)
+            sum += double(page.takenArea()) * double(page.takenArea());
+        *evenness = -std::int64_t(sum / 1000.0);
+    }
     std::stable_sort(laid.begin(), laid.end(), [](const SheetPiece &a, const SheetPiece &b) {
         return std::make_tuple(a.page, a.at.y(), a.at.x()) < std::make_tuple(b.page, b.at.y(), b.at.x());
     });
@@ -865,7 +872,7 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
                          [&rank](const Laying *a, const Laying *b) { return rank[a] > rank[b]; });
         return all;
     };
-    using Score = std::pair<int, std::int64_t>; // pages, and of as many the least on the last is nearest to saving it
+    using Score = std::pair<int, std::int64_t>; // pages, and how evenly they are filled
     const auto scoreOf = [&](const std::vector<std::size_t> &choice, bool seenOnly) {
         Score score;
         pack(piecesOf(choice, seenOnly), usableMm, score.first, &score.second);
@@ -983,8 +990,7 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
         for (std::size_t i = 0; i < splits.size(); ++i)
             (*cutsOut)[splitRooms[i]] = splitCuts[i][chosen[i]];
     int fewest = 0;
-    std::int64_t leastLast = 0;
-    sheets.pieces = pack(piecesOf(chosen, false), usableMm, fewest, &leastLast);
+    sheets.pieces = pack(piecesOf(chosen, false), usableMm, fewest);
     sheets.pageCount = fewest;
     return sheets;
 }

@@ -114,13 +114,17 @@ struct RoomSheets
 
 /**
  * The pieces of @p level of @p building at @p squareMm a square, packed onto pages whose usable
- * area is @p usableMm, largest first, each turned a quarter where that saves paper, their cut
- * lines at least PieceGapMm apart (a piece may stand in the bay of another); a room larger than a
- * page is split into parts (partsAlong(), or parts a whole page long but the last, upright or
- * turned, whichever takes fewest pages, no cut through a door) that repeat @p overlapMm of their
- * neighbours, one page at most each, and a part that would hold no floor is left out. Arrows name the room behind each
- * door, or for the @p players a letter per pair of rooms joined by a door, which both of their pieces show at their
- * doors to each other; the players get no piece of a room that only a secret door leads into.
+ * area is @p usableMm, each turned a quarter, half round or three quarters where that saves paper,
+ * their cut lines at least PieceGapMm apart (a piece may stand in the bay of another), in the order
+ * of several tried, largest first by some measure then pieces swapped, that takes fewest pages;
+ * a room larger than a page is split into parts (partsAlong(), or parts a whole page long from
+ * either end but the one at the other, upright or turned, whichever takes fewest pages, no cut
+ * through a door) that repeat @p overlapMm of their neighbours, one page at most each, and a part
+ * that would hold no floor is left out. Both packs cut a room the players see alike. Arrows name
+ * the room behind each door, or for the @p players a letter per pair of rooms joined by a door,
+ * which both of their pieces show at their doors to each other; the players get no piece of a
+ * room that only a secret door leads into. The same inputs give the same sheets, the last few
+ * kept to be given again.
  */
 [[nodiscard]] RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
                                     double overlapMm, bool players);

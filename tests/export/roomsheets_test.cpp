@@ -74,6 +74,7 @@ QPainterPath onPage(const SheetPiece &piece, double squareMm)
 TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnThePage)
 {
     constexpr double Overlap = 6;
+    std::set<std::pair<bool, bool>> waysUp; // (turned, halfTurned) of the pieces laid
     for (const SheetCase &c : Cases) {
         const Generator::Building building = makeBuilding(c);
         for (int level = 1; level <= building.floorCount(); ++level) {
@@ -117,8 +118,13 @@ TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnTheP
             }
             // The cut lines, not the boxes round them, keep the gap: a piece may stand in the bay of another.
             std::vector<QPainterPath> laid;
-            for (const SheetPiece &piece : sheets.pieces)
+            for (const SheetPiece &piece : sheets.pieces) {
                 laid.push_back(onPage(piece, c.squareMm));
+                // Turned any way, the cut line stays in the box the packing gave it.
+                EXPECT_TRUE(piece.placed().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(laid.back().boundingRect()))
+                    << "room " << piece.room << " turned " << piece.turned << " and " << piece.halfTurned;
+                waysUp.insert({piece.turned, piece.halfTurned});
+            }
             for (std::size_t i = 0; i < sheets.pieces.size(); ++i) {
                 QPainterPathStroker stroker;
                 stroker.setWidth(2 * (PieceGapMm - 0.01));
@@ -135,6 +141,8 @@ TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnTheP
             }
         }
     }
+    // Each of the four ways up was laid somewhere, so that each way's drawing was held to its box above.
+    EXPECT_EQ(waysUp.size(), 4U);
 }
 
 TEST(RoomSheets, EachDoorsArrowsOnItsTwoPiecesNameEachOther)
@@ -531,8 +539,9 @@ double floorPages(const Generator::Building &building, int level, double squareM
 } // namespace
 
 // The whole square of wall round every piece took 1.8 to 3.1 times the pages of the floor on these
-// buildings; the band of wall and the packing of the cut lines bring each level under 1.85, and
-// all of them together under 1.6 (A4 with 10 mm margins, 25.6 mm squares).
+// buildings; a band of wall, the packing of the cut lines any way up and the search over orders
+// and cuts bring each level to at most 1.6 (most to 1.5 or less) and all of them together under
+// 1.5 (A4 with 10 mm margins, 25.6 mm squares).
 TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
 {
     const QSizeF a4(190, 277);
@@ -543,12 +552,12 @@ TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
             SCOPED_TRACE(building.options.SeedText + " level " + std::to_string(level));
             const RoomSheets sheets = roomSheets(building, level, 25.6, a4, 6, false);
             const double alone = floorPages(building, level, 25.6, a4);
-            EXPECT_LE(sheets.pageCount, 1.85 * alone) << sheets.pageCount << " pages for " << alone << " of floor";
+            EXPECT_LE(sheets.pageCount, 1.6 * alone) << sheets.pageCount << " pages for " << alone << " of floor";
             pages += sheets.pageCount;
             floor += alone;
         }
     }
-    EXPECT_LE(pages, 1.6 * floor) << pages << " pages for " << floor << " of floor";
+    EXPECT_LE(pages, 1.5 * floor) << pages << " pages for " << floor << " of floor";
 }
 
 // Each piece shows its floor with a band of wall, only a band where the wall is plain, and at each
