@@ -13,8 +13,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cstdio>
+#include <exception>
 #include <sys/stat.h>
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -24,6 +26,58 @@ static void registerHelpResources()
 }
 
 namespace Plotwright::App {
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+Application::~Application() = default;
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    // The box is shown once the handler has been left: the fault's own object is gone by then.
+    QString fault;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &thrown) {
+        fault = QString::fromUtf8(thrown.what());
+    } catch (...) {
+        fault = QStringLiteral("an unknown fault");
+    }
+    reportFault(receiver, fault);
+    return false;
+}
+
+QString Application::faultMessage(const QString &what)
+{
+    // A fault's text may quote a whole value; the box shows its start.
+    constexpr qsizetype MaxWhat = 200;
+    QString shown = what.trimmed();
+    if (shown.size() > MaxWhat)
+        shown = shown.left(MaxWhat) + QStringLiteral("\u2026");
+    if (shown.isEmpty())
+        shown = QStringLiteral("an unknown fault");
+    return QStringLiteral("That command failed and was stopped: ") + shown +
+           QStringLiteral(". The plan is still open; save it before you go on");
+}
+
+void Application::reportFault(QObject *receiver, const QString &what)
+{
+    std::fprintf(stderr, "plotwright: a command failed: %s\n", qPrintable(what));
+    if (m_reporting)
+        return;
+    m_reporting = true;
+    QWidget *over = activeModalWidget();
+    if (over == nullptr)
+        if (auto *widget = qobject_cast<QWidget *>(receiver); widget != nullptr && widget->window()->isVisible())
+            over = widget->window();
+    if (over == nullptr)
+        over = activeWindow();
+    try {
+        Widgets::showStandardError(over, faultMessage(what));
+    } catch (...) {
+        // The box itself failed: standard error has the fault already.
+    }
+    m_reporting = false;
+}
 
 void initialiseApplication(QApplication &application)
 {

@@ -2,14 +2,39 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-class QApplication;
-
 namespace Plotwright::App {
+
+/**
+ * The desktop program's application object. A fault thrown from any event handler is caught here, where it
+ * can still be reported: the standard error box says what went wrong and the program goes on, so that an
+ * unsaved plan can still be saved. Left to Qt, the same fault would end the program.
+ */
+class Application final : public QApplication
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Application)
+
+public:
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    /** The text of the error box for a fault described by @p what, cut to a length that fits a box. */
+    [[nodiscard]] static QString faultMessage(const QString &what);
+
+private:
+    void reportFault(QObject *receiver, const QString &what);
+
+    /** While the error box is up: a fault then is written to standard error rather than stacking boxes. */
+    bool m_reporting = false;
+};
 
 /**
  * Gives @p application the program's title and icon and makes the built-in resources available;

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeView>
 
@@ -194,7 +195,8 @@ void exportShown(PlanWindow &plan, ExportSession &session)
     if (building.floorCount() == 0) {
         return;
     }
-    ExportDialog dialog(building, plan.shownLevel(), &plan, plan.shownAudience());
+    const QString planFolder = plan.filePath().isEmpty() ? QString() : QFileInfo(plan.filePath()).absolutePath();
+    ExportDialog dialog(building, plan.shownLevel(), &plan, plan.shownAudience(), planFolder);
     dialog.setRoomNumbers(session.roomNumbers.value_or(plan.roomNumbersShown()));
     if (dialog.exec() != QDialog::Accepted) {
         return;
@@ -379,7 +381,8 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
     return chosen;
 }
 
-ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent, Display::Audience audience)
+ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent, Display::Audience audience,
+                           const QString &planFolder)
     : QFileDialog(parent, QStringLiteral("Export")), m_building(building), m_level(level),
       m_choices(ExportChoices::load())
 {
@@ -399,7 +402,12 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     // Qt's own icons and types would open every file of the folder to sniff its contents, and
     // one that never ends (a FIFO with no writer, /proc/kmsg) would hang the dialog for good.
     setIconProvider(&ExtensionIconProvider::instance());
-    setDirectory(listableFolder(m_choices.folder) ? m_choices.folder : QDir::homePath());
+    // Until an export has been written somewhere, the files go beside the plan's own file.
+    if (listableFolder(m_choices.folder)) {
+        setDirectory(m_choices.folder);
+    } else {
+        setDirectory(listableFolder(planFolder) ? planFolder : QDir::homePath());
+    }
     addRows();
     orderTabs();
 
@@ -467,6 +475,8 @@ void ExportDialog::addRows()
     connect(m_audience, &QComboBox::currentIndexChanged, this, [this] {
         m_choices.audience = static_cast<Display::Audience>(m_audience->currentData().toInt());
         enableOptions();
+        // The players' files carry no seed: the name follows whom the map is for.
+        suggestName();
     });
 
     m_paper = new QComboBox(this);
@@ -666,25 +676,38 @@ void ExportDialog::enableOptions()
     const bool atScale = scalePages || (info.paper && row.layout == Export::PdfLayout::Rooms);
     // The players' map has no numbers, so the row that asks for them says nothing then.
     const bool forPlayers = info.audience && m_choices.audience == Display::Audience::Players;
-    const std::pair<QWidget *, bool> fields[] = {{m_pixelsPerGrid, info.scalable()},
-                                                 {m_style, info.styled},
-                                                 {m_audience, info.audience},
-                                                 {m_roomNumbers, info.roomNumbers && !forPlayers},
-                                                 {m_paper, info.paper},
-                                                 {m_margin, info.paper},
-                                                 {m_windowPortals, info.windowPortals},
-                                                 {m_vttLights, info.windowPortals},
-                                                 {m_square, atScale},
-                                                 {m_overlap, atScale},
-                                                 {m_marks, scalePages},
-                                                 {m_floors, info.levels == Export::Levels::OneOrEvery},
-                                                 {m_floorHeight, row.format == Format::Foundry},
-                                                 {m_foundryFolder, row.format == Format::Foundry}};
-    // A row that does not apply is hidden: a greyed, ticked box would still seem to say something.
-    for (const auto &[field, applies] : fields) {
-        field->setVisible(applies);
-        m_labels.at(field)->setVisible(applies);
+    struct Field
+    {
+        QWidget *field;
+        bool applies;
+        bool enabled = true;
+    };
+    const Field fields[] = {{m_pixelsPerGrid, info.scalable()},
+                            {m_style, info.styled},
+                            {m_audience, info.audience},
+                            {m_roomNumbers, info.roomNumbers, !forPlayers},
+                            {m_paper, info.paper},
+                            {m_margin, info.paper},
+                            {m_windowPortals, info.windowPortals},
+                            {m_vttLights, info.windowPortals},
+                            {m_square, atScale},
+                            {m_overlap, atScale},
+                            {m_marks, scalePages},
+                            {m_floors, info.levels == Export::Levels::OneOrEvery},
+                            {m_floorHeight, row.format == Format::Foundry},
+                            {m_foundryFolder, row.format == Format::Foundry}};
+    // A row that does not apply to the format is hidden: a greyed, ticked box would still seem to
+    // say something. One the audience alone rules out stays in its place, greyed, so that choosing
+    // whom the map is for never moves the rows under the pointer.
+    for (const Field &shown : fields) {
+        shown.field->setVisible(shown.applies);
+        shown.field->setEnabled(shown.enabled);
+        m_labels.at(shown.field)->setVisible(shown.applies);
+        m_labels.at(shown.field)->setEnabled(shown.enabled);
     }
+    // The players' map has no numbers: the greyed box says so, and the choice comes back with the game master's map.
+    const QSignalBlocker quiet(m_roomNumbers);
+    m_roomNumbers->setChecked(m_choices.roomNumbers && !forPlayers);
 }
 
 QString ExportDialog::exportPath() const
@@ -703,9 +726,12 @@ QString ExportDialog::suggestedName(Format format) const
     // Importers take a file's name up to its first dot (Foundry's names the picture so, and "St. Mary's-L1"
     // and "St. Mary's-L2" would both be "St"): the title keeps none.
     QString name =
-        safeTitle(m_building.title(), QStringLiteral("building")).replace(QLatin1Char('.'), QLatin1Char('-')) +
-        QLatin1Char('-') + QString::number(m_building.seed);
+        safeTitle(m_building.title(), QStringLiteral("building")).replace(QLatin1Char('.'), QLatin1Char('-'));
     const Export::FormatInfo &info = Export::formatInfo(format);
+    // The seed would give the players the building's code, and with it every secret door and the key.
+    if (!info.audience || m_choices.audience != Display::Audience::Players) {
+        name += QLatin1Char('-') + QString::number(m_building.seed);
+    }
     const bool everyFloor = info.levels == Export::Levels::OneOrEvery && m_choices.everyFloor;
     if (info.takesLevel() && !everyFloor) {
         name += QStringLiteral("-L") + QString::number(m_level);

@@ -109,9 +109,13 @@ class ExportDialog final : public QFileDialog
     Q_DISABLE_COPY_MOVE(ExportDialog)
 
 public:
-    /** The dialog for exporting @p building, whose level @p level is shown for @p audience, over @p parent. */
+    /**
+     * The dialog for exporting @p building, whose level @p level is shown for @p audience, over
+     * @p parent; opened in the folder of the last export, else in @p planFolder (the folder of the
+     * plan's file, empty for a plan never saved), else in the home folder.
+     */
     ExportDialog(const Generator::Building &building, int level, QWidget *parent = nullptr,
-                 Display::Audience audience = Display::Audience::GameMaster);
+                 Display::Audience audience = Display::Audience::GameMaster, const QString &planFolder = QString());
     ~ExportDialog() override;
 
     /** The format of the filter selected. */
@@ -128,8 +132,8 @@ public:
 
     /**
      * The name suggested for @p format: "<title>-<seed>[-L<level>].<extension>", the title made safe and its dots
-     * made "-"; the level only
-     * where the file holds one level.
+     * made "-"; the level only where the file holds one level, and no seed in a players' file (the
+     * seed makes the whole building, secret doors and all).
      */
     [[nodiscard]] QString suggestedName(Export::Format format) const;
 

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "app/aboutwindow.h"
 #include "app/application.h"
+#include "app/filenames.h"
 #include "app/optionswindow.h"
+#include "app/planfilecommands.h"
 #include "app/singleinstance.h"
 
 #include <QApplication>
@@ -13,9 +15,13 @@ int main(int argc, char *argv[])
     using Plotwright::App::SingleInstance;
     // Before Qt looks for the user's runtime folder, so that it finds a private one and does not warn.
     SingleInstance::useRuntimeFolder();
-    QApplication application(argc, argv);
-    // Qt has taken its own options out by now.
-    const Plotwright::App::StartArguments start = Plotwright::App::readStartArguments(QApplication::arguments());
+    // A save ended by kill or a closed terminal leaves no hidden temporary beside the plan.
+    Plotwright::App::removeSaveTemporariesOnSignals();
+    Plotwright::App::Application application(argc, argv);
+    // Qt has taken its own options out of argv by now. Read from the bytes, not QApplication::arguments():
+    // a file's name that is not UTF-8 must stay the name of that file.
+    const Plotwright::App::StartArguments start =
+        Plotwright::App::readStartArguments(Plotwright::App::argumentsFromBytes(argc, argv));
     if (start.exitCode) {
         return *start.exitCode;
     }

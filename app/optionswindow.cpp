@@ -4,6 +4,7 @@
 
 #include "app/aboutwindow.h"
 #include "app/exportdialog.h"
+#include "app/filenames.h"
 #include "app/helpwindow.h"
 #include "app/planfilecommands.h"
 #include "app/planwindow.h"
@@ -502,7 +503,7 @@ void OptionsWindow::openPlanFile(const QString &path)
     if (!plan) {
         return;
     }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = absoluteFilePath(path);
     notePlanOpened(absolute);
     showPlanWindow(std::move(*plan), absolute);
 }

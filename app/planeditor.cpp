@@ -115,21 +115,22 @@ void PlanEditor::changed()
         m_host.selectionChanged();
 }
 
-void PlanEditor::run(const QString &name, const std::function<Document::Plan()> &edit, const QString &note)
+void PlanEditor::run(const QString &name, const std::function<Document::Plan()> &edit, const QString &note,
+                     const EditMerge &merge)
 {
     try {
-        m_host.edit(name, edit(), note);
+        m_host.edit(name, edit(), note, merge);
     } catch (const Document::EditRefused &refused) {
         m_host.status(QString::fromUtf8(refused.what()));
     }
 }
 
-void PlanEditor::runEdited(const QString &name, const std::function<Document::Edited()> &edit)
+void PlanEditor::runEdited(const QString &name, const std::function<Document::Edited()> &edit, const EditMerge &merge)
 {
     try {
         Document::Edited edited = edit();
         const QString note = fromStd(edited.note);
-        m_host.edit(name, std::move(edited.plan), note);
+        m_host.edit(name, std::move(edited.plan), note, merge);
     } catch (const Document::EditRefused &refused) {
         m_host.status(QString::fromUtf8(refused.what()));
     }
@@ -309,7 +310,7 @@ void PlanEditor::release(Cell cell)
     // A click on nothing of the tool's adds one.
     switch (m_tool) {
     case EditTool::Door:
-        run(QStringLiteral("Add Door"), [&] { return Document::Edit::addDoor(shown, lvl, cell); });
+        runEdited(QStringLiteral("Add Door"), [&] { return Document::Edit::addDoor(shown, lvl, cell); });
         if (Generator::isDoor(codeAt(cell))) {
             m_selection = {};
             m_selection.door = cell;
@@ -342,18 +343,28 @@ void PlanEditor::release(Cell cell)
     changed();
 }
 
-void PlanEditor::moveSelected(Cell to)
+void PlanEditor::moveSelected(Cell to, bool nudging)
 {
     const Document::Plan &shown = plan();
     const int lvl = level();
+    // A nudge names the thing where it starts and where it ends, so that the next nudge of it can join this one.
+    const auto where = [lvl](const char *thing, Cell at) {
+        return QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(thing)).arg(lvl).arg(at.x).arg(at.y);
+    };
     if (m_selection.door) {
         const Cell from = *m_selection.door;
-        run(QStringLiteral("Move Door"), [&] { return Document::Edit::moveDoor(shown, lvl, from, to); });
+        const EditMerge merge =
+            nudging ? EditMerge{EditMerge::Kind::Nudge, where("door", from), where("door", to)} : EditMerge{};
+        runEdited(
+            QStringLiteral("Move Door"), [&] { return Document::Edit::moveDoor(shown, lvl, from, to); }, merge);
         if (Generator::isDoor(codeAt(to)) && !Generator::isDoor(codeAt(from)))
             m_selection.door = to;
     } else if (m_selection.entrance) {
         const Cell from = *m_selection.entrance;
-        run(QStringLiteral("Move Entrance"), [&] { return Document::Edit::moveEntrance(shown, from, to); });
+        const EditMerge merge =
+            nudging ? EditMerge{EditMerge::Kind::Nudge, where("entrance", from), where("entrance", to)} : EditMerge{};
+        runEdited(
+            QStringLiteral("Move Entrance"), [&] { return Document::Edit::moveEntrance(shown, from, to); }, merge);
         if (codeAt(to) == Generator::tcEntrance && codeAt(from) != Generator::tcEntrance)
             m_selection.entrance = to;
     } else if (m_selection.piece) {
@@ -362,7 +373,14 @@ void PlanEditor::moveSelected(Cell to)
         const Generator::PlacedPiece piece = shown.furnishing().room(room).pieces[index];
         const Cell at{piece.at.x + to.x, piece.at.y + to.y};
         const std::size_t before = shown.furnishing().room(room).pieces.size();
-        run(QStringLiteral("Move Piece"), [&] { return Document::Edit::movePiece(shown, room, index, at); });
+        // A piece is known by its room and its place in the room's list, which a move into another room changes:
+        // that nudge ends the run.
+        const QString known = QStringLiteral("piece %1 %2").arg(room).arg(index);
+        const bool staysInRoom = shown.rooms().floor(lvl).roomAt(at.x, at.y) == room;
+        const EditMerge merge =
+            nudging ? EditMerge{EditMerge::Kind::Nudge, known, staysInRoom ? known : QString()} : EditMerge{};
+        run(
+            QStringLiteral("Move Piece"), [&] { return Document::Edit::movePiece(shown, room, index, at); }, {}, merge);
         const Generator::Furnishing &now = plan().furnishing();
         if (now.room(room).pieces.size() == before) {
             m_selection.piece = std::pair{room, index};
@@ -377,11 +395,11 @@ void PlanEditor::moveSelected(Cell to)
 void PlanEditor::nudge(int dx, int dy)
 {
     if (m_selection.door)
-        moveSelected({m_selection.door->x + dx, m_selection.door->y + dy});
+        moveSelected({m_selection.door->x + dx, m_selection.door->y + dy}, true);
     else if (m_selection.entrance)
-        moveSelected({m_selection.entrance->x + dx, m_selection.entrance->y + dy});
+        moveSelected({m_selection.entrance->x + dx, m_selection.entrance->y + dy}, true);
     else if (m_selection.piece)
-        moveSelected({dx, dy});
+        moveSelected({dx, dy}, true);
 }
 
 void PlanEditor::deleteSelected()
@@ -391,7 +409,7 @@ void PlanEditor::deleteSelected()
     const bool piece = m_selection.piece.has_value();
     if (m_selection.door) {
         const Cell at = *m_selection.door;
-        run(QStringLiteral("Remove Door"), [&] { return Document::Edit::removeDoor(shown, lvl, at); });
+        runEdited(QStringLiteral("Remove Door"), [&] { return Document::Edit::removeDoor(shown, lvl, at); });
     } else if (m_selection.piece) {
         const auto [room, index] = *m_selection.piece;
         run(QStringLiteral("Remove Piece"), [&] { return Document::Edit::removePiece(shown, room, index); });

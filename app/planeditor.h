@@ -32,6 +32,27 @@ enum class EditTool
     Window     ///< N: add and remove windows
 };
 
+/**
+ * What lets consecutive edits of one thing make one undo step: Shift+arrow nudges of one door, entrance or
+ * piece, or typing in one field of one room. An edit merges with the one before it when both have the same
+ * kind and it starts with the thing where that one left it.
+ */
+struct EditMerge
+{
+    enum class Kind
+    {
+        None = -1, ///< never merges
+        Nudge = 1,
+        Rename,
+        Notes,
+        Purpose
+    };
+    Kind kind = Kind::None;
+    /** The thing edited as the edit finds it, and as it leaves it ("door 1 4 7", "room 3"). */
+    QString before;
+    QString after;
+};
+
 /** What is selected in the plan shown: a room, and within it at most one door, entrance, piece or window. */
 struct EditSelection
 {
@@ -64,8 +85,12 @@ public:
         std::function<const Document::Plan &()> plan;
         std::function<int()> level;
         std::function<bool()> playersMap;
-        /** Make @p edited the plan, as one undoable command named @p name, with @p note for the status bar. */
-        std::function<void(const QString &name, Document::Plan edited, const QString &note)> edit;
+        /**
+         * Make @p edited the plan, as one undoable command named @p name, with @p note for the status bar;
+         * @p merge says whether it may join the command before it.
+         */
+        std::function<void(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)>
+            edit;
         std::function<void(const QString &message)> status;
         std::function<void()> selectionChanged;
     };
@@ -128,11 +153,13 @@ private:
     void contextMenu(Generator::Cell cell, QPoint globalPos);
     /** Moves what is selected by one square. */
     void nudge(int dx, int dy);
-    void moveSelected(Generator::Cell to);
+    /** Moves what is selected to @p to (by @p to, for a piece); a nudge may join the nudge before it. */
+    void moveSelected(Generator::Cell to, bool nudging = false);
     /** Why what a release at @p cell would do cannot be done; nothing when it can. */
     [[nodiscard]] std::optional<QString> whyNotAt(Generator::Cell cell) const;
-    void run(const QString &name, const std::function<Document::Plan()> &edit, const QString &note = {});
-    void runEdited(const QString &name, const std::function<Document::Edited()> &edit);
+    void run(const QString &name, const std::function<Document::Plan()> &edit, const QString &note = {},
+             const EditMerge &merge = {});
+    void runEdited(const QString &name, const std::function<Document::Edited()> &edit, const EditMerge &merge = {});
     void changed();
     [[nodiscard]] const Document::Plan &plan() const { return m_host.plan(); }
     [[nodiscard]] int level() const { return m_host.level(); }

@@ -3,10 +3,12 @@
 #include "planfilecommands.h"
 
 #include "app/exportdialog.h"
+#include "app/filenames.h"
 #include "app/planwindow.h"
 #include "app/recentfiles.h"
 #include "export/formats.h"
 #include "export/planfiles.h"
+#include "export/safefile.h"
 #include "plan/planfile.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
@@ -39,7 +41,7 @@ QString extension()
 QString startFolder()
 {
     const QString kept = QSettings().value(FolderKey).toString();
-    if (!kept.isEmpty() && QFileInfo(kept).isDir()) {
+    if (isFolderPath(kept)) {
         return kept;
     }
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -47,12 +49,64 @@ QString startFolder()
 
 void keepFolderOf(const QString &file)
 {
-    QSettings().setValue(FolderKey, QFileInfo(file).absolutePath());
+    QSettings().setValue(FolderKey, folderOfPath(file));
 }
 
+/** The name's own bytes, for the plan file library: a name that is not UTF-8 names its own file. */
 std::string encoded(const QString &path)
 {
-    return QFile::encodeName(path).toStdString();
+    return filePathBytes(path).toStdString();
+}
+
+/**
+ * The Open dialog, which also opens a file whose name is not UTF-8: Qt's dialog lists it with
+ * U+FFFD in its name, finds no such file and keeps Open greyed for it, so the dialog takes any
+ * name and looks for the file itself.
+ */
+class PlanOpenDialog final : public QFileDialog
+{
+public:
+    PlanOpenDialog(QWidget *parent, const QString &folder)
+        : QFileDialog(parent, QStringLiteral("Open Plan"), folder, planFileFilter())
+    {
+        setObjectName(QStringLiteral("OpenPlanDialog"));
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::AnyFile);
+    }
+
+    /** The file chosen, with its name's own bytes. */
+    [[nodiscard]] QString chosen() const { return m_chosen; }
+
+    void accept() override
+    {
+        const QString listed = selectedFiles().value(0);
+        const QString file = chosenFilePath(listed);
+        // A folder is opened in the dialog, as Qt's own does.
+        if (listed.isEmpty() || isFolderPath(file)) {
+            QFileDialog::accept();
+            return;
+        }
+        if (!pathExists(file)) {
+            QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("%1\nThere is no such file.").arg(QFileInfo(shownPath(file)).fileName()));
+            return;
+        }
+        m_chosen = file;
+        QDialog::accept();
+    }
+
+private:
+    QString m_chosen;
+};
+
+/** Whether the user lets @p file be replaced, asked over @p window. */
+bool mayReplace(QWidget *window, const QString &file)
+{
+    return QMessageBox::question(
+               window, Widgets::applicationTitle(),
+               QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(shownPath(file)).fileName()),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 /** A file to save @p window's plan to, chosen in a dialog; empty when the user cancels. */
@@ -60,8 +114,8 @@ QString choosePlanToSave(PlanWindow &window)
 {
     const QString suggested = window.filePath().isEmpty()
                                   ? safeTitle(window.plan().title(), QStringLiteral("plan")) + extension()
-                                  : QFileInfo(window.filePath()).fileName();
-    const QString folder = window.filePath().isEmpty() ? startFolder() : QFileInfo(window.filePath()).absolutePath();
+                                  : QFileInfo(shownPath(window.filePath())).fileName();
+    const QString folder = window.filePath().isEmpty() ? startFolder() : folderOfPath(window.filePath());
     QFileDialog dialog(&window, QStringLiteral("Save Plan As"), QDir(folder).filePath(suggested), planFileFilter());
     dialog.setObjectName(QStringLiteral("SavePlanDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -71,14 +125,16 @@ QString choosePlanToSave(PlanWindow &window)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    QString file = dialog.selectedFiles().constFirst();
+    const QString listed = dialog.selectedFiles().constFirst();
+    QString file = chosenFilePath(listed);
+    // The dialog asked about the name it lists, which is not there when the name is not UTF-8.
+    if (file != listed && pathExists(file) && !mayReplace(&window, file)) {
+        return {};
+    }
     // A dialog of the desktop's own may leave the suffix off; the file is still a plan file.
     if (!file.endsWith(extension(), Qt::CaseInsensitive)) {
         file += extension();
-        if (QFileInfo::exists(file) &&
-            QMessageBox::question(&window, Widgets::applicationTitle(),
-                                  QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(file).fileName()),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        if (pathExists(file) && !mayReplace(&window, file)) {
             return {};
         }
     }
@@ -87,6 +143,24 @@ QString choosePlanToSave(PlanWindow &window)
 
 } // namespace
 
+QString unsavedPlanName(const PlanWindow &window)
+{
+    if (!window.filePath().isEmpty()) {
+        return QFileInfo(shownPath(window.filePath())).fileName();
+    }
+    const std::string &title = window.plan().title();
+    // A title of blanks would read as no name at all.
+    if (QString::fromStdString(title).trimmed().isEmpty()) {
+        return QStringLiteral("Untitled");
+    }
+    return QLatin1Char('"') + QString::fromStdString(title) + QLatin1Char('"');
+}
+
+void removeSaveTemporariesOnSignals()
+{
+    Export::removeTemporariesOnSignals();
+}
+
 QString planFileFilter()
 {
     return QStringLiteral("Plotwright plans (*") + extension() + QLatin1Char(')');
@@ -94,14 +168,11 @@ QString planFileFilter()
 
 QString choosePlanToOpen(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open Plan"), startFolder(), planFileFilter());
-    dialog.setObjectName(QStringLiteral("OpenPlanDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    PlanOpenDialog dialog(parent, startFolder());
+    if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    return dialog.selectedFiles().constFirst();
+    return dialog.chosen();
 }
 
 std::optional<Document::Plan> readPlanOrSayWhy(QWidget *parent, const QString &path)
@@ -147,11 +218,11 @@ bool savePlan(PlanWindow &window, bool chooseFile)
         Widgets::showStandardError(&window, errorText(error));
         return false;
     }
-    const QString absolute = QFileInfo(file).absoluteFilePath();
+    const QString absolute = absoluteFilePath(file);
     window.setFilePath(absolute);
     keepFolderOf(absolute);
     addRecentFile(absolute);
-    window.showNote(QStringLiteral("Saved ") + QFileInfo(absolute).fileName());
+    window.showNote(QStringLiteral("Saved ") + QFileInfo(shownPath(absolute)).fileName());
     return true;
 }
 
@@ -161,7 +232,7 @@ bool maySetAside(PlanWindow &window)
         return true;
     }
     QMessageBox box(QMessageBox::Warning, Widgets::applicationTitle(),
-                    QStringLiteral("Save the changes to %1?").arg(QFileInfo(window.filePath()).fileName()),
+                    QStringLiteral("Save the changes to %1?").arg(unsavedPlanName(window)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window);
     box.setObjectName(QStringLiteral("UnsavedChangesBox"));
     box.setInformativeText(QStringLiteral("Unless they are saved, the changes are lost."));
@@ -184,7 +255,7 @@ bool openInto(PlanWindow &window, const QString &path)
     if (!plan || !maySetAside(window)) {
         return false;
     }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = absoluteFilePath(path);
     window.setPlan(std::move(*plan), absolute);
     notePlanOpened(absolute);
     return true;
@@ -207,7 +278,7 @@ void wirePlanFileCommands(PlanWindow &window)
             [plan](const QStringList &dropped) {
                 QStringList names;
                 for (const QString &file : dropped) {
-                    names.append(QFileInfo(file).fileName());
+                    names.append(QFileInfo(shownPath(file)).fileName());
                 }
                 plan->showNote(QStringLiteral("No longer there, so dropped from Open Recent: ") +
                                names.join(QStringLiteral(", ")));

@@ -41,6 +41,12 @@ void notePlanOpened(const QString &path);
 bool savePlan(PlanWindow &window, bool chooseFile);
 
 /**
+ * How the unsaved-changes box names the plan of @p window: its file's name, else its title in
+ * quotes, else "Untitled".
+ */
+[[nodiscard]] QString unsavedPlanName(const PlanWindow &window);
+
+/**
  * Whether the plan of @p window may be set aside (closed, or replaced by another): at once when it
  * has no unsaved changes, otherwise as the user answers Save (and the save succeeds), Discard or
  * Cancel in a message box.
@@ -53,6 +59,13 @@ bool savePlan(PlanWindow &window, bool chooseFile);
  * replaced. Returns whether the file's plan is shown.
  */
 bool openInto(PlanWindow &window, const QString &path);
+
+/**
+ * Makes the signals that end the program from outside (SIGTERM, SIGINT, SIGHUP and the others the
+ * command line handles) remove the hidden temporary of a save under way before the program ends,
+ * so that the old file stays alone beside it. Called once at start-up.
+ */
+void removeSaveTemporariesOnSignals();
 
 /** Connects File > Open…, Open Recent, Save and Save As… of @p window, and asks about unsaved changes when it closes.
  */

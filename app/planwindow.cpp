@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "planwindow.h"
 
+#include "app/filenames.h"
 #include "app/planeditor.h"
 #include "app/planview.h"
 #include "app/roompanel.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <span>
 
 namespace Plotwright::App {
@@ -59,6 +61,10 @@ constexpr QPoint WindowPosition(0, 10);
 const QString RoomNumbersKey = QStringLiteral("view/roomNumbers");
 // And its "Furnish As" choice, by the kind's command-line word.
 const QString FurnishAsKey = QStringLiteral("view/furnishAs");
+// Where the side panel's place is remembered: docked or floating, which side, how wide.
+const QString PanelKey = QStringLiteral("planWindow/panel");
+// Whether the plan window was last left maximised by the user.
+const QString MaximisedKey = QStringLiteral("planWindow/maximised");
 // Where the zoom is remembered, in percent.
 const QString ZoomKey = QStringLiteral("view/zoom");
 
@@ -76,14 +82,21 @@ constexpr int StatusMilliseconds = 6000;
 
 /**
  * One edit of the plan on the undo stack: only what it changed is kept, so a long history stays
- * small. The first redo, when it is pushed, finds the plan already edited.
+ * small. The first redo, when it is pushed, finds the plan already edited. Consecutive nudges of one
+ * thing, or consecutive typing in one field of one room, join into one command.
  */
 class PlanCommand final : public QUndoCommand
 {
 public:
-    PlanCommand(const QString &name, Document::PlanChange change,
-                std::function<void(const Document::PlanChange &, bool)> apply)
-        : QUndoCommand(name), m_change(std::move(change)), m_apply(std::move(apply))
+    /** Applies a change forward or back. */
+    using Apply = std::function<void(const Document::PlanChange &, bool)>;
+    /** The one change that does @p first and then @p second; nothing when together they change nothing. */
+    using Join = std::function<std::optional<Document::PlanChange>(const Document::PlanChange &first,
+                                                                   const Document::PlanChange &second)>;
+
+    PlanCommand(const QString &name, Document::PlanChange change, EditMerge merge, Apply apply, Join join)
+        : QUndoCommand(name), m_change(std::move(change)), m_merge(std::move(merge)), m_apply(std::move(apply)),
+          m_join(std::move(join))
     {
     }
     void redo() override
@@ -93,12 +106,65 @@ public:
         m_pushed = true;
     }
     void undo() override { m_apply(m_change, false); }
+    [[nodiscard]] int id() const override { return static_cast<int>(m_merge.kind); }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        // The same id means the same kind of edit, and only these commands have one.
+        const auto *next = static_cast<const PlanCommand *>(other);
+        if (m_merge.after.isEmpty() || next->m_merge.before != m_merge.after)
+            return false;
+        std::optional<Document::PlanChange> joined = m_join(m_change, next->m_change);
+        m_merge.after = next->m_merge.after;
+        if (joined)
+            m_change = std::move(*joined);
+        else
+            // Back where the first began: the stack drops the command.
+            setObsolete(true);
+        return true;
+    }
 
 private:
     Document::PlanChange m_change;
-    std::function<void(const Document::PlanChange &, bool)> m_apply;
+    EditMerge m_merge;
+    Apply m_apply;
+    Join m_join;
     bool m_pushed = false;
 };
+
+/**
+ * Holds the side panel in its dock at one width, whatever the room or door it shows: what it shows
+ * scrolls within that width rather than widening the dock and moving the plan under the pointer.
+ * The user may still drag the dock wider or narrower.
+ */
+class PanelScroller final : public QScrollArea
+{
+public:
+    explicit PanelScroller(QWidget *panel)
+    {
+        setObjectName(QStringLiteral("RoomPanelScroller"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidget(panel);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {panelWidth(), QScrollArea::sizeHint().height()}; }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return {panelWidth() / 2, QScrollArea::minimumSizeHint().height()};
+    }
+
+private:
+    // Room for a name or a purpose of about thirty letters beside its label.
+    [[nodiscard]] int panelWidth() const { return fontMetrics().averageCharWidth() * PanelLetters; }
+    static constexpr int PanelLetters = 40;
+};
+
+// What is typed into one field of room @p room, commit after commit, is one undo step while it goes on.
+EditMerge typing(EditMerge::Kind field, int room)
+{
+    const QString thing = QStringLiteral("room %1").arg(room);
+    return EditMerge{field, thing, thing};
+}
 
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
@@ -393,25 +459,25 @@ void PlanWindow::createEditor()
     m_roomPanel = new RoomPanel;
     m_roomDock = new QDockWidget(QStringLiteral("Room"), m_frame);
     m_roomDock->setObjectName(QStringLiteral("RoomDock"));
-    m_roomDock->setWidget(m_roomPanel);
+    m_roomDock->setWidget(new PanelScroller(m_roomPanel));
     m_roomDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_frame->addDockWidget(Qt::RightDockWidgetArea, m_roomDock);
+    // Where the panel was left, floating or docked and how wide; hidden until asked for or something is selected.
+    m_frame->restoreState(QSettings().value(PanelKey).toByteArray());
     m_roomDock->hide();
+    m_panelFloating = m_roomDock->isFloating();
     connect(m_panelItem, &QAction::triggered, this, [this](bool checked) {
         m_panelClosedByHand = !checked;
         m_roomDock->setVisible(checked);
     });
-    connect(m_roomDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    connect(m_roomDock, &QDockWidget::visibilityChanged, this, [this] {
         m_panelItem->setChecked(!m_roomDock->isHidden());
-        if (!visible && m_roomDock->isHidden() && isVisible())
-            m_panelClosedByHand = true;
-        // Only an opening or a closing changes the column, not a tab switch or a float.
-        if (m_roomDock->isFloating() || visible == m_panelColumn)
-            return;
-        m_panelColumn = visible;
-        makeRoomForPanel(visible);
+        // A float or a dock hides and shows the panel on the way; what it came to is known once it is done.
+        if (!m_settleQueued) {
+            m_settleQueued = true;
+            QTimer::singleShot(0, this, &PlanWindow::settlePanel);
+        }
     });
-
     m_frame->statusBar()->setObjectName(QStringLiteral("StatusBar"));
     m_frame->statusBar()->setSizeGripEnabled(false);
     m_zoomLabel = new QLabel;
@@ -424,8 +490,8 @@ void PlanWindow::createEditor()
     host.plan = [this]() -> const Document::Plan & { return m_plan; };
     host.level = [this] { return m_level; };
     host.playersMap = [this] { return shownAudience() == Display::Audience::Players; };
-    host.edit = [this](const QString &name, Document::Plan edited, const QString &note) {
-        edit(name, std::move(edited), note);
+    host.edit = [this](const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge) {
+        edit(name, std::move(edited), note, merge);
     };
     host.status = [this](const QString &message) { m_frame->statusBar()->showMessage(message, StatusMilliseconds); };
     host.selectionChanged = [this] { selectionChanged(); };
@@ -435,21 +501,24 @@ void PlanWindow::createEditor()
             [this] { m_editor->setPalettePiece(static_cast<Generator::Piece>(m_palette->currentData().toInt())); });
     connect(m_roomPanel, &RoomPanel::renameRequested, this, [this](int room, const QString &name) {
         try {
-            edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(m_plan, room, name.toStdString()));
+            edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(m_plan, room, name.toStdString()), {},
+                 typing(EditMerge::Kind::Rename, room));
         } catch (const Document::EditRefused &refused) {
             m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
         }
     });
     connect(m_roomPanel, &RoomPanel::purposeRequested, this, [this](int room, const QString &purpose) {
         try {
-            edit(QStringLiteral("Change Purpose"), Document::Edit::setRoomPurpose(m_plan, room, purpose.toStdString()));
+            edit(QStringLiteral("Change Purpose"), Document::Edit::setRoomPurpose(m_plan, room, purpose.toStdString()),
+                 {}, typing(EditMerge::Kind::Purpose, room));
         } catch (const Document::EditRefused &refused) {
             m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
         }
     });
     connect(m_roomPanel, &RoomPanel::notesRequested, this, [this](int room, const QString &notes) {
         try {
-            edit(QStringLiteral("Edit Notes"), Document::Edit::setRoomNotes(m_plan, room, notes.toStdString()));
+            edit(QStringLiteral("Edit Notes"), Document::Edit::setRoomNotes(m_plan, room, notes.toStdString()), {},
+                 typing(EditMerge::Kind::Notes, room));
         } catch (const Document::EditRefused &refused) {
             m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
         }
@@ -459,6 +528,26 @@ void PlanWindow::createEditor()
             [this](bool secret) { m_editor->setSelectedDoorSecret(secret); });
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &PlanWindow::updateModified);
     selectionChanged();
+}
+
+void PlanWindow::settlePanel()
+{
+    m_settleQueued = false;
+    const bool open = !m_roomDock->isHidden();
+    const bool floating = m_roomDock->isFloating();
+    if (floating != m_panelFloating) {
+        // Floated or docked again: the window stays as it is, and the plan gives or takes the room.
+        m_panelFloating = floating;
+        m_panelColumn = false;
+        return;
+    }
+    if (!open && isVisible())
+        m_panelClosedByHand = true;
+    // Only an opening or a closing of the docked panel changes the column.
+    if (floating || open == m_panelColumn)
+        return;
+    m_panelColumn = open;
+    makeRoomForPanel(open);
 }
 
 void PlanWindow::makeRoomForPanel(bool shown)
@@ -487,14 +576,34 @@ void PlanWindow::chooseTool(EditTool tool)
     m_scrollBox->setFocus();
 }
 
-void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QString &note)
+void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
 {
     Document::PlanChange change = Document::planChange(m_plan, edited);
     m_plan = std::move(edited);
-    m_undoStack->push(new PlanCommand(name, std::move(change), [this](const Document::PlanChange &c, bool forward) {
-        Document::applyChange(m_plan, c, forward);
-        planChanged();
-    }));
+    const auto apply = [this](const Document::PlanChange &c, bool forward) {
+        // A change that fails half-way leaves the plan as it was, and the stack where it was, before the fault
+        // goes on to be reported.
+        Document::Plan kept = m_plan;
+        try {
+            Document::applyChange(m_plan, c, forward);
+            planChanged();
+        } catch (...) {
+            m_plan = std::move(kept);
+            planChanged();
+            throw;
+        }
+    };
+    // The plan shown is what the second change left; taking both back from it gives the plan before the first.
+    const auto join = [this](const Document::PlanChange &first,
+                             const Document::PlanChange &second) -> std::optional<Document::PlanChange> {
+        Document::Plan start = m_plan;
+        Document::applyChange(start, second, false);
+        Document::applyChange(start, first, false);
+        if (start == m_plan)
+            return std::nullopt;
+        return Document::planChange(start, m_plan);
+    };
+    m_undoStack->push(new PlanCommand(name, std::move(change), merge, apply, join));
     planChanged();
     QString message = note;
     // A walled-up room is allowed, but never by surprise.
@@ -517,7 +626,12 @@ void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QStr
 
 void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note)
 {
-    pushEdit(name, std::move(edited), note);
+    pushEdit(name, std::move(edited), note, {});
+}
+
+void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
+{
+    pushEdit(name, std::move(edited), note, merge);
 }
 
 void PlanWindow::planChanged()
@@ -545,14 +659,16 @@ void PlanWindow::selectionChanged()
 {
     const EditSelection &selection = m_editor->selection();
     const bool furnished = m_plan.furnishing().furnished();
-    m_deleteItem->setEnabled(selection.door || selection.piece || selection.window);
-    m_turnItem->setEnabled(selection.piece.has_value());
-    m_secretItem->setEnabled(selection.door.has_value());
+    const bool editing = shownAudience() == Display::Audience::GameMaster;
+    m_deleteItem->setEnabled(editing && (selection.door || selection.piece || selection.window));
+    m_turnItem->setEnabled(editing && selection.piece.has_value());
+    m_secretItem->setEnabled(editing && selection.door.has_value());
     m_secretItem->setChecked(m_editor->selectedDoorSecret());
-    m_renumberItem->setEnabled(m_plan.building.hasKeptRoomNumbers());
+    m_renumberItem->setEnabled(editing && m_plan.building.hasKeptRoomNumbers());
     for (const auto &[tool, item] : m_toolItems)
-        if (tool == EditTool::Furniture || tool == EditTool::Window)
-            item->setEnabled(furnished);
+        item->setEnabled(editing && (furnished || (tool != EditTool::Furniture && tool != EditTool::Window)));
+    m_palette->setEnabled(editing);
+    m_roomPanel->setEnabled(editing);
     m_roomPanel->showRoom(m_plan, selection.room);
     m_roomPanel->showDoor(selection.door.has_value(), m_editor->selectedDoorSecret());
     // Shown as soon as there is something in it; closed by hand, it stays closed until asked for.
@@ -651,6 +767,10 @@ void PlanWindow::done(int result)
             return;
         }
     }
+    // The next window finds the panel where this one left it, and maximised when the user left it so.
+    QSettings settings;
+    settings.setValue(PanelKey, m_frame->saveState());
+    settings.setValue(MaximisedKey, isMaximized() && !m_maximisedByRule);
     QDialog::done(result);
 }
 
@@ -674,22 +794,28 @@ void PlanWindow::showFirstLevel()
     m_floorItems[0]->setChecked(true);
     fitToPicture();
 
-    // The screen rule is the scroll box's alone; the tool bar and status bar round it do not count.
-    const QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    // The screen rule is the scroll box's alone, round the picture at the zoom it shows at; the tool bar and
+    // status bar round it do not count.
+    const QSize outer = m_planView->zoomedSize() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
+    m_maximisedByRule = false;
     if (fitsScreen(outer, screenSize)) {
+        if (QSettings().value(MaximisedKey, false).toBool())
+            setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
 
     // Too big for the screen: maximised, the scroll box filling the client area below the menu.
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowState(windowState() | Qt::WindowMaximized);
+    m_maximisedByRule = true;
 }
 
 void PlanWindow::fitToPicture()
 {
-    QSize outer = m_tilesPicture.size() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
+    // The picture as it shows, at the zoom remembered.
+    QSize outer = m_planView->zoomedSize() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
     // The tool bar and the status bar take rows of their own, and the side panel, where shown, a column.
     outer.rheight() += m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height();
     if (m_roomDock->isVisible() && !m_roomDock->isFloating())
@@ -715,8 +841,8 @@ void PlanWindow::fitToPicture()
         }
         size = size.boundedTo(room);
     }
-    // Never larger than that, so no empty band shows beside the picture.
-    setMaximumSize(size.expandedTo(QSize(outer.width(), outer.height() + menuHeight)));
+    // Only the opening size: the window may then be made larger or maximised at any zoom, the plan in its middle.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(size);
 }
 
@@ -866,6 +992,9 @@ void PlanWindow::showLevel(int level)
     if (level < 1 || level > m_plan.floorCount()) {
         return;
     }
+    // What is selected belongs to the floor it was selected on.
+    if (level != m_level)
+        m_editor->clearSelection();
     m_level = level;
     drawLevel();
     m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
@@ -929,8 +1058,11 @@ void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
     setWindowModified(false);
     m_level = 1;
     tickPlanChoices();
+    // The window keeps the size, the state and the panel the user gave it; the plan scrolls within it.
     if (m_shownOnce) {
-        showFirstLevel();
+        drawLevel();
+        m_floorItems[0]->setChecked(true);
+        m_scrollBox->setFocus();
     }
 }
 
@@ -955,7 +1087,8 @@ void PlanWindow::showCaption()
         setWindowTitle(isWindowModified() ? caption + QStringLiteral("[*]") : caption);
         return;
     }
-    QString name = QFileInfo(m_filePath).fileName();
+    // A byte of the name that is not UTF-8 shows as U+FFFD.
+    QString name = QFileInfo(shownPath(m_filePath)).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] \u2014 ") + caption);
 }
@@ -980,24 +1113,13 @@ void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amo
     if (kind == shown.options.FurnishAs && amount == shown.options.SecretDoors) {
         return;
     }
-    Document::Plan plan = m_plan;
-    Generator::Building &building = plan.building;
-    const bool newKind = kind != building.options.FurnishAs;
-    building.options.FurnishAs = kind;
-    building.options.SecretDoors = amount;
-    // Made from the seed for the new choice and kept, so that the plan holds what it shows; the
-    // room names and notes stay with their rooms, whose walls do not change.
-    building.setFurnishing(Generator::Furnishing(building.furnishing()));
-    plan.lights = Document::lightsOfPieces(building, std::move(plan.lights));
-    // Unchanged otherwise, the plan is now what the code of the new choice makes.
-    if (!plan.origin.changed && !plan.origin.code.empty()) {
-        plan.origin.code = Generator::formatBuildingCode(building.options);
-    }
+    const bool newKind = kind != shown.options.FurnishAs;
+    Document::Plan plan = Document::Edit::furnishAs(m_plan, kind, amount);
     const QString name =
         newKind
             ? QStringLiteral("Furnish As ") + fromView(Generator::optionName(kind, Generator::Vocabulary::Window))
             : QStringLiteral("Secret Doors: ") + fromView(Generator::optionName(amount, Generator::Vocabulary::Window));
-    pushEdit(name, std::move(plan), QString());
+    pushEdit(name, std::move(plan), QString(), {});
 }
 
 QString PlanWindow::roomToolTip(int x, int y) const
@@ -1098,6 +1220,11 @@ void PlanWindow::showPlayersMap(bool checked)
 {
     // The players' map has no numbers: the choice stays as it was, for when the game master's map comes back.
     m_roomNumbersItem->setEnabled(!checked);
+    // Nothing of the game master's stays in view: no selection, its outline or the panel's text; and the map is
+    // for looking, so the tools wait until the game master's map is back.
+    if (checked)
+        m_editor->clearSelection();
+    selectionChanged();
     if (m_plan.floorCount() > 0) {
         drawLevel();
     }
@@ -1125,6 +1252,14 @@ void PlanWindow::placeNote()
     const int width = std::min(m_note->sizeHint().width(), std::max(box.width() - 2 * ScrollBorder, 1));
     const int height = m_note->sizeHint().height();
     m_note->setGeometry(box.left() + ScrollBorder, box.bottom() + 1 - ScrollBorder - height, width, height);
+}
+
+void PlanWindow::changeEvent(QEvent *event)
+{
+    // Once the user has put a maximised window back to normal, a maximising is the user's own.
+    if (event->type() == QEvent::WindowStateChange && !isMaximized())
+        m_maximisedByRule = false;
+    QDialog::changeEvent(event);
 }
 
 void PlanWindow::resizeEvent(QResizeEvent *event)

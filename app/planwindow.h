@@ -40,14 +40,16 @@ class PlanEditor;
 class PlanView;
 class RoomPanel;
 enum class EditTool;
+struct EditMerge;
 
 /**
  * The plan window: shows one plan, switches between its levels and offers the print, export and
  * file commands.
  *
  * It is handed the plan as a value and never runs a generator. Showing it (modally, by
- * the options window) draws level 1 and sizes the window to the picture, maximising it when
- * the picture does not fit on the screen.
+ * the options window) draws level 1 and sizes the window to the picture at the zoom remembered,
+ * maximising it when the picture does not fit on the screen or the user left the last window
+ * maximised; the side panel comes back where the user left it.
  *
  * The window never prints, reads or writes files by itself: the print commands emit printRequested()
  * and printScaleRequested(), Export emits exportRequested(), Printer Setup emits
@@ -110,8 +112,8 @@ public:
 
     /**
      * Shows @p plan in place of the one shown, as read from @p filePath: level 1, the Floor items
-     * and View's ticks as the plan has them, the window fitted to its picture again, no unsaved
-     * changes.
+     * and View's ticks as the plan has them, no unsaved changes. The window keeps its size, its
+     * state and its panel as the user left them.
      */
     void setPlan(Document::Plan plan, const QString &filePath);
 
@@ -163,8 +165,11 @@ public:
     /**
      * Makes @p edited the plan shown, as one command named @p name on the undo stack ("Undo Move
      * Door"), shows @p note in the status bar and says so there when a room is left with no way in.
+     * @p merge lets it join the command before it, as consecutive nudges of one thing and typing in one
+     * field do.
      */
     void edit(const QString &name, Document::Plan edited, const QString &note = QString());
+    void edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
 
     /** Whether View > Room Numbers is ticked: the numbers over the plan shown. */
     [[nodiscard]] bool roomNumbersShown() const;
@@ -248,6 +253,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     /** Ctrl and the wheel over the plan zoom it, about the point under the pointer. */
     bool eventFilter(QObject *watched, QEvent *event) override;
     /** A close from the window manager; ignored while a print has the window disabled. */
@@ -265,9 +271,11 @@ private:
     void planChanged();
     void selectionChanged();
     void updateModified();
+    /** Once the panel has opened, closed, floated or docked: the window's column for it, taken or given back. */
+    void settlePanel();
     void makeRoomForPanel(bool shown);
     /** Makes the change from the plan shown to @p edited an undoable command named @p name. */
-    void pushEdit(const QString &name, Document::Plan edited, const QString &note);
+    void pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
     /** The scroll box with the picture, and the note over its foot. */
     void createPictureArea();
     /** Draws level 1, ticks its Floor item and fits the window to the picture, maximised when it does not fit. */
@@ -356,6 +364,13 @@ private:
     bool m_panelClosedByHand = false;
     /** Whether the window has taken the panel's column beside the plan. */
     bool m_panelColumn = false;
+    /** Whether the panel was floating when last settled. */
+    bool m_panelFloating = false;
+    /** A settling of the panel is waiting for the event loop: the panel's hiding and showing on the way wait with it.
+     */
+    bool m_settleQueued = false;
+    /** The screen rule maximised the window, not the user: that is not remembered as the user's choice. */
+    bool m_maximisedByRule = false;
     QLabel *m_note = nullptr;
     /** The zoom, in the status bar for as long as the window is open. */
     QLabel *m_zoomLabel = nullptr;

@@ -11,11 +11,18 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
+#include <functional>
 
 namespace Plotwright::App {
 
@@ -26,20 +33,121 @@ QString fromStd(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/** A focus-out that sends what was typed: notes are one edit however long the typing. */
+/** The UTF-8 bytes of @p text from @p from up to @p to, a surrogate pair counted once as its four bytes. */
+qsizetype utf8Bytes(const QString &text, qsizetype from, qsizetype to)
+{
+    return QStringView(text).mid(from, to - from).toUtf8().size();
+}
+
+/**
+ * The start of the shortest stretch of @p text ending at @p end, starting no earlier than
+ * @p earliest, whose bytes are at least @p excess; a surrogate pair is never split.
+ */
+qsizetype cutFrom(const QString &text, qsizetype earliest, qsizetype end, qsizetype excess)
+{
+    qsizetype start = end;
+    qsizetype cut = 0;
+    while (start > earliest && cut < excess) {
+        const qsizetype last = start;
+        --start;
+        if (start > earliest && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate())
+            --start;
+        cut += utf8Bytes(text, start, last);
+    }
+    return start;
+}
+
+/**
+ * Holds a line of text to the bytes the plan file takes for it, as a line edit's own length limit
+ * holds it to UTF-16 units: what is typed or pasted at the cursor is cut so that it fits.
+ */
+class ByteLimit final : public QValidator
+{
+public:
+    ByteLimit(qsizetype most, QObject *parent) : QValidator(parent), m_most(most) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        const qsizetype excess = input.toUtf8().size() - m_most;
+        if (excess <= 0)
+            return Acceptable;
+        // What came last ends at the cursor; should that not be enough, the end goes.
+        const qsizetype cursor = std::clamp<qsizetype>(pos, 0, input.size());
+        const qsizetype start = cutFrom(input, 0, cursor, excess);
+        input.remove(start, cursor - start);
+        pos = static_cast<int>(start);
+        if (const qsizetype left = input.toUtf8().size() - m_most; left > 0)
+            input.truncate(cutFrom(input, 0, input.size(), left));
+        return Acceptable;
+    }
+
+private:
+    qsizetype m_most;
+};
+
+/**
+ * The notes box: Tab types a tab, as notes may hold them, and Ctrl+Tab (Ctrl+Shift+Tab) moves
+ * the focus on (back) instead; what is typed or pasted is held to the bytes the plan file takes
+ * for notes; a focus-out sends what was typed, so that notes are one edit however long the typing.
+ */
 class NotesEdit final : public QPlainTextEdit
 {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit NotesEdit(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setTabChangesFocus(false);
+        connect(document(), &QTextDocument::contentsChange, this, &NotesEdit::holdToLimit);
+    }
     std::function<void()> left;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        if (tab && (event->modifiers() & Qt::ControlModifier) != 0) {
+            const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) != 0;
+            // The edit's own refuses to move the focus while Tab types; the widget's own moves it.
+            QWidget::focusNextPrevChild(!back);
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
     void focusOutEvent(QFocusEvent *event) override
     {
         QPlainTextEdit::focusOutEvent(event);
         if (left)
             left();
     }
+
+private:
+    void holdToLimit(int position, int /*removed*/, int added)
+    {
+        if (m_holding || added <= 0)
+            return;
+        const QString text = toPlainText();
+        const qsizetype excess = text.toUtf8().size() - static_cast<qsizetype>(Document::MaxRoomNotesBytes);
+        if (excess <= 0)
+            return;
+        const qsizetype end = std::min<qsizetype>(position + added, text.size());
+        qsizetype start = cutFrom(text, std::min<qsizetype>(position, end), end, excess);
+        qsizetype cutEnd = end;
+        // Text set whole (the room shown) that is too long is cut at its end.
+        if (utf8Bytes(text, start, end) < excess) {
+            cutEnd = text.size();
+            start = cutFrom(text, 0, cutEnd, excess);
+        }
+        m_holding = true;
+        QTextCursor cursor(document());
+        cursor.joinPreviousEditBlock();
+        cursor.setPosition(static_cast<int>(start));
+        cursor.setPosition(static_cast<int>(cutEnd), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        m_holding = false;
+    }
+
+    bool m_holding = false;
 };
 
 } // namespace
@@ -61,13 +169,15 @@ RoomPanel::RoomPanel(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("Number:"), m_number);
     m_name = new QLineEdit(m_roomBox);
     m_name->setObjectName(QStringLiteral("RoomName"));
-    m_name->setMaxLength(static_cast<int>(Document::MaxRoomNameBytes));
-    m_name->setPlaceholderText(QStringLiteral("The purpose's name"));
+    // The file counts a name's bytes, not its UTF-16 units.
+    m_name->setValidator(new ByteLimit(static_cast<qsizetype>(Document::MaxRoomNameBytes), m_name));
     form->addRow(QStringLiteral("&Name:"), m_name);
     m_purpose = new QComboBox(m_roomBox);
     m_purpose->setObjectName(QStringLiteral("RoomPurpose"));
     m_purpose->setEditable(true);
     m_purpose->setInsertPolicy(QComboBox::NoInsert);
+    m_purpose->lineEdit()->setValidator(
+        new ByteLimit(static_cast<qsizetype>(Document::MaxRoomNameBytes), m_purpose->lineEdit()));
     form->addRow(QStringLiteral("&Purpose:"), m_purpose);
     m_size = new QLabel(m_roomBox);
     m_size->setObjectName(QStringLiteral("RoomSize"));
@@ -85,8 +195,8 @@ RoomPanel::RoomPanel(QWidget *parent) : QWidget(parent)
     notes->left = [this] { commitTyping(); };
     m_notes = notes;
     m_notes->setObjectName(QStringLiteral("RoomNotes"));
-    m_notes->setTabChangesFocus(true);
     m_notes->setPlaceholderText(QStringLiteral("What the game master should know"));
+    m_notes->setToolTip(QStringLiteral("Tab types a tab; Ctrl+Tab moves on"));
     form->addRow(QStringLiteral("N&otes:"), m_notes);
     m_reroll = new QPushButton(QStringLiteral("Re-roll &Furnishing"), m_roomBox);
     m_reroll->setObjectName(QStringLiteral("RerollFurnishing"));
@@ -127,7 +237,14 @@ RoomPanel::RoomPanel(QWidget *parent) : QWidget(parent)
     showDoor(false, false);
 }
 
-RoomPanel::~RoomPanel() = default;
+RoomPanel::~RoomPanel()
+{
+    // The boxes lose the focus as they go, after this panel is gone: nothing may reach it then.
+    QObject::disconnect(m_name, nullptr, this, nullptr);
+    QObject::disconnect(m_purpose, nullptr, this, nullptr);
+    QObject::disconnect(m_purpose->lineEdit(), nullptr, this, nullptr);
+    static_cast<NotesEdit *>(m_notes)->left = nullptr;
+}
 
 void RoomPanel::commitTyping()
 {
@@ -174,7 +291,10 @@ void RoomPanel::showRoom(const Document::Plan &plan, int number)
             if (m_purpose->findText(m_shownPurpose) < 0)
                 m_purpose->addItem(m_shownPurpose);
             m_purpose->setCurrentText(m_shownPurpose);
+            // A room without a name of its own goes by its purpose, in the key as here.
+            m_name->setPlaceholderText(fromStd(Generator::purposeTitle(furnishing.room(number).purpose)));
         } else {
+            m_name->setPlaceholderText(QStringLiteral("No name"));
             m_purpose->setCurrentText(QString());
             m_purpose->lineEdit()->setPlaceholderText(QStringLiteral("Furnish the plan to give rooms purposes"));
         }
@@ -191,6 +311,18 @@ void RoomPanel::showRoom(const Document::Plan &plan, int number)
         m_shownNotes = QString::fromStdString(text.notes);
         if (!m_notes->hasFocus() || m_notes->toPlainText() != m_shownNotes)
             m_notes->setPlainText(m_shownNotes);
+    } else {
+        // Nothing of the room last shown stays behind in the hidden boxes, where the players' map could reach it.
+        m_shownName.clear();
+        m_shownNotes.clear();
+        m_shownPurpose.clear();
+        m_roomBox->setTitle(QString());
+        for (QLabel *label : {m_number, m_size, m_exits})
+            label->clear();
+        m_name->clear();
+        m_name->setPlaceholderText(QString());
+        m_purpose->clear();
+        m_notes->clear();
     }
     m_filling = false;
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "singleinstance.h"
 
+#include "app/filenames.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +114,8 @@ void SingleInstance::useRuntimeFolder()
 
 QByteArray SingleInstance::openMessage(const QString &path)
 {
-    const QByteArray bytes = QFile::encodeName(path);
+    // The name's own bytes, those that are not UTF-8 too.
+    const QByteArray bytes = filePathBytes(path);
     return QByteArray(OpenMessage, OpenHeadLength) + QByteArray::number(bytes.size()) + '\n' + bytes;
 }
 
@@ -143,8 +146,8 @@ SingleInstance::State SingleInstance::start(const QString &planFile)
     }
     if (m_lock->error() != QLockFile::LockFailedError)
         return m_state = State::Failed;
-    const QByteArray message = planFile.isEmpty() ? QByteArray(ActivationMessage, MessageLength)
-                                                  : openMessage(QFileInfo(planFile).absoluteFilePath());
+    const QByteArray message =
+        planFile.isEmpty() ? QByteArray(ActivationMessage, MessageLength) : openMessage(absoluteFilePath(planFile));
     return m_state = activateRunningCopy(message) ? State::Secondary : State::Failed;
 }
 
@@ -236,7 +239,7 @@ void SingleInstance::readMessage(QLocalSocket *socket)
             return;
         }
         socket->read(end + 1 + length);
-        path = QFile::decodeName(bytes);
+        path = filePathFromBytes(bytes);
     } else {
         // What has come so far may still become a message; anything else is dropped at once.
         if (!activation.startsWith(seen) && !openHead.startsWith(seen))

@@ -66,9 +66,9 @@ std::optional<Document::Plan> someEdit(const Document::Plan &plan, std::mt19937 
     try {
         switch (below(6)) {
         case 0:
-            return Edit::addDoor(plan, level, at);
+            return Edit::addDoor(plan, level, at).plan;
         case 1:
-            return Edit::removeDoor(plan, level, at);
+            return Edit::removeDoor(plan, level, at).plan;
         case 2: {
             std::vector<Generator::Cell> line;
             for (int i = 0; i < 5; ++i)

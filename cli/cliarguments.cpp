@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "cliarguments.h"
 
+#include "export/foundryscene.h"
 #include "generator/seedtext.h"
 
 #include <array>
@@ -215,6 +216,10 @@ const std::vector<OptionSpec> &optionTable()
          [](Args &r, Str n, Str v) {
              r.settings.vttLights = chooseFrom<bool>(n, v, {{"none", false}, {"on", true}});
          }},
+        {"vtt-square", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.vttSquare = chooseFrom<bool>(n, v, {{"on", true}, {"off", false}});
+         }},
     };
     return table;
 }
@@ -261,6 +266,10 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     const bool needsOutput = info.destination == Destination::File || info.destination == Destination::Prefix;
     if (needsOutput && result.output.empty())
         throw CliError{format + " needs --output " + (info.destination == Destination::Prefix ? "PREFIX" : "FILE")};
+    // "-" is standard output, which takes one file; these formats write several.
+    if (info.destination == Destination::Prefix && result.output == "-")
+        throw CliError{"--output - writes to standard output, which takes one file; " + format +
+                       " writes several, so give a prefix for their names, such as keep"};
     if (info.destination == Destination::Prefix && result.output.back() == '/')
         throw CliError{"--output " + echoed(result.output) +
                        " names a folder; give a prefix for the file names, such as " + echoed(result.output) + "keep"};
@@ -291,7 +300,7 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
         throw CliError{"--rooms goes with --format " + formatsWhere([](const FormatInfo &f) { return f.roomNumbers; }) +
                        (result.format == Export::Format::Key ? "; --format key writes the rooms as a table" : "")};
     // The tabletop formats are the ones that take windows as portals; they carry the lights too.
-    for (std::string_view option : {"vtt-windows", "vtt-lights"})
+    for (std::string_view option : {"vtt-windows", "vtt-lights", "vtt-square"})
         if (given.contains(option) && !info.windowPortals)
             throw CliError{"--" + std::string(option) + " goes with --format " +
                            formatsWhere([](const FormatInfo &f) { return f.windowPortals; })};
@@ -306,6 +315,13 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
     if (const std::string reason = Export::checkSettings(result.options.FloorCount, result.format, result.settings);
         !reason.empty())
         throw CliError{reason, false};
+    // A series adds "-<seed>" to the name, which keeps it as safe as it was.
+    if (result.format == Export::Format::Foundry) {
+        const std::size_t slash = result.output.find_last_of('/');
+        const std::string stem = slash == std::string::npos ? result.output : result.output.substr(slash + 1);
+        if (const std::string reason = Export::foundryPictureStemProblem(stem); !reason.empty())
+            throw CliError{reason, false};
+    }
 }
 
 } // namespace
@@ -314,7 +330,7 @@ std::string usageText()
 {
     const auto words = [](auto first) { return optionNames<decltype(first)>(Vocabulary::Word, "|"); };
     const auto scale = [](Export::Format format) {
-        return "N pixels per cell (" + std::to_string(Export::MinPixelsPerGrid) + " to " +
+        return "N pixels per cell (" + std::to_string(Export::minPixelsPerGrid(format)) + " to " +
                std::to_string(Export::MaxPixelsPerGrid) + ", default " +
                std::to_string(Export::formatInfo(format).defaultPixelsPerGrid) + ")";
     };
@@ -332,7 +348,7 @@ std::string usageText()
            "                      [--format png --output FILE [--level L] [--ppg N] [--rooms]]\n"
            "                      [--format svg --output FILE [--level L] [--rooms]]\n"
            "                      [--format uvtt --output PREFIX [--ppg N] [--vtt-windows wall|portal]\n"
-           "                       [--vtt-lights on|none]]\n"
+           "                       [--vtt-lights on|none] [--vtt-square on|off]]\n"
            "                      [--format foundry --output PREFIX [--ppg N] [--floor-height FT]\n"
            "                       [--foundry-folder FOLDER]]\n"
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
@@ -379,6 +395,8 @@ std::string usageText()
            "(wall, the default, keeps them wall, which every tabletop reads alike).\n"
            "--vtt-lights none leaves out the lights of hearths, ovens, braziers, candles and sconces that a\n"
            "furnished building's Universal VTT files carry as the tabletop's light sources (on, the default).\n"
+           "--vtt-square off leaves a Universal VTT map its own shape; on, the default, pads it with ground to a\n"
+           "square, which Foundry's importer 6.0.1 takes without squashing the picture under the walls.\n"
            "--secret-doors few hides at most one door a floor, some about a third of the doors that could be\n"
            "hidden: only a room's one way in, where it has no entrance and no stairs, so nothing is cut off.\n"
            "The game master's map draws each as wall with an S across it, the key calls it a secret door.\n"

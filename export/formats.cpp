@@ -177,10 +177,13 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
                                   hasOverlay(building, shown)
                                       ? planOverlay(building, shown, Display::PlanStyle::Plan, settings.pixelsPerGrid)
                                       : PngOverlay(),
-                                  windows);
+                                  windows, settings.vttSquare);
                  // The players' map has no lights in the rooms they cannot find.
+                 const QSize cells = picture.size() / Display::CellPixels;
                  if (settings.vttLights)
-                     document.insert(QStringLiteral("lights"), uvttLights(map.lights));
+                     document.insert(
+                         QStringLiteral("lights"),
+                         uvttLights(map.lights, uvttFrame(cells.width(), cells.height(), settings.vttSquare)));
                  return QJsonDocument(document).toJson(QJsonDocument::Compact);
              })});
     }
@@ -331,6 +334,11 @@ std::string formatNames()
     return names;
 }
 
+int minPixelsPerGrid(Format format)
+{
+    return format == Format::Foundry ? FoundryMinGridPixels : MinPixelsPerGrid;
+}
+
 std::string checkSettings(int floorCount, Format format, const ExportSettings &settings)
 {
     const FormatInfo &info = formatInfo(format);
@@ -344,6 +352,12 @@ std::string checkSettings(int floorCount, Format format, const ExportSettings &s
     if (info.paper)
         return checkPaperSettings(settings.paper, settings.marginMm, settings.overlapMm);
     if (format == Format::Foundry) {
+        // A smaller grid would be refused by Foundry; pictures made larger than asked would surprise.
+        if (settings.pixelsPerGrid < minPixelsPerGrid(format))
+            return "a Foundry scene's grid is at least " + std::to_string(minPixelsPerGrid(format)) +
+                   " pixels a square (Foundry's CONST.GRID_MIN_SIZE): give from " +
+                   std::to_string(minPixelsPerGrid(format)) + " to " + std::to_string(MaxPixelsPerGrid) +
+                   " pixels per grid cell, not " + std::to_string(settings.pixelsPerGrid);
         if (settings.floorHeightFt < MinFloorHeightFt || settings.floorHeightFt > MaxFloorHeightFt)
             return "the floor height must be from " + std::to_string(MinFloorHeightFt) + " to " +
                    std::to_string(MaxFloorHeightFt) + " feet, not " + std::to_string(settings.floorHeightFt);
@@ -406,6 +420,12 @@ bool exportPlan(const Document::Plan &plan, Format format, const ExportSettings 
     if (const std::string reason = checkSettings(plan.building, format, settings); !reason.empty()) {
         error = "cannot export " + path + ": " + reason;
         return false;
+    }
+    if (format == Format::Foundry) {
+        if (const std::string reason = foundryPictureStemProblem(fileName(path)); !reason.empty()) {
+            error = "cannot export " + path + ": " + reason;
+            return false;
+        }
     }
     const FormatInfo &info = formatInfo(format);
     // Two exports to one prefix at once would mix their floors: they take turns.

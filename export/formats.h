@@ -98,6 +98,11 @@ struct ExportSettings
     bool windowPortals = false;          ///< Universal VTT: windows as open portals that sight passes, not wall
     bool vttLights = true;               ///< Universal VTT: the plan's lights as the tabletop's light sources
     /**
+     * Universal VTT: the map padded with ground to a square, the picture in its middle, since
+     * Foundry's importer 6.0.1 resamples every picture to a square of the map's width.
+     */
+    bool vttSquare = true;
+    /**
      * Whom the map is for (formats whose row says audience): the players' has no numbers, no key
      * and no secret door marks, and a secret door is plain wall in a Universal VTT file's walls;
      * their room sheets have no overview page and letters rather than numbers at the doors.
@@ -177,6 +182,9 @@ struct FormatInfo
 
 /** The formats' names joined for a message: "json, text, png, svg, uvtt, key or pdf". */
 [[nodiscard]] std::string formatNames();
+
+/** The fewest pixels per grid cell @p format takes: Foundry's grid has a floor of its own, above MinPixelsPerGrid. */
+[[nodiscard]] int minPixelsPerGrid(Format format);
 
 /**
  * Checks @p settings for a building of @p floorCount floors in @p format: the level is one of its

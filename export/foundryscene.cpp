@@ -128,6 +128,19 @@ QString foundryId(std::string_view kind, int number)
     return name + QString(16 - name.size() - digits.size(), QLatin1Char('0')) + digits;
 }
 
+namespace {
+
+/** Whether @p name holds only the characters a Foundry file path keeps as they are. */
+bool safeName(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '.' || c == ' ';
+    });
+}
+
+} // namespace
+
 std::string foundryFolderProblem(std::string_view folder)
 {
     const std::string shown = "the Foundry folder '" + std::string(folder) + "'";
@@ -143,15 +156,20 @@ std::string foundryFolderProblem(std::string_view folder)
         const std::string_view name = folder.substr(start, slash - start);
         if (name.empty() || name == "." || name == "..")
             return shown + " must be folder names joined by single '/', none of them '.' or '..'";
-        const bool safe = std::all_of(name.begin(), name.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                   c == '.' || c == ' ';
-        });
-        if (!safe)
+        if (!safeName(name))
             return shown + " may hold only letters, digits, '-', '_', '.', spaces and '/'";
         start = slash + 1;
     }
     return {};
+}
+
+std::string foundryPictureStemProblem(std::string_view stem)
+{
+    if (safeName(stem))
+        return {};
+    return "the Foundry pictures' name '" + std::string(stem) +
+           "' may hold only letters, digits, '-', '_', '.' and spaces, as a folder's name, since Foundry finds them by "
+           "that name";
 }
 
 Document::LevelMap foundryLevelMap(const Document::Plan &plan, int level)
@@ -220,10 +238,11 @@ QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &setti
     if (building.floorCount() > 1)
         regions.append(stairRegion(building.stair, levelIds, ppg));
 
-    const std::string &title = plan.title();
+    // Foundry trims the name and refuses an empty one: a blank title takes the fallback too.
+    const QString title = QString::fromStdString(plan.title());
     return {
         {QStringLiteral("name"),
-         title.empty() ? QStringLiteral("Plotwright building %1").arg(building.seed) : QString::fromStdString(title)},
+         title.trimmed().isEmpty() ? QStringLiteral("Plotwright building %1").arg(building.seed) : title},
         {QStringLiteral("width"), columns * ppg},
         {QStringLiteral("height"), rows * ppg},
         // The pictures carry their own margin of ground: coordinates are the pictures' pixels.

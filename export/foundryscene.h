@@ -27,6 +27,12 @@ inline constexpr int FoundryGridFeet = 5;
 [[nodiscard]] std::string foundryFolderProblem(std::string_view folder);
 
 /**
+ * Why @p stem cannot name a Foundry scene's pictures ("<stem>-L1.png", named in the scene's
+ * background.src), or empty: it is held to the characters of foundryFolderProblem()'s names.
+ */
+[[nodiscard]] std::string foundryPictureStemProblem(std::string_view stem);
+
+/**
  * What a level of a Foundry scene is made from: the game master's map, secret doors kept as
  * doors, without the "S" marks, since the picture is shown to the players too.
  */

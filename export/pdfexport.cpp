@@ -428,13 +428,12 @@ private:
         const double cell = units(m_square.mm);
         const QRectF area = usable();
         m_canvas.save();
-        if (piece.turned) {
-            m_canvas.translate(units(area.left() + piece.at.x() + piece.sizeMm.width()),
-                               units(area.top() + piece.at.y()));
-            m_canvas.rotate(90);
-        } else {
-            m_canvas.translate(units(area.left() + piece.at.x()), units(area.top() + piece.at.y()));
-        }
+        // The corner the window's top-left corner is turned to, then the turn.
+        const QPointF corner(piece.halfTurned != piece.turned ? piece.sizeMm.width() : 0,
+                             piece.halfTurned ? piece.sizeMm.height() : 0);
+        m_canvas.translate(units(area.left() + piece.at.x() + corner.x()),
+                           units(area.top() + piece.at.y() + corner.y()));
+        m_canvas.rotate((piece.turned ? 90 : 0) + (piece.halfTurned ? 180 : 0));
         // From here on the window's top-left corner is (0, 0), in device units.
         const QTransform toPiece = QTransform().scale(cell, cell).translate(-piece.window.left(), -piece.window.top());
         const QPainterPath outline = toPiece.map(piece.outline);

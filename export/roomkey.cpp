@@ -192,12 +192,6 @@ std::string exitsText(const Room &room, int floorCount, const std::vector<Cell> 
     return text;
 }
 
-/** A table cell: our own text, with no line break, and no bar that would end the cell. */
-std::string cell(const std::string &text)
-{
-    return text;
-}
-
 } // namespace
 
 std::string markdownEscaped(const std::string &text)
@@ -353,7 +347,8 @@ std::string roomKeyMarkdown(const RoomKey &key)
         for (const RoomKeyRow &row : floor.rows) {
             out << '|';
             for (const std::string &text : roomKeyCells(row, key.furnished))
-                out << ' ' << cell(text) << " |";
+                // A purpose may be the game master's own text: a bar in it must not end the cell.
+                out << ' ' << markdownEscaped(text) << " |";
             out << '\n';
             // What the players see, in italics in a row of its own under the room's: read aloud as it stands.
             if (!row.description.empty())

@@ -8,7 +8,11 @@
 #include "printlayout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -17,6 +21,14 @@ namespace Plotwright::Export {
 using Generator::Cell;
 
 namespace {
+
+/**
+ * How deep into its wall square, from the room, a door or a window is kept: past the door's leaf
+ * and the window's pane, which lie across the middle of the square, the leaf at most 0.69 deep.
+ */
+constexpr double ShownDepth = 0.75;
+/** How far along the wall past a door the piece reaches where the game master's "S" puts the door's words beside it. */
+constexpr double BesideMarkMm = 8.0;
 
 /** The room's cells and the cells that are no room's floor touching them, side by side or corner to corner. */
 std::vector<Cell> pieceCells(const Generator::FloorRooms &floor, const Generator::Room &room)
@@ -35,15 +47,126 @@ std::vector<Cell> pieceCells(const Generator::FloorRooms &floor, const Generator
     return result;
 }
 
-QPainterPath outlineOf(const std::vector<Cell> &cells, const QRectF &window)
+/** The rectangle of @p depth cells of the wall square @p at on @p side of a room, from the room's side of it. */
+QRectF wallStrip(Cell at, Generator::RoomSide side, double depth)
 {
-    QPainterPath path;
-    for (const Cell &cell : cells) {
-        const QRectF square(cell.x, cell.y, 1, 1);
-        if (square.intersects(window))
-            path.addRect(square.intersected(window));
+    switch (side) {
+    case Generator::RoomSide::North:
+        return {double(at.x), at.y + 1 - depth, 1, depth};
+    case Generator::RoomSide::South:
+        return {double(at.x), double(at.y), 1, depth};
+    case Generator::RoomSide::East:
+        return {double(at.x), double(at.y), depth, 1};
+    case Generator::RoomSide::West:
+        return {at.x + 1 - depth, double(at.y), depth, 1};
     }
-    return path.simplified();
+    return {};
+}
+
+/** A piece's shape: its cut line, the rectangles it is made of, and what a split keeps whole. */
+struct PieceShape
+{
+    QPainterPath outline; ///< in cells
+    /** Rectangles that cover the outline, in cells (where two rooms meet corner to corner, a little more). */
+    std::vector<QRectF> rects;
+    QRectF kept; ///< the floor and the ways out of it, in cells
+};
+
+/**
+ * The piece of @p room, in cells: its floor with a band of @p band cells of the wall around it,
+ * every way out of it the audience knows (a door, an entrance, the stairs: the cells of
+ * @p passages, and the doors of @p arrows): a door as deep as its leaf, the others and a door
+ * that carries the game master's "S" whole; each of its @p windows as deep as its pane, and
+ * beside a door with the "S" room for the door's words along the wall, @p besideMark cells each way.
+ */
+PieceShape pieceShape(const Generator::FloorRooms &floor, const Generator::Room &room,
+                      const Generator::TileGrid &passages, const std::vector<Generator::Window> &windows,
+                      const std::vector<SheetArrow> &arrows, double band, double besideMark)
+{
+    PieceShape shape;
+    std::set<std::pair<int, int>> ways;
+    std::set<std::pair<int, int>> others; // other rooms' floor touching this one corner to corner
+    QPainterPath grown;
+    grown.setFillRule(Qt::WindingFill); // the squares overlap: their union, not where an odd number of them lie
+    for (const Cell &cell : room.cells) {
+        const QRectF square(cell.x - band, cell.y - band, 1 + 2 * band, 1 + 2 * band);
+        grown.addRect(square);
+        shape.rects.push_back(square);
+        shape.kept |= QRectF(cell.x, cell.y, 1, 1);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = cell.x + dx;
+                const int y = cell.y + dy;
+                const int there = floor.roomAt(x, y);
+                if (there != 0 && there != room.number)
+                    others.insert({x, y});
+                if ((dx == 0 || dy == 0) && there == 0 && Generator::TileGrid::inBounds(x, y)) {
+                    const Generator::TileCode code = passages[x][y];
+                    if (Generator::isDoor(code) || code == Generator::tcEntrance || code == Generator::tcStairs)
+                        ways.insert({x, y});
+                }
+            }
+        }
+    }
+    std::vector<QRectF> whole;
+    for (const SheetArrow &arrow : arrows) {
+        ways.insert({arrow.door.x, arrow.door.y});
+        if (!arrow.marked)
+            continue;
+        // The wall runs across the way into the room.
+        const bool upright = floor.roomAt(arrow.door.x - 1, arrow.door.y) == room.number ||
+                             floor.roomAt(arrow.door.x + 1, arrow.door.y) == room.number;
+        const QRectF door(arrow.door.x, arrow.door.y, 1, 1);
+        for (const int side : {-1, 1}) {
+            const Cell next =
+                upright ? Cell{arrow.door.x, arrow.door.y + side} : Cell{arrow.door.x + side, arrow.door.y};
+            if (floor.roomAt(next.x, next.y) != 0)
+                continue;
+            whole.push_back(
+                upright ? QRectF(door.left(), side < 0 ? door.top() - besideMark : door.bottom(), 1, besideMark)
+                        : QRectF(side < 0 ? door.left() - besideMark : door.right(), door.top(), besideMark, 1));
+        }
+    }
+    for (const auto &[x, y] : ways) {
+        // A door is kept past its leaf from this side; the stairs, an entrance and a door that carries the
+        // game master's "S", which fills the middle of its square, are kept whole.
+        QRectF tab(x, y, 1, 1);
+        const bool marked = std::any_of(arrows.begin(), arrows.end(), [x, y](const SheetArrow &arrow) {
+            return arrow.marked && arrow.door == Cell{x, y};
+        });
+        if (Generator::isDoor(passages[x][y]) && !marked)
+            for (int step = 0; step < 4; ++step)
+                if (floor.roomAt(x + Generator::StepX[step], y + Generator::StepY[step]) == room.number)
+                    tab = wallStrip({x, y}, Generator::RoomSide((step + 2) % 4), ShownDepth);
+        whole.push_back(tab);
+        shape.kept |= tab;
+    }
+    for (const Generator::Window &window : windows)
+        if (window.room == room.number)
+            whole.push_back(wallStrip(window.at, window.side, ShownDepth));
+    shape.outline = grown.simplified();
+    if (!others.empty()) {
+        QPainterPath taken;
+        for (const auto &[x, y] : others)
+            taken.addRect(QRectF(x, y, 1, 1));
+        shape.outline = shape.outline.subtracted(taken);
+    }
+    QPainterPath tabs;
+    tabs.setFillRule(Qt::WindingFill);
+    for (const QRectF &rect : whole) {
+        tabs.addRect(rect);
+        shape.rects.push_back(rect);
+    }
+    shape.outline = shape.outline.united(tabs).simplified();
+    return shape;
+}
+
+/** The part of @p outline inside @p window. */
+QPainterPath outlineOf(const QPainterPath &outline, const QRectF &window)
+{
+    QPainterPath frame;
+    frame.addRect(window);
+    return outline.intersected(frame).simplified();
 }
 
 /** What the players' sheets leave out: the secret doors, and the rooms that only they lead into. */
@@ -110,80 +233,369 @@ std::vector<SheetArrow> arrowsOf(const Generator::Room &room, const std::map<std
     return arrows;
 }
 
-/** One shelf of a page: a row of pieces left to right. */
-struct Shelf
+/** The packing's raster: a millimetre, fine enough to lose little paper, coarse enough to pack a level at once. */
+constexpr double RasterMm = 1.0;
+
+/** A shape on the raster: for each row, the runs [first, last) of cells it covers. */
+struct Raster
 {
-    int page = 0;
-    double top = 0;
-    double height = 0;
-    double used = 0; ///< width taken, gaps included
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<std::pair<int, int>>> rows;
+    std::vector<int> longest; ///< each row's longest run
+    std::int64_t area = 0;
+};
+
+/** One way up of a piece on the page: its size, its raster, the raster grown by the gap, its furthest place. */
+struct LayingWay
+{
+    int quarters = 0; ///< turned that many quarters clockwise
+    QSizeF size;
+    Raster shape;
+    Raster grown;
+    int mostX = 0;
+    int mostY = 0;
+};
+
+/** A piece with what its packing needs: the ways up it fits the page, rasterised once for every packing tried. */
+struct Laying
+{
+    SheetPiece piece;
+    std::vector<LayingWay> ways;
+};
+
+/** The raster cells along one side that a length from @p from to @p to touches. */
+std::pair<int, int> cellsOf(double from, double to)
+{
+    return {int(std::floor(from / RasterMm + 1e-6)), int(std::ceil(to / RasterMm - 1e-6))};
+}
+
+/**
+ * The raster of @p shape (millimetres, upright in a window @p size big), turned a quarter clockwise
+ * when @p turned, every cell it touches taken, grown by @p grow cells each way (and moved by as many).
+ */
+Raster rasterOf(const std::vector<QRectF> &shape, QSizeF size, int quarters, int grow)
+{
+    const QSizeF laid = quarters % 2 != 0 ? size.transposed() : size;
+    const int width = cellsOf(0, laid.width()).second;
+    const int height = cellsOf(0, laid.height()).second;
+    std::vector<std::uint8_t> cells(std::size_t(width) * std::size_t(height), 0);
+    for (const QRectF &upright : shape) {
+        // Turned as the page draws it, a quarter clockwise: the window's left edge along the top, its top edge
+        // down the right.
+        const double w = size.width();
+        const double h = size.height();
+        QRectF rect = upright;
+        if (quarters == 1)
+            rect = QRectF(QPointF(h - upright.bottom(), upright.left()), QPointF(h - upright.top(), upright.right()));
+        else if (quarters == 2)
+            rect = QRectF(QPointF(w - upright.right(), h - upright.bottom()),
+                          QPointF(w - upright.left(), h - upright.top()));
+        else if (quarters == 3)
+            rect = QRectF(QPointF(upright.top(), w - upright.right()), QPointF(upright.bottom(), w - upright.left()));
+        const auto [left, right] = cellsOf(rect.left(), rect.right());
+        const auto [top, bottom] = cellsOf(rect.top(), rect.bottom());
+        for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
+            for (int x = std::max(0, left); x < std::min(width, right); ++x)
+                cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 1;
+    }
+    Raster raster;
+    raster.width = width + 2 * grow;
+    raster.height = height + 2 * grow;
+    raster.rows.resize(std::size_t(raster.height));
+    // Each row's runs grown sideways, then each grown row spread over the rows within reach of it.
+    std::vector<std::vector<std::pair<int, int>>> wide(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            if (cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] == 0) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < width && cells[std::size_t(y) * std::size_t(width) + std::size_t(end)] != 0)
+                ++end;
+            auto &runs = wide[std::size_t(y)];
+            if (!runs.empty() && runs.back().second >= x)
+                runs.back().second = end + 2 * grow;
+            else
+                runs.push_back({x, end + 2 * grow});
+            x = end;
+        }
+    }
+    for (int y = 0; y < raster.height; ++y) {
+        std::vector<std::pair<int, int>> runs;
+        for (int from = std::max(0, y - 2 * grow); from <= std::min(height - 1, y); ++from)
+            runs.insert(runs.end(), wide[std::size_t(from)].begin(), wide[std::size_t(from)].end());
+        std::sort(runs.begin(), runs.end());
+        auto &merged = raster.rows[std::size_t(y)];
+        for (const auto &run : runs) {
+            if (!merged.empty() && merged.back().second >= run.first)
+                merged.back().second = std::max(merged.back().second, run.second);
+            else
+                merged.push_back(run);
+        }
+        raster.longest.push_back(0);
+        for (const auto &[first, last] : merged) {
+            raster.area += last - first;
+            raster.longest.back() = std::max(raster.longest.back(), last - first);
+        }
+    }
+    return raster;
+}
+
+/** How many of the latest pages a piece may still go onto: every page of any level but the largest. */
+constexpr std::size_t OpenPages = 40;
+/** The most packings tried for the ways of cutting the rooms larger than a page. */
+constexpr std::size_t MostTrials = 80;
+/** The pieces all the packings tried may lay together: a level of 60 pieces is packed 40 times more, one of 2,400 once.
+ */
+constexpr std::size_t PiecePackings = 2400;
+/** How many times each room larger than a page has its ways of cutting tried again, the others as then chosen. */
+constexpr int TrialRounds = 3;
+/** The most packings tried at random after that, and the pieces, on the square, they may lay together. */
+constexpr std::size_t MostSearches = 400;
+constexpr std::size_t SearchWork = 200000;
+
+/** The raster cells a piece keeps clear round it. */
+const int GapCells = int(std::ceil(PieceGapMm / RasterMm - 1e-6));
+
+/** @p piece ready for the packing on pages of @p usable millimetres: @p shape its outline as rectangles (mm, upright).
+ */
+Laying layingOf(SheetPiece piece, const std::vector<QRectF> &shape, QSizeF usable)
+{
+    Laying laying{std::move(piece), {}};
+    const QSizeF upright = laying.piece.sizeMm;
+    for (const int quarters : {0, 1, 2, 3}) {
+        const QSizeF size = quarters % 2 != 0 ? upright.transposed() : upright;
+        if (size.width() > usable.width() + 1e-9 || size.height() > usable.height() + 1e-9)
+            continue;
+        laying.ways.push_back({quarters, size, rasterOf(shape, upright, quarters, 0),
+                               rasterOf(shape, upright, quarters, GapCells),
+                               std::max(0, int(std::floor((usable.width() - size.width()) / RasterMm + 1e-6))),
+                               std::max(0, int(std::floor((usable.height() - size.height()) / RasterMm + 1e-6)))});
+    }
+    return laying;
+}
+
+/** One page of the packing: which raster cells its pieces take, and how far each cell's free run goes right. */
+class PackedPage
+{
+public:
+    PackedPage(int width, int height)
+        : m_width(width), m_height(height), m_taken(std::size_t(width) * std::size_t(height), 0),
+          m_free(m_taken.size()), m_widest(std::size_t(height), width)
+    {
+        for (int y = 0; y < height; ++y)
+            freeRow(y);
+    }
+
+    /** The raster cells the page's pieces take. */
+    [[nodiscard]] std::int64_t takenArea() const { return m_takenArea; }
+
+    /** Whether no piece is on the page yet. */
+    [[nodiscard]] bool empty() const { return m_takenArea == 0; }
+
+    /** The raster cells no piece takes. */
+    [[nodiscard]] std::int64_t freeArea() const { return std::int64_t(m_width) * m_height - m_takenArea; }
+
+    /**
+     * The first place in reading order, top-left corner at most (@p mostX, @p mostY), where @p grown
+     * (a shape grown by @p grow cells) covers no taken cell; the page's edges stop only the shape itself.
+     */
+    [[nodiscard]] std::optional<QPoint> firstPlace(const Raster &grown, int grow, int mostX, int mostY) const
+    {
+        int hint = 0; // the row that blocked last, which most often blocks the next place too
+        for (int y = 0; y <= mostY; ++y) {
+            if (!roomyEnough(grown, grow, y))
+                continue;
+            for (int x = 0; x <= mostX;) {
+                const int next = blockedUntil(grown, grow, x, y, hint);
+                if (next < 0)
+                    return QPoint(x, y);
+                x = next;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /** Marks the cells of @p shape (not grown) with its top-left corner at @p at. */
+    void take(const Raster &shape, QPoint at)
+    {
+        for (int row = 0; row < shape.height; ++row) {
+            const int y = at.y() + row;
+            if (y < 0 || y >= m_height)
+                continue;
+            for (const auto &[first, last] : shape.rows[std::size_t(row)])
+                for (int x = std::max(0, at.x() + first); x < std::min(m_width, at.x() + last); ++x) {
+                    std::uint8_t &cell = m_taken[index(x, y)];
+                    m_takenArea += cell == 0 ? 1 : 0;
+                    cell = 1;
+                }
+            freeRow(y);
+        }
+    }
+
+private:
+    [[nodiscard]] std::size_t index(int x, int y) const
+    {
+        return std::size_t(y) * std::size_t(m_width) + std::size_t(x);
+    }
+
+    void freeRow(int y)
+    {
+        int run = 0;
+        int widest = 0;
+        for (int x = m_width - 1; x >= 0; --x) {
+            run = m_taken[index(x, y)] != 0 ? 0 : run + 1;
+            m_free[index(x, y)] = run;
+            widest = std::max(widest, run);
+        }
+        m_widest[std::size_t(y)] = widest;
+    }
+
+    /**
+     * Whether each row that @p grown (grown by @p grow cells) covers from row @p y on has a free run
+     * as long as the shape's own there, which any place on that row needs.
+     */
+    [[nodiscard]] bool roomyEnough(const Raster &grown, int grow, int y) const
+    {
+        for (int row = 0; row < grown.height; ++row) {
+            const int onPage = y - grow + row;
+            if (onPage >= 0 && onPage < m_height &&
+                m_widest[std::size_t(onPage)] < std::min(m_width, grown.longest[std::size_t(row)] - 2 * grow))
+                return false;
+        }
+        return true;
+    }
+
+    /**
+     * −1 when @p grown with its top-left corner at (@p x − @p grow, @p y − @p grow) covers no taken
+     * cell, else the next x at which the row that blocks it could be clear; rows are tried from
+     * @p hint on, which is left at the blocking row.
+     */
+    [[nodiscard]] int blockedUntil(const Raster &grown, int grow, int x, int y, int &hint) const
+    {
+        for (int i = 0; i < grown.height; ++i) {
+            const int row = (hint + i) % grown.height;
+            const int onPage = y - grow + row;
+            if (onPage < 0 || onPage >= m_height)
+                continue;
+            for (const auto &[first, last] : grown.rows[std::size_t(row)]) {
+                const int from = std::max(0, x - grow + first);
+                const int to = std::min(m_width, x - grow + last);
+                if (to <= from)
+                    continue;
+                const int run = m_free[index(from, onPage)];
+                if (run < to - from) {
+                    hint = row;
+                    return from + run + grow - first + 1; // past the taken cell that blocks the run
+                }
+            }
+        }
+        return -1;
+    }
+
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_taken;
+    std::vector<int> m_free;
+    std::vector<int> m_widest; ///< each row's longest free run
+    std::int64_t m_takenArea = 0;
 };
 
 /**
- * Shelf packing, largest first: each piece goes onto the first shelf it fits in either way,
- * otherwise onto a new shelf below (the lower way up), otherwise onto a new page.
+ * @p windows (partsAlong() of one side, on pages @p usable long repeating @p overlap) as parts a
+ * whole page long but the last, which takes what is left, so that each page a part fills is
+ * filled along that side and the last part leaves room beside it; or, @p fromEnd, but the first.
+ * As many parts as before.
  */
-void pack(std::vector<SheetPiece> &pieces, QSizeF usable, int &pageCount)
+std::vector<std::pair<double, double>> pageLongParts(const std::vector<std::pair<double, double>> &windows,
+                                                     double usable, double overlap, bool fromEnd)
 {
-    std::stable_sort(pieces.begin(), pieces.end(), [](const SheetPiece &a, const SheetPiece &b) {
-        return a.sizeMm.width() * a.sizeMm.height() > b.sizeMm.width() * b.sizeMm.height();
-    });
-    std::vector<Shelf> shelves;
-    std::vector<double> pageBottom; // the next shelf's top on each page
-    pageCount = 0;
-    const auto fits = [&usable](QSizeF size) {
-        return size.width() <= usable.width() && size.height() <= usable.height();
-    };
-    for (SheetPiece &piece : pieces) {
-        const QSizeF upright = piece.sizeMm;
-        const QSizeF turned = upright.transposed();
-        bool placed = false;
-        // An existing shelf: the taller way first, which fills its height best and takes less of its width.
-        for (Shelf &shelf : shelves) {
-            for (const bool turn : {turned.height() > upright.height(), turned.height() <= upright.height()}) {
-                const QSizeF size = turn ? turned : upright;
-                const double left = shelf.used == 0 ? 0 : shelf.used + PieceGapMm;
-                if (size.height() <= shelf.height && left + size.width() <= usable.width()) {
-                    piece.page = shelf.page;
-                    piece.at = QPointF(left, shelf.top);
-                    piece.turned = turn;
-                    piece.sizeMm = size;
-                    shelf.used = left + size.width();
-                    placed = true;
-                    break;
-                }
-            }
-            if (placed)
-                break;
-        }
-        if (placed)
-            continue;
-        // A new shelf, lying low: the shorter side up, when it fits across.
-        const bool turn = fits(turned) && (!fits(upright) || turned.height() < upright.height());
-        const QSizeF size = turn ? turned : upright;
-        int page = 0;
-        for (int p = 0; p < pageCount; ++p) {
-            const double top = pageBottom[std::size_t(p)] + PieceGapMm;
-            if (top + size.height() <= usable.height()) {
-                page = p + 1;
-                break;
-            }
-        }
-        if (page == 0) {
-            pageBottom.push_back(-PieceGapMm);
-            page = ++pageCount;
-        }
-        const double top = pageBottom[std::size_t(page - 1)] + PieceGapMm;
-        shelves.push_back({page, top, size.height(), size.width()});
-        pageBottom[std::size_t(page - 1)] = top + size.height();
-        piece.page = page;
-        piece.at = QPointF(0, top);
-        piece.turned = turn;
-        piece.sizeMm = size;
+    if (windows.size() < 2)
+        return windows;
+    const double start = windows.front().first;
+    const double end = windows.back().second;
+    std::vector<std::pair<double, double>> parts;
+    if (fromEnd) {
+        for (double to = end; parts.size() + 1 < windows.size(); to -= usable - overlap)
+            parts.insert(parts.begin(), {to - usable, to});
+        parts.insert(parts.begin(), {start, parts.front().first + overlap});
+        return parts;
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const SheetPiece &a, const SheetPiece &b) {
+    for (double from = start; parts.size() + 1 < windows.size(); from += usable - overlap)
+        parts.push_back({from, from + usable});
+    parts.push_back({parts.back().second - overlap, end});
+    return parts;
+}
+
+/**
+ * Packs @p layings onto pages of @p usable millimetres in their order: each piece goes, any way
+ * up, to the first page where its cut line keeps PieceGapMm clear of the others', at the place
+ * that leaves its lower edge highest, then furthest left; a page no piece fits on begins another.
+ * The pieces come out in the order laid, page by page from the top. @p evenness, where given, is
+ * less the more unevenly the pages are filled (full pages and an empty last), which of as many
+ * pages is nearest to saving one.
+ */
+std::vector<SheetPiece> pack(const std::vector<const Laying *> &layings, QSizeF usable, int &pageCount,
+                             std::int64_t *evenness = nullptr)
+{
+    const int grow = GapCells;
+    const int pageWidth = int(std::floor(usable.width() / RasterMm + 1e-6));
+    const int pageHeight = int(std::floor(usable.height() / RasterMm + 1e-6));
+    std::vector<PackedPage> pages;
+    std::vector<SheetPiece> laid;
+    for (const Laying *laying : layings) {
+        const std::vector<LayingWay> &ways = laying->ways;
+        if (ways.empty()) // larger than the page either way, which the split into parts rules out
+            continue;
+        // The place on a page that leaves the piece's lower edge highest, then furthest left, either way up.
+        const auto placeOn = [&ways, grow](const PackedPage &page) {
+            std::optional<std::tuple<int, int, int, std::size_t>> best; // (lower edge, x, y, way)
+            // An empty page holds any piece that fits the usable area, whatever the raster's rounding says.
+            if (!page.empty() && page.freeArea() < ways.front().shape.area)
+                return best;
+            for (std::size_t way = 0; way < ways.size(); ++way) {
+                const std::optional<QPoint> at =
+                    page.firstPlace(ways[way].grown, grow, ways[way].mostX, ways[way].mostY);
+                const std::tuple<int, int, int, std::size_t> place{at ? at->y() + ways[way].shape.height : 0,
+                                                                   at ? at->x() : 0, at ? at->y() : 0, way};
+                if (at && (!best || place < *best))
+                    best = place;
+            }
+            return best;
+        };
+        std::optional<std::tuple<int, int, int, std::size_t>> best;
+        // The latest pages only, so that a level of thousands of pages is packed in time.
+        std::size_t page = pages.size() > OpenPages ? pages.size() - OpenPages : 0;
+        while (page < pages.size() && !(best = placeOn(pages[page])))
+            ++page;
+        if (!best) {
+            pages.emplace_back(pageWidth, pageHeight);
+            best = placeOn(pages.back());
+        }
+        const auto [lower, x, y, way] = best.value();
+        pages[page].take(ways[way].shape, QPoint(x, y));
+        SheetPiece piece = laying->piece;
+        piece.page = int(page) + 1;
+        piece.at = QPointF(x * RasterMm, y * RasterMm);
+        piece.turned = ways[way].quarters % 2 != 0;
+        piece.halfTurned = ways[way].quarters >= 2;
+        piece.sizeMm = ways[way].size;
+        laid.push_back(std::move(piece));
+    }
+    pageCount = int(pages.size());
+    if (evenness != nullptr) {
+        // Minus the sum of the squares of the pages' fill, in thousands of square raster cells.
+        double sum = 0;
+        for (const PackedPage &page : pages)
+            sum += double(page.takenArea()) * double(page.takenArea());
+        *evenness = -std::int64_t(sum / 1000.0);
+    }
+    std::stable_sort(laid.begin(), laid.end(), [](const SheetPiece &a, const SheetPiece &b) {
         return std::make_tuple(a.page, a.at.y(), a.at.x()) < std::make_tuple(b.page, b.at.y(), b.at.x());
     });
+    return laid;
 }
 
 } // namespace
@@ -260,8 +672,13 @@ QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outwar
     const bool across = outward.x() != 0; // the words run along the way out
     const QSizeF size = across ? textCells : textCells.transposed();
     const QRectF onDoor(centre - QPointF(size.width(), size.height()) / 2, size);
-    if (!arrow.marked)
-        return onDoor;
+    if (!arrow.marked) {
+        // The piece keeps the door only past its leaf: long words move back towards the room to stay on it.
+        QRectF box = onDoor;
+        for (int step = 0; step < 10 && !piece.outline.contains(box); ++step)
+            box.translate(-outward * 0.05);
+        return piece.outline.contains(box) ? box : onDoor;
+    }
     // The mark and its halo fill the middle of the door's square: the words go to the next square along the wall.
     const QPointF along = across ? QPointF(0, 1) : QPointF(1, 0);
     const double away = 0.5 + (across ? size.height() : size.width()) / 2 + gapCells;
@@ -273,8 +690,21 @@ QRectF arrowBox(const SheetPiece &piece, const SheetArrow &arrow, QPointF outwar
     return onDoor.translated(along * away);
 }
 
-RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
-                      double overlapMm, bool players)
+namespace {
+
+/** How a room larger than a page was cut: the way tried, and the parts (column, row, across, down) it gave. */
+struct Cut
+{
+    int way = 0;
+    std::set<std::tuple<int, int, int, int>> parts;
+};
+
+/**
+ * roomSheets(); the cuts of the rooms larger than a page go to @p cutsOut where given, or where
+ * @p cutsIn is given, the rooms it holds are cut as it says, so that both packs cut a room alike.
+ */
+RoomSheets packedSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
+                        double overlapMm, bool players, const std::map<int, Cut> *cutsIn, std::map<int, Cut> *cutsOut)
 {
     const Generator::FloorRooms &floor = building.rooms().floor(level);
     const Document::LevelMap map = Document::levelMap(
@@ -297,6 +727,10 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
 
     const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor, unseen);
     RoomSheets sheets;
+    std::vector<Laying> layings;                          // the pieces of rooms that fit a page
+    std::vector<std::vector<std::vector<Laying>>> splits; // for each room that does not, its ways of cutting it
+    std::vector<int> splitRooms;                          // and which room that is
+    std::vector<std::vector<Cut>> splitCuts;              // and what each way gives
     for (const Generator::Room &room : floor.rooms) {
         // A sheet of its own would tell the players of the room they are to find.
         if (unseen.room(room.number))
@@ -306,63 +740,343 @@ RoomSheets roomSheets(const Generator::Building &building, int level, double squ
         whole.level = level;
         whole.number = numbers[room.number];
         whole.cells = pieceCells(floor, room);
-        QRect box;
-        for (const Cell &cell : whole.cells)
-            box |= QRect(cell.x, cell.y, 1, 1);
-        whole.box = QRectF(box);
         whole.arrows = arrowsOf(room, letters, players, unseen);
         for (SheetArrow &arrow : whole.arrows)
             arrow.marked =
                 std::find(map.secretMarks.begin(), map.secretMarks.end(), arrow.door) != map.secretMarks.end();
+        const PieceShape shape = pieceShape(floor, room, map.passages, map.windows, whole.arrows, WallBandMm / squareMm,
+                                            BesideMarkMm / squareMm);
+        whole.box = shape.outline.boundingRect();
+        // The piece's shape within a window, in millimetres from the window's corner, for the packing.
+        const auto shapeIn = [&shape, squareMm](const QRectF &window) {
+            std::vector<QRectF> mm;
+            for (const QRectF &rect : shape.rects)
+                if (const QRectF inside = rect.intersected(window); !inside.isEmpty())
+                    mm.push_back(QRectF((inside.topLeft() - window.topLeft()) * squareMm, inside.size() * squareMm));
+            return mm;
+        };
         const QSizeF size = whole.box.size() * squareMm;
         const bool fitsPage = (size.width() <= usableMm.width() && size.height() <= usableMm.height()) ||
                               (size.height() <= usableMm.width() && size.width() <= usableMm.height());
         if (fitsPage) {
             whole.window = whole.box;
-            whole.outline = outlineOf(whole.cells, whole.window);
+            whole.outline = shape.outline;
             whole.sizeMm = size;
-            sheets.pieces.push_back(std::move(whole));
+            layings.push_back(layingOf(whole, shapeIn(whole.window), usableMm));
             continue;
         }
-        // Larger than a page: parts of a page at most, each holding floor.
-        // The floor and the doors out of it are kept whole; only plain wall is cut.
-        QRect floorBox;
-        for (const Cell &cell : room.cells)
-            floorBox |= QRect(cell.x, cell.y, 1, 1);
-        for (const SheetArrow &arrow : whole.arrows)
-            floorBox |= QRect(arrow.door.x, arrow.door.y, 1, 1);
-        const QRectF floorMm((QRectF(floorBox).topLeft() - whole.box.topLeft()) * squareMm,
-                             QRectF(floorBox).size() * squareMm);
-        const auto across = partsAlong(size.width(), floorMm.left(), floorMm.right(), usableMm.width(), overlapMm);
-        const auto down = partsAlong(size.height(), floorMm.top(), floorMm.bottom(), usableMm.height(), overlapMm);
-        for (std::size_t row = 0; row < down.size(); ++row) {
-            for (std::size_t column = 0; column < across.size(); ++column) {
-                SheetPiece part = whole;
-                const QRectF window(QPointF(across[column].first, down[row].first),
-                                    QPointF(across[column].second, down[row].second));
-                part.window = QRectF(whole.box.topLeft() + window.topLeft() / squareMm, window.size() / squareMm);
-                // What no other part repeats must hold floor, or the part is only wall.
-                const QRectF own = part.window.adjusted(column > 0 ? overlapMm / squareMm : 0,
-                                                        row > 0 ? overlapMm / squareMm : 0, 0, 0);
-                const bool holdsFloor = std::any_of(room.cells.begin(), room.cells.end(), [&own](const Cell &cell) {
-                    return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
+        // Larger than a page: parts of a page at most, each holding floor. The floor and the ways out of it
+        // are kept whole; only plain wall is cut. Which way the parts run and how long they are is left to the
+        // packing, which tries each.
+        const QRectF keptMm((shape.kept.topLeft() - whole.box.topLeft()) * squareMm, shape.kept.size() * squareMm);
+        std::vector<std::vector<Laying>> ways;
+        std::vector<Cut> cutsOfRoom;
+        for (const bool turned : {false, true}) {
+            const QSizeF page = turned ? usableMm.transposed() : usableMm;
+            // Each side in parts of one length, or a page long from either end.
+            for (const int filling : {0, 4, 1, 3, 8, 2, 6, 5, 7}) {
+                const auto along = [&](double length, double from, double to, double usable, int mode) {
+                    auto windows = partsAlong(length, from, to, usable, overlapMm);
+                    return mode == 0 ? windows : pageLongParts(windows, usable, overlapMm, mode == 2);
+                };
+                const auto across = along(size.width(), keptMm.left(), keptMm.right(), page.width(), filling % 3);
+                const auto down = along(size.height(), keptMm.top(), keptMm.bottom(), page.height(), filling / 3);
+                std::vector<Laying> parts;
+                for (std::size_t row = 0; row < down.size(); ++row) {
+                    for (std::size_t column = 0; column < across.size(); ++column) {
+                        SheetPiece part = whole;
+                        const QRectF window(QPointF(across[column].first, down[row].first),
+                                            QPointF(across[column].second, down[row].second));
+                        part.window =
+                            QRectF(whole.box.topLeft() + window.topLeft() / squareMm, window.size() / squareMm);
+                        // What no other part repeats must hold floor, or the part is only wall.
+                        const QRectF own = part.window.adjusted(column > 0 ? overlapMm / squareMm : 0,
+                                                                row > 0 ? overlapMm / squareMm : 0, 0, 0);
+                        const bool holdsFloor =
+                            std::any_of(room.cells.begin(), room.cells.end(), [&own](const Cell &cell) {
+                                return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
+                            });
+                        if (!holdsFloor)
+                            continue;
+                        part.outline = outlineOf(shape.outline, part.window);
+                        part.partColumn = int(column) + 1;
+                        part.partRow = int(row) + 1;
+                        part.partsAcross = int(across.size());
+                        part.partsDown = int(down.size());
+                        part.sizeMm = window.size();
+                        std::erase_if(part.arrows, [&part](const SheetArrow &arrow) {
+                            return !part.window.contains(QPointF(arrow.door.x + 0.5, arrow.door.y + 0.5));
+                        });
+                        parts.push_back(layingOf(part, shapeIn(part.window), usableMm));
+                    }
+                }
+                const bool same = std::any_of(ways.begin(), ways.end(), [&parts](const std::vector<Laying> &way) {
+                    return way.size() == parts.size() &&
+                           std::equal(way.begin(), way.end(), parts.begin(), [](const Laying &a, const Laying &b) {
+                               return a.piece.window == b.piece.window;
+                           });
                 });
-                if (!holdsFloor)
-                    continue;
-                part.outline = outlineOf(part.cells, part.window);
-                part.partColumn = int(column) + 1;
-                part.partRow = int(row) + 1;
-                part.partsAcross = int(across.size());
-                part.partsDown = int(down.size());
-                part.sizeMm = window.size();
-                std::erase_if(part.arrows, [&part](const SheetArrow &arrow) {
-                    return !part.window.contains(QPointF(arrow.door.x + 0.5, arrow.door.y + 0.5));
-                });
-                sheets.pieces.push_back(std::move(part));
+                // Every door whole on one part at least, so that no cut runs through a door and its words.
+                const bool doorsWhole =
+                    std::all_of(whole.arrows.begin(), whole.arrows.end(), [&](const SheetArrow &arrow) {
+                        const QRectF door = QRectF(arrow.door.x, arrow.door.y, 1, 1).intersected(whole.box);
+                        return std::any_of(parts.begin(), parts.end(), [&door](const Laying &part) {
+                            return part.piece.window.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(door);
+                        });
+                    });
+                if (!same && (doorsWhole || ways.empty())) {
+                    Cut cut{(turned ? 9 : 0) + filling, {}};
+                    for (const Laying &part : parts)
+                        cut.parts.insert(
+                            {part.piece.partColumn, part.piece.partRow, part.piece.partsAcross, part.piece.partsDown});
+                    cutsOfRoom.push_back(std::move(cut));
+                    ways.push_back(std::move(parts));
+                }
             }
         }
+        splits.push_back(std::move(ways));
+        splitRooms.push_back(room.number);
+        splitCuts.push_back(std::move(cutsOfRoom));
     }
-    pack(sheets.pieces, usableMm, sheets.pageCount);
+    // The pieces are laid largest first, by one of several measures of size: one that packs a level badly
+    // is often beaten by another. Each piece's rank in that order is kept apart, so that the search below
+    // can swap two pieces' ranks.
+    const std::vector<std::function<double(const Laying &)>> sizes = {
+        [](const Laying &l) { return l.piece.sizeMm.width() * l.piece.sizeMm.height(); },
+        [](const Laying &l) { return std::max(l.piece.sizeMm.width(), l.piece.sizeMm.height()); },
+        [](const Laying &l) { return double(l.ways.front().shape.area); },
+        [](const Laying &l) { return std::min(l.piece.sizeMm.width(), l.piece.sizeMm.height()); },
+        [](const Laying &l) { return l.piece.sizeMm.width() + l.piece.sizeMm.height(); },
+    };
+    std::map<const Laying *, double> rank;
+    const auto rankBy = [&](std::size_t measure) {
+        for (const Laying &laying : layings)
+            rank[&laying] = sizes[measure](laying);
+        for (const auto &split : splits)
+            for (const auto &way : split)
+                for (const Laying &laying : way)
+                    rank[&laying] = sizes[measure](laying);
+    };
+    // The pieces of a choice of ways to cut the split rooms, in the order of their ranks; @p seenOnly, only of the
+    // rooms the players see.
+    const auto piecesOf = [&](const std::vector<std::size_t> &choice, bool seenOnly) {
+        std::vector<const Laying *> all;
+        for (const Laying &laying : layings)
+            if (!seenOnly || !hidden(laying.piece.room))
+                all.push_back(&laying);
+        for (std::size_t i = 0; i < splits.size(); ++i)
+            if (!seenOnly || !hidden(splitRooms[i]))
+                for (const Laying &laying : splits[i][choice[i]])
+                    all.push_back(&laying);
+        std::stable_sort(all.begin(), all.end(),
+                         [&rank](const Laying *a, const Laying *b) { return rank[a] > rank[b]; });
+        return all;
+    };
+    using Score = std::pair<int, std::int64_t>; // pages, and how evenly they are filled
+    const auto scoreOf = [&](const std::vector<std::size_t> &choice, bool seenOnly) {
+        Score score;
+        pack(piecesOf(choice, seenOnly), usableMm, score.first, &score.second);
+        return score;
+    };
+    std::vector<std::size_t> chosen(splits.size(), 0);
+    std::size_t count = 0;
+    for (const auto &split : splits)
+        count += split.front().size();
+    count = std::max<std::size_t>(1, count + layings.size());
+    // Packings cost in proportion to the pieces: a level of few pieces can afford more tries.
+    const std::size_t most = std::min<std::size_t>(MostTrials, PiecePackings / count);
+    std::size_t trials = 0;
+    std::size_t ways = 0;
+    for (const auto &split : splits)
+        ways = std::max(ways, split.size());
+    std::uint64_t random = 0x9E3779B97F4A7C15ULL; // a fixed seed: the same building always gives the same sheets
+    const auto next = [&random](std::size_t below) {
+        random ^= random << 13;
+        random ^= random >> 7;
+        random ^= random << 17;
+        return std::size_t(random % below);
+    };
+    // The rooms the players see are cut, and their pieces ordered, on the pieces they see, so that both packs cut
+    // them alike; then the game master's, on all of them, with only the rooms the players do not see cut anew.
+    const auto search = [&](bool seenOnly, std::size_t searches) {
+        std::optional<Score> best;
+        if (seenOnly || cutsIn != nullptr) {
+            std::size_t measure = 0;
+            for (std::size_t m = 0; m < sizes.size(); ++m) {
+                rankBy(m);
+                const Score score = scoreOf(chosen, seenOnly);
+                if (!best || score < *best) {
+                    best = score;
+                    measure = m;
+                }
+            }
+            rankBy(measure);
+        } else {
+            best = scoreOf(chosen, seenOnly);
+        }
+        const auto ownRoom = [&](std::size_t i) { return seenOnly != hidden(splitRooms[i]); };
+        // Each split room in turn keeps the way of cutting it that takes the fewest pages with the others as they
+        // are, way by way over all the rooms, so that where the tries run out each room has had its likeliest.
+        for (int round = 0; round < TrialRounds; ++round) {
+            for (std::size_t way = 0; way < ways; ++way) {
+                for (std::size_t i = 0; i < splits.size() && trials < most; ++i) {
+                    if (way >= splits[i].size() || way == chosen[i] || !ownRoom(i))
+                        continue;
+                    ++trials;
+                    std::vector<std::size_t> trial = chosen;
+                    trial[i] = way;
+                    if (const Score score = scoreOf(trial, seenOnly); score < *best) {
+                        best = score;
+                        chosen = trial;
+                    }
+                }
+            }
+        }
+        // Then, while tries are left, at random two pieces swapped in the order or a split room cut another way,
+        // kept where that packs no worse, so that the search moves on over packings as good.
+        std::vector<std::size_t> own;
+        for (std::size_t i = 0; i < splits.size(); ++i)
+            if (ownRoom(i))
+                own.push_back(i);
+        for (std::size_t tried = 0; tried < searches; ++tried) {
+            if (!own.empty() && next(4) == 0) {
+                const std::size_t i = own[next(own.size())];
+                std::vector<std::size_t> trial = chosen;
+                trial[i] = next(splits[i].size());
+                if (trial[i] == chosen[i])
+                    continue;
+                if (const Score score = scoreOf(trial, seenOnly); score <= *best) {
+                    best = score;
+                    chosen = trial;
+                }
+                continue;
+            }
+            const std::vector<const Laying *> order = piecesOf(chosen, seenOnly);
+            const Laying *a = order[next(order.size())];
+            const Laying *b = order[next(order.size())];
+            if (a == b || rank[a] == rank[b])
+                continue;
+            std::swap(rank[a], rank[b]);
+            if (const Score score = scoreOf(chosen, seenOnly); score <= *best)
+                best = score;
+            else
+                std::swap(rank[a], rank[b]);
+        }
+    };
+    // A packing costs about as much more as there are pieces and the pages they fill: the search, on the square.
+    std::size_t searches = std::min<std::size_t>(MostSearches, SearchWork / (count * count));
+    if (cutsIn != nullptr) // most of the search went on the players' pieces already
+        searches /= 4;
+    if (cutsIn != nullptr) {
+        // The rooms the players see as the players' pack cut them: the way of that name, or one of the same parts.
+        for (std::size_t i = 0; i < splits.size(); ++i) {
+            const auto cut = cutsIn->find(splitRooms[i]);
+            if (cut == cutsIn->end())
+                continue;
+            const auto &cuts = splitCuts[i];
+            auto way =
+                std::find_if(cuts.begin(), cuts.end(), [&cut](const Cut &c) { return c.way == cut->second.way; });
+            if (way == cuts.end() || way->parts != cut->second.parts)
+                way = std::find_if(cuts.begin(), cuts.end(),
+                                   [&cut](const Cut &c) { return c.parts == cut->second.parts; });
+            if (way != cuts.end())
+                chosen[i] = std::size_t(way - cuts.begin());
+        }
+        search(false, searches);
+    } else {
+        search(true, searches);
+    }
+    if (cutsOut != nullptr)
+        for (std::size_t i = 0; i < splits.size(); ++i)
+            (*cutsOut)[splitRooms[i]] = splitCuts[i][chosen[i]];
+    int fewest = 0;
+    sheets.pieces = pack(piecesOf(chosen, false), usableMm, fewest);
+    sheets.pageCount = fewest;
+    return sheets;
+}
+
+} // namespace
+
+namespace {
+
+/** Everything the sheets of a level are made from, as numbers: the same key, the same sheets. */
+std::vector<double> sheetsKey(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
+                              double overlapMm, bool players, const Document::LevelMap &map,
+                              const Document::LevelMap &seen)
+{
+    std::vector<double> key{double(level), squareMm, usableMm.width(), usableMm.height(), overlapMm, double(players)};
+    const auto cell = [&key](const Cell &c) {
+        key.push_back(c.x);
+        key.push_back(c.y);
+    };
+    const auto cells = [&](const std::vector<Cell> &list) {
+        key.push_back(-1.0 - double(list.size()));
+        for (const Cell &c : list)
+            cell(c);
+    };
+    for (const Generator::Room &room : building.rooms().floor(level).rooms) {
+        key.push_back(-1e6 - room.number);
+        cells(room.cells);
+        for (const Generator::RoomDoor &door : room.doors) {
+            cell(door.at);
+            key.push_back(door.to);
+        }
+    }
+    for (const Document::LevelMap *m : {&map, &seen}) {
+        for (const auto &column : m->passages)
+            for (const Generator::TileCode code : column)
+                key.push_back(double(code));
+        key.push_back(-2);
+        for (const int room : m->hiddenRooms)
+            key.push_back(room);
+        cells(m->hiddenDoors);
+        cells(m->secretMarks);
+        for (const Generator::Window &window : m->windows) {
+            cell(window.at);
+            key.push_back(double(window.side));
+            key.push_back(window.room);
+        }
+    }
+    return key;
+}
+
+/** The last sheets made: a document asks for a level's sheets to count its pages and again to draw them. */
+constexpr std::size_t KeptSheets = 8;
+
+} // namespace
+
+RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
+                      double overlapMm, bool players)
+{
+    const Document::LevelMap map = Document::levelMap(
+        building, level, players ? Document::Audience::Players : Document::Audience::GameMaster, false);
+    const Document::LevelMap seen =
+        players ? map : Document::levelMap(building, level, Document::Audience::Players, false);
+    const std::vector<double> key = sheetsKey(building, level, squareMm, usableMm, overlapMm, players, map, seen);
+    static std::mutex keptLock;
+    static std::list<std::pair<std::vector<double>, RoomSheets>> kept; // latest first
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        const auto found =
+            std::find_if(kept.begin(), kept.end(), [&key](const auto &entry) { return entry.first == key; });
+        if (found != kept.end()) {
+            kept.splice(kept.begin(), kept, found);
+            return found->second;
+        }
+    }
+    RoomSheets sheets;
+    if (!players && (!seen.hiddenRooms.empty() || !seen.hiddenDoors.empty())) {
+        // Where the players' pieces differ, the game master's cut the rooms they share as the players' do.
+        std::map<int, Cut> cuts;
+        packedSheets(building, level, squareMm, usableMm, overlapMm, true, nullptr, &cuts);
+        sheets = packedSheets(building, level, squareMm, usableMm, overlapMm, false, &cuts, nullptr);
+    } else {
+        sheets = packedSheets(building, level, squareMm, usableMm, overlapMm, players, nullptr, nullptr);
+    }
+    const std::lock_guard<std::mutex> lock(keptLock);
+    kept.emplace_front(key, sheets);
+    if (kept.size() > KeptSheets)
+        kept.pop_back();
     return sheets;
 }
 

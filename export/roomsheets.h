@@ -16,7 +16,13 @@
 namespace Plotwright::Export {
 
 /** The least gap between two pieces on a sheet, so that each can be cut out with scissors. */
-inline constexpr double PieceGapMm = 4.0;
+inline constexpr double PieceGapMm = 3.0;
+
+/**
+ * How much of the wall round its floor a piece keeps where no door, stairs or window needs more:
+ * enough to read as wall and to cut along, not the whole square of it.
+ */
+inline constexpr double WallBandMm = 3.0;
 
 /**
  * What a piece says at one of its door cells: the rooms behind it ("→ 4", or "→ 4, 9" where a run
@@ -31,8 +37,9 @@ struct SheetArrow
 };
 
 /**
- * One piece of a room sheet: a room's floor and the walls, doors and windows around it, cut out
- * along the outer edge of those walls; or, for a room larger than a page, one part of it.
+ * One piece of a room sheet: a room's floor with a band of WallBandMm of the wall around it, its
+ * doors kept past their leaves, its windows past their panes and the stairs and entrances whole,
+ * cut out along the edge of that; or, for a room larger than a page, one part of it.
  */
 struct SheetPiece
 {
@@ -46,9 +53,9 @@ struct SheetPiece
     int number = 0;
     /** The cells of the room and the cells of wall, door or stairs touching them (also corner to corner). */
     std::vector<Generator::Cell> cells;
-    QRectF box;           ///< the cells' bounding box, in cells
+    QRectF box;           ///< the outline's bounding box, in cells
     QRectF window;        ///< the part of the box this piece shows (the whole box unless the room is split)
-    QPainterPath outline; ///< the outer edge of the cells within the window, in cells
+    QPainterPath outline; ///< the cut line within the window, in cells
     int partColumn = 1;   ///< the part, for a room split over several pages; parts of wall alone are left out
     int partRow = 1;
     int partsAcross = 1;
@@ -57,8 +64,9 @@ struct SheetPiece
 
     int page = 0; ///< the sheet page, from 1 for each level
     QPointF at; ///< the top-left corner of the piece as laid on the page, in millimetres from the usable area's corner
-    bool turned = false; ///< turned a quarter clockwise
-    QSizeF sizeMm;       ///< as laid on the page (turned when turned is set)
+    bool turned = false;     ///< turned a quarter clockwise
+    bool halfTurned = false; ///< turned half round, after the quarter where turned is set too
+    QSizeF sizeMm;           ///< as laid on the page (turned when turned is set)
 
     [[nodiscard]] QRectF placed() const { return {at, sizeMm}; }
 };
@@ -93,7 +101,8 @@ struct RoomSheets
 
 /**
  * Where the words of @p arrow of @p piece stand, in cells, for words @p textCells long (along
- * @p outward, the way out through the door) and high: centred on the door, or where the door
+ * @p outward, the way out through the door) and high: centred on the door, moved back towards the
+ * room as far as half a square where the piece would not hold them there, or where the door
  * carries the game master's "S", beside it along the wall, @p gapCells clear of the mark, on the
  * side that stays on the piece.
  */
@@ -105,12 +114,17 @@ struct RoomSheets
 
 /**
  * The pieces of @p level of @p building at @p squareMm a square, packed onto pages whose usable
- * area is @p usableMm, largest first, each turned a quarter where that saves paper, at least
- * PieceGapMm apart; a room larger than a page is split into parts (partsAlong()) that repeat
- * @p overlapMm of their neighbours, one page at most each, and a part that would hold no floor is
- * left out. Arrows name the room behind each door, or for the @p players a letter
- * per pair of rooms joined by a door, which both of their pieces show at their doors to each other;
- * the players get no piece of a room that only a secret door leads into.
+ * area is @p usableMm, each turned a quarter, half round or three quarters where that saves paper,
+ * their cut lines at least PieceGapMm apart (a piece may stand in the bay of another), in the order
+ * of several tried, largest first by some measure then pieces swapped, that takes fewest pages;
+ * a room larger than a page is split into parts (partsAlong(), or parts a whole page long from
+ * either end but the one at the other, upright or turned, whichever takes fewest pages, no cut
+ * through a door) that repeat @p overlapMm of their neighbours, one page at most each, and a part
+ * that would hold no floor is left out. Both packs cut a room the players see alike. Arrows name
+ * the room behind each door, or for the @p players a letter per pair of rooms joined by a door,
+ * which both of their pieces show at their doors to each other; the players get no piece of a
+ * room that only a secret door leads into. The same inputs give the same sheets, the last few
+ * kept to be given again.
  */
 [[nodiscard]] RoomSheets roomSheets(const Generator::Building &building, int level, double squareMm, QSizeF usableMm,
                                     double overlapMm, bool players);

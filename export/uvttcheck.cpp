@@ -46,6 +46,7 @@ enum class Rule
     SideLimit,
     OriginShift,
     FoundryGrid,
+    FoundryMinimumGrid,
     NameDot,
     SideWarning,
     OwlbearShrink,
@@ -94,6 +95,8 @@ const RuleText Rules[] = {
     {Rule::SideLimit, Error, "Fantasy Grounds (Unity) and Direct3D load no texture over 16384 pixels a side"},
     {Rule::OriginShift, Warning, "Foundry ignores map_origin, so its walls shift against the picture"},
     {Rule::FoundryGrid, Warning, "Foundry's importer 6.0.1 makes a 100-pixel grid"},
+    {Rule::FoundryMinimumGrid, Warning,
+     "Foundry's importer 5.0.1 makes a 20-pixel grid of a file under 20 pixels per grid, Foundry's smallest"},
     {Rule::NameDot, Warning,
      "Foundry's importer names the picture after the text before the first dot, so the pictures of files named "
      "alike overwrite each other"},
@@ -262,6 +265,8 @@ Frame readResolution(const QJsonObject &document, Findings &findings)
         frame.pixelsPerGrid = static_cast<int>(ppg.toDouble());
         if (*frame.pixelsPerGrid != 100)
             findings.add(Rule::FoundryGrid, joined("pixels_per_grid is ", described(ppg)));
+        if (*frame.pixelsPerGrid < FoundryMinGridPixels)
+            findings.add(Rule::FoundryMinimumGrid, joined("pixels_per_grid is ", described(ppg)));
     } else
         findings.add(Rule::PixelsPerGrid, ppg.isUndefined() ? "resolution has no pixels_per_grid"
                                                             : joined("pixels_per_grid is ", described(ppg)));

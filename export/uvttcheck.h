@@ -26,6 +26,9 @@ inline constexpr int UvttSafePictureSide = 8192;
 inline constexpr std::int64_t OwlbearShrinkPixels = 67LL * 1024 * 1024;
 inline constexpr std::int64_t PillowRefusedPixels = 2LL * 89'478'485;
 
+/** Foundry's smallest grid, CONST.GRID_MIN_SIZE: a scene's grid.size is never below it. */
+inline constexpr int FoundryMinGridPixels = 20;
+
 /** How much a finding matters: an error breaks an import, a warning spoils one somewhere. */
 enum class UvttSeverity
 {

@@ -8,8 +8,10 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 
 #include <algorithm>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -148,13 +150,23 @@ bool isDoorTile(Tile tile)
     return tile == Tile::IntDoorV || tile == Tile::IntDoorH;
 }
 
+/** Whether the cell is open ground, floor or stairs: neither wall nor door. */
+bool isOpen(const PlanTiles &tiles, int x, int y)
+{
+    return !tiles.isWall(x, y) && !isDoorTile(tiles.at(x, y));
+}
+
 /**
  * The walls, then the seals at the ends of door bars. A bar that ends on a wall needs none; one
  * that meets the bar of a door beside it in line needs none either. The reach can leave a door
  * opening onto the side of another door: its bar is carried on to that door's bar (the portal
  * grows, no wall is added), so the first door's two sides stay apart while the second still opens
  * onto both and nothing stands in its way. Against anything else open (the stair square, floor,
- * ground) the door cell's end is closed, as if its wall went on.
+ * ground) the door cell's end is closed, as if its wall went on. The stair square is drawn over
+ * whatever the floor has there, a door too: where it reaches neither of the door's two sides round
+ * the end, the only way between them is through the door's end, and that seal is a closed portal of
+ * its own rather than wall (where wall holds both its ends), so the stairs are walled off from
+ * nothing the rooms join.
  */
 TabletopWalls sightGeometry(const PlanTiles &tiles)
 {
@@ -169,6 +181,7 @@ TabletopWalls sightGeometry(const PlanTiles &tiles)
             lattice.blockDown(x0, y0, y1 - y0);
     }
     TabletopWalls result;
+    std::vector<TabletopPortal> seals; // after the doors, so the doors keep their order
     for (const Portal &portal : portals(tiles)) {
         const int x = portal.cellX, y = portal.cellY;
         const Tile door = tiles.at(x, y);
@@ -180,9 +193,35 @@ TabletopWalls sightGeometry(const PlanTiles &tiles)
             const Tile beyond = tiles.at(nx, ny);
             if (tiles.isWall(nx, ny) || beyond == door)
                 continue;
+            // The door's two sides, and the cells beside the stair square next to them.
+            const int sideX = upAndDown ? 1 : 0, sideY = upAndDown ? 0 : 1;
+            const bool stairsReachASide =
+                (isOpen(tiles, nx - sideX, ny - sideY) && isOpen(tiles, x - sideX, y - sideY)) ||
+                (isOpen(tiles, nx + sideX, ny + sideY) && isOpen(tiles, x + sideX, y + sideY));
+            // A portal must end on wall at both ends, or sight slips round it.
+            const bool sealEndsOnWall = (tiles.isWall(nx - sideX, ny - sideY) || tiles.isWall(x - sideX, y - sideY)) &&
+                                        (tiles.isWall(nx + sideX, ny + sideY) || tiles.isWall(x + sideX, y + sideY));
             if (isDoorTile(beyond)) {
                 GridPoint &end = step < 0 ? bar.boundsFrom : bar.boundsTo;
                 (upAndDown ? end.y : end.x) += step * 0.5;
+            } else if (beyond == Tile::IntStairs && !stairsReachASide && sealEndsOnWall) {
+                const double left = x + MarginCells, top = y + MarginCells;
+                Portal seal;
+                seal.cellX = nx;
+                seal.cellY = ny;
+                if (upAndDown) {
+                    const double line = step < 0 ? top : top + 1;
+                    seal.boundsFrom = {left, line};
+                    seal.boundsTo = {left + 1, line};
+                    seal.rotation = 0;
+                } else {
+                    const double line = step < 0 ? left : left + 1;
+                    seal.boundsFrom = {line, top};
+                    seal.boundsTo = {line, top + 1};
+                    seal.rotation = std::numbers::pi / 2;
+                }
+                seal.centre = {(seal.boundsFrom.x + seal.boundsTo.x) / 2, (seal.boundsFrom.y + seal.boundsTo.y) / 2};
+                seals.push_back({seal, false});
             } else if (upAndDown) {
                 lattice.blockAcross(half(x), step < 0 ? half(y) : half(y) + 2, 2);
             } else {
@@ -192,6 +231,7 @@ TabletopWalls sightGeometry(const PlanTiles &tiles)
         bar.centre = {(bar.boundsFrom.x + bar.boundsTo.x) / 2, (bar.boundsFrom.y + bar.boundsTo.y) / 2};
         result.portals.push_back({bar, false});
     }
+    result.portals.insert(result.portals.end(), seals.begin(), seals.end());
     result.lines = lattice.polylines();
     return result;
 }
@@ -214,14 +254,59 @@ QByteArray pngBytes(const QImage &picture, QSize size, const PngOverlay &overlay
     return bytes;
 }
 
+/**
+ * @p picture of @p columns × @p rows cells in the middle of @p frame: the added cells repeat the
+ * picture's top-left cell, which is always ground of the margin, so the square is its own ground.
+ */
+QImage framed(const QImage &picture, int columns, int rows, const UvttFrame &frame)
+{
+    if ((frame.columns == columns && frame.rows == rows) || picture.isNull())
+        return picture;
+    const int cell = picture.width() / columns;
+    QImage square(frame.columns * cell, frame.rows * cell, QImage::Format_RGB32);
+    if (square.isNull())
+        return {};
+    const QImage ground = picture.copy(0, 0, cell, cell).convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&square);
+    for (int y = 0; y < frame.rows; ++y)
+        for (int x = 0; x < frame.columns; ++x)
+            if (x < frame.left || y < frame.top || x >= frame.left + columns || y >= frame.top + rows)
+                painter.drawImage(x * cell, y * cell, ground);
+    painter.drawImage(frame.left * cell, frame.top * cell, picture);
+    return square;
+}
+
+/** @p overlay drawn @p dx, @p dy pixels further right and down. */
+PngOverlay shifted(const PngOverlay &overlay, int dx, int dy)
+{
+    if (!overlay || (dx == 0 && dy == 0))
+        return overlay;
+    return {[draw = overlay.draw, dx, dy](QPainter &painter, const QRect &band) {
+                painter.save();
+                painter.translate(dx, dy);
+                draw(painter, band.translated(-dx, -dy));
+                painter.restore();
+            },
+            overlay.colours};
+}
+
 } // namespace
 
-QJsonArray uvttLights(const std::vector<Document::Light> &lights)
+UvttFrame uvttFrame(int columns, int rows, bool square)
+{
+    if (!square)
+        return {columns, rows, 0, 0};
+    const int side = std::max(columns, rows);
+    return {side, side, (side - columns) / 2, (side - rows) / 2};
+}
+
+QJsonArray uvttLights(const std::vector<Document::Light> &lights, const UvttFrame &frame)
 {
     QJsonArray array;
     for (const Document::Light &light : lights)
         array.append(QJsonObject{
-            {QStringLiteral("position"), jsonPoint({light.at.x + MarginCells + 0.5, light.at.y + MarginCells + 0.5})},
+            {QStringLiteral("position"),
+             jsonPoint({light.at.x + MarginCells + frame.left + 0.5, light.at.y + MarginCells + frame.top + 0.5})},
             {QStringLiteral("range"), static_cast<double>(light.radius)},
             {QStringLiteral("intensity"), light.intensity},
             {QStringLiteral("color"), QString::fromStdString(Document::colourText(light.colour))},
@@ -249,25 +334,31 @@ QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixe
 }
 
 QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid, const PngOverlay &overlay,
-                         const std::vector<UvttWindow> &windows)
+                         const std::vector<UvttWindow> &windows, bool square)
 {
-    const int columns = tiles.width() + 2 * MarginCells;
-    const int rows = tiles.height() + 2 * MarginCells;
+    const int pictureColumns = tiles.width() + 2 * MarginCells;
+    const int pictureRows = tiles.height() + 2 * MarginCells;
+    const UvttFrame frame = uvttFrame(pictureColumns, pictureRows, square);
+    const int columns = frame.columns;
+    const int rows = frame.rows;
     const TabletopWalls walls = tabletopWalls(std::move(tiles), windows);
+    const auto moved = [&frame](const GridPoint &point) {
+        return jsonPoint({point.x + frame.left, point.y + frame.top});
+    };
 
     QJsonArray lineOfSight;
     for (const std::vector<GridPoint> &line : walls.lines) {
         QJsonArray points;
         for (const GridPoint &point : line)
-            points.append(jsonPoint(point));
+            points.append(moved(point));
         lineOfSight.append(points);
     }
 
     QJsonArray doors;
     for (const TabletopPortal &portal : walls.portals) {
         doors.append(QJsonObject{
-            {QStringLiteral("position"), jsonPoint(portal.bar.centre)},
-            {QStringLiteral("bounds"), QJsonArray{jsonPoint(portal.bar.boundsFrom), jsonPoint(portal.bar.boundsTo)}},
+            {QStringLiteral("position"), moved(portal.bar.centre)},
+            {QStringLiteral("bounds"), QJsonArray{moved(portal.bar.boundsFrom), moved(portal.bar.boundsTo)}},
             {QStringLiteral("rotation"), portal.bar.rotation},
             {QStringLiteral("closed"), !portal.window},
             {QStringLiteral("freestanding"), false},
@@ -288,8 +379,10 @@ QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGr
                                                     {QStringLiteral("ambient_light"), QStringLiteral("ffffffff")}}},
         {QStringLiteral("lights"), QJsonArray{}},
         {QStringLiteral("image"),
-         QString::fromLatin1(
-             pngBytes(picture, QSize(columns * pixelsPerGrid, rows * pixelsPerGrid), overlay).toBase64())},
+         QString::fromLatin1(pngBytes(framed(picture, pictureColumns, pictureRows, frame),
+                                      QSize(columns * pixelsPerGrid, rows * pixelsPerGrid),
+                                      shifted(overlay, frame.left * pixelsPerGrid, frame.top * pixelsPerGrid))
+                                 .toBase64())},
     };
 }
 

@@ -57,7 +57,12 @@ struct TabletopWalls
      * straight ones go on through and the others end there.
      */
     std::vector<std::vector<GridPoint>> lines;
-    /** Every door and level-1 entrance, closed, and every window, row by row. */
+    /**
+     * Every door and level-1 entrance, closed, and every window, row by row; then, closed, the ends
+     * of door bars against a stair square that reaches neither of the door's sides otherwise (the
+     * stairs drawn over a door into that door's side): there the way to the stairs is a portal of
+     * its own, its cell the stair square's.
+     */
     std::vector<TabletopPortal> portals;
 };
 
@@ -70,17 +75,35 @@ struct TabletopWalls
 [[nodiscard]] TabletopWalls tabletopWalls(PlanTiles tiles, const std::vector<UvttWindow> &windows = {});
 
 /**
+ * Where the picture of @p columns × @p rows cells (margin included) stands in a Universal VTT map:
+ * with @p square, in the middle of a square of ground as wide as its longer side (the odd cell
+ * after the picture), else the map is the picture.
+ */
+struct UvttFrame
+{
+    int columns = 0; ///< cells across the map
+    int rows = 0;
+    int left = 0; ///< cells of added ground before the picture
+    int top = 0;
+};
+[[nodiscard]] UvttFrame uvttFrame(int columns, int rows, bool square);
+
+/**
  * The same with @p windows as open portals that sight passes: each window's cell is read as a
- * door in its wall, whose portal is written with "closed" false.
+ * door in its wall, whose portal is written with "closed" false. With @p square the map is padded
+ * with the picture's own ground to a square (uvttFrame()), every coordinate moved with it: Foundry's
+ * importer resamples the picture to a square of the map's width.
  */
 [[nodiscard]] QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid,
-                                       const PngOverlay &overlay, const std::vector<UvttWindow> &windows);
+                                       const PngOverlay &overlay, const std::vector<UvttWindow> &windows,
+                                       bool square = false);
 
 /**
  * The `lights` array of a Universal VTT document: each light at the middle of its square (margin
- * included, as every coordinate), its `range` the whole reach in squares (the importers make the
- * bright reach half of it), its `intensity`, its `color` as eight hex digits AARRGGBB and its `shadows`.
+ * included, as every coordinate, and moved by @p frame's added ground), its `range` the whole reach
+ * in squares (the importers make the bright reach half of it), its `intensity`, its `color` as eight
+ * hex digits AARRGGBB and its `shadows`.
  */
-[[nodiscard]] QJsonArray uvttLights(const std::vector<Document::Light> &lights);
+[[nodiscard]] QJsonArray uvttLights(const std::vector<Document::Light> &lights, const UvttFrame &frame = {});
 
 } // namespace Plotwright::Export

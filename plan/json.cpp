@@ -2,10 +2,13 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "json.h"
 
+#include "generator/generationoptions.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <unordered_set>
 
 namespace Plotwright::Document {
 
@@ -22,7 +25,7 @@ namespace {
 class Parser
 {
 public:
-    explicit Parser(std::string_view text) : m_text(text) {}
+    Parser(std::string_view text, std::size_t mostValues) : m_text(text), m_valuesLeft(mostValues) {}
 
     JsonValue document()
     {
@@ -74,6 +77,10 @@ private:
     {
         if (atEnd())
             fail("the text ends where a value was expected");
+        // Counted before the value is made, so that a list of a million zeros is refused before it fills memory.
+        if (m_valuesLeft == 0)
+            fail("more values than a file of this kind holds");
+        --m_valuesLeft;
         switch (peek()) {
         case '{':
             return parseObject(depth + 1);
@@ -126,15 +133,21 @@ private:
             ++m_at;
             return value;
         }
+        // The keys seen, once an object has more than a few: each key is then checked in constant time.
+        std::unordered_set<std::string> keys;
         for (;;) {
             skipBlanks();
             if (peek() != '"')
                 fail(atEnd() ? "the text ends inside an object" : "a key in double quotes was expected");
             const std::size_t keyAt = m_at;
             std::string key = parseString();
-            if (value.member(key) != nullptr) {
+            if (value.members.size() == FewKeys)
+                for (const auto &member : value.members)
+                    keys.insert(member.first);
+            const bool twice = value.members.size() < FewKeys ? value.member(key) != nullptr : !keys.insert(key).second;
+            if (twice) {
                 m_at = keyAt;
-                fail("the key \"" + key + "\" appears twice in one object");
+                fail("the key " + jsonQuoted(Generator::echoed(key)) + " appears twice in one object");
             }
             skipBlanks();
             expect(':');
@@ -359,26 +372,33 @@ private:
                 return value;
             }
         }
-        const std::string copy(written);
-        char *end = nullptr;
-        value.number = std::strtod(copy.c_str(), &end);
-        if (!std::isfinite(value.number)) {
+        // from_chars reads the same in every locale, where strtod would take a comma for the decimal point.
+        const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value.number);
+        if (error == std::errc::result_out_of_range || !std::isfinite(value.number)) {
             m_at = start;
-            fail("a number too large");
+            fail("a number too large or too small");
+        }
+        if (error != std::errc() || end != written.data() + written.size()) {
+            m_at = start;
+            fail("not a number");
         }
         value.type = JsonValue::Type::Number;
         return value;
     }
 
+    /** Up to this many keys an object is searched for a key; past it, the keys are hashed. */
+    static constexpr std::size_t FewKeys = 16;
+
     std::string_view m_text;
     std::size_t m_at = 0;
+    std::size_t m_valuesLeft;
 };
 
 } // namespace
 
-JsonValue parseJson(std::string_view text)
+JsonValue parseJson(std::string_view text, std::size_t mostValues)
 {
-    return Parser(text).document();
+    return Parser(text, mostValues).document();
 }
 
 std::string jsonQuoted(std::string_view text)

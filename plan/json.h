@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,10 +55,13 @@ inline constexpr int MaxJsonDepth = 64;
 /**
  * Reads @p text as one JSON document (RFC 8259), strictly: UTF-8 without a byte-order mark, no
  * comments, no trailing commas, no NaN or infinities, no number too large for a double, no key
- * twice in one object, nesting at most MaxJsonDepth deep. Throws JsonError naming the line and
- * column of the first fault.
+ * twice in one object, nesting at most MaxJsonDepth deep, at most @p mostValues values (every
+ * number, string, list and object counts one, keys apart). Numbers read the same in every locale.
+ * Time and memory grow in proportion to the text. Throws JsonError naming the line and column
+ * of the first fault; a quoted key is cut to 60 characters and "…".
  */
-[[nodiscard]] JsonValue parseJson(std::string_view text);
+[[nodiscard]] JsonValue parseJson(std::string_view text,
+                                  std::size_t mostValues = std::numeric_limits<std::size_t>::max());
 
 /** @p text as a JSON string literal, quotes included; control characters as \n, \t or \u00XX. */
 [[nodiscard]] std::string jsonQuoted(std::string_view text);

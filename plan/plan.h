@@ -4,6 +4,7 @@
 
 #include "generator/building.h"
 #include "generator/furnishing.h"
+#include "roomtext.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,10 +61,6 @@ struct Origin
     bool changed = false;
     friend bool operator==(const Origin &, const Origin &) = default;
 };
-
-/** The longest room name and notes a plan keeps, in bytes. */
-inline constexpr std::size_t MaxRoomNameBytes = 200;
-inline constexpr std::size_t MaxRoomNotesBytes = 64 * 1024;
 
 /**
  * A building as the game master keeps it: every level's cells, doors, entrances and stairs (the

@@ -6,10 +6,12 @@
 #include "generator/tilecodes.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace Plotwright::Document {
 
@@ -58,6 +60,18 @@ void ensureFloors(Furnishing &furnishing, int floorCount)
         furnishing.floors.push_back({level, {}, {}});
 }
 
+/**
+ * @p furnishing as the plan file gives it back: floors only once something is laid over the plan
+ * (a kind, an amount of secret doors, or a secret door made by hand), so that equal plans compare equal.
+ */
+Furnishing asRead(Furnishing furnishing)
+{
+    if (furnishing.kind == Kind::None && furnishing.secretDoorAmount == SecretDoorAmount::None &&
+        !furnishing.hasSecretDoors())
+        furnishing.floors.clear();
+    return furnishing;
+}
+
 /** Cuts @p text to at most @p most bytes without parting a UTF-8 sequence. */
 std::string cutToBytes(std::string text, std::size_t most)
 {
@@ -100,6 +114,97 @@ void trimTexts(std::vector<RoomText> &texts, int largestNumber)
         texts.resize(static_cast<std::size_t>(largestNumber));
 }
 
+/** The two squares a door at @p at opens to: left and right of a door in an up-and-down wall, else above and below. */
+std::array<Cell, 2> doorSides(TileCode door, Cell at)
+{
+    if (door == tcDoorV)
+        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
+    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
+}
+
+/**
+ * Takes out of @p floors every door that no longer leads from one room to another now that the
+ * walls round it have changed: one with wall, outline or ground on a side it opens to, one with the
+ * same room on both sides, and a run of doors side by side (which the rooms take as one way
+ * through) that joins fewer than two rooms. Its square becomes interior wall and its line goes.
+ * @p rooms are the rooms of @p floors, which taking doors out does not change. Gives how many went.
+ */
+int removeDeadDoors(std::vector<BuildingFloor> &floors, const BuildingRooms &rooms)
+{
+    int removed = 0;
+    for (std::size_t f = 0; f < floors.size() && f < rooms.floors.size(); ++f) {
+        TileGrid &cells = floors[f].cells;
+        const FloorRooms &floorRooms = rooms.floors[f];
+        const auto code = [&cells](Cell at) { return TileGrid::inBounds(at.x, at.y) ? cells[at.x][at.y] : tcOutside; };
+        std::vector<Cell> doors;
+        for (int y = 0; y < GridSize; ++y)
+            for (int x = 0; x < GridSize; ++x)
+                if (isDoor(cells[x][y]))
+                    doors.push_back({x, y});
+        if (doors.empty())
+            continue;
+        std::vector<Cell> gone;
+        const auto takeOut = [&](Cell at) {
+            cells[at.x][at.y] = tcIntWall;
+            gone.push_back(at);
+        };
+        // Each door taken out may leave a door beside it opening onto wall: again until none goes.
+        for (bool again = true; again;) {
+            again = false;
+            for (const Cell &at : doors) {
+                if (!isDoor(code(at)))
+                    continue;
+                const auto [a, b] = doorSides(code(at), at);
+                const TileCode ca = code(a);
+                const TileCode cb = code(b);
+                const bool open = (isFloor(ca) || isDoor(ca)) && (isFloor(cb) || isDoor(cb));
+                const bool oneRoom =
+                    isFloor(ca) && isFloor(cb) && floorRooms.roomAt(a.x, a.y) == floorRooms.roomAt(b.x, b.y);
+                if (!open || oneRoom) {
+                    takeOut(at);
+                    again = true;
+                }
+            }
+            std::vector<bool> seen(static_cast<std::size_t>(GridSize) * GridSize, false);
+            const auto see = [&seen](Cell at) {
+                const auto index = static_cast<std::size_t>(at.x) * GridSize + static_cast<std::size_t>(at.y);
+                const bool first = !seen[index];
+                seen[index] = true;
+                return first;
+            };
+            for (const Cell &start : doors) {
+                if (!isDoor(code(start)) || !see(start))
+                    continue;
+                std::vector<Cell> run{start};
+                std::set<int> joined;
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    const Cell at = run[i];
+                    for (const Cell &side : doorSides(code(at), at))
+                        if (isFloor(code(side)))
+                            joined.insert(floorRooms.roomAt(side.x, side.y));
+                    for (int step = 0; step < 4; ++step) {
+                        const Cell next{at.x + StepX[step], at.y + StepY[step]};
+                        if (isDoor(code(next)) && see(next))
+                            run.push_back(next);
+                    }
+                }
+                if (joined.size() < 2) {
+                    for (const Cell &at : run)
+                        takeOut(at);
+                    again = true;
+                }
+            }
+        }
+        std::vector<std::string> &lines = floors[f].doors;
+        std::erase_if(lines, [&](const std::string &line) {
+            const DoorEntryCell door = readDoorEntry(line);
+            return std::ranges::find(gone, Cell{door.x, door.y}) != gone.end();
+        });
+        removed += static_cast<int>(gone.size());
+    }
+    return removed;
+}
+
 /**
  * The plan @p before becomes once its floors are @p floors and its main entry @p entry: rooms found
  * again, each old room's number, text, purpose and furniture going to the room that keeps most of
@@ -117,7 +222,11 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     Building &building = plan.building;
     building = before.building;
     building.entry = entry;
-    building.setFloors(std::move(floors));
+    building.setFloors(floors);
+    // A door the edit left without a room on each side goes; the rooms stay as they were found.
+    const int doorsRemoved = removeDeadDoors(floors, building.rooms());
+    if (doorsRemoved > 0)
+        building.setFloors(std::move(floors));
     // A copy: numbering the rooms below makes the building find them afresh.
     const BuildingRooms found = building.rooms();
     const BuildingRooms &old = before.rooms();
@@ -276,7 +385,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
                     carried.floors[f].secretDoors.push_back(door);
         }
     }
-    building.setFurnishing(std::move(carried));
+    building.setFurnishing(asRead(std::move(carried)));
     std::erase_if(plan.lights, [&](const Light &light) {
         return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
     });
@@ -285,13 +394,16 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     plan.roomTexts = std::move(texts);
     if (dropped > 0)
         edited.note = std::to_string(dropped) + (dropped == 1 ? " piece removed" : " pieces removed");
+    if (doorsRemoved > 0)
+        edited.note += (edited.note.empty() ? "" : ", ") + std::to_string(doorsRemoved) +
+                       (doorsRemoved == 1 ? " door removed" : " doors removed");
     return edited;
 }
 
 Plan withFurnishing(const Plan &before, Furnishing furnishing)
 {
     Plan plan = before;
-    plan.building.setFurnishing(std::move(furnishing));
+    plan.building.setFurnishing(asRead(std::move(furnishing)));
     // A piece that gives light takes its light with it wherever it goes.
     plan.lights = lightsOfPieces(plan.building, std::move(plan.lights));
     plan.origin.changed = true;
@@ -409,35 +521,76 @@ template <typename Change> Plan withText(const Plan &plan, int number, Change ch
     return edited;
 }
 
+/** @p edited, unless its rooms' texts come to more than a plan keeps. */
+Plan withinTextInAll(Plan edited)
+{
+    if (roomTextBytes(edited) > MaxRoomTextBytesInAll)
+        throw EditRefused("The names, notes and purposes of all the rooms come to more than " +
+                          std::to_string(MaxRoomTextBytesInAll / (1024 * 1024)) + " MB.");
+    return edited;
+}
+
 } // namespace
 
 Plan renameRoom(const Plan &plan, int number, std::string name)
 {
-    if (name.find('\n') != std::string::npos)
+    if (holdsLineBreak(name))
         throw EditRefused("A room's name is one line.");
-    return withText(plan, number, [&](RoomText &text) { text.name = cutToBytes(std::move(name), MaxRoomNameBytes); });
+    return withinTextInAll(
+        withText(plan, number, [&](RoomText &text) { text.name = cleanRoomText(name, RoomTextField::Name); }));
 }
 
 Plan setRoomNotes(const Plan &plan, int number, std::string notes)
 {
-    return withText(plan, number,
-                    [&](RoomText &text) { text.notes = cutToBytes(std::move(notes), MaxRoomNotesBytes); });
+    return withinTextInAll(
+        withText(plan, number, [&](RoomText &text) { text.notes = cleanRoomText(notes, RoomTextField::Notes); }));
 }
 
 Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)
 {
     roomOf(plan, number);
     requireFurnished(plan);
-    if (purpose.empty())
-        throw EditRefused("A furnished room has a purpose.");
-    if (purpose.find('\n') != std::string_view::npos)
+    if (holdsLineBreak(purpose))
         throw EditRefused("A purpose is one line.");
     if (purpose.size() > MaxRoomNameBytes)
         throw EditRefused("A purpose is at most " + std::to_string(MaxRoomNameBytes) + " bytes.");
+    const std::string cleaned = cleanRoomText(purpose, RoomTextField::Purpose);
+    if (cleaned.empty())
+        throw EditRefused("A furnished room has a purpose.");
     Furnishing furnishing = furnishingOf(plan);
-    furnishedRoom(furnishing, number).purpose = keptPurpose(furnishing.kind, purpose);
-    return withFurnishing(plan, std::move(furnishing));
+    furnishedRoom(furnishing, number).purpose = keptPurpose(furnishing.kind, cleaned);
+    return withinTextInAll(withFurnishing(plan, std::move(furnishing)));
 }
+
+namespace {
+
+/**
+ * Which ways a door at @p at of @p level would open between two rooms: left and right, up and
+ * down; and whether it has floor on both sides either way at all.
+ */
+struct DoorWays
+{
+    bool leftRight = false;
+    bool upDown = false;
+    bool floor = false;
+};
+
+DoorWays opensAcross(const Plan &plan, int level, Cell at)
+{
+    const FloorRooms &rooms = plan.rooms().floor(level);
+    DoorWays ways;
+    const auto between = [&](Cell a, Cell b) {
+        if (!isFloor(codeAt(plan, level, a)) || !isFloor(codeAt(plan, level, b)))
+            return false;
+        ways.floor = true;
+        return rooms.roomAt(a.x, a.y) != rooms.roomAt(b.x, b.y);
+    };
+    ways.leftRight = between({at.x - 1, at.y}, {at.x + 1, at.y});
+    ways.upDown = between({at.x, at.y - 1}, {at.x, at.y + 1});
+    return ways;
+}
+
+} // namespace
 
 std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
 {
@@ -449,12 +602,12 @@ std::optional<std::string> whyNoDoor(const Plan &plan, int level, Cell at)
         return "A door is already there.";
     if (code != tcIntWall)
         return "A door goes in an interior wall.";
-    const bool leftRight =
-        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
-    const bool upDown =
-        isFloor(codeAt(plan, level, {at.x, at.y - 1})) && isFloor(codeAt(plan, level, {at.x, at.y + 1}));
-    if (!leftRight && !upDown)
+    const auto opens = opensAcross(plan, level, at);
+    if (!opens.floor)
         return "A door goes in a wall between two floor squares.";
+    // A door within one room leads nowhere.
+    if (!opens.leftRight && !opens.upDown)
+        return "A door goes between two rooms, and both sides of this wall are one room.";
     return std::nullopt;
 }
 
@@ -463,8 +616,8 @@ namespace {
 /** The door line for a door at @p at of @p level, which whyNoDoor() has allowed. */
 std::pair<std::string, TileCode> doorFor(const Plan &plan, int level, Cell at)
 {
-    const bool leftRight =
-        isFloor(codeAt(plan, level, {at.x - 1, at.y})) && isFloor(codeAt(plan, level, {at.x + 1, at.y}));
+    // Turned to open between the two rooms; left and right where it could open either way.
+    const bool leftRight = opensAcross(plan, level, at).leftRight;
     const TileCode code = leftRight ? tcDoorV : tcDoorH;
     return {makeDoorEntry(at.x, at.y, leftRight ? DoorKindUpDown : DoorKindAcross), code};
 }
@@ -491,7 +644,7 @@ Edited settleFloors(const Plan &plan, std::vector<BuildingFloor> floors, std::op
 
 } // namespace
 
-Plan addDoor(const Plan &plan, int level, Cell at)
+Edited addDoor(const Plan &plan, int level, Cell at)
 {
     if (const auto why = whyNoDoor(plan, level, at))
         throw EditRefused(*why);
@@ -500,10 +653,10 @@ Plan addDoor(const Plan &plan, int level, Cell at)
     const auto [line, code] = doorFor(plan, level, at);
     floor.cells[at.x][at.y] = code;
     floor.doors.push_back(line);
-    return settleFloors(plan, std::move(floors), plan.building.entry).plan;
+    return settleFloors(plan, std::move(floors), plan.building.entry);
 }
 
-Plan removeDoor(const Plan &plan, int level, Cell at)
+Edited removeDoor(const Plan &plan, int level, Cell at)
 {
     requireDoor(plan, level, at);
     std::vector<BuildingFloor> floors = floorsOf(plan);
@@ -511,10 +664,10 @@ Plan removeDoor(const Plan &plan, int level, Cell at)
     floor.cells[at.x][at.y] = tcIntWall;
     if (const auto line = doorLine(floor.doors, at); line != floor.doors.end())
         floor.doors.erase(line);
-    return settleFloors(plan, std::move(floors), plan.building.entry).plan;
+    return settleFloors(plan, std::move(floors), plan.building.entry);
 }
 
-Plan moveDoor(const Plan &plan, int level, Cell from, Cell to)
+Edited moveDoor(const Plan &plan, int level, Cell from, Cell to)
 {
     requireDoor(plan, level, from);
     if (from == to)
@@ -541,7 +694,7 @@ Plan moveDoor(const Plan &plan, int level, Cell from, Cell to)
             std::ranges::sort(secret, readsBefore);
         }
     }
-    return settle(plan, std::move(floors), plan.building.entry, std::move(furnishing)).plan;
+    return settle(plan, std::move(floors), plan.building.entry, std::move(furnishing));
 }
 
 Plan setDoorSecret(const Plan &plan, int level, Cell at, bool secret)
@@ -562,7 +715,7 @@ Plan setDoorSecret(const Plan &plan, int level, Cell at, bool secret)
     return withFurnishing(plan, std::move(furnishing));
 }
 
-Plan moveEntrance(const Plan &plan, Cell from, Cell to)
+Edited moveEntrance(const Plan &plan, Cell from, Cell to)
 {
     if (codeAt(plan, 1, from) != tcEntrance)
         throw EditRefused("There is no entrance there.");
@@ -585,9 +738,15 @@ Plan moveEntrance(const Plan &plan, Cell from, Cell to)
     if (entry && wasMain && wasMain->second == *entry)
         entry = inside->second;
     Furnishing furnishing = furnishingOf(plan);
+    std::size_t windowsTaken = 0;
     for (FloorFurnishing &floor : furnishing.floors)
-        std::erase_if(floor.windows, [&](const Window &window) { return window.at == to; });
-    return settle(plan, std::move(floors), entry, std::move(furnishing)).plan;
+        windowsTaken += std::erase_if(floor.windows, [&](const Window &window) { return window.at == to; });
+    Edited edited = settle(plan, std::move(floors), entry, std::move(furnishing));
+    // The entrance takes the square of a window there: never without a word.
+    if (windowsTaken > 0)
+        edited.note = "The window where the entrance now stands was removed" +
+                      (edited.note.empty() ? std::string() : "; " + edited.note);
+    return edited;
 }
 
 Edited strokeWalls(const Plan &plan, int level, std::span<const Cell> squares, WallStroke stroke)
@@ -639,6 +798,19 @@ std::optional<std::string> whyNoPiece(const Plan &plan, int level, const PlacedP
             if (floor.roomAt(x, y) != standsIn)
                 return "A piece stands in one room.";
         }
+    // The squares before a door, an entrance or the stairs stay free, as the furnishing keeps them.
+    for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
+        for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
+            for (int step = 0; step < 4; ++step) {
+                const Cell next{x + StepX[step], y + StepY[step]};
+                const TileCode code = codeAt(plan, level, next);
+                if (isDoor(code))
+                    return "A piece cannot stand in front of a door: the way through stays free.";
+                if (code == tcEntrance)
+                    return "A piece cannot stand in front of an entrance: the way in stays free.";
+                if (isStair(plan, next))
+                    return "A piece cannot stand in front of the stairs: the way to them stays free.";
+            }
     const Furnishing &furnishing = plan.furnishing();
     if (standsIn >= 1 && static_cast<std::size_t>(standsIn) <= furnishing.rooms.size()) {
         const std::vector<PlacedPiece> &pieces = furnishing.room(standsIn).pieces;
@@ -812,6 +984,24 @@ Plan refurnishRoom(const Plan &plan, int number, std::vector<PlacedPiece> pieces
     return withFurnishing(plan, std::move(furnishing));
 }
 
+Plan furnishAs(const Plan &plan, Kind kind, SecretDoorAmount amount)
+{
+    if (kind == plan.building.options.FurnishAs && amount == plan.building.options.SecretDoors)
+        throw EditRefused("The plan is already furnished so.");
+    Plan edited = plan;
+    Building &building = edited.building;
+    building.options.FurnishAs = kind;
+    building.options.SecretDoors = amount;
+    // Made from the seed for the new choice and kept, so that the plan holds what it shows.
+    building.setFurnishing(Furnishing(building.furnishing()));
+    const bool asItsCode = !plan.origin.changed && !plan.origin.code.empty();
+    // A plan never changed has only the lights of the table: those of the new pieces, as its new code gives them.
+    edited.lights = lightsOfPieces(building, asItsCode ? std::vector<Light>{} : std::move(edited.lights));
+    if (asItsCode)
+        edited.origin.code = formatBuildingCode(building.options);
+    return edited;
+}
+
 } // namespace Edit
 
 std::size_t PlanChange::bytes() const
@@ -873,6 +1063,8 @@ PlanChange planChange(const Plan &before, const Plan &after)
     const Furnishing &fa = before.furnishing();
     const Furnishing &fb = after.furnishing();
     if (&fa != &fb) {
+        if (fa.kind != fb.kind || fa.secretDoorAmount != fb.secretDoorAmount)
+            change.furnishedAs = {{{fa.kind, fa.secretDoorAmount}, {fb.kind, fb.secretDoorAmount}}};
         if (fa.rooms.size() != fb.rooms.size())
             change.furnishedRooms = {{fa.rooms.size(), fb.rooms.size()}};
         for (std::size_t n = 0; n < std::max(fa.rooms.size(), fb.rooms.size()); ++n) {
@@ -913,7 +1105,12 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
     {
         return forward ? both.after : both.before;
     };
+    // Taken while the options still ask for the furnishing kept, before they change below.
     Furnishing furnishing = plan.furnishing();
+    if (change.options)
+        plan.building.options = pick(*change.options);
+    if (change.furnishedAs)
+        std::tie(furnishing.kind, furnishing.secretDoorAmount) = pick(*change.furnishedAs);
     if (!change.squares.empty() || !change.doors.empty() || change.entry || change.numbers) {
         std::vector<BuildingFloor> floors = plan.building.floors();
         for (const PlanChange::Square &square : change.squares)
@@ -936,8 +1133,13 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
         furnishing.rooms.resize(pick(*change.furnishedRooms));
     for (const auto &room : change.rooms)
         furnishing.rooms[static_cast<std::size_t>(room.number - 1)] = pick(room);
-    if (change.furnishedFloors)
+    if (change.furnishedFloors) {
+        // A floor added is bare, as planChange() compared it: with its own level, not the first.
+        const std::size_t was = furnishing.floors.size();
         furnishing.floors.resize(pick(*change.furnishedFloors));
+        for (std::size_t f = was; f < furnishing.floors.size(); ++f)
+            furnishing.floors[f].level = static_cast<int>(f) + 1;
+    }
     for (const auto &floor : change.floors)
         furnishing.floors[static_cast<std::size_t>(floor.number - 1)] = pick(floor);
     plan.building.setFurnishing(std::move(furnishing));

@@ -31,7 +31,7 @@ enum class WallStroke
     Erase  ///< interior wall becomes floor
 };
 
-/** An edited plan and what the edit has to say of it ("2 pieces removed"), empty when nothing. */
+/** An edited plan and what the edit has to say of it ("2 pieces removed, 1 door removed"), empty when nothing. */
 struct Edited
 {
     Plan plan;
@@ -41,8 +41,10 @@ struct Edited
 /**
  * The edits of a plan by hand. Each takes the plan as it stands and gives the edited one, marked
  * changed, with everything the file reader checks still holding: rooms are found again, numbers,
- * names, notes, purposes and furniture stay with their rooms, and pieces, windows and lights left
- * on a wall are dropped. An edit that cannot be made throws EditRefused and changes nothing.
+ * names, notes, purposes and furniture stay with their rooms, pieces, windows and lights left on a
+ * wall are dropped, and a door left without a room on each side (onto wall, or with one room on
+ * both) is taken out, its secret mark with it. An edit that cannot be made throws EditRefused and
+ * changes nothing.
  */
 namespace Edit {
 
@@ -53,22 +55,25 @@ namespace Edit {
 /** Room @p number's purpose: one of the kind's, or any line of text. */
 [[nodiscard]] Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose);
 
-/** Whether a door can be put at @p at of @p level: an interior wall square between two floor squares. */
+/** Whether a door can be put at @p at of @p level: an interior wall square between floor squares of two rooms. */
 [[nodiscard]] std::optional<std::string> whyNoDoor(const Plan &plan, int level, Generator::Cell at);
-[[nodiscard]] Plan addDoor(const Plan &plan, int level, Generator::Cell at);
-[[nodiscard]] Plan removeDoor(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Edited addDoor(const Plan &plan, int level, Generator::Cell at);
+[[nodiscard]] Edited removeDoor(const Plan &plan, int level, Generator::Cell at);
 /** Moves the door at @p from to @p to, keeping its place in the door list and whether it is secret. */
-[[nodiscard]] Plan moveDoor(const Plan &plan, int level, Generator::Cell from, Generator::Cell to);
+[[nodiscard]] Edited moveDoor(const Plan &plan, int level, Generator::Cell from, Generator::Cell to);
 [[nodiscard]] Plan setDoorSecret(const Plan &plan, int level, Generator::Cell at, bool secret);
 /** Moves the entrance at @p from to the straight outer wall square @p to beside a room of level 1. */
-[[nodiscard]] Plan moveEntrance(const Plan &plan, Generator::Cell from, Generator::Cell to);
+[[nodiscard]] Edited moveEntrance(const Plan &plan, Generator::Cell from, Generator::Cell to);
 
 /** One stroke of the wall tool over @p squares of @p level; squares it cannot change are passed over. */
 [[nodiscard]] Edited strokeWalls(const Plan &plan, int level, std::span<const Generator::Cell> squares,
                                  WallStroke stroke);
 
-/** Whether piece @p piece can stand with its top-left square at @p at of @p level, @p ignoring one piece of room @p
- * room. */
+/**
+ * Whether piece @p piece can stand with its top-left square at @p at of @p level, @p ignoring one piece of room
+ * @p room: on floor of one room, clear of the doors, entrances and stairs and of the squares before them, which the
+ * furnishing keeps free, and of the other pieces of its sort.
+ */
 [[nodiscard]] std::optional<std::string> whyNoPiece(const Plan &plan, int level, const Generator::PlacedPiece &piece,
                                                     int room = 0, std::optional<std::size_t> ignoring = {});
 /** Puts @p piece (one square to two by two) on floor of @p level; it belongs to the room it stands in. */
@@ -91,6 +96,14 @@ namespace Edit {
 /** Gives room @p number the furniture and windows @p furnished gives it, leaving every other room as it is. */
 [[nodiscard]] Plan refurnishRoom(const Plan &plan, int number, std::vector<Generator::PlacedPiece> pieces,
                                  std::vector<Generator::Window> windows);
+
+/**
+ * The plan furnished afresh from its seed as @p kind with @p amount of secret doors (View > Furnish As
+ * and View > Secret Doors); names and notes stay with their rooms, whose walls do not change. A plan
+ * never changed becomes exactly the plan of its new building code, lights and all; a changed one keeps
+ * the lights it was given where their pieces still stand. Throws EditRefused when it is furnished so already.
+ */
+[[nodiscard]] Plan furnishAs(const Plan &plan, Generator::Kind kind, Generator::SecretDoorAmount amount);
 
 } // namespace Edit
 
@@ -131,6 +144,8 @@ struct PlanChange
     };
 
     std::optional<Both<Generator::GenerationOptions>> options; ///< the kind and secret doors furnished as
+    /** The kept furnishing's own kind and secret-door amount, which it is kept for. */
+    std::optional<Both<std::pair<Generator::Kind, Generator::SecretDoorAmount>>> furnishedAs;
     std::vector<Square> squares;
     std::vector<Numbered<std::vector<std::string>>> doors; ///< by level
     std::optional<Both<std::optional<Generator::Cell>>> entry;

@@ -25,6 +25,14 @@ namespace {
 
 constexpr std::string_view FormatKey = "plotwright";
 
+/**
+ * The most JSON values a plan file may hold. Within the limits of the header a level holds at
+ * most about 70,000 (a value or eleven for each of its 3,364 squares, nine for each piece, ten
+ * for each light, six for each window), five levels about 340,000; a list of a million zeros is
+ * refused here before it takes memory.
+ */
+constexpr std::size_t MaxPlanValues = 500'000;
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 
@@ -259,6 +267,13 @@ private:
     std::array<Step, MaxDepth> m_steps{};
 };
 
+/** A value of the file as a refusal quotes it: cut to 60 characters and "…", escaped as JSON, so one line stays short.
+ */
+std::string quoted(std::string_view value)
+{
+    return jsonQuoted(echoed(value));
+}
+
 std::string_view typeName(JsonValue::Type type)
 {
     switch (type) {
@@ -299,7 +314,7 @@ void requireKeys(const JsonValue &object, std::initializer_list<std::string_view
     requireType(object, JsonValue::Type::Object, place);
     for (const auto &[name, value] : object.members)
         if (std::ranges::find(keys, std::string_view(name)) == keys.end())
-            place.fail("unknown key " + jsonQuoted(name));
+            place.fail("unknown key " + quoted(name));
     for (const std::string_view key : keys)
         field(object, key, place);
 }
@@ -343,7 +358,7 @@ template <typename Enum> Enum word(const JsonValue &value, const Place &place)
     const std::string &name = text(value, place);
     if (const auto known = parseOption<Enum>(name, Vocabulary::Word))
         return *known;
-    place.fail("\"" + name + "\" is not one of " + optionNames<Enum>(Vocabulary::Word, ", "));
+    place.fail(quoted(name) + " is not one of " + optionNames<Enum>(Vocabulary::Word, ", "));
 }
 
 RoomSide side(const JsonValue &value, const Place &place)
@@ -352,7 +367,7 @@ RoomSide side(const JsonValue &value, const Place &place)
     for (const RoomSide known : {RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West})
         if (sideLetter(known) == letter)
             return known;
-    place.fail("\"" + letter + "\" is not one of N, E, S, W");
+    place.fail(quoted(letter) + " is not one of N, E, S, W");
 }
 
 /** The grid's extent, for the squares read after it. */
@@ -394,14 +409,10 @@ Cell square(const JsonValue &value, const Place &place, const Extent &grid)
     return {static_cast<int>(items[0].integer), static_cast<int>(items[1].integer)};
 }
 
-void checkRoomText(const std::string &value, const Place &place, std::size_t most, bool lines)
+void checkRoomText(std::string_view value, const Place &place, RoomTextField field)
 {
-    if (value.size() > most)
-        place.fail("is longer than " + std::to_string(most) + " bytes");
-    for (const char c : value)
-        if ((static_cast<unsigned char>(c) < 0x20 && !(lines && (c == '\n' || c == '\t'))) || c == 0x7f)
-            place.fail(lines ? "holds a control character other than a line break or a tab"
-                             : "holds a control character");
+    if (const std::optional<std::string> fault = roomTextFault(value, field))
+        place.fail(*fault);
 }
 
 std::optional<Piece> pieceNamed(std::string_view name)
@@ -437,6 +448,8 @@ public:
         readOrigin(plan.origin);
         // Any title a building can be made with: the reader has made sure it is UTF-8, and JSON escapes the rest.
         const std::string &title = text(field(m_root, "title", top), top / "title");
+        if (title.size() > MaxTitleBytes)
+            (top / "title").fail("is longer than " + std::to_string(MaxTitleBytes) + " bytes");
         m_kind = word<Kind>(field(m_root, "kind", top), top / "kind");
         m_rules = purposeRules(m_kind);
         m_secrets = word<SecretDoorAmount>(field(m_root, "secret_doors", top), top / "secret_doors");
@@ -495,6 +508,7 @@ public:
             floor.secretDoors = readDoors(*input.object, input.place, building, rooms.floor(level));
             floor.windows = readWindows(*input.object, input.place, rooms.floor(level), building.floor(level));
             readLights(*input.object, input.place, level, building.floor(level), plan.lights);
+            checkPieceCount(listed[i], input.place);
             for (const ListedRoom &room : listed[i])
                 readRoom(room, rooms.floor(level), plan, furnishing);
             floorFurnishings.push_back(std::move(floor));
@@ -508,10 +522,38 @@ public:
         if (m_kind != Kind::None || m_secrets != SecretDoorAmount::None || anySecret)
             furnishing.floors = std::move(floorFurnishings);
         building.setFurnishing(std::move(furnishing));
+        if (roomTextBytes(plan) > MaxRoomTextBytesInAll)
+            (top / "levels")
+                .fail("the names, notes and purposes of the rooms come to " + std::to_string(roomTextBytes(plan)) +
+                      " bytes, more than the " + std::to_string(MaxRoomTextBytesInAll) + " a plan keeps");
+        // Not the building its code makes (altered by hand, or written before lights had values of their
+        // own): read as changed, so that no output names the code as this building, rather than refused,
+        // so that such a file still opens.
+        if (m_coded && !m_changed && !isCodesBuilding(plan))
+            plan.origin.changed = true;
         return plan;
     }
 
 private:
+    /**
+     * Whether @p plan, which is not marked changed, is the building its code makes, its title and
+     * room texts apart, down to the last door, secret flag, piece, window, light and the generation's
+     * figures: every output names the code as the building it shows.
+     */
+    [[nodiscard]] bool isCodesBuilding(const Plan &plan) const
+    {
+        GenerationOptions options = *m_coded;
+        options.Title = plan.title();
+        Plan made;
+        try {
+            made = makePlan(options);
+        } catch (const std::invalid_argument &) {
+            return false;
+        }
+        made.roomTexts = plan.roomTexts;
+        return made == plan;
+    }
+
     void readVersion()
     {
         const Place top;
@@ -539,7 +581,7 @@ private:
                 (place / "code").fail(error.what());
             }
             if (origin.code.empty() || origin.code != formatBuildingCode(*m_coded))
-                (place / "code").fail("\"" + origin.code + "\" is not written as a building code is");
+                (place / "code").fail(quoted(origin.code) + " is not written as a building code is");
         }
         origin.changed = flag(field(object, "changed", place), place / "changed");
         m_changed = origin.changed;
@@ -612,7 +654,7 @@ private:
             const Cell at = square(field(doors[i], "at", doorPlace), doorPlace / "at", m_grid);
             const std::string &opens = text(field(doors[i], "opens", doorPlace), doorPlace / "opens");
             if (opens != "left-right" && opens != "up-down")
-                (doorPlace / "opens").fail("\"" + opens + "\" is not one of left-right, up-down");
+                (doorPlace / "opens").fail(quoted(opens) + " is not one of left-right, up-down");
             const TileCode code = opens == "left-right" ? tcDoorV : tcDoorH;
             if (floor.cells[at.x][at.y] != code)
                 (doorPlace / "at").fail(squareName(at) + " is not a door that opens " + opens);
@@ -642,6 +684,35 @@ private:
             (Place{} / "stair").fail(squareName(building.stair) + " is not floor on level 1");
     }
 
+    /** The code at @p cell of @p floor, the ground cut away for a square outside the grid. */
+    [[nodiscard]] TileCode codeAt(const BuildingFloor &floor, Cell cell) const noexcept
+    {
+        return m_grid.contains(cell) ? floor.cells[cell.x][cell.y] : tcOutside;
+    }
+
+    static std::array<Cell, 2> doorSides(Cell at, TileCode code) noexcept
+    {
+        if (code == tcDoorV)
+            return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
+        return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
+    }
+
+    static std::string squareWord(TileCode code)
+    {
+        switch (code) {
+        case tcExtWall:
+            return "the outer wall";
+        case tcIntWall:
+            return "an interior wall";
+        case tcEntrance:
+            return "an entrance";
+        case tcStairs:
+            return "the stairs";
+        default:
+            return "ground outside the building";
+        }
+    }
+
     std::vector<Cell> readDoors(const JsonValue &object, const Place &levelPlace, const Building &building,
                                 const FloorRooms &rooms) const
     {
@@ -654,6 +725,16 @@ private:
             const DoorEntryCell door = readDoorEntry(floor.doors[i]);
             const Cell at{door.x, door.y};
             const std::array<int, 2> joined = doorRooms(rooms, at, door.code);
+            // A door opens into floor on both sides, or into the door beside it, and parts two rooms.
+            for (const Cell beside : doorSides(at, door.code))
+                if (const TileCode code = codeAt(floor, beside); !isFloor(code) && !isDoor(code))
+                    (place / "at")
+                        .fail("the door at " + squareName(at) + " opens into " + squareWord(code) + " at " +
+                              squareName(beside));
+            if (joined[0] != 0 && joined[0] == joined[1])
+                (place / "rooms")
+                    .fail("the door at " + squareName(at) + " has room " + std::to_string(joined[0]) +
+                          " on both sides");
             const std::array<int, 2> named = pair(field(doors[i], "rooms", place), place / "rooms");
             if (named != joined)
                 (place / "rooms")
@@ -674,6 +755,9 @@ private:
         const std::vector<JsonValue> &windows = list(field(object, "windows", levelPlace), windowsPlace);
         if (m_kind == Kind::None && !windows.empty())
             windowsPlace.fail("a plan furnished as none has no windows");
+        if (windows.size() > MaxWindowsPerLevel)
+            windowsPlace.fail("holds " + std::to_string(windows.size()) + " windows; a level has at most " +
+                              std::to_string(MaxWindowsPerLevel));
         std::vector<Window> read;
         for (std::size_t i = 0; i < windows.size(); ++i) {
             const Place place = windowsPlace[i];
@@ -706,6 +790,9 @@ private:
     {
         const Place lightsPlace = levelPlace / "lights";
         const std::vector<JsonValue> &read = list(field(object, "lights", levelPlace), lightsPlace);
+        if (read.size() > MaxLightsPerLevel)
+            lightsPlace.fail("holds " + std::to_string(read.size()) + " lights; a level has at most " +
+                             std::to_string(MaxLightsPerLevel));
         for (std::size_t i = 0; i < read.size(); ++i) {
             const Place place = lightsPlace[i];
             // Files before lights had values of their own hold only the square and the reach.
@@ -714,7 +801,7 @@ private:
                 if (constexpr std::array<std::string_view, 7> Keys{"at", "radius", "bright", "intensity", "color",
                                                                    "shadows", "piece"};
                     std::ranges::find(Keys, name) == Keys.end())
-                    place.fail("unknown key " + jsonQuoted(name));
+                    place.fail("unknown key " + quoted(name));
             Light light;
             light.level = level;
             light.at = square(field(read[i], "at", place), place / "at", m_grid);
@@ -731,6 +818,9 @@ private:
                     (place / "intensity").fail("is " + std::string(typeName(intensity->type)) + ", not a number");
                 if (!(light.intensity >= 0.0 && light.intensity <= 1.0))
                     (place / "intensity").fail("is not from 0 to 1");
+                // -0 is written "-0" and read back as the whole number 0: kept as 0, a file settles in one round.
+                if (light.intensity == 0.0)
+                    light.intensity = 0.0;
             }
             if (const JsonValue *colour = read[i].member("color")) {
                 const std::string &digits = text(*colour, place / "color");
@@ -738,7 +828,7 @@ private:
                 const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
                 if (digits.size() != 8 || error != std::errc() || end != digits.data() + digits.size() ||
                     !std::ranges::all_of(digits, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
-                    (place / "color").fail("\"" + digits + "\" is not eight hex digits AARRGGBB");
+                    (place / "color").fail(quoted(digits) + " is not eight hex digits AARRGGBB");
                 light.colour = value;
             }
             if (const JsonValue *shadows = read[i].member("shadows"))
@@ -747,7 +837,7 @@ private:
                 const std::string &name = text(*piece, place / "piece");
                 light.piece = pieceNamed(name);
                 if (!light.piece || !pieceLight(*light.piece))
-                    (place / "piece").fail("\"" + name + "\" is not a piece that gives light");
+                    (place / "piece").fail(quoted(name) + " is not a piece that gives light");
             }
             if (!isFloor(floor.cells[light.at.x][light.at.y]))
                 (place / "at").fail(squareName(light.at) + " is not floor");
@@ -834,6 +924,19 @@ private:
         return listed;
     }
 
+    /** Refuses more pieces on a level than a plan keeps, before any is read. */
+    static void checkPieceCount(const std::vector<ListedRoom> &rooms, const Place &levelPlace)
+    {
+        std::size_t pieces = 0;
+        for (const ListedRoom &room : rooms)
+            if (const JsonValue *furniture = room.object->member("furniture"))
+                pieces += furniture->items.size();
+        if (pieces > MaxPiecesPerLevel)
+            (levelPlace / "rooms")
+                .fail("hold " + std::to_string(pieces) + " pieces of furniture; a level has at most " +
+                      std::to_string(MaxPiecesPerLevel));
+    }
+
     /** Gives the rooms the numbers the file lists, each used once. */
     static void keepNumbers(Building &building, const std::vector<std::vector<ListedRoom>> &listed)
     {
@@ -856,9 +959,9 @@ private:
         const Room &room = *roomNumbered(rooms, rooms.roomAt(listed.first.x, listed.first.y));
         RoomText roomText;
         roomText.name = text(field(object, "name", place), place / "name");
-        checkRoomText(roomText.name, place / "name", MaxRoomNameBytes, false);
+        checkRoomText(roomText.name, place / "name", RoomTextField::Name);
         roomText.notes = text(field(object, "notes", place), place / "notes");
-        checkRoomText(roomText.notes, place / "notes", MaxRoomNotesBytes, true);
+        checkRoomText(roomText.notes, place / "notes", RoomTextField::Notes);
         if (roomText != RoomText{}) {
             if (plan.roomTexts.size() < static_cast<std::size_t>(room.number))
                 plan.roomTexts.resize(static_cast<std::size_t>(room.number));
@@ -894,13 +997,13 @@ private:
             furnished.purpose = rule->name;
         } else if (m_changed) {
             // A game master may call a room what they like: one line of text.
-            checkRoomText(name, place / "purpose", MaxRoomNameBytes, false);
+            checkRoomText(name, place / "purpose", RoomTextField::Purpose);
             if (name.empty())
                 (place / "purpose").fail("a furnished room has a purpose");
             furnished.purpose = keptPurpose(m_kind, name);
         } else {
             (place / "purpose")
-                .fail("\"" + name + "\" is not a purpose of a building furnished as " +
+                .fail(quoted(name) + " is not a purpose of a building furnished as " +
                       std::string(optionName(m_kind, Vocabulary::Word)));
         }
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -909,7 +1012,7 @@ private:
             const std::string &pieceWord = text(field(pieces[i], "piece", piecePlace), piecePlace / "piece");
             const auto piece = pieceNamed(pieceWord);
             if (!piece)
-                (piecePlace / "piece").fail("\"" + pieceWord + "\" is not a piece of furniture");
+                (piecePlace / "piece").fail(quoted(pieceWord) + " is not a piece of furniture");
             PlacedPiece placed;
             placed.piece = *piece;
             placed.at = square(field(pieces[i], "at", piecePlace), piecePlace / "at", m_grid);
@@ -996,7 +1099,7 @@ Plan readPlan(std::string_view text)
 {
     JsonValue root;
     try {
-        root = parseJson(text);
+        root = parseJson(text, MaxPlanValues);
     } catch (const JsonError &error) {
         throw PlanFileError(error.what());
     }

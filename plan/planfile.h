@@ -19,6 +19,17 @@ inline constexpr std::string_view PlanFileExtension = "plotwright";
 inline constexpr std::uint64_t MaxPlanFileBytes = 64ull * 1024 * 1024;
 
 /**
+ * Counts no plan reaches (the largest furnished building has a few hundred pieces a level), so
+ * that whatever the reader takes can be written, read again and exported in little time and
+ * memory. Room texts have their own limits (roomtext.h).
+ */
+inline constexpr std::size_t MaxPiecesPerLevel = 2000;
+inline constexpr std::size_t MaxWindowsPerLevel = 500;
+inline constexpr std::size_t MaxLightsPerLevel = 1000;
+/** The longest title a plan keeps, in bytes: more than any command line or title box can hand over. */
+inline constexpr std::size_t MaxTitleBytes = 1024 * 1024;
+
+/**
  * Why a text is not a plan: one line naming the place, such as
  * "level 2, rooms[4].cells: square [61, 3] is outside the 60 x 60 grid".
  */
@@ -38,9 +49,15 @@ public:
 /**
  * Reads a .plotwright document. Everything is checked before anything is accepted: the version
  * (a newer one is refused), the types and sizes of every field, every square inside the grid,
- * doors in door squares between the rooms they name, rooms that are exactly the rooms of the
- * floor, pieces inside their room. Throws PlanFileError with one line for the first fault.
- * readPlan(writePlan(p)) == p, and writePlan(readPlan(f)) == f for any f writePlan() wrote.
+ * doors in door squares that open into floor (or the door beside them) on both sides between two
+ * different rooms, the rooms they name, rooms that are exactly the rooms of the floor, pieces
+ * inside their room, room texts as roomTextFault() allows them, and the counts above. Throws
+ * PlanFileError with one line for the first fault; a value it quotes is cut to 60 characters.
+ * Time and memory grow in proportion to the text. A plan marked unchanged that is not the
+ * building its code makes is read as changed.
+ * readPlan(writePlan(p)) == p for any plan the edits or makePlan() give, writePlan(readPlan(f))
+ * == f for any f writePlan() wrote, and for any text f it takes, writing what it reads and
+ * reading that again gives the same bytes.
  */
 [[nodiscard]] Plan readPlan(std::string_view text);
 

@@ -716,7 +716,8 @@ std::string describe(const RoomView &view, const std::vector<Group> &groups, con
 std::vector<std::string> roomDescriptions(const Building &building, const std::vector<Light> &lights)
 {
     const BuildingRooms &rooms = building.rooms();
-    std::vector<std::string> descriptions(static_cast<std::size_t>(rooms.count()));
+    // By number, and edited plans keep gaps in the numbers: as long as the largest, not the count.
+    std::vector<std::string> descriptions(static_cast<std::size_t>(rooms.largestNumber()));
     const Furnishing &furnishing = building.furnishing();
     if (!furnishing.furnished())
         return descriptions;

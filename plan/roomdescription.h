@@ -17,7 +17,8 @@ namespace Plotwright::Document {
  * against the north wall. Two tables with benches; barrels stacked by the east door; a window
  * looks south."). Secret doors are never named. The words are chosen by a hash of the building's
  * seed and the room, never by a random source, so the same building always reads the same; no
- * two rooms of a building read alike. By room number: element n - 1 is room n's. Every element is
+ * two rooms of a building read alike. By room number: element n - 1 is room n's, up to the largest
+ * number, and a number no room has (an edited plan keeps gaps) has an empty one. Every element is
  * empty for a building furnished as None.
  */
 [[nodiscard]] std::vector<std::string> roomDescriptions(const Generator::Building &building,

@@ -12,8 +12,10 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libjpe
     libwebp-dev)
 # What the tests use besides: a real X display, PDF tools, for the package check the Debian
 # package tools and the AppStream validator, a real print server with a PDF printer, and a font
-# with wide (CJK) glyphs, so that long titles in those scripts are measured as they print.
-TEST_PACKAGES=(xvfb xauth poppler-utils dpkg-dev appstream desktop-file-utils shared-mime-info cups cups-bsd printer-driver-cups-pdf fonts-wqy-microhei)
+# with wide (CJK) glyphs, so that long titles in those scripts are measured as they print; and the
+# locale tools, with which a test makes a comma-decimal locale of its own.
+TEST_PACKAGES=(xvfb xauth poppler-utils dpkg-dev appstream desktop-file-utils shared-mime-info cups cups-bsd printer-driver-cups-pdf fonts-wqy-microhei
+    locales)
 
 ensure_packages() {
     local missing=()

@@ -128,7 +128,7 @@ QApplication &testApplication()
         static int argc = 1;
         static char name[] = "app_test";
         static char *argv[] = {name, nullptr};
-        auto *made = new QApplication(argc, argv);
+        auto *made = new App::Application(argc, argv);
         App::initialiseApplication(*made);
         return made;
     }();

@@ -14,6 +14,7 @@
 #include "export/formats.h"
 #include "export/roomkey.h"
 #include "export/roomsheets.h"
+#include "plan/planfile.h"
 #include "tests/printing/popplertools.h"
 
 #include <QAction>
@@ -43,6 +44,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -358,7 +360,10 @@ TEST_F(ExportDialogTest, EachFilterWritesItsFilesForTheLevelShownAndTheNextExpor
                  EXPECT_EQ(vtt[QStringLiteral("resolution")][QStringLiteral("pixels_per_grid")].toInt(), 32) << name;
                  const QImage image = QImage::fromData(
                      QByteArray::fromBase64(vtt[QStringLiteral("image")].toString().toLatin1()), "PNG");
-                 EXPECT_EQ(image.size(), plan->shownPicture().size() * 2) << name;
+                 // Padded with ground to a square, the picture's longer side at twice the window's scale.
+                 const QSize twice = plan->shownPicture().size() * 2;
+                 const int side = std::max(twice.width(), twice.height());
+                 EXPECT_EQ(image.size(), QSize(side, side)) << name;
              }
          }},
         {JsonFilter,
@@ -918,6 +923,119 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
                   row.destination != Export::Destination::Prefix)
             << seen[i].exportPath.toStdString();
     }
+}
+
+TEST_F(ExportDialogTest, ForPlayersKeepsEveryRowInItsPlaceGreysTheNumbersAndNamesNoSeed)
+{
+    Generator::GenerationOptions options;
+    options.Title = "The Prancing Stag";
+    options.FloorCount = 2;
+    const Generator::Building building = Generator::makeBuilding(options);
+    const QString seed = QString::number(building.seed);
+    App::ExportDialog dialog(building, 1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *audience = dialog.findChild<QComboBox *>(QStringLiteral("audience"));
+    auto *numbers = dialog.findChild<QCheckBox *>(QStringLiteral("roomNumbers"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(audience, nullptr);
+    ASSERT_NE(numbers, nullptr);
+    dialog.setRoomNumbers(true);
+
+    /** What one filter shows for one audience. */
+    struct Shown
+    {
+        QString suggested;
+        std::vector<std::string> rows; ///< the rows shown, by name
+        QPoint nameBox;                ///< where the file name box is
+        bool numbersEnabled = false;
+        bool numbersTicked = false;
+    };
+    const auto look = [&] {
+        QApplication::processEvents();
+        Shown shown{edit->text(), {}, edit->mapTo(&dialog, QPoint()), numbers->isEnabled(), numbers->isChecked()};
+        for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (label->objectName().endsWith(QStringLiteral("Label")) && label->isVisibleTo(&dialog))
+                shown.rows.push_back(label->objectName().toStdString());
+        }
+        std::ranges::sort(shown.rows);
+        return shown;
+    };
+    const auto set = [audience](Display::Audience who) {
+        audience->setCurrentIndex(audience->findData(static_cast<int>(who)));
+    };
+
+    for (const App::FilterRow &filter : App::exportFilters()) {
+        const Export::FormatInfo &info = Export::formatInfo(filter.format);
+        SCOPED_TRACE(std::string(filter.label));
+        for (const QString &name : dialog.nameFilters()) {
+            if (name.startsWith(QLatin1String(filter.label)))
+                dialog.selectNameFilter(name);
+        }
+        set(Display::Audience::GameMaster);
+        const Shown master = look();
+        set(Display::Audience::Players);
+        const Shown players = look();
+        EXPECT_TRUE(master.suggested.contains(seed)) << master.suggested.toStdString();
+        EXPECT_EQ(players.rows, master.rows) << "no row comes or goes with the audience";
+        EXPECT_EQ(players.nameBox, master.nameBox) << "the file name box stays under the pointer";
+        if (!info.audience) {
+            EXPECT_EQ(players.suggested, master.suggested) << "a file of the game master's alone keeps its seed";
+            continue;
+        }
+        EXPECT_EQ(players.suggested, QString(master.suggested).remove(QLatin1Char('-') + seed));
+        EXPECT_FALSE(players.suggested.contains(seed)) << players.suggested.toStdString();
+        if (info.roomNumbers) {
+            EXPECT_TRUE(master.numbersEnabled && master.numbersTicked);
+            EXPECT_FALSE(players.numbersEnabled || players.numbersTicked) << "greyed and empty, yet in its place";
+        }
+        // Back to the game master's map, the numbers and the seed come back.
+        set(Display::Audience::GameMaster);
+        const Shown again = look();
+        EXPECT_EQ(again.suggested, master.suggested);
+        EXPECT_EQ(again.numbersTicked, master.numbersTicked);
+    }
+    // A name of the user's own is left alone.
+    set(Display::Audience::GameMaster);
+    edit->setText(QStringLiteral("handout-") + seed + QStringLiteral(".png"));
+    set(Display::Audience::Players);
+    EXPECT_TRUE(edit->text().startsWith(QStringLiteral("handout-") + seed)) << edit->text().toStdString();
+    dialog.reject();
+}
+
+TEST_F(ExportDialogTest, TheFirstExportOpensBesideThePlansFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("stag.plotwright"));
+    {
+        QFile out(file);
+        const std::string text = Document::writePlan(Document::makePlan(Generator::GenerationOptions{}));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(text.data(), qint64(text.size())), qint64(text.size()));
+    }
+    showOptionsWindow();
+    std::vector<ExportRun> runs;
+    const auto exportFromFile = [&] {
+        return withPlanWindow([&] { intro->openPlanFile(file); },
+                              [&](PlanWindow *plan) { runs.push_back(exportThroughDialog(plan, PngFilter, {})); });
+    };
+    ASSERT_TRUE(exportFromFile());
+    // A plan never saved has no folder of its own: home.
+    ASSERT_TRUE(generate([&](PlanWindow *plan) { runs.push_back(exportThroughDialog(plan, PngFilter, {})); }));
+    // Once something was exported, the next export opens where that went.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(generate([&](PlanWindow *plan) {
+        runs.push_back(exportThroughDialog(plan, PngFilter, elsewhere.filePath(QStringLiteral("first.png"))));
+    }));
+    ASSERT_TRUE(exportFromFile());
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].initialFolder, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(runs[1].initialFolder, QDir::home().absolutePath());
+    EXPECT_TRUE(runs[2].errors.isEmpty());
+    EXPECT_EQ(runs[3].initialFolder, QDir(elsewhere.path()).absolutePath());
 }
 
 TEST_F(ExportDialogTest, PaperSettingsThatCannotWorkAreRefusedAndTheDialogStays)

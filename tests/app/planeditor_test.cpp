@@ -21,11 +21,14 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -35,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 using namespace Plotwright;
 using App::PlanWindow;
@@ -182,7 +186,7 @@ TEST_F(PlanEditing, ADragMovesADoorAsOneCommand)
              {Cell{door.x + 1, door.y}, Cell{door.x - 1, door.y}, Cell{door.x, door.y + 1}, Cell{door.x, door.y - 1}})
             if (!move) {
                 try {
-                    (void)Document::Edit::moveDoor(plan(), 1, {door.x, door.y}, to);
+                    (void)Document::Edit::moveDoor(plan(), 1, {door.x, door.y}, to).plan;
                     move = std::pair{Cell{door.x, door.y}, to};
                 } catch (const Document::EditRefused &) {
                 }
@@ -360,3 +364,258 @@ TEST_F(PlanEditing, APieceCannotBeDroppedOnADoorAndTheStatusSaysWhy)
 }
 
 } // namespace
+
+TEST_F(PlanEditing, ShiftArrowNudgesOfOneDoorAreOneUndoStepWhileTheyGoOn)
+{
+    key(Qt::Key_D);
+    // A door whose wall runs on to the right far enough for three nudges.
+    std::optional<Cell> door;
+    for (const std::string &entry : plan().building.floor(1).doors) {
+        const Generator::DoorEntryCell parsed = Generator::readDoorEntry(entry);
+        Document::Plan moved = plan();
+        try {
+            for (int step = 1; step <= 3; ++step)
+                moved = Document::Edit::moveDoor(moved, 1, {parsed.x + step - 1, parsed.y}, {parsed.x + step, parsed.y})
+                            .plan;
+            door = Cell{parsed.x, parsed.y};
+            break;
+        } catch (const Document::EditRefused &) {
+        }
+    }
+    ASSERT_TRUE(door.has_value()) << "no door of the inn moves three squares to the right";
+    click(*door);
+    ASSERT_EQ(window->editor()->selection().door, door);
+    const int steps = window->undoStack()->count();
+    for (int nudge = 0; nudge < 3; ++nudge)
+        key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(window->editor()->selection().door, (Cell{door->x + 3, door->y}));
+    EXPECT_EQ(window->undoStack()->count(), steps + 1) << "three nudges, one step";
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Move Door"));
+    const std::string moved = Document::writePlan(plan());
+    item("Undo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), before) << "one undo gives back the plan before the first nudge";
+    item("Redo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), moved);
+
+    // Another edit between ends the run: the next nudge is a step of its own.
+    window->editor()->selectRoom(0);
+    click({door->x + 3, door->y});
+    ASSERT_EQ(window->editor()->selection().door, (Cell{door->x + 3, door->y}));
+    item("SecretDoor1")->trigger();
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(window->undoStack()->count(), steps + 3);
+    // Nudged back to where the run began, the run's step goes: there is nothing to undo in it.
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(window->undoStack()->count(), steps + 2);
+    EXPECT_EQ(item("Undo1")->text(), QStringLiteral("&Undo Make Door Secret"));
+}
+
+TEST_F(PlanEditing, TypingInOneFieldOfOneRoomIsOneUndoStepWhileItGoesOn)
+{
+    const auto &rooms = plan().rooms().floor(1).rooms;
+    ASSERT_GE(rooms.size(), 2U);
+    const int first = rooms.at(0).number;
+    const int second = rooms.at(1).number;
+    App::RoomPanel *panel = window->roomPanel();
+    struct Commit
+    {
+        int room;
+        char field; ///< n(ame), o(notes), p(urpose)
+        const char *text;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Commit> commits;
+        int steps;
+    };
+    const std::vector<Case> cases{
+        {"a name typed in three commits", {{first, 'n', "W"}, {first, 'n', "Wi"}, {first, 'n', "Wine"}}, 1},
+        {"notes in two commits", {{first, 'o', "Three casks."}, {first, 'o', "Three casks.\nOne is bad."}}, 1},
+        {"a purpose in two commits", {{first, 'p', "Still"}, {first, 'p', "Stillroom"}}, 1},
+        {"a name, then the notes", {{first, 'n', "Cellar"}, {first, 'o', "Damp."}}, 2},
+        {"the names of two rooms", {{first, 'n', "Cellar"}, {second, 'n', "Larder"}}, 2},
+        {"one room, another, the first again", {{first, 'n', "A"}, {second, 'n', "B"}, {first, 'n', "AA"}}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setPlan(Document::readPlan(before), window->filePath());
+        ASSERT_EQ(window->undoStack()->count(), 0);
+        for (const Commit &commit : c.commits) {
+            const QString text = QString::fromUtf8(commit.text);
+            if (commit.field == 'n')
+                Q_EMIT panel->renameRequested(commit.room, text);
+            else if (commit.field == 'o')
+                Q_EMIT panel->notesRequested(commit.room, text);
+            else
+                Q_EMIT panel->purposeRequested(commit.room, text);
+        }
+        EXPECT_EQ(window->undoStack()->count(), c.steps);
+        const std::string typed = Document::writePlan(plan());
+        EXPECT_NE(typed, before);
+        while (window->undoStack()->canUndo())
+            window->undoStack()->undo();
+        EXPECT_EQ(Document::writePlan(plan()), before);
+        while (window->undoStack()->canRedo())
+            window->undoStack()->redo();
+        EXPECT_EQ(Document::writePlan(plan()), typed);
+    }
+}
+
+TEST_F(PlanEditing, AnEntranceMovedOntoAWindowSaysThatTheWindowWentWithIt)
+{
+    // The entrance of level 1, and a window it can be moved onto.
+    std::optional<Cell> entrance;
+    for (int y = 0; y < plan().building.GridHeight && !entrance; ++y)
+        for (int x = 0; x < plan().building.GridWidth && !entrance; ++x)
+            if (codeAt({x, y}) == Generator::tcEntrance)
+                entrance = Cell{x, y};
+    ASSERT_TRUE(entrance.has_value());
+    std::optional<Cell> window1;
+    for (const Generator::Window &each : plan().furnishing().windows(1)) {
+        try {
+            (void)Document::Edit::moveEntrance(plan(), *entrance, each.at).plan;
+            window1 = each.at;
+            break;
+        } catch (const Document::EditRefused &) {
+        }
+    }
+    ASSERT_TRUE(window1.has_value()) << "the inn has no window the entrance can take";
+    const std::size_t windows = plan().furnishing().windows(1).size();
+    key(Qt::Key_D);
+    drag(*entrance, *window1);
+    EXPECT_EQ(codeAt(*window1), Generator::tcEntrance);
+    EXPECT_EQ(plan().furnishing().windows(1).size(), windows - 1);
+    EXPECT_TRUE(window->statusMessage().contains(QStringLiteral("window"))) << window->statusMessage().toStdString();
+    item("Undo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), before);
+}
+
+TEST_F(PlanEditing, ThePanelKeepsOneWidthWhileDockedAndFloatingLeavesTheWindowAsItWas)
+{
+    const auto &rooms = plan().rooms().floor(1).rooms;
+    ASSERT_GE(rooms.size(), 2U);
+    // A long name, which the panel shows in the room's box and the next room's exits.
+    window->edit(
+        QStringLiteral("Rename Room"),
+        Document::Edit::renameRoom(plan(), rooms.at(0).number, "The long gallery of the old portraits, north side"));
+    QDockWidget *dock = window->roomDock();
+    const auto select = [&](const char *what) {
+        if (std::string_view(what) == "a room with a long name")
+            window->editor()->selectRoom(rooms.at(0).number);
+        else if (std::string_view(what) == "another room")
+            window->editor()->selectRoom(rooms.at(1).number);
+        else if (std::string_view(what) == "a door") {
+            key(Qt::Key_D);
+            const Generator::DoorEntryCell door = Generator::readDoorEntry(plan().building.floor(1).doors.front());
+            click({door.x, door.y});
+            key(Qt::Key_S);
+        } else
+            window->editor()->clearSelection();
+        QTest::qWait(20);
+    };
+    const std::vector<const char *> selections{"a room with a long name", "another room", "a door", "nothing",
+                                               "a room with a long name"};
+    select("another room");
+    ASSERT_TRUE(dock->isVisible());
+    const int docked = dock->width();
+    const QSize windowSize = window->size();
+    for (const char *what : selections) {
+        select(what);
+        EXPECT_EQ(dock->width(), docked) << what;
+        EXPECT_EQ(window->size(), windowSize) << what;
+    }
+    // Dragged wider by the user, it keeps that width.
+    auto *frame = window->findChild<QMainWindow *>(QStringLiteral("EditorFrame"));
+    ASSERT_NE(frame, nullptr);
+    frame->resizeDocks({dock}, {docked + 60}, Qt::Horizontal);
+    QTest::qWait(20);
+    const int dragged = dock->width();
+    EXPECT_GT(dragged, docked);
+    for (const char *what : selections) {
+        select(what);
+        EXPECT_EQ(dock->width(), dragged) << what << ", dragged";
+    }
+    // Floated and docked again, the window stays as it was.
+    dock->setFloating(true);
+    QTest::qWait(20);
+    EXPECT_EQ(window->size(), windowSize) << "floated";
+    dock->setFloating(false);
+    QTest::qWait(20);
+    EXPECT_EQ(window->size(), windowSize) << "docked again";
+    // The plan gave the panel its room back: every column of it can still be scrolled into view.
+    EXPECT_GE(view->x(), 0);
+    EXPECT_EQ(std::max(view->width() - scrollBox->viewport()->width(), 0), scrollBox->horizontalScrollBar()->maximum());
+}
+
+TEST_F(PlanEditing, TheWindowAndThePanelAreRememberedAcrossOpeningAPlanAndTheNextWindow)
+{
+    QSettings().remove(QStringLiteral("planWindow"));
+    window->editor()->selectRoom(plan().rooms().floor(1).rooms.front().number);
+    QTest::qWait(20);
+    ASSERT_TRUE(window->roomDock()->isVisible());
+    window->roomDock()->setFloating(true);
+    window->resize(window->size() + QSize(120, 60));
+    QTest::qWait(20);
+    const QSize chosen = window->size();
+
+    // Another plan opened in the window: its size and the panel stay as the user left them.
+    window->setPlan(Document::makePlan(Generator::parseBuildingCode("PW1-77-tiny-square-normal-1e-1f")), QString());
+    QTest::qWait(20);
+    EXPECT_EQ(window->size(), chosen);
+    EXPECT_TRUE(window->roomDock()->isFloating());
+
+    // The next window finds the panel floating, and maximised when the user left the last one so.
+    window->showMaximized();
+    QTest::qWait(20);
+    ASSERT_TRUE(window->isMaximized());
+    window->close();
+    PlanWindow next(Document::makePlan(Generator::parseBuildingCode("PW1-4242-small-rectangular-normal-1e-1f-inn")));
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_TRUE(next.isMaximized());
+    EXPECT_FALSE(next.roomDock()->isVisible()) << "hidden until something is selected";
+    next.editor()->selectRoom(next.plan().rooms().floor(1).rooms.front().number);
+    QTest::qWait(20);
+    EXPECT_TRUE(next.roomDock()->isVisible());
+    EXPECT_TRUE(next.roomDock()->isFloating());
+    next.close();
+    QSettings().remove(QStringLiteral("planWindow"));
+}
+
+TEST_F(PlanEditing, ShiftArrowNudgesOfOnePieceAreOneUndoStep)
+{
+    // A piece of the inn that moves two squares down within its room.
+    std::optional<std::pair<int, std::size_t>> found;
+    Cell at;
+    for (const Generator::Room &room : plan().rooms().floor(1).rooms) {
+        const auto &pieces = plan().furnishing().room(room.number).pieces;
+        for (std::size_t index = 0; index < pieces.size() && !found; ++index) {
+            const Cell from = pieces[index].at;
+            try {
+                Document::Plan moved = Document::Edit::movePiece(plan(), room.number, index, {from.x, from.y + 1});
+                if (moved.furnishing().room(room.number).pieces.size() != pieces.size())
+                    continue;
+                moved = Document::Edit::movePiece(moved, room.number, index, {from.x, from.y + 2});
+                if (moved.furnishing().room(room.number).pieces.size() == pieces.size()) {
+                    found = std::pair{room.number, index};
+                    at = from;
+                }
+            } catch (const Document::EditRefused &) {
+            }
+        }
+        if (found)
+            break;
+    }
+    ASSERT_TRUE(found.has_value()) << "no piece of the inn moves two squares down";
+    key(Qt::Key_F);
+    click(at);
+    ASSERT_EQ(window->editor()->selection().piece, found);
+    const int steps = window->undoStack()->count();
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(plan().furnishing().room(found->first).pieces[found->second].at, (Cell{at.x, at.y + 2}));
+    EXPECT_EQ(window->undoStack()->count(), steps + 1);
+    item("Undo1")->trigger();
+    EXPECT_EQ(Document::writePlan(plan()), before);
+}

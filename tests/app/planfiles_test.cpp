@@ -6,11 +6,14 @@
 // plan goes, a file that is not a plan, the code of a changed plan, and the rooms' tips.
 
 #include "app/application.h"
+#include "app/filenames.h"
+#include "app/planfilecommands.h"
 #include "app/planview.h"
 #include "app/recentfiles.h"
 #include "apptesting.h"
 #include "display/planrenderer.h"
 #include "export/planfiles.h"
+#include "plan/planedit.h"
 #include "plan/planfile.h"
 
 #include <QAbstractButton>
@@ -29,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,8 +40,14 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Plotwright;
@@ -372,6 +382,39 @@ TEST_F(PlanFiles, ClosingAChangedPlanAsksCancelKeepsItDiscardClosesAndSaveWrites
     EXPECT_EQ(written->furnishing().kind, Generator::Kind::Inn);
 }
 
+TEST_F(PlanFiles, TheQuestionNamesAPlanNeverSavedByItsTitleOrAsUntitled)
+{
+    struct Case
+    {
+        const char *title;
+        const char *file;
+        QString asked;
+    };
+    const Case cases[] = {
+        {"", nullptr, QStringLiteral("Save the changes to Untitled?")},
+        {"   ", nullptr, QStringLiteral("Save the changes to Untitled?")},
+        {"The Prancing Stag", nullptr, QStringLiteral("Save the changes to \"The Prancing Stag\"?")},
+        {"The Prancing Stag", "stag.plotwright", QStringLiteral("Save the changes to stag.plotwright?")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        Generator::GenerationOptions options = innOptions();
+        options.Title = c.title;
+        const Document::Plan plan = Document::makePlan(options);
+        PlanWindow window(plan, nullptr, c.file == nullptr ? QString() : path(c.file));
+        window.show();
+        // A change of the game master's own, so that there is something to lose.
+        const int number = plan.rooms().floor(1).rooms.front().number;
+        window.edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(plan, number, "Taproom"));
+        ASSERT_TRUE(window.hasUnsavedChanges());
+        const auto box = answerMessageBox(QMessageBox::Cancel);
+        EXPECT_FALSE(App::maySetAside(window));
+        ASSERT_TRUE(box->shown);
+        EXPECT_EQ(box->text, c.asked);
+        window.setCloseGuard({});
+    }
+}
+
 TEST_F(PlanFiles, OpeningAnotherFileOverAChangedPlanAsksFirst)
 {
     const Document::Plan inn = Document::makePlan(innOptions("1"));
@@ -497,6 +540,161 @@ TEST_F(PlanFiles, OpenRecentListsTheNewestFirstAtMostEightAndDropsAMissingOneWit
     EXPECT_EQ(openedFromMenu, files[2]);
     EXPECT_EQ(App::recentFiles().value(0), files[2]) << "opened from the menu, so the newest";
     EXPECT_EQ(App::recentFiles().size(), 7);
+}
+
+/** The names in the folder @p folder, as the system's bytes. */
+std::vector<QByteArray> bytesOfNamesIn(const QString &folder)
+{
+    std::vector<QByteArray> names;
+    if (DIR *listing = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = ::readdir(listing)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        }
+        ::closedir(listing);
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+/** The bytes of the file at @p bytes, named by its bytes. */
+std::string bytesOfFile(const QByteArray &bytes)
+{
+    std::ifstream in(bytes.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PlanFiles, AFileWhoseNameIsNotUtf8OpensSavesAndComesBackFromOpenAndOpenRecent)
+{
+    // Byte 0xff is never UTF-8; Qt reads it as U+FFFD and would look for another file.
+    const QByteArray name = QByteArrayLiteral("inn\xff.plotwright");
+    const QByteArray raw = QFile::encodeName(m_folder.path()) + '/' + name;
+    // Qt's own removal of the folder would look for the name with U+FFFD in it.
+    const auto removeFile = qScopeGuard([&raw] { ::unlink(raw.constData()); });
+    const Document::Plan plan = Document::makePlan(innOptions());
+    {
+        std::ofstream out(raw.toStdString(), std::ios::binary);
+        out << Document::writePlan(plan);
+    }
+    ASSERT_EQ(bytesOfNamesIn(m_folder.path()), std::vector<QByteArray>{name});
+    const QString file = App::filePathFromBytes(raw);
+    ASSERT_EQ(App::filePathBytes(file), raw);
+    showOptionsWindow();
+
+    // From the options window, as at start-up and when a second start hands it over.
+    std::optional<Document::Plan> opened;
+    QString openedPath;
+    QString caption;
+    ASSERT_TRUE(withFile(file, [&](PlanWindow *window) {
+        opened = window->plan();
+        openedPath = window->filePath();
+        caption = shownCaption(window);
+        // Saved again under its own bytes, not beside it under U+FFFD.
+        window->edit(QStringLiteral("Rename Room"),
+                     Document::Edit::renameRoom(window->plan(), plan.rooms().floor(1).rooms.front().number, "Taproom"));
+        choose(window, "SavePlan1");
+    }));
+    ASSERT_TRUE(opened.has_value()) << "the file opens";
+    EXPECT_TRUE(*opened == plan);
+    EXPECT_EQ(App::filePathBytes(openedPath), raw);
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("inn\ufffd.plotwright"))) << caption.toStdString();
+    EXPECT_EQ(bytesOfNamesIn(m_folder.path()), std::vector<QByteArray>{name}) << "no file of another name";
+    std::string error;
+    const std::optional<Document::Plan> saved = Export::readPlanFile(raw.toStdString(), error);
+    ASSERT_TRUE(saved.has_value()) << error;
+    EXPECT_EQ(saved->roomName(plan.rooms().floor(1).rooms.front().number), "Taproom");
+
+    // Open Recent keeps the name's bytes, in the settings file too, and opens it again.
+    ASSERT_EQ(App::recentFiles().value(0), file);
+    const QVariantList keptList = QSettings().value(QStringLiteral("files/recent")).toList();
+    ASSERT_FALSE(keptList.isEmpty());
+    EXPECT_EQ(keptList.front().typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(keptList.front().toByteArray(), raw);
+    QString fromRecent;
+    QString recentText;
+    QString fromDialog;
+    ASSERT_TRUE(generate([&](PlanWindow *window) {
+        QMenu *menu = window->recentFilesMenu();
+        Q_EMIT menu->aboutToShow();
+        ASSERT_FALSE(menu->actions().isEmpty());
+        recentText = menu->actions().constFirst()->text();
+        menu->actions().constFirst()->trigger();
+        fromRecent = window->filePath();
+        // File > Open…: the dialog lists the name with U+FFFD in it, and that is what is chosen.
+        window->edit(QStringLiteral("Rename Room"),
+                     Document::Edit::renameRoom(window->plan(), plan.rooms().floor(1).rooms.front().number, "Cellar"));
+        const auto discard = answerMessageBox(QMessageBox::Discard);
+        const auto dialog = answerFileDialog(QFile::decodeName(raw));
+        choose(window, "Open1");
+        EXPECT_TRUE(dialog->shown);
+        fromDialog = window->filePath();
+    }));
+    EXPECT_EQ(App::filePathBytes(fromRecent), raw);
+    EXPECT_TRUE(recentText.contains(QStringLiteral("inn\ufffd.plotwright"))) << recentText.toStdString();
+    EXPECT_EQ(App::filePathBytes(fromDialog), raw);
+    EXPECT_EQ(bytesOfFile(raw), Document::writePlan(*saved)) << "Discard wrote nothing";
+}
+
+TEST_F(PlanFiles, SaveAsOverAFileWhoseNameIsNotUtf8AsksFirst)
+{
+    const QByteArray raw = QFile::encodeName(m_folder.path()) + QByteArrayLiteral("/keep\xff.plotwright");
+    const auto removeFile = qScopeGuard([&raw] { ::unlink(raw.constData()); });
+    const std::string old = Document::writePlan(Document::makePlan(innOptions("1")));
+    {
+        std::ofstream out(raw.toStdString(), std::ios::binary);
+        out << old;
+    }
+    showOptionsWindow();
+    struct Answer
+    {
+        QMessageBox::StandardButton button;
+        QString asked;
+        bool saved = false;
+        std::string after;
+    };
+    std::vector<Answer> answers{{QMessageBox::No, {}, false, {}}, {QMessageBox::Yes, {}, false, {}}};
+    std::string made;
+    ASSERT_TRUE(generate([&](PlanWindow *window) {
+        made = Document::writePlan(window->plan());
+        for (Answer &answer : answers) {
+            const auto box = answerMessageBox(answer.button);
+            // The name as the dialog lists it, U+FFFD and all.
+            const auto dialog = answerFileDialog(QFile::decodeName(raw));
+            choose(window, "Save1");
+            answer.asked = box->text;
+            answer.saved = !window->filePath().isEmpty();
+            answer.after = bytesOfFile(raw);
+        }
+    }));
+    EXPECT_EQ(answers[0].asked, QStringLiteral("keep\ufffd.plotwright already exists. Replace it?"));
+    EXPECT_FALSE(answers[0].saved);
+    EXPECT_EQ(answers[0].after, old) << "No keeps the file";
+    EXPECT_TRUE(answers[1].saved);
+    EXPECT_EQ(answers[1].after, made) << "Yes replaces it, under its own name";
+    EXPECT_EQ(bytesOfNamesIn(m_folder.path()), std::vector<QByteArray>{QByteArrayLiteral("keep\xff.plotwright")});
+}
+
+TEST_F(PlanFiles, OpenSaysWhenNoFileHasTheNameChosenAndStaysOpen)
+{
+    showOptionsWindow();
+    QString warning;
+    bool stayed = false;
+    QString shownAfter;
+    ASSERT_TRUE(generate([&](PlanWindow *window) {
+        const auto box = answerMessageBox(QMessageBox::Ok);
+        const auto dialog = onceShown<QFileDialog>([&](QFileDialog *shown) {
+            AppTesting::acceptFileDialog(shown, path("gone.plotwright"));
+            stayed = shown->isVisible();
+            shown->reject();
+        });
+        choose(window, "Open1");
+        EXPECT_TRUE(dialog->ran());
+        warning = box->text;
+        shownAfter = window->filePath();
+    }));
+    EXPECT_EQ(warning, QStringLiteral("gone.plotwright\nThere is no such file."));
+    EXPECT_TRUE(stayed) << "the dialog stays for another choice";
+    EXPECT_TRUE(shownAfter.isEmpty()) << "the plan shown stays";
 }
 
 TEST_F(PlanFiles, CopyBuildingCodeOfAChangedPlanCopiesTheCodeItCameFromAndSaysSo)

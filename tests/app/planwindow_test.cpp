@@ -4,14 +4,20 @@
 // The plan window as Generate opens it: the picture, the Floor menu, the level switch, the
 // screen rule on a 1024 × 768 screen, its menus, its print commands and its ways out.
 
+#include "app/application.h"
 #include "app/helpwindow.h"
+#include "app/planeditor.h"
+#include "app/roompanel.h"
 #include "apptesting.h"
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
 #include "display/tileset.h"
 #include "generator/buildinggenerator.h"
+#include "generator/doorentry.h"
 #include "generator/secretdoors.h"
+#include "plan/planedit.h"
+#include "plan/planfile.h"
 #include "printing/abortdialog.h"
 #include "printing/qtprinter.h"
 #include "tests/printing/popplertools.h"
@@ -28,6 +34,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,16 +50,21 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QWheelEvent>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <private/qwindow_p.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -1171,7 +1183,10 @@ TEST_F(PlanWindow, ZoomScalesTheTilesWithoutBlendingDrawsTheNumbersAtTheZoomedSi
         SCOPED_TRACE(seen[i].percent);
         EXPECT_EQ(seen[i].percent, percents[i]);
         EXPECT_TRUE(seen[i].printed == actual) << "printing and export take the plan at its own size";
-        EXPECT_EQ(seen[i].window, seen[0].window) << "the window keeps its size";
+        // A zoom changes the picture, not the window; a new window opens fitted to the picture at its zoom.
+        if (i < 4) {
+            EXPECT_EQ(seen[i].window, seen[0].window) << "the window keeps its size";
+        }
         EXPECT_EQ(seen[i].zoomShown, QStringLiteral("%1 %").arg(percents[i]));
         if (i < 4) {
             const QImage expected = zoomedPlan(building, 1, seen[i].percent);
@@ -1249,4 +1264,303 @@ TEST_F(PlanWindow, EveryMenuAndItemHasALetterOfItsOwnAndEveryControlOfBothWindow
         imageName = AppTesting::accessibleName(plan->findChild<QWidget *>(QStringLiteral("Image1")));
     }));
     EXPECT_EQ(imageName, QStringLiteral("Plan of level 1"));
+}
+
+namespace {
+
+/** A plan window of its own over building @p code, kept in @p file, shown and active. */
+std::unique_ptr<App::PlanWindow> shownWindow(const char *code, const QString &file = QString())
+{
+    auto window =
+        std::make_unique<App::PlanWindow>(Document::makePlan(Generator::parseBuildingCode(code)), nullptr, file);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    return window;
+}
+
+/** Triggers the window's item @p name; a fault it throws fails the test instead of leaving it. */
+void trigger(App::PlanWindow &window, const QString &name)
+{
+    auto *item = window.findChild<QAction *>(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << name.toStdString();
+    try {
+        item->trigger();
+    } catch (const std::exception &fault) {
+        ADD_FAILURE() << name.toStdString() << " threw: " << fault.what();
+    }
+}
+
+/** Where two plan files first differ, as "line N: A | B"; empty when they are the same bytes. */
+std::string firstDifference(const std::string &a, const std::string &b)
+{
+    if (a == b)
+        return {};
+    const QStringList left = QString::fromStdString(a).split(QLatin1Char('\n'));
+    const QStringList right = QString::fromStdString(b).split(QLatin1Char('\n'));
+    for (qsizetype line = 0; line < std::max(left.size(), right.size()); ++line)
+        if (left.value(line) != right.value(line))
+            return "line " + std::to_string(line + 1) + ": " + left.value(line).trimmed().toStdString() + " | " +
+                   right.value(line).trimmed().toStdString();
+    return "same lines, other bytes";
+}
+
+/** The name of the Furnish As and Secret Doors items ticked. */
+std::string tickedChoices(const App::PlanWindow &window)
+{
+    std::string ticked;
+    for (const QAction *item : window.findChildren<QAction *>())
+        if (item->isChecked() && (item->objectName().startsWith(QStringLiteral("Furnish")) ||
+                                  item->objectName().startsWith(QStringLiteral("SecretDoors"))))
+            ticked += (ticked.empty() ? "" : " ") + item->objectName().toStdString();
+    return ticked;
+}
+
+/** An object of the window whose handler of one event throws, as a fault deep in a handler would. */
+class FaultyHandler final : public QObject
+{
+public:
+    using QObject::QObject;
+    static QEvent::Type faultEvent()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == faultEvent())
+            throw std::out_of_range("vector::_M_range_check: __n (which is 7) >= this->size() (which is 3)");
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+TEST_F(PlanWindow, FurnishAsAndSecretDoorsUndoAndRedoToTheSameBytesFromAndToNone)
+{
+    QSettings().remove(QStringLiteral("view/furnishAs"));
+    QSettings().remove(QStringLiteral("view/secretDoors"));
+    struct Case
+    {
+        const char *name;
+        const char *code;
+        std::vector<const char *> choices; ///< made in turn, then undone one by one and redone
+    };
+    const std::vector<Case> cases{
+        {"None to House", "PW1-4242-small-rectangular-normal-1e-2f", {"FurnishHouse"}},
+        {"House to None", "PW1-4242-small-rectangular-normal-1e-2f", {"FurnishHouse", "FurnishNone"}},
+        {"a tiny inn to Keep", "PW1-4242-tiny-square-normal-1e-1f-inn", {"FurnishKeep"}},
+        {"Secret Doors None to Some", "PW1-4242-small-rectangular-normal-1e-2f-inn", {"SecretDoorsSome"}},
+        {"Secret Doors Some to None and Furnish As",
+         "PW1-4242-small-rectangular-normal-1e-2f-inn",
+         {"SecretDoorsSome", "FurnishHouse", "SecretDoorsNone"}},
+    };
+    // A fault in an undo shows the error box: it is answered and counted, never left to hold the test up.
+    QStringList faults;
+    QTimer boxes;
+    boxes.setInterval(5);
+    QObject::connect(&boxes, &QTimer::timeout, [&faults] {
+        for (QWidget *shown : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(shown); box != nullptr && box->isVisible()) {
+                faults.append(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    boxes.start();
+    QTemporaryDir folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        faults.clear();
+        // Kept in a file, as a game master's plan is, so that the change mark and Save matter.
+        const QString file = folder.filePath(QStringLiteral("plan.plotwright"));
+        const std::string original = Document::writePlan(Document::makePlan(Generator::parseBuildingCode(c.code)));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(original.data(), static_cast<qint64>(original.size()));
+        }
+        const auto window = shownWindow(c.code, file);
+        std::vector<std::string> states{Document::writePlan(window->plan())};
+        std::vector<std::string> ticks{tickedChoices(*window)};
+        ASSERT_EQ(firstDifference(states.front(), original), "");
+        for (const char *choice : c.choices) {
+            trigger(*window, QString::fromLatin1(choice));
+            states.push_back(Document::writePlan(window->plan()));
+            ticks.push_back(tickedChoices(*window));
+            EXPECT_NE(states.back(), states[states.size() - 2]) << choice << " changes the plan";
+        }
+        // Ctrl+Z for the last, Edit > Undo for the rest.
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        for (std::size_t at = states.size() - 1; at-- > 0;) {
+            EXPECT_EQ(firstDifference(Document::writePlan(window->plan()), states[at]), "") << "undone to step " << at;
+            EXPECT_EQ(tickedChoices(*window), ticks[at]) << "undone to step " << at;
+            if (at > 0)
+                trigger(*window, QStringLiteral("Undo1"));
+        }
+        EXPECT_FALSE(window->hasUnsavedChanges()) << "undone to the file as it was";
+        EXPECT_FALSE(window->windowHandle()->title().contains(QLatin1Char('*'))) << "no change mark";
+        // The plan undone saves as the file it came from, and that file opens again.
+        try {
+            const std::string saved = Document::writePlan(window->plan());
+            EXPECT_EQ(firstDifference(saved, original), "");
+            EXPECT_EQ(firstDifference(Document::writePlan(Document::readPlan(saved)), original), "");
+        } catch (const std::exception &fault) {
+            ADD_FAILURE() << "the plan undone does not open again: " << fault.what();
+        }
+        for (std::size_t at = 1; at < states.size(); ++at) {
+            trigger(*window, QStringLiteral("Redo1"));
+            EXPECT_EQ(firstDifference(Document::writePlan(window->plan()), states[at]), "") << "redone to step " << at;
+            EXPECT_EQ(tickedChoices(*window), ticks[at]) << "redone to step " << at;
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    QSettings().remove(QStringLiteral("view/furnishAs"));
+    QSettings().remove(QStringLiteral("view/secretDoors"));
+}
+
+TEST_F(PlanWindow, AFaultThrownFromAnEventHandlerShowsTheErrorBoxAndTheProgramGoesOn)
+{
+    const auto window = shownWindow("PW1-4242-tiny-square-normal-1e-1f-inn");
+    window->edit(
+        QStringLiteral("Rename Room"),
+        Document::Edit::renameRoom(window->plan(), window->plan().rooms().floor(1).rooms.front().number, "Strongroom"));
+    ASSERT_TRUE(window->plan().origin.changed);
+    const std::string edited = Document::writePlan(window->plan());
+    auto *faulty = new FaultyHandler(window.get());
+
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    const auto watch = onceShown<QMessageBox>([&](QMessageBox *shown) {
+        title = shown->windowTitle();
+        text = shown->text();
+        icon = shown->icon();
+        buttons = shown->standardButtons();
+        QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    // From the event loop, as every handler of the window runs.
+    QCoreApplication::postEvent(faulty, new QEvent(FaultyHandler::faultEvent()));
+    EXPECT_TRUE(QTest::qWaitFor([&watch] { return watch->ran(); }, 5000)) << "no error box";
+    EXPECT_EQ(title, QStringLiteral("Plotwright"));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(text.contains(QStringLiteral("vector::_M_range_check"))) << text.toStdString();
+
+    // The program goes on: the window, its plan and its commands are as they were.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Document::writePlan(window->plan()), edited);
+    bool fired = false;
+    QTimer::singleShot(0, [&fired] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 2000)) << "the event loop runs on";
+    trigger(*window, QStringLiteral("Undo1"));
+    EXPECT_NE(Document::writePlan(window->plan()), edited);
+}
+
+TEST(ApplicationFaults, TheErrorBoxSaysWhatFailedCutToALengthABoxHolds)
+{
+    const QString shortFault = App::Application::faultMessage(QStringLiteral("bad door"));
+    EXPECT_TRUE(shortFault.contains(QStringLiteral("bad door")));
+    EXPECT_TRUE(shortFault.contains(QStringLiteral("save"))) << "it says the plan can still be saved";
+    const QString longFault = App::Application::faultMessage(QString(5000, QLatin1Char('x')));
+    EXPECT_LT(longFault.size(), 400);
+    EXPECT_TRUE(longFault.contains(QStringLiteral("x\u2026")));
+    EXPECT_FALSE(App::Application::faultMessage(QString()).contains(QStringLiteral(": .")));
+}
+
+TEST_F(PlanWindow, At200PercentTheWindowOpensFittedAndCanBeResizedAndMaximised)
+{
+    QSettings().setValue(QStringLiteral("view/zoom"), 200);
+    const auto window = shownWindow("PW1-4242-tiny-square-normal-1e-1f");
+    QSettings().remove(QStringLiteral("view/zoom"));
+    ASSERT_EQ(window->zoom(), 200);
+    const QSize picture = window->shownPicture().size();
+    const auto *box = window->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+    ASSERT_TRUE(App::PlanWindow::fitsScreen(picture * 2 + QSize(4, 4), QGuiApplication::primaryScreen()->size()));
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(box->size(), picture * 2 + QSize(4, 4)) << "fitted to the picture at the zoom remembered";
+    EXPECT_EQ(box->horizontalScrollBar()->maximum() + box->verticalScrollBar()->maximum(), 0);
+
+    // Wider and higher than the picture by hand, then maximised.
+    const QSize fitted = window->size();
+    window->resize(fitted + QSize(200, 100));
+    EXPECT_EQ(window->size(), fitted + QSize(200, 100));
+    window->showMaximized();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() == available; }, 2000))
+        << "maximised to " << window->frameGeometry().width() << " x " << window->frameGeometry().height();
+    window->showNormal();
+
+    // Zoomed in after opening at 100 %, the window still grows.
+    const auto small = shownWindow("PW1-4242-tiny-square-normal-1e-1f");
+    trigger(*small, QStringLiteral("ActualSize1"));
+    const QSize atActual = small->size();
+    trigger(*small, QStringLiteral("ZoomIn1"));
+    small->resize(atActual + QSize(300, 200));
+    EXPECT_EQ(small->size(), atActual + QSize(300, 200));
+    EXPECT_EQ(small->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QSettings().remove(QStringLiteral("view/zoom"));
+}
+
+TEST_F(PlanWindow, ThePlayersMapClearsTheSelectionAndThePanelAndTakesTheToolsAway)
+{
+    const auto window = shownWindow("PW1-4242-tiny-square-normal-1e-1f-inn");
+    const int room = window->plan().rooms().floor(1).rooms.front().number;
+    window->edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(window->plan(), room, "Hidden vault"));
+    window->edit(QStringLiteral("Edit Notes"),
+                 Document::Edit::setRoomNotes(window->plan(), room, "Strongbox under the bed: 300 gp"));
+    window->editor()->selectRoom(room);
+    // What the panel holds of the room, in every box and label, shown or hidden.
+    const auto panelText = [&window] {
+        const App::RoomPanel *panel = window->roomPanel();
+        QString all;
+        for (const QLineEdit *line : panel->findChildren<QLineEdit *>())
+            all += line->text() + QLatin1Char('\n') + line->placeholderText() + QLatin1Char('\n');
+        for (const QPlainTextEdit *notes : panel->findChildren<QPlainTextEdit *>())
+            all += notes->toPlainText() + QLatin1Char('\n');
+        for (const QLabel *label : panel->findChildren<QLabel *>())
+            all += label->text() + QLatin1Char('\n');
+        return all;
+    };
+    ASSERT_TRUE(panelText().contains(QStringLiteral("Strongbox"))) << "the game master's panel shows the notes";
+    const QStringList tools{QStringLiteral("ToolSelect"), QStringLiteral("ToolDoor"), QStringLiteral("ToolWall"),
+                            QStringLiteral("ToolFurniture"), QStringLiteral("ToolWindow")};
+    for (const QString &tool : tools)
+        EXPECT_TRUE(window->findChild<QAction *>(tool)->isEnabled()) << tool.toStdString();
+
+    trigger(*window, QStringLiteral("PlayersMap1"));
+    EXPECT_TRUE(window->editor()->selection().empty());
+    EXPECT_FALSE(panelText().contains(QStringLiteral("Strongbox")));
+    EXPECT_FALSE(panelText().contains(QStringLiteral("Hidden vault")));
+    for (const QString &tool : tools)
+        EXPECT_FALSE(window->findChild<QAction *>(tool)->isEnabled()) << tool.toStdString() << " on the players' map";
+    for (const char *edit : {"Delete1", "TurnPiece1", "SecretDoor1", "RenumberRooms1"})
+        EXPECT_FALSE(window->findChild<QAction *>(QLatin1String(edit))->isEnabled()) << edit;
+    EXPECT_FALSE(window->findChild<QComboBox *>(QStringLiteral("PiecePalette"))->isEnabled());
+    // A click on the room selects nothing there.
+    window->editor()->clickAt(window->plan().rooms().floor(1).rooms.front().cells.front());
+    EXPECT_TRUE(window->editor()->selection().empty());
+    EXPECT_FALSE(panelText().contains(QStringLiteral("Strongbox")));
+
+    trigger(*window, QStringLiteral("PlayersMap1"));
+    for (const QString &tool : tools)
+        EXPECT_TRUE(window->findChild<QAction *>(tool)->isEnabled()) << tool.toStdString() << " back again";
+    window->editor()->clickAt(window->plan().rooms().floor(1).rooms.front().cells.front());
+    EXPECT_EQ(window->editor()->selection().room, room);
+}
+
+TEST_F(PlanWindow, ChangingFloorClearsTheSelectionOfTheFloorLeft)
+{
+    const auto window = shownWindow("PW1-4242-small-rectangular-normal-1e-2f");
+    trigger(*window, QStringLiteral("ToolDoor"));
+    const Generator::DoorEntryCell door = Generator::readDoorEntry(window->plan().building.floor(1).doors.front());
+    window->editor()->clickAt({door.x, door.y});
+    ASSERT_TRUE(window->editor()->selection().door.has_value());
+    ASSERT_TRUE(window->findChild<QAction *>(QStringLiteral("SecretDoor1"))->isEnabled());
+    trigger(*window, QStringLiteral("N21"));
+    EXPECT_EQ(window->shownLevel(), 2);
+    EXPECT_TRUE(window->editor()->selection().empty());
+    EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("SecretDoor1"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("Delete1"))->isEnabled());
 }

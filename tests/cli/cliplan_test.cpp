@@ -89,7 +89,8 @@ TEST(CliPlan, EveryFormatOfAnOpenedPlanIsThatOfItsCode)
 TEST(CliPlan, APlanEditedByHandOpensWithItsOwnNumbersPurposesAndWalledUpRooms)
 {
     using namespace Plotwright;
-    Document::Plan plan = Document::makePlan(Generator::parseBuildingCode("PW1-4242-small-rectangular-normal-1e-1f-inn"));
+    Document::Plan plan =
+        Document::makePlan(Generator::parseBuildingCode("PW1-4242-small-rectangular-normal-1e-1f-inn"));
     // Split the largest room with a wall: the part split off takes the next number, out of the doors' order.
     const auto &rooms = plan.rooms().floor(1).rooms;
     const Generator::Room largest = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
@@ -100,7 +101,7 @@ TEST(CliPlan, APlanEditedByHandOpensWithItsOwnNumbersPurposesAndWalledUpRooms)
     const int added = plan.rooms().largestNumber();
     // Its doors walled up too: a room nothing leads into.
     for (const Generator::RoomDoor &door : Generator::Room(*plan.rooms().room(added)).doors)
-        plan = Document::Edit::removeDoor(plan, 1, door.at);
+        plan = Document::Edit::removeDoor(plan, 1, door.at).plan;
     plan = Document::Edit::setRoomPurpose(plan, largest.number, "smugglers' den");
     plan = Document::Edit::renameRoom(plan, added, "Bolt hole");
     ASSERT_TRUE(plan.building.hasKeptRoomNumbers());

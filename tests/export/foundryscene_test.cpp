@@ -14,6 +14,7 @@
 #include "generator/rooms.h"
 #include "plan/plan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
@@ -404,6 +405,7 @@ TEST(FoundryScene, EachFloorsWallsDoorsAndWindowsAreThoseOfItsUniversalVttFile)
         Export::ExportSettings uvttSettings;
         uvttSettings.pixelsPerGrid = ppg;
         uvttSettings.windowPortals = true;
+        uvttSettings.vttSquare = false; // the scene is the pictures' own shape
         const Exported uvtt(plan, Format::Uvtt, uvttSettings);
         ASSERT_TRUE(uvtt.ok()) << uvtt.error();
         const QJsonObject scene = Export::foundryScene(plan, foundrySettings(ppg), "keep");
@@ -442,6 +444,34 @@ TEST(FoundryScene, EachFloorsWallsDoorsAndWindowsAreThoseOfItsUniversalVttFile)
                       windows);
         }
     }
+}
+
+TEST(FoundryScene, TheWayFromADoorsEndOntoStairsOverADoorIsADoorNotWall)
+{
+    // Level 3: the stairs at [6, 4] stand on a door that opens into the side of the door at [7, 4].
+    Generator::GenerationOptions generation;
+    generation.SeedText = "5115";
+    generation.SizeClass = BuildingSize::Tiny;
+    generation.Shape = BuildingShape::Square;
+    generation.WallDensity = Generator::WallAmount::Lots;
+    generation.EntranceCount = 6;
+    generation.FloorCount = 5;
+    generation.SecretDoors = SecretDoorAmount::Some;
+    const Document::Plan plan = Document::makePlan(generation);
+    ASSERT_EQ(plan.building.stair, (Generator::Cell{6, 4}));
+    const int ppg = 50;
+    const QJsonObject scene = Export::foundryScene(plan, foundrySettings(ppg), "keep");
+    const int x = (7 + Margin) * ppg, y = (4 + Margin) * ppg;
+    const Segment seal{x, y, x, y + ppg};
+    const auto covers = [&](const Segment &wall) {
+        return wall[0] == x && wall[2] == x && wall[1] <= y && wall[3] >= y + ppg;
+    };
+    EXPECT_TRUE(std::ranges::none_of(
+        wallsOf(scene, 3, [](const QJsonObject &w) { return w.value(u"door").toInt() == 0; }), covers))
+        << "a wall between the stairs and the door beside them";
+    const std::vector<Segment> doors =
+        wallsOf(scene, 3, [](const QJsonObject &w) { return w.value(u"door").toInt() != 0; });
+    EXPECT_NE(std::ranges::find(doors, seal), doors.end()) << "no door between the stairs and the door beside them";
 }
 
 TEST(FoundryScene, LightsStandAtTheirSquaresOnTheirLevelWithTheirReachesColourAndShadows)
@@ -518,11 +548,67 @@ TEST(FoundryScene, TheCommandLineWritesTheSceneAndItsPicturesAndRefusesWhatDoesN
          "--floor-height takes a whole number from 1 to 100"},
         {{u"--format"_s, u"foundry"_s, u"--output"_s, prefix, u"--foundry-folder"_s, u"/abs"_s}, "is absolute"},
         {{u"--format"_s, u"foundry"_s}, "--format foundry needs --output PREFIX"},
+        {{u"--format"_s, u"foundry"_s, u"--output"_s, prefix, u"--ppg"_s, u"19"_s},
+         "a Foundry scene's grid is at least 20 pixels a square (Foundry's CONST.GRID_MIN_SIZE): give from 20 to 256 "
+         "pixels per grid cell, not 19"},
+        {{u"--format"_s, u"foundry"_s, u"--output"_s, u"-"_s}, "--output - writes to standard output"},
+        {{u"--format"_s, u"uvtt"_s, u"--output"_s, u"-"_s}, "--format uvtt writes several"},
+        {{u"--format"_s, u"foundry"_s, u"--output"_s, folder.filePath(u"keep #2"_s)},
+         "the Foundry pictures' name 'keep #2' may hold only"},
     };
     for (const Refused &each : refused) {
         const Export::Testing::CliRun run = Export::Testing::runCli(each.arguments);
         EXPECT_EQ(run.exitCode, 2) << each.message;
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(each.message))) << run.errors.toStdString();
+    }
+    // Nothing of the refused ones was written: neither "-" files nor the unsafe name's.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3)
+        << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(u"--L1.dd2vtt"_s));
+    EXPECT_FALSE(QFile::exists(u"-.json"_s));
+
+    // Foundry's smallest grid is written as asked.
+    const QString smallest = folder.filePath(u"small"_s);
+    const Export::Testing::CliRun twenty = Export::Testing::runCli(
+        {u"--seed"_s, u"3"_s, u"--format"_s, u"foundry"_s, u"--output"_s, smallest, u"--ppg"_s, u"20"_s});
+    ASSERT_EQ(twenty.exitCode, 0) << twenty.errors.toStdString();
+    EXPECT_EQ(readJsonFile(smallest + u".json"_s).value(u"grid").toObject().value(u"size").toInt(), 20);
+}
+
+TEST(FoundryScene, ThePicturesNameAndABlankTitleAreWhatFoundryTakes)
+{
+    const std::pair<std::string, bool> stems[] = {
+        {"keep", true},       {"St. Mary's", false},  {"keep #2", false}, {"inn-42", true},
+        {"Old Mill_2", true}, {"caf\xc3\xa9", false}, {"a?b", false},     {"50%", false},
+    };
+    for (const auto &[stem, safe] : stems)
+        EXPECT_EQ(Export::foundryPictureStemProblem(stem).empty(), safe) << stem;
+    const Document::Plan plan = planOf({"1", BuildingSize::Tiny, 1});
+    {
+        QTemporaryDir folder;
+        const std::string path = QFile::encodeName(folder.filePath(u"keep #2"_s)).toStdString();
+        std::string error;
+        EXPECT_FALSE(Export::exportPlan(plan, Format::Foundry, foundrySettings(), path, error));
+        EXPECT_NE(error.find("'keep #2'"), std::string::npos) << error;
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    }
+    for (const int ppg : {16, 19}) {
+        std::string error;
+        EXPECT_FALSE(Export::exportPlan(plan, Format::Foundry, foundrySettings(ppg), "unused", error)) << ppg;
+        EXPECT_NE(error.find("CONST.GRID_MIN_SIZE"), std::string::npos) << error;
+    }
+    EXPECT_EQ(Export::minPixelsPerGrid(Format::Foundry), 20);
+    EXPECT_EQ(Export::minPixelsPerGrid(Format::Uvtt), Export::MinPixelsPerGrid);
+
+    // Foundry trims a scene's name and refuses an empty one.
+    for (const std::string title : {"", " ", "\t \u3000", "  The Stag  "}) {
+        Document::Plan titled = plan;
+        titled.building.options.Title = title;
+        const QString name = Export::foundryScene(titled, foundrySettings(), "keep").value(u"name").toString();
+        if (QString::fromStdString(title).trimmed().isEmpty())
+            EXPECT_EQ(name, u"Plotwright building %1"_s.arg(plan.building.seed)) << title;
+        else
+            EXPECT_EQ(name, QString::fromStdString(title));
     }
 }
 

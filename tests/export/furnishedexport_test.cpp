@@ -354,6 +354,7 @@ TEST(FurnishedUvtt, WindowsAsPortalsAreOpenPortalsInTheirWalls)
     const Generator::Building house = building("605", Kind::House);
     Export::ExportSettings settings;
     settings.pixelsPerGrid = 16;
+    settings.vttSquare = false; // the cells of the plan are the cells of the map
     const QJsonObject walled = QJsonDocument::fromJson(exported(house, Export::Format::Uvtt, settings)).object();
     settings.windowPortals = true;
     const QJsonObject open = QJsonDocument::fromJson(exported(house, Export::Format::Uvtt, settings)).object();
@@ -378,7 +379,9 @@ TEST(FurnishedUvtt, WindowsAsPortalsAreOpenPortalsInTheirWalls)
     }
     EXPECT_EQ(seen, static_cast<int>(windows.size()));
     EXPECT_NE(open.value(u"line_of_sight"_s), walled.value(u"line_of_sight"_s));
-    // At 16 pixels per grid the one finding is that Foundry's grid would be 100 pixels.
+    // At 16 pixels per grid the only findings are that Foundry's importers make a grid of 100 or 20 pixels.
     for (const Export::UvttFinding &finding : Export::checkUvttDocument(open))
-        EXPECT_NE(finding.message.find("makes a 100-pixel grid"), std::string::npos) << finding.message;
+        EXPECT_TRUE(finding.message.find("makes a 100-pixel grid") != std::string::npos ||
+                    finding.message.find("makes a 20-pixel grid") != std::string::npos)
+            << finding.message;
 }

@@ -10,7 +10,9 @@
 #include "generator/secretdoors.h"
 
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRegularExpression>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -56,9 +58,23 @@ QRectF ownPart(const SheetPiece &piece, double overlapCells)
     return piece.window.adjusted(piece.partColumn > 1 ? overlapCells : 0, piece.partRow > 1 ? overlapCells : 0, 0, 0);
 }
 
+/** The cut line of @p piece where the packing put it, in millimetres from the usable area's corner. */
+QPainterPath onPage(const SheetPiece &piece, double squareMm)
+{
+    QTransform transform;
+    // The window's top-left corner goes to the corner of the laid box it is turned to.
+    transform.translate(piece.at.x() + (piece.halfTurned != piece.turned ? piece.sizeMm.width() : 0),
+                        piece.at.y() + (piece.halfTurned ? piece.sizeMm.height() : 0));
+    transform.rotate((piece.turned ? 90 : 0) + (piece.halfTurned ? 180 : 0));
+    transform.scale(squareMm, squareMm);
+    transform.translate(-piece.window.left(), -piece.window.top());
+    return transform.map(piece.outline);
+}
+
 TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnThePage)
 {
     constexpr double Overlap = 6;
+    std::set<std::pair<bool, bool>> waysUp; // (turned, halfTurned) of the pieces laid
     for (const SheetCase &c : Cases) {
         const Generator::Building building = makeBuilding(c);
         for (int level = 1; level <= building.floorCount(); ++level) {
@@ -100,20 +116,33 @@ TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnTheP
                 EXPECT_LE(placed.right(), c.usable.width() + 1e-9) << "room " << piece.room;
                 EXPECT_LE(placed.bottom(), c.usable.height() + 1e-9) << "room " << piece.room;
             }
+            // The cut lines, not the boxes round them, keep the gap: a piece may stand in the bay of another.
+            std::vector<QPainterPath> laid;
+            for (const SheetPiece &piece : sheets.pieces) {
+                laid.push_back(onPage(piece, c.squareMm));
+                // Turned any way, the cut line stays in the box the packing gave it.
+                EXPECT_TRUE(piece.placed().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(laid.back().boundingRect()))
+                    << "room " << piece.room << " turned " << piece.turned << " and " << piece.halfTurned;
+                waysUp.insert({piece.turned, piece.halfTurned});
+            }
             for (std::size_t i = 0; i < sheets.pieces.size(); ++i) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(2 * (PieceGapMm - 0.01));
+                stroker.setJoinStyle(Qt::MiterJoin);
+                const QPainterPath reach = laid[i].united(stroker.createStroke(laid[i]));
                 for (std::size_t j = i + 1; j < sheets.pieces.size(); ++j) {
                     const SheetPiece &a = sheets.pieces[i];
                     const SheetPiece &b = sheets.pieces[j];
                     if (a.page != b.page)
                         continue;
-                    const double apart = PieceGapMm - 1e-9;
-                    EXPECT_FALSE(a.placed().adjusted(0, 0, apart, apart).intersects(b.placed()) &&
-                                 b.placed().adjusted(0, 0, apart, apart).intersects(a.placed()))
+                    EXPECT_FALSE(reach.intersects(laid[j]))
                         << "rooms " << a.room << " and " << b.room << " on page " << a.page;
                 }
             }
         }
     }
+    // Each of the four ways up was laid somewhere, so that each way's drawing was held to its box above.
+    EXPECT_EQ(waysUp.size(), 4U);
 }
 
 TEST(RoomSheets, EachDoorsArrowsOnItsTwoPiecesNameEachOther)
@@ -466,4 +495,161 @@ TEST(RoomSheets, AnArrowStandsBesideTheSecretDoorsMarkAndOnItsPiece)
         }
     }
     EXPECT_GT(marked, 0);
+}
+
+namespace {
+
+/** The buildings of the golden keys, one of each kind. */
+std::vector<Generator::Building> goldenBuildings()
+{
+    using Generator::BuildingSize;
+    using Generator::Kind;
+    const struct
+    {
+        Kind kind;
+        const char *seed;
+        BuildingSize size;
+        int floors;
+    } cases[] = {
+        {Kind::House, "1207", BuildingSize::Small, 2},  {Kind::Inn, "4417", BuildingSize::Medium, 2},
+        {Kind::Temple, "812", BuildingSize::Medium, 1}, {Kind::Keep, "3301", BuildingSize::Medium, 3},
+        {Kind::Shop, "77", BuildingSize::Small, 2},     {Kind::Manor, "605", BuildingSize::Large, 2},
+    };
+    std::vector<Generator::Building> buildings;
+    for (const auto &c : cases) {
+        Generator::GenerationOptions options;
+        options.SeedText = c.seed;
+        options.SizeClass = c.size;
+        options.FloorCount = c.floors;
+        options.FurnishAs = c.kind;
+        buildings.push_back(Generator::makeBuilding(options));
+    }
+    return buildings;
+}
+
+/** The pages the floor squares of @p level's rooms would fill alone on pages of @p usable mm, squares @p squareMm. */
+double floorPages(const Generator::Building &building, int level, double squareMm, QSizeF usable)
+{
+    int squares = 0;
+    for (const Generator::Room &room : building.rooms().floor(level).rooms)
+        squares += room.area();
+    return squares * squareMm * squareMm / (usable.width() * usable.height());
+}
+
+} // namespace
+
+// The whole square of wall round every piece took 1.8 to 3.1 times the pages of the floor on these
+// buildings; a band of wall, the packing of the cut lines any way up and the search over orders
+// and cuts bring each level to at most 1.6 (most to 1.5 or less) and all of them together under
+// 1.5 (A4 with 10 mm margins, 25.6 mm squares).
+TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
+{
+    const QSizeF a4(190, 277);
+    double pages = 0;
+    double floor = 0;
+    for (const Generator::Building &building : goldenBuildings()) {
+        for (int level = 1; level <= building.floorCount(); ++level) {
+            SCOPED_TRACE(building.options.SeedText + " level " + std::to_string(level));
+            const RoomSheets sheets = roomSheets(building, level, 25.6, a4, 6, false);
+            const double alone = floorPages(building, level, 25.6, a4);
+            EXPECT_LE(sheets.pageCount, 1.6 * alone) << sheets.pageCount << " pages for " << alone << " of floor";
+            pages += sheets.pageCount;
+            floor += alone;
+        }
+    }
+    EXPECT_LE(pages, 1.5 * floor) << pages << " pages for " << floor << " of floor";
+}
+
+// Each piece shows its floor with a band of wall, only a band where the wall is plain, and at each
+// door the door's leaf whole with the words that name the room behind it.
+TEST(RoomSheets, APieceShowsABandOfWallAndEachDoorWithTheRoomBehindIt)
+{
+    const Generator::Building building = keepWithSecretDoors();
+    int markedTotal = 0;
+    for (int level = 1; level <= building.floorCount(); ++level) {
+        const Generator::FloorRooms &floor = building.rooms().floor(level);
+        const Generator::TileGrid cells = Generator::shownCells(building, level);
+        for (const bool players : {false, true}) {
+            SCOPED_TRACE("level " + std::to_string(level) + (players ? " players" : " game master"));
+            const double squareMm = 25.6;
+            const double band = WallBandMm / squareMm;
+            int doors = 0;
+            int plain = 0;
+            int marked = 0;
+            for (const SheetPiece &piece : roomSheets(building, level, squareMm, {190, 277}, 6, players).pieces) {
+                // A hair inside the window, which cuts the outline of a part.
+                const QRectF window = piece.window.adjusted(1e-9, 1e-9, -1e-9, -1e-9);
+                const auto shows = [&](const QRectF &rect) {
+                    const QRectF inside = rect.intersected(window);
+                    return inside.isEmpty() || piece.outline.contains(inside);
+                };
+                const Generator::Room &room = *building.rooms().room(piece.room);
+                for (const Generator::Cell &cell : room.cells) {
+                    const QRectF square(cell.x, cell.y, 1, 1);
+                    EXPECT_TRUE(shows(square.adjusted(-0.98 * band, -0.98 * band, 0.98 * band, 0.98 * band)))
+                        << "the band round " << cell.x << ", " << cell.y;
+                    for (int step = 0; step < 4; ++step) {
+                        const int x = cell.x + Generator::StepX[step];
+                        const int y = cell.y + Generator::StepY[step];
+                        if (floor.roomAt(x, y) != 0 || !Generator::isWall(cells[x][y]))
+                            continue;
+                        // A plain wall square beside the floor: past the band it is cut away, unless a
+                        // door's words or a window beside it reach into it.
+                        const QPointF deep = QPointF(cell.x + 0.5, cell.y + 0.5) +
+                                             QPointF(Generator::StepX[step], Generator::StepY[step]) * (0.5 + 2 * band);
+                        const bool besideWay =
+                            std::any_of(piece.arrows.begin(), piece.arrows.end(), [x, y](const SheetArrow &arrow) {
+                                return std::abs(arrow.door.x - x) + std::abs(arrow.door.y - y) == 1;
+                            });
+                        const bool window =
+                            std::any_of(building.furnishing().windows(level).begin(),
+                                        building.furnishing().windows(level).end(), [x, y](const Generator::Window &w) {
+                                            return w.at == Generator::Cell{x, y};
+                                        });
+                        if (besideWay || window || !piece.window.contains(deep))
+                            continue;
+                        ++plain;
+                        EXPECT_FALSE(piece.outline.contains(deep)) << "the wall at " << x << ", " << y << " is whole";
+                    }
+                }
+                for (const SheetArrow &arrow : piece.arrows) {
+                    QPoint outward;
+                    for (int step = 0; step < 4; ++step)
+                        if (floor.roomAt(arrow.door.x - Generator::StepX[step],
+                                         arrow.door.y - Generator::StepY[step]) == piece.room)
+                            outward = QPoint(Generator::StepX[step], Generator::StepY[step]);
+                    ASSERT_NE(outward, QPoint()) << arrow.door.x << ", " << arrow.door.y;
+                    // The leaf lies across the door square up to 0.69 of it from either side.
+                    const QRectF square(arrow.door.x, arrow.door.y, 1, 1);
+                    const QRectF leaf =
+                        outward.x() != 0 ? QRectF(outward.x() > 0 ? square.left() : square.right() - 0.69,
+                                                  square.top() + 0.02, 0.69, 0.96)
+                                         : QRectF(square.left() + 0.02,
+                                                  outward.y() > 0 ? square.top() : square.bottom() - 0.69, 0.96, 0.69);
+                    EXPECT_TRUE(shows(leaf)) << "the door at " << arrow.door.x << ", " << arrow.door.y;
+                    // The game master's "S" fills the middle of the square: that door is kept whole.
+                    if (arrow.marked) {
+                        ++marked;
+                        EXPECT_TRUE(shows(square)) << "the S at " << arrow.door.x << ", " << arrow.door.y;
+                    }
+                    // "→ 12, 14" at 7 points on 25.6 mm squares: about 17 × 3 mm.
+                    const QRectF words = arrowBox(piece, arrow, QPointF(outward), QSizeF(0.66, 0.12), 0.02);
+                    EXPECT_TRUE(shows(words)) << "the words at " << arrow.door.x << ", " << arrow.door.y;
+                    // Straight across lies the room behind, or where the door opens into another door's
+                    // square, the rooms that run of doors leads to, which the words name all.
+                    const int behind = floor.roomAt(arrow.door.x + outward.x(), arrow.door.y + outward.y());
+                    ASSERT_FALSE(arrow.toRooms.empty());
+                    if (behind != 0) {
+                        EXPECT_NE(std::find(arrow.toRooms.begin(), arrow.toRooms.end(), behind), arrow.toRooms.end())
+                            << arrow.text.toStdString() << " names not room " << behind;
+                    }
+                    ++doors;
+                }
+            }
+            EXPECT_GT(doors, 0);
+            EXPECT_GT(plain, 0);
+            markedTotal += marked;
+        }
+    }
+    EXPECT_GT(markedTotal, 0);
 }

@@ -437,6 +437,7 @@ TEST(PlayersMap, UniversalVttPicturesShowThePlayersNothingAndOnlyTheGameMasterCa
             const auto document = [&](Audience audience) {
                 Export::ExportSettings settings = settingsFor(audience, Display::PlanStyle::Plan, 1, false, 20);
                 settings.windowPortals = true;
+                settings.vttSquare = false; // the map's cells are the plan's
                 return QJsonDocument::fromJson(
                            exported(*b, Export::Format::Uvtt, settings, static_cast<std::size_t>(level - 1)))
                     .object();

@@ -4,8 +4,14 @@
 // The SVG plan of `plotwright-cli --format svg`, and the JSON line that makes a building again.
 
 #include "display/planrenderer.h"
+#include "export/formats.h"
+#include "export/foundryscene.h"
+#include "export/pdfinformation.h"
+#include "export/roomkey.h"
 #include "export/svgexport.h"
 #include "exportsupport.h"
+#include "plan/planedit.h"
+#include "plan/planfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +21,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
 using namespace Plotwright;
@@ -241,3 +249,147 @@ TEST(JsonLine, HoldsEverythingNeededToMakeTheBuildingAgain)
 }
 
 } // namespace
+
+namespace {
+
+/** @p line of a Markdown table cut at its bars, a bar after an odd run of backslashes kept as text. */
+std::vector<std::string> markdownCells(const std::string &line)
+{
+    std::vector<std::string> cells(1);
+    int backslashes = 0;
+    for (const char c : line) {
+        if (c == '|' && backslashes % 2 == 0) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    return cells;
+}
+
+/** @p text with Markdown's backslash escapes read back, and every markup character it leaves raw. */
+std::pair<std::string, std::string> unescapedMarkdown(const std::string &text)
+{
+    std::string plain, raw;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            plain += text[++i];
+            continue;
+        }
+        if (std::string_view("`*_[]<>#|~&").find(text[i]) != std::string_view::npos)
+            raw += text[i];
+        plain += text[i];
+    }
+    return {plain, raw};
+}
+
+std::string trimmed(const std::string &text)
+{
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+TEST(HostileTexts, EveryOutputCarriesTheGameMastersTextsAsTextAndNothingMore)
+{
+    // What a game master might paste into a title, a room's name, purpose or notes.
+    const std::string texts[] = {
+        "Bar | in the middle",
+        "<img src=x onerror=alert(1)>",
+        "[click](javascript:alert(1))",
+        "**bold** _em_ `code` ~~gone~~ # not a heading",
+        "&lt; &amp; \"double\" 'single' back\\slash",
+        "</title><script>alert(1)</script>",
+        "]]> <!-- --> <?xml?>",
+        "Ünïcödé ☃ 火",
+    };
+    QTemporaryDir folder;
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        GenerationOptions options = tinyOptions();
+        options.SeedText = "19";
+        options.FurnishAs = Generator::Kind::Inn;
+        options.Title = text;
+        Document::Plan plan = Document::makePlan(options);
+        const int room = plan.rooms().floor(1).rooms.front().number;
+        plan = Document::Edit::setRoomPurpose(plan, room, text);
+        plan = Document::Edit::renameRoom(plan, room, text);
+        plan = Document::Edit::setRoomNotes(plan, room, text + "\n" + text);
+
+        // The Markdown key: every row of a table keeps its five cells, and each of our texts reads
+        // back whole from its cell, with no markup character left raw in it.
+        const std::string key = Export::roomKeyMarkdown(plan);
+        std::istringstream lines(key);
+        bool purposeSeen = false, nameSeen = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("# ", 0) == 0) {
+                const auto [heading, raw] = unescapedMarkdown(line.substr(2));
+                EXPECT_EQ(heading, text);
+                EXPECT_EQ(raw, "");
+            }
+            if (line.empty() || line.front() != '|')
+                continue;
+            const std::vector<std::string> cells = markdownCells(line);
+            ASSERT_EQ(cells.size(), 7u) << line; // the bars before, between and after five cells
+            if (trimmed(cells[1]) == std::to_string(room)) {
+                const auto [purpose, raw] = unescapedMarkdown(trimmed(cells[2]));
+                EXPECT_EQ(purpose.rfind(text, 0), 0u) << purpose;
+                EXPECT_EQ(raw, "") << "markup left live in " << cells[2];
+                purposeSeen = true;
+            }
+            if (trimmed(cells[2]).rfind("**", 0) == 0 &&
+                line.find(Export::markdownEscaped(text)) != std::string::npos) {
+                const std::string cell = trimmed(cells[2]);
+                const std::string escaped = Export::markdownEscaped(text);
+                EXPECT_EQ(cell, "**" + escaped + "** " + escaped + "<br>" + escaped);
+                nameSeen = true;
+            }
+        }
+        EXPECT_TRUE(purposeSeen && nameSeen) << key;
+
+        // The SVG: well-formed XML whose title holds the text as written.
+        const std::string svg = QFile::encodeName(folder.filePath(QStringLiteral("plan.svg"))).toStdString();
+        std::string error;
+        ASSERT_TRUE(Export::exportPlan(plan, Export::Format::Svg, {}, svg, error)) << error;
+        QFile svgFile(QString::fromStdString(svg));
+        ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svgFile);
+        QStringList titles;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"title")
+                titles.append(xml.readElementText());
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [&](const QString &title) {
+            return title.endsWith(QString::fromStdString(text));
+        })) << titles.join(u'\n').toStdString();
+
+        // The JSON of the building and the plan file: valid, and the texts read back as they were.
+        const std::string json = QFile::encodeName(folder.filePath(QStringLiteral("plan.json"))).toStdString();
+        ASSERT_TRUE(Export::exportPlan(plan, Export::Format::Json, {}, json, error)) << error;
+        EXPECT_EQ(readJsonFile(QString::fromStdString(json)).value(u"title").toString().toStdString(), text);
+        const std::string file = Document::writePlan(plan);
+        const Document::Plan reread = Document::readPlan(file);
+        EXPECT_EQ(reread.title(), text);
+        EXPECT_EQ(reread.roomText(room).name, text);
+        EXPECT_EQ(reread.roomText(room).notes, text + "\n" + text);
+
+        // The Foundry scene: valid JSON, named as written.
+        const QByteArray scene = QJsonDocument(Export::foundryScene(plan, {}, "keep")).toJson();
+        QJsonParseError parsed{};
+        const QJsonDocument sceneDocument = QJsonDocument::fromJson(scene, &parsed);
+        EXPECT_EQ(parsed.error, QJsonParseError::NoError);
+        EXPECT_EQ(sceneDocument.object().value(u"name").toString().toStdString(), text);
+
+        // The PDF's information: the title as a text string of its own, whatever it holds.
+        const QByteArray pdfTitle = Export::Pdf::pdfString(QString::fromStdString(text));
+        ASSERT_TRUE(pdfTitle.startsWith("<FEFF") && pdfTitle.endsWith(">")) << pdfTitle.toStdString();
+        const QByteArray utf16 = QByteArray::fromHex(pdfTitle.mid(5, pdfTitle.size() - 6));
+        QString back;
+        for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
+            back +=
+                QChar(static_cast<char16_t>((static_cast<uchar>(utf16[i]) << 8) | static_cast<uchar>(utf16[i + 1])));
+        EXPECT_EQ(back.toStdString(), text);
+    }
+}

@@ -159,12 +159,13 @@ std::string shown(const std::vector<UvttFinding> &findings)
 
 /**
  * The findings of the other rules: the fixtures are drawn at 16 pixels per grid, so Foundry's grid
- * warning comes with each; its own test checks it.
+ * warnings (6.0.1's 100 pixels, 5.0.1's 20) come with each; their own test checks them.
  */
 std::vector<UvttFinding> besidesTheGrid(std::vector<UvttFinding> findings)
 {
     std::erase_if(findings, [](const UvttFinding &finding) {
-        return finding.message.find("Foundry's importer 6.0.1 makes a 100-pixel grid") != std::string::npos;
+        return finding.message.find("Foundry's importer 6.0.1 makes a 100-pixel grid") != std::string::npos ||
+               finding.message.find("Foundry's importer 5.0.1 makes a 20-pixel grid") != std::string::npos;
     });
     return findings;
 }
@@ -332,7 +333,12 @@ TEST(UvttCheck, FoundrysGridAndADottedFileNameAreWarnings)
         {256, "keep-L1.uvtt", {grid + "256; Foundry's importer 6.0.1 makes a 100-pixel grid"}},
         {100, "St. Mary's-L1.dd2vtt", {name + "St. Mary's-L1.dd2vtt\" has a dot before its extension; Foundry's"}},
         {100, "maps/.hidden.dd2vtt", {name + ".hidden.dd2vtt\" has a dot"}},
-        {16, "a.b.dd2vtt", {grid + "16;", name + "a.b.dd2vtt\""}},
+        {16,
+         "a.b.dd2vtt",
+         {grid + "16; Foundry's importer 6.0.1", grid + "16; Foundry's importer 5.0.1 makes a 20-pixel grid",
+          name + "a.b.dd2vtt\""}},
+        {19, "keep-L1.dd2vtt", {grid + "19; Foundry's importer 6.0.1", grid + "19; Foundry's importer 5.0.1"}},
+        {20, "keep-L1.dd2vtt", {grid + "20; Foundry's importer 6.0.1 makes a 100-pixel grid"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.pixelsPerGrid << " " << c.path);

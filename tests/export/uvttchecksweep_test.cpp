@@ -129,18 +129,24 @@ std::string shown(const std::vector<UvttFinding> &findings)
 }
 
 /**
- * @p findings without the warning that Foundry's grid is 100 pixels, which every scale but 100
- * gets; @p gridRight says whether it came exactly then.
+ * @p findings without the warnings that Foundry's grid is 100 pixels, which every scale but 100
+ * gets, and 20 pixels, which every scale under 20 gets; @p gridRight says whether each came
+ * exactly then.
  */
 std::vector<UvttFinding> besidesTheGrid(std::vector<UvttFinding> findings, int ppg, bool &gridRight)
 {
-    const auto grid = std::ranges::find_if(findings, [](const UvttFinding &finding) {
-        return finding.severity == UvttSeverity::Warning &&
-               finding.message.find("Foundry's importer 6.0.1 makes a 100-pixel grid") != std::string::npos;
-    });
-    gridRight = (grid != findings.end()) == (ppg != 100);
-    if (grid != findings.end())
-        findings.erase(grid);
+    gridRight = true;
+    const auto dropWarning = [&findings](const char *text) {
+        const auto found = std::ranges::find_if(findings, [text](const UvttFinding &finding) {
+            return finding.severity == UvttSeverity::Warning && finding.message.find(text) != std::string::npos;
+        });
+        const bool present = found != findings.end();
+        if (present)
+            findings.erase(found);
+        return present;
+    };
+    gridRight = dropWarning("Foundry's importer 6.0.1 makes a 100-pixel grid") == (ppg != 100);
+    gridRight = dropWarning("Foundry's importer 5.0.1 makes a 20-pixel grid") == (ppg < 20) && gridRight;
     return findings;
 }
 

@@ -6,18 +6,21 @@
 
 #include "display/planrenderer.h"
 #include "display/tileset.h"
+#include "export/uvttcheck.h"
 #include "export/uvttexport.h"
 #include "exportsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <numbers>
 #include <tuple>
@@ -276,8 +279,11 @@ TEST(UvttExport, TinyBuildingReadsBackWithItsWallsDoorsAndPicture)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const GenerationOptions options = tinyOptions();
-    // At the plan's own scale, so that the picture is the plan picture itself (the default is 100).
-    ASSERT_EQ(exportWithCli(folder, 68026724, options, {QStringLiteral("--ppg"), QStringLiteral("16")}),
+    // At the plan's own scale, so that the picture is the plan picture itself (the default is 100),
+    // and at its own shape.
+    ASSERT_EQ(exportWithCli(folder, 68026724, options,
+                            {QStringLiteral("--ppg"), QStringLiteral("16"), QStringLiteral("--vtt-square"),
+                             QStringLiteral("off")}),
               QStringList{QStringLiteral("plan-L1.dd2vtt")});
     const QJsonObject document = readJsonFile(folder.filePath(QStringLiteral("plan-L1.dd2vtt")));
     ASSERT_FALSE(document.isEmpty());
@@ -316,7 +322,9 @@ TEST(UvttExport, FloorsOfOneBuildingStackOnEachOther)
     options.EntranceCount = 3;
     options.FloorCount = 2;
     const std::int32_t seed = 4321;
-    ASSERT_EQ(exportWithCli(folder, seed, options, {QStringLiteral("--ppg"), QStringLiteral("16")}),
+    ASSERT_EQ(exportWithCli(folder, seed, options,
+                            {QStringLiteral("--ppg"), QStringLiteral("16"), QStringLiteral("--vtt-square"),
+                             QStringLiteral("off")}),
               (QStringList{QStringLiteral("plan-L1.dd2vtt"), QStringLiteral("plan-L2.dd2vtt")}));
     const QJsonObject first = readJsonFile(folder.filePath(QStringLiteral("plan-L1.dd2vtt")));
     const QJsonObject second = readJsonFile(folder.filePath(QStringLiteral("plan-L2.dd2vtt")));
@@ -351,6 +359,115 @@ TEST(UvttExport, FloorsOfOneBuildingStackOnEachOther)
         }
     }
     EXPECT_EQ(entrances, options.EntranceCount);
+}
+
+/** Every point of @p value (a point, or arrays and objects holding points) moved by (@p dx, @p dy). */
+QJsonValue movedPoints(const QJsonValue &value, double dx, double dy)
+{
+    if (value.isArray()) {
+        QJsonArray moved;
+        for (const QJsonValue &item : value.toArray())
+            moved.append(movedPoints(item, dx, dy));
+        return moved;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    if (object.contains(QStringLiteral("x")) && object.contains(QStringLiteral("y")) && object.size() == 2)
+        return QJsonObject{{QStringLiteral("x"), object.value(QStringLiteral("x")).toDouble() + dx},
+                           {QStringLiteral("y"), object.value(QStringLiteral("y")).toDouble() + dy}};
+    for (auto it = object.begin(); it != object.end(); ++it)
+        it.value() = movedPoints(it.value(), dx, dy);
+    return object;
+}
+
+TEST(UvttExport, TheMapIsPaddedWithItsGroundToASquareUnlessAskedNot)
+{
+    // Taller than wide (ground added left and right), wider than tall (above and below), a
+    // furnished one with lights, and upper floors (their ground is the sky).
+    struct Case
+    {
+        std::int32_t seed;
+        Generator::BuildingSize size;
+        Generator::BuildingShape shape;
+        Generator::Kind kind;
+        int floors;
+        int level;
+    };
+    using enum Generator::BuildingSize;
+    using enum Generator::BuildingShape;
+    const Case cases[] = {
+        {68026724, Tiny, Irregular, Generator::Kind::None, 1, 1}, {12, Medium, Rectangular, Generator::Kind::Inn, 2, 1},
+        {12, Medium, Rectangular, Generator::Kind::Inn, 2, 2},    {31, Large, Irregular, Generator::Kind::House, 1, 1},
+        {6, Small, Irregular, Generator::Kind::None, 2, 2},
+    };
+    int padded = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "seed " << c.seed << " level " << c.level);
+        GenerationOptions options = tinyOptions();
+        options.SizeClass = c.size;
+        options.Shape = c.shape;
+        options.FurnishAs = c.kind;
+        options.FloorCount = c.floors;
+        QTemporaryDir square, own;
+        const QString file = QStringLiteral("plan-L%1.dd2vtt").arg(c.level);
+        const QStringList extra{QStringLiteral("--ppg"), QStringLiteral("16"), QStringLiteral("--furnish"),
+                                QString::fromLatin1(Generator::optionName(c.kind, Generator::Vocabulary::Word))};
+        ASSERT_TRUE(exportWithCli(square, c.seed, options, extra).contains(file));
+        ASSERT_TRUE(exportWithCli(own, c.seed, options,
+                                  extra + QStringList{QStringLiteral("--vtt-square"), QStringLiteral("off")})
+                        .contains(file));
+        const QJsonObject padded_ = readJsonFile(square.filePath(file));
+        const QJsonObject plain = readJsonFile(own.filePath(file));
+        const GridPoint size = mapSize(plain);
+        const double side = std::max(size.x, size.y);
+        EXPECT_EQ(mapSize(padded_), (GridPoint{side, side}));
+        const int left = static_cast<int>(side - size.x) / 2, top = static_cast<int>(side - size.y) / 2;
+        padded += left + top > 0 ? 1 : 0;
+
+        // The walls, portals and lights move with the picture, and nothing else changes.
+        for (const char *key : {"line_of_sight", "portals", "lights", "objects_line_of_sight"})
+            EXPECT_EQ(padded_.value(QLatin1String(key)), movedPoints(plain.value(QLatin1String(key)), left, top))
+                << key;
+        for (const char *key : {"format", "environment"})
+            EXPECT_EQ(padded_.value(QLatin1String(key)), plain.value(QLatin1String(key))) << key;
+        EXPECT_EQ(pixelsPerGrid(padded_), pixelsPerGrid(plain));
+        if (c.kind != Generator::Kind::None) {
+            EXPECT_FALSE(plain.value(QStringLiteral("lights")).toArray().isEmpty());
+        }
+
+        // The picture is the plain one in the middle of cells of its own ground.
+        const QImage big = documentImage(padded_).convertToFormat(QImage::Format_RGB32);
+        const QImage small = documentImage(plain).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(big.size(), QSize(static_cast<int>(side) * 16, static_cast<int>(side) * 16));
+        // A bare plan's picture is the same pixel for pixel. Furniture is drawn over it in the
+        // picture's palette, each colour it makes that the palette lacks written as the nearest
+        // palette colour, the first of equals in the order the picture's colours are met: with
+        // rows of ground before them a few such pixels may take the other of two equals.
+        const QImage middle = big.copy(left * 16, top * 16, small.width(), small.height());
+        int differing = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                differing += middle.pixel(x, y) != small.pixel(x, y) ? 1 : 0;
+        if (c.kind == Generator::Kind::None) {
+            EXPECT_EQ(differing, 0);
+        } else {
+            EXPECT_LT(differing, small.width() * small.height() / 5000) << "more than a few pixels differ";
+        }
+        const QImage ground = small.copy(0, 0, 16, 16);
+        for (int y = 0; y < static_cast<int>(side); ++y)
+            for (int x = 0; x < static_cast<int>(side); ++x) {
+                const bool added =
+                    x < left || y < top || x >= left + static_cast<int>(size.x) || y >= top + static_cast<int>(size.y);
+                if (added) {
+                    ASSERT_EQ(big.copy(x * 16, y * 16, 16, 16), ground) << "cell " << x << ", " << y;
+                }
+            }
+        // At 16 pixels per grid the grid warnings come, and nothing else.
+        for (const Export::UvttFinding &finding : Export::checkUvtt(QJsonDocument(padded_).toJson()))
+            EXPECT_NE(finding.message.find("pixels_per_grid is 16"), std::string::npos) << finding.message;
+    }
+    EXPECT_EQ(padded, 5) << "a case of the table is square already";
 }
 
 TEST(UvttExport, WallsAndPortalsFollowTheCellsOfEveryShape)

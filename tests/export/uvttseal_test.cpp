@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -217,6 +218,8 @@ struct PortalAt
 {
     Segment bar;
     Generator::Cell cell;
+    /** Along a cell's edge rather than across its middle: the way from a door's end onto the stairs. */
+    bool seal = false;
 };
 
 /** Groups of rooms that may see each other with every door closed: those at one open stair square. */
@@ -291,9 +294,24 @@ void expectSealed(const Generator::Building &building, int level)
         const QJsonObject portal = value.toObject();
         const QJsonArray bounds = portal.value(QStringLiteral("bounds")).toArray();
         const Point centre = toPoint(portal.value(QStringLiteral("position")));
+        const Segment bar{toPoint(bounds.at(0)), toPoint(bounds.at(1))};
+        const bool seal = (bar.from.x == bar.to.x && bar.from.x == std::floor(bar.from.x)) ||
+                          (bar.from.y == bar.to.y && bar.from.y == std::floor(bar.from.y));
         portals.push_back(
-            {{toPoint(bounds.at(0)), toPoint(bounds.at(1))},
-             {static_cast<int>(std::floor(centre.x)) - Margin, static_cast<int>(std::floor(centre.y)) - Margin}});
+            {bar,
+             {static_cast<int>(std::floor(centre.x)) - Margin, static_cast<int>(std::floor(centre.y)) - Margin},
+             seal});
+        if (seal) {
+            // Its cell is the stair square, on one side of it.
+            const Generator::Cell stair = building.stair;
+            const std::vector<std::pair<int, int>> flanks = raster.flanks(bar);
+            const bool besideStairs = std::any_of(flanks.begin(), flanks.end(), [&](const std::pair<int, int> &sub) {
+                return sub.first / SubCells - Margin == stair.x && sub.second / SubCells - Margin == stair.y;
+            });
+            ASSERT_TRUE(besideStairs && building.floorCount() >= 2)
+                << "a portal along a cell's edge at (" << centre.x << ", " << centre.y << "), not beside the stairs";
+            portals.back().cell = stair;
+        }
         ASSERT_TRUE(raster.block(portals.back().bar)) << "a portal off the raster's lines";
     }
     raster.fill();
@@ -364,7 +382,8 @@ void expectSealed(const Generator::Building &building, int level)
         // The rooms count a door hidden under the stair square as part of a run with the doors beside it.
         const bool atStairs =
             building.floorCount() >= 2 &&
-            std::abs(portal.cell.x - building.stair.x) + std::abs(portal.cell.y - building.stair.y) == 1;
+            (portal.seal ||
+             std::abs(portal.cell.x - building.stair.x) + std::abs(portal.cell.y - building.stair.y) == 1);
         if (!inRun && !atStairs) {
             EXPECT_EQ(opened, leads) << "a lone door opens onto other rooms than it leads to";
             continue;
@@ -380,7 +399,8 @@ void expectSealed(const Generator::Building &building, int level)
                 EXPECT_TRUE(opened.contains(ground ? Outside : groups.of(room))) << "a side it does not open onto";
             }
         }
-        EXPECT_TRUE(std::includes(leads.begin(), leads.end(), opened.begin(), opened.end()))
+        // A seal leads between the door beside the stairs and the stair square, which no room lists.
+        EXPECT_TRUE(portal.seal || std::includes(leads.begin(), leads.end(), opened.begin(), opened.end()))
             << "a door in a run opens onto a room the run does not lead to";
         runOf[i] = static_cast<int>(i);
         for (std::size_t j = 0; j < i; ++j) {
@@ -477,6 +497,121 @@ TEST(UvttSeal, DoorsAgainstDoorsAndTheStairSquare)
         ASSERT_TRUE(code == Generator::tcDoorV || code == Generator::tcDoorH);
         expectSealed(building, c.level);
     }
+}
+
+/**
+ * Checks one level's walls with every portal open: each room reaches every room its doors lead to
+ * and, on level 1, the ground through its entrances. Returns how many joins it checked.
+ */
+int expectJoinedWithDoorsOpen(const Generator::Building &building, int level)
+{
+    // The game master's file keeps each secret door as a portal under its wall.
+    const Display::PlanTiles tiles = Display::PlanTiles::of(building, level, Display::SecretDoorTiles::Door);
+    const int columns = tiles.width() + 2 * Margin, rows = tiles.height() + 2 * Margin;
+    QImage picture(columns, rows, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QJsonObject document = Export::uvttDocument(picture, tiles, 1);
+    Raster raster(columns, rows);
+    for (const QJsonValue &line : document.value(QStringLiteral("line_of_sight")).toArray()) {
+        const QJsonArray points = line.toArray();
+        for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+            EXPECT_TRUE(raster.block({toPoint(points[i]), toPoint(points[i + 1])})) << "a wall off the raster's lines";
+        }
+    }
+    raster.fill();
+    const auto regionOf = [&](const Generator::Room &room) {
+        const Generator::Cell cell = room.cells.front();
+        return raster.label((cell.x + Margin) * SubCells + SubCells / 2, (cell.y + Margin) * SubCells + SubCells / 2);
+    };
+    const Generator::FloorRooms &rooms = building.rooms().floor(level);
+    std::map<int, int> regionOfRoom;
+    for (const Generator::Room &room : rooms.rooms)
+        regionOfRoom[room.number] = regionOf(room);
+    int joins = 0;
+    for (const Generator::Room &room : rooms.rooms) {
+        for (const Generator::RoomDoor &door : room.doors) {
+            if (door.to == 0)
+                continue;
+            ++joins;
+            EXPECT_EQ(regionOfRoom.at(room.number), regionOfRoom.at(door.to))
+                << "with every door open, room " << room.number << " does not reach room " << door.to
+                << " through its door [" << door.at.x << ", " << door.at.y << "]";
+        }
+        for (const Generator::RoomEntrance &entrance : room.entrances) {
+            ++joins;
+            EXPECT_EQ(regionOfRoom.at(room.number), raster.label(0, 0))
+                << "with every door open, room " << room.number << " does not reach the ground through ["
+                << entrance.at.x << ", " << entrance.at.y << "]";
+        }
+    }
+    return joins;
+}
+
+/**
+ * Whether the stair square of @p level stands on a door of the floor with a door beside it, so that
+ * a door's bar ends against stairs that lead on only through the floor's hidden door.
+ */
+bool stairsOverADoorBesideADoor(const Generator::Building &building, int level)
+{
+    const Generator::TileGrid &cells = building.floor(level).cells;
+    const Generator::Cell stair = building.stair;
+    const auto isDoor = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= building.GridWidth || y >= building.GridHeight)
+            return false;
+        const Generator::TileCode code = cells[x][y];
+        return code == Generator::tcDoorV || code == Generator::tcDoorH;
+    };
+    if (building.floorCount() < 2 || !isDoor(stair.x, stair.y))
+        return false;
+    return isDoor(stair.x - 1, stair.y) || isDoor(stair.x + 1, stair.y) || isDoor(stair.x, stair.y - 1) ||
+           isDoor(stair.x, stair.y + 1);
+}
+
+TEST(UvttSeal, OpenDoorsJoinWhatTheRoomsJoinWhereTheStairsStandOnADoor)
+{
+    using enum Generator::BuildingSize;
+    using enum Generator::BuildingShape;
+    using enum Generator::WallAmount;
+    // The floors found first: the door's end against the stairs closed off the stair room.
+    struct Fixture
+    {
+        std::int32_t seed;
+        GenerationOptions options;
+        int level;
+    };
+    GenerationOptions lots = optionsOf(Tiny, Square, Lots, 6, 5);
+    lots.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Fixture fixtures[] = {{5115, lots, 3}, {20077, optionsOf(Tiny, Square, AFew, 3, 5), 4}};
+    for (const Fixture &fixture : fixtures) {
+        SCOPED_TRACE(::testing::Message() << "seed " << fixture.seed << ", level " << fixture.level);
+        const Generator::Building building =
+            Generator::takeBuilding(Export::Testing::generated(fixture.seed, fixture.options));
+        ASSERT_TRUE(stairsOverADoorBesideADoor(building, fixture.level));
+        EXPECT_GT(expectJoinedWithDoorsOpen(building, fixture.level), 0);
+        expectSealed(building, fixture.level);
+    }
+
+    // A sweep of small towers with many entrances, where such floors come often enough to find.
+    int found = 0;
+    for (std::int32_t seed = 1; seed <= 300; ++seed)
+        for (const auto size : {Tiny, Small})
+            for (const auto walls : {AFew, Lots}) {
+                const GenerationOptions options = optionsOf(size, Square, walls, 3 + seed % 4, 5);
+                const Generator::Building building = Generator::takeBuilding(Export::Testing::generated(seed, options));
+                for (int level = 1; level <= options.FloorCount; ++level) {
+                    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", size " << static_cast<int>(size)
+                                                      << ", walls " << static_cast<int>(walls) << ", level " << level);
+                    if (stairsOverADoorBesideADoor(building, level)) {
+                        ++found;
+                        expectSealed(building, level);
+                    }
+                    expectJoinedWithDoorsOpen(building, level);
+                    if (::testing::Test::HasFailure())
+                        return;
+                }
+            }
+    std::cout << "floors with the stairs on a door beside a door: " << found << "\n";
+    EXPECT_GT(found, 0) << "the sweep holds no floor of the kind it is for";
 }
 
 } // namespace

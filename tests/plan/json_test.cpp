@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "plan/json.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 using namespace Plotwright::Document;
@@ -16,10 +18,10 @@ struct BadJson
     const char *says;
 };
 
-std::string errorOf(const std::string &text)
+std::string errorOf(const std::string &text, std::size_t mostValues = std::numeric_limits<std::size_t>::max())
 {
     try {
-        (void)parseJson(text);
+        (void)parseJson(text, mostValues);
     } catch (const JsonError &error) {
         return error.what();
     }
@@ -91,6 +93,45 @@ TEST(Json, QuotedTextReadsBackAsItWas)
         ASSERT_EQ(value.items.size(), 1u);
         EXPECT_EQ(value.items[0].string, text);
     }
+}
+
+TEST(Json, FindsARepeatedKeyAmongManyAndQuotesItCut)
+{
+    // Past a few keys an object's keys are hashed: the repeat is still found, at its own place.
+    std::string text = "{";
+    for (int i = 0; i < 50'000; ++i)
+        text += "\"key" + std::to_string(i) + "\": 0,\n";
+    text += "\"key49999\": 1}";
+    EXPECT_NE(errorOf(text).find("line 50001, column 1: the key \"key49999\" appears twice"), std::string::npos)
+        << errorOf(text);
+    // The few keys of the first object are searched: a repeat of the first one among them too.
+    EXPECT_NE(errorOf("{\"a\": 1, \"b\": 2, \"a\": 3}").find("column 18: the key \"a\" appears twice"),
+              std::string::npos);
+    const std::string longKey(5000, 'k');
+    const std::string error = errorOf("{\"" + longKey + "\": 1, \"" + longKey + "\": 2}");
+    EXPECT_NE(error.find("the key \"" + std::string(60, 'k') + "\xE2\x80\xA6\" appears twice"), std::string::npos)
+        << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200u);
+}
+
+TEST(Json, RefusesMoreValuesThanTheCallerAllows)
+{
+    // Lists, objects, numbers and strings count one each; keys do not.
+    EXPECT_EQ(parseJson("[0, [1, {\"a\": \"x\"}]]", 6).items.size(), 2u);
+    EXPECT_NE(errorOf("[0, [1, {\"a\": \"x\"}], 2]", 6).find("column 22: more values than a file of this kind holds"),
+              std::string::npos)
+        << errorOf("[0, [1, {\"a\": \"x\"}], 2]", 6);
+}
+
+TEST(Json, ReadsNumbersOfEveryFormTheGrammarAllows)
+{
+    const JsonValue value = parseJson("[0.75, -0.0, 5E-1, 1e+2, 0.5e1, 123456789012345678901234567890, 2.5e-300]");
+    ASSERT_EQ(value.items.size(), 7u);
+    const double expected[] = {0.75, -0.0, 0.5, 100.0, 5.0, 1.2345678901234568e29, 2.5e-300};
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(value.items[i].number, expected[i]) << i;
+    EXPECT_TRUE(std::signbit(value.items[1].number));
+    EXPECT_NE(errorOf("[1e-999]").find("a number too large or too small"), std::string::npos);
 }
 
 } // namespace

@@ -179,6 +179,8 @@ TEST(Lights, APlanFileKeepsItsLightsAndAnOldFileOpensWithout)
     plan.lights.front().intensity = 0.35;
     plan.lights.front().shadows = false;
     plan.lights.front().colour = 0xff00ff7f;
+    // Lights of its own make it another building than its code's.
+    plan.origin.changed = true;
     const std::string text = writePlan(plan);
     EXPECT_EQ(readPlan(text), plan);
     EXPECT_NE(text.find("\"color\": \"ff00ff7f\""), std::string::npos);

@@ -6,6 +6,7 @@
 #include "generator/tilecodes.h"
 #include "plan/planedit.h"
 #include "plan/planfile.h"
+#include "tests/plan/plansquares.h"
 
 #include <algorithm>
 #include <array>
@@ -22,27 +23,14 @@ using namespace Plotwright::Document;
 using Generator::Cell;
 using Generator::GenerationOptions;
 
+using Testing::codeAt;
+using Testing::squaresWhere;
+
 namespace {
 
 Plan planOfCode(const char *code)
 {
     return makePlan(Generator::parseBuildingCode(code));
-}
-
-Generator::TileCode codeAt(const Plan &plan, int level, Cell at)
-{
-    return plan.building.floor(level).cells[at.x][at.y];
-}
-
-/** Every square of @p level, in reading order, for which @p pick holds. */
-std::vector<Cell> squaresWhere(const Plan &plan, const std::function<bool(Cell)> &pick)
-{
-    std::vector<Cell> found;
-    for (int y = 0; y < plan.building.GridHeight; ++y)
-        for (int x = 0; x < plan.building.GridWidth; ++x)
-            if (pick({x, y}))
-                found.push_back({x, y});
-    return found;
 }
 
 std::optional<Cell> firstWhere(const Plan &plan, const std::function<bool(Cell)> &pick)
@@ -99,19 +87,19 @@ const std::vector<CommandCase> &commandCases()
         {"add door",
          [](const Plan &p) {
              const auto at = firstWhere(p, [&](Cell c) { return !Edit::whyNoDoor(p, 1, c); });
-             return Edit::addDoor(p, 1, *at);
+             return Edit::addDoor(p, 1, *at).plan;
          }},
         {"remove door",
          [](const Plan &p) {
              const auto at = firstWhere(p, [&](Cell c) { return Generator::isDoor(codeAt(p, 1, c)); });
-             return Edit::removeDoor(p, 1, *at);
+             return Edit::removeDoor(p, 1, *at).plan;
          }},
         {"move door",
          [](const Plan &p) {
              for (const Cell &from : squaresWhere(p, [&](Cell c) { return Generator::isDoor(codeAt(p, 1, c)); }))
                  for (const Cell to : {Cell{from.x + 1, from.y}, Cell{from.x, from.y + 1}})
                      try {
-                         return Edit::moveDoor(p, 1, from, to);
+                         return Edit::moveDoor(p, 1, from, to).plan;
                      } catch (const EditRefused &) {
                      }
              throw std::logic_error("no door can slide");
@@ -131,7 +119,7 @@ const std::vector<CommandCase> &commandCases()
                  for (const Cell to : {Cell{from->x + d, from->y}, Cell{from->x - d, from->y},
                                        Cell{from->x, from->y + d}, Cell{from->x, from->y - d}})
                      try {
-                         return Edit::moveEntrance(p, *from, to);
+                         return Edit::moveEntrance(p, *from, to).plan;
                      } catch (const EditRefused &) {
                      }
              throw std::logic_error("the entrance cannot move");
@@ -247,9 +235,9 @@ TEST(PlanEdit, RefusedEditsSayWhyAndChangeNothing)
         std::function<void()> edit;
         const char *says;
     } cases[] = {
-        {"a door in the outline", [&] { (void)Edit::addDoor(plan, 1, *outline); }, "interior wall"},
-        {"a door on floor", [&] { (void)Edit::addDoor(plan, 1, *floor); }, "interior wall"},
-        {"a door on a door", [&] { (void)Edit::addDoor(plan, 1, *door); }, "already"},
+        {"a door in the outline", [&] { (void)Edit::addDoor(plan, 1, *outline).plan; }, "interior wall"},
+        {"a door on floor", [&] { (void)Edit::addDoor(plan, 1, *floor).plan; }, "interior wall"},
+        {"a door on a door", [&] { (void)Edit::addDoor(plan, 1, *door).plan; }, "already"},
         {"a piece on the stairs",
          [&] {
              (void)Edit::addPiece(plan, 1, {Generator::Piece::Chest, stair, 1, 1, Generator::RoomSide::South});
@@ -278,7 +266,7 @@ TEST(PlanEdit, RefusedEditsSayWhyAndChangeNothing)
              (void)Edit::strokeWalls(plan, 1, squares, WallStroke::Paint);
          },
          "stairs"},
-        {"removing no door", [&] { (void)Edit::removeDoor(plan, 1, *floor); }, "no door"},
+        {"removing no door", [&] { (void)Edit::removeDoor(plan, 1, *floor).plan; }, "no door"},
         {"renaming no room", [&] { (void)Edit::renameRoom(plan, 999, "x"); }, "no room 999"},
         {"renumbering in order", [&] { (void)Edit::renumberRooms(plan); }, "already"},
     };
@@ -487,11 +475,411 @@ TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
         rooms, {}, [](const Generator::Room &r) { return r.entrances.empty() && !r.stair ? r.doors.size() : 100; });
     for (const Generator::RoomDoor &door : room.doors)
         if (Generator::isDoor(codeAt(plan, 1, door.at)))
-            plan = Edit::removeDoor(plan, 1, door.at);
+            plan = Edit::removeDoor(plan, 1, door.at).plan;
     const Generator::Room *walled = plan.rooms().room(room.number);
     ASSERT_NE(walled, nullptr);
     EXPECT_TRUE(hasNoWayIn(*walled));
     kept(plan);
+}
+
+/** The two squares the door at @p at of level 1 opens to. */
+std::array<Cell, 2> doorSidesOf(const Plan &plan, Cell at)
+{
+    if (codeAt(plan, 1, at) == Generator::tcDoorV)
+        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
+    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
+}
+
+// The hearth of an inn and of a keep may share a square: the inn's light must not stay behind on the keep's.
+TEST(PlanEdit, AnUnchangedPlanFurnishedAnewIsThePlanItsNewCodeMakes)
+{
+    using Generator::Kind;
+    using Generator::SecretDoorAmount;
+    const struct
+    {
+        const char *code;
+        Kind kind;
+        SecretDoorAmount secrets;
+        const char *made;
+    } cases[] = {
+        {"PW1-31-tiny-square-normal-1e-1f-inn", Kind::Keep, SecretDoorAmount::None,
+         "PW1-31-tiny-square-normal-1e-1f-keep"},
+        {"PW1-32-small-rectangular-normal-1e-2f-house", Kind::None, SecretDoorAmount::None,
+         "PW1-32-small-rectangular-normal-1e-2f"},
+        {"PW1-35-small-square-normal-1e-2f-temple", Kind::Temple, SecretDoorAmount::Some,
+         "PW1-35-small-square-normal-1e-2f-temple-s2"},
+        {"PW1-36-small-square-normal-1e-1f-s1", Kind::Shop, SecretDoorAmount::None,
+         "PW1-36-small-square-normal-1e-1f-shop"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const Plan furnished = Edit::furnishAs(planOfCode(c.code), c.kind, c.secrets);
+        EXPECT_FALSE(furnished.origin.changed);
+        EXPECT_EQ(furnished.origin.code, c.made);
+        EXPECT_EQ(writePlan(furnished), writePlan(planOfCode(c.made)));
+        // Read back, it is still its code's building and so still unchanged.
+        EXPECT_FALSE(readPlan(writePlan(furnished)).origin.changed);
+    }
+    EXPECT_THROW(
+        (void)Edit::furnishAs(planOfCode("PW1-31-tiny-square-normal-1e-1f-inn"), Kind::Inn, SecretDoorAmount::None),
+        EditRefused);
+}
+
+TEST(PlanEdit, UndoAndRedoOfFurnishingAsAnotherKindOrSecretDoorsGiveTheSamePlanAndBytes)
+{
+    using Generator::Kind;
+    using Generator::SecretDoorAmount;
+    const struct
+    {
+        const char *name;
+        const char *code;
+        bool edited; ///< a room renamed first, so that the plan is a changed one
+        Kind kind;
+        SecretDoorAmount secrets;
+    } cases[] = {
+        {"an inn as a keep", "PW1-31-tiny-square-normal-1e-1f-inn", false, Kind::Keep, SecretDoorAmount::None},
+        {"a house as none", "PW1-32-small-rectangular-normal-1e-2f-house", false, Kind::None, SecretDoorAmount::None},
+        {"none as a house", "PW1-33-small-rectangular-normal-1e-2f", false, Kind::House, SecretDoorAmount::None},
+        {"secret doors to none", "PW1-34-medium-irregular-lots-2e-2f-manor-s2", false, Kind::Manor,
+         SecretDoorAmount::None},
+        {"secret doors from none", "PW1-35-small-square-normal-1e-2f-temple", false, Kind::Temple,
+         SecretDoorAmount::Some},
+        {"secret doors of a bare plan to none", "PW1-36-small-square-normal-1e-1f-s1", false, Kind::None,
+         SecretDoorAmount::None},
+        {"a bare plan with secret doors as a shop", "PW1-37-small-square-normal-1e-1f-s1", false, Kind::Shop,
+         SecretDoorAmount::Few},
+        {"an edited inn as a keep", "PW1-31-tiny-square-normal-1e-1f-inn", true, Kind::Keep, SecretDoorAmount::None},
+        {"an edited house as none", "PW1-32-small-rectangular-normal-1e-2f-house", true, Kind::None,
+         SecretDoorAmount::None},
+        {"an edited bare plan as a house with secret doors", "PW1-33-small-rectangular-normal-1e-2f", true, Kind::House,
+         SecretDoorAmount::Some},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Plan before = planOfCode(c.code);
+        if (c.edited)
+            before = Edit::renameRoom(before, 1, "The front room");
+        const Plan after = Edit::furnishAs(before, c.kind, c.secrets);
+        ASSERT_FALSE(after == before);
+        const std::string beforeBytes = kept(before);
+        const std::string afterBytes = kept(after);
+        ASSERT_NE(afterBytes, beforeBytes);
+
+        const PlanChange change = planChange(before, after);
+        Plan plan = before;
+        for (int round = 0; round < 2; ++round) {
+            applyChange(plan, change, true);
+            EXPECT_TRUE(plan == after) << "redo, round " << round;
+            EXPECT_EQ(writePlan(plan), afterBytes) << "redo, round " << round;
+            EXPECT_EQ(plan.building.options, after.building.options);
+            applyChange(plan, change, false);
+            EXPECT_TRUE(plan == before) << "undo, round " << round;
+            EXPECT_EQ(writePlan(plan), beforeBytes) << "undo, round " << round;
+            EXPECT_EQ(plan.building.options, before.building.options);
+        }
+        // The plan undone to can be edited on and changed again, as the desktop goes on with it.
+        applyChange(plan, change, true);
+        const Plan again =
+            Edit::furnishAs(plan, before.building.options.FurnishAs, before.building.options.SecretDoors);
+        EXPECT_EQ(writePlan(again), beforeBytes) << "furnishing back as it was gives the plan it was";
+    }
+}
+
+TEST(PlanEdit, UndoOfSecretDoorsToNoneGivesBackEveryFloorAsItWas)
+{
+    // A bare plan of two floors whose secret door is on the first only: furnished as none, the
+    // second floor's empty furnishing must come back as the second's, not as another first.
+    Plan before = planOfCode("PW1-38-small-square-normal-1e-2f-s2");
+    for (const Cell &at : std::vector<Cell>(before.furnishing().secretDoors(2)))
+        before = Edit::setDoorSecret(before, 2, at, false);
+    ASSERT_TRUE(before.furnishing().secretDoors(2).empty());
+    ASSERT_FALSE(before.furnishing().secretDoors(1).empty());
+    const Plan after = Edit::furnishAs(before, Generator::Kind::None, Generator::SecretDoorAmount::None);
+    Plan plan = after;
+    applyChange(plan, planChange(before, after), false);
+    EXPECT_TRUE(plan == before);
+    ASSERT_EQ(plan.furnishing().floors.size(), 2u);
+    EXPECT_EQ(plan.furnishing().floors[1].level, 2);
+}
+
+TEST(PlanEdit, ABarePlanWhoseLastSecretDoorIsUnmadeEqualsTheOneItsFileGives)
+{
+    const Plan plan = planOfCode("PW1-39-small-square-normal-1e-1f");
+    const auto door = firstWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); });
+    ASSERT_TRUE(door);
+    const Plan secret = Edit::setDoorSecret(plan, 1, *door, true);
+    const Plan unmade = Edit::setDoorSecret(secret, 1, *door, false);
+    EXPECT_TRUE(readPlan(writePlan(unmade)) == unmade);
+    // And so when a stroke takes the secret door out with its mark.
+    const std::array<Cell, 2> sides = doorSidesOf(secret, *door);
+    const Edited painted = Edit::strokeWalls(secret, 1, sides, WallStroke::Paint);
+    ASSERT_NE(painted.note.find("door removed"), std::string::npos) << painted.note;
+    EXPECT_TRUE(readPlan(writePlan(painted.plan)) == painted.plan);
+}
+
+/** Every door of @p plan leads from one room to another: both its sides floor (or a door beside it) of two rooms. */
+void expectEveryDoorJoinsTwoRooms(const Plan &plan)
+{
+    for (int level = 1; level <= plan.floorCount(); ++level) {
+        const Generator::FloorRooms &rooms = plan.rooms().floor(level);
+        for (const Cell &at : squaresWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, level, c)); })) {
+            const bool upDown = codeAt(plan, level, at) == Generator::tcDoorV;
+            const Cell a = upDown ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
+            const Cell b = upDown ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
+            const auto open = [&](Cell c) {
+                const Generator::TileCode code = codeAt(plan, level, c);
+                return Generator::isFloor(code) || Generator::isDoor(code);
+            };
+            EXPECT_TRUE(open(a) && open(b))
+                << "level " << level << ": the door at " << at.x << ", " << at.y << " opens onto wall";
+            if (Generator::isFloor(codeAt(plan, level, a)) && Generator::isFloor(codeAt(plan, level, b))) {
+                EXPECT_NE(rooms.roomAt(a.x, a.y), rooms.roomAt(b.x, b.y))
+                    << "level " << level << ": the door at " << at.x << ", " << at.y << " has one room on both sides";
+            }
+        }
+        for (const Generator::Room &room : rooms.rooms)
+            for (const Generator::RoomDoor &door : room.doors)
+                EXPECT_NE(door.to, 0) << "room " << room.number << " has a door to no room";
+    }
+}
+
+/** A door of level 1 standing alone in a plain wall, and its sides. */
+struct LoneDoor
+{
+    Cell at;
+    Cell sideA; ///< the square it opens to left of it or above it
+    Cell sideB;
+    Cell along; ///< the wall square beside it, with floor of the same two rooms either side
+};
+
+std::optional<LoneDoor> loneDoor(const Plan &plan)
+{
+    const auto code = [&](Cell c) { return codeAt(plan, 1, c); };
+    for (const Cell &at : squaresWhere(plan, [&](Cell c) { return Generator::isDoor(code(c)); })) {
+        const bool upDown = code(at) == Generator::tcDoorV;
+        const Cell across{upDown ? 1 : 0, upDown ? 0 : 1};
+        const Cell sideA{at.x - across.x, at.y - across.y};
+        const Cell sideB{at.x + across.x, at.y + across.y};
+        // Beside it along the wall, on either hand: a wall square with floor across it.
+        for (const int hand : {-1, 1}) {
+            const Cell along{at.x + hand * across.y, at.y + hand * across.x};
+            const Cell alongA{along.x - across.x, along.y - across.y};
+            const Cell alongB{along.x + across.x, along.y + across.y};
+            const bool plain = code(along) == Generator::tcIntWall && Generator::isFloor(code(alongA)) &&
+                               Generator::isFloor(code(alongB)) && Generator::isFloor(code(sideA)) &&
+                               Generator::isFloor(code(sideB)) && at != plan.building.stair;
+            // No other door touches its sides, so that the stroke takes this one alone.
+            bool alone = true;
+            for (const Cell &side : {sideA, sideB})
+                for (int step = 0; step < 4; ++step) {
+                    const Cell next{side.x + Generator::StepX[step], side.y + Generator::StepY[step]};
+                    alone = alone && (next == at || !Generator::isDoor(code(next)));
+                }
+            if (plain && alone && sideA != plan.building.stair && sideB != plan.building.stair &&
+                plan.building.entry != sideA && plan.building.entry != sideB)
+                return LoneDoor{at, sideA, sideB, along};
+        }
+    }
+    return std::nullopt;
+}
+
+// Generated floors have doors that open into the square of another door; taking that one out leaves
+// the first opening onto wall, so it goes too, and the status bar must hear of it.
+TEST(PlanEdit, RemovingOneDoorOfARunTakesOutTheDoorItLeavesOpeningOntoWallAndSaysSo)
+{
+    for (int seed = 1; seed < 400; ++seed) {
+        GenerationOptions options;
+        options.SeedText = std::to_string(seed);
+        options.SizeClass = Generator::BuildingSize::Tiny;
+        options.WallDensity = Generator::WallAmount::Lots;
+        const Plan plan = makePlan(options);
+        for (const Cell &at : squaresWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); })) {
+            const std::array<Cell, 2> sides = doorSidesOf(plan, at);
+            const auto next =
+                std::ranges::find_if(sides, [&](Cell c) { return Generator::isDoor(codeAt(plan, 1, c)); });
+            if (next == sides.end())
+                continue;
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            // The door it opens into goes: this one then opens onto wall.
+            const Edited edited = Edit::removeDoor(plan, 1, *next);
+            EXPECT_EQ(codeAt(edited.plan, 1, at), Generator::tcIntWall);
+            EXPECT_EQ(edited.note, "1 door removed");
+            EXPECT_EQ(edited.plan.building.floor(1).doors.size() + 2, plan.building.floor(1).doors.size());
+            expectEveryDoorJoinsTwoRooms(edited.plan);
+            kept(edited.plan);
+            return;
+        }
+    }
+    FAIL() << "no floor of the seeds tried has a door opening into another";
+}
+
+TEST(PlanEdit, AWallStrokeThatLeavesADoorWithoutTwoRoomsTakesTheDoorOutAndSaysSo)
+{
+    // A small inn with secret doors: the door is made secret first, so that its mark must go with it.
+    const Plan original = planOfCode("PW1-41-small-rectangular-normal-1e-1f-inn-s1");
+    const std::optional<LoneDoor> door = loneDoor(original);
+    ASSERT_TRUE(door);
+    Plan plan = original;
+    if (std::ranges::find(plan.furnishing().secretDoors(1), door->at) == plan.furnishing().secretDoors(1).end())
+        plan = Edit::setDoorSecret(plan, 1, door->at, true);
+    const struct
+    {
+        const char *name;
+        std::vector<Cell> squares;
+        WallStroke stroke;
+    } cases[] = {
+        {"erasing the wall beside it merges its two rooms", {door->along}, WallStroke::Erase},
+        {"painting the square it opens to on one side", {door->sideA}, WallStroke::Paint},
+        {"painting the square it opens to on the other side", {door->sideB}, WallStroke::Paint},
+        {"painting a stroke through it", {door->sideA, door->at, door->sideB}, WallStroke::Paint},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Edited edited = Edit::strokeWalls(plan, 1, c.squares, c.stroke);
+        EXPECT_EQ(codeAt(edited.plan, 1, door->at), Generator::tcIntWall);
+        for (const std::string &line : edited.plan.building.floor(1).doors) {
+            const Generator::DoorEntryCell entry = Generator::readDoorEntry(line);
+            EXPECT_FALSE(entry.x == door->at.x && entry.y == door->at.y) << "its door line stays";
+        }
+        EXPECT_EQ(std::ranges::find(edited.plan.furnishing().secretDoors(1), door->at),
+                  edited.plan.furnishing().secretDoors(1).end())
+            << "its secret mark stays";
+        EXPECT_EQ(edited.plan.building.floor(1).doors.size() + 1, plan.building.floor(1).doors.size());
+        EXPECT_EQ(edited.note, "1 door removed");
+        expectEveryDoorJoinsTwoRooms(edited.plan);
+        const std::string bytes = kept(edited.plan);
+        // Undone, the door comes back with its mark.
+        Plan undone = edited.plan;
+        applyChange(undone, planChange(plan, edited.plan), false);
+        EXPECT_EQ(writePlan(undone), writePlan(plan));
+        applyChange(undone, planChange(plan, edited.plan), true);
+        EXPECT_EQ(writePlan(undone), bytes);
+    }
+    // A door cannot go back into the wall of the room the rooms merged into.
+    const Plan merged = Edit::strokeWalls(plan, 1, std::vector<Cell>{door->along}, WallStroke::Erase).plan;
+    const std::optional<std::string> why = Edit::whyNoDoor(merged, 1, door->at);
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("two rooms"), std::string::npos) << *why;
+}
+
+TEST(PlanEdit, ErasingTheWallBesideTheDoorOfRooms92And94TakesTheDoorOut)
+{
+    // The huge keep where the rooms merged and the door was left with room 92 on both sides.
+    const Plan plan = planOfCode("PW1-4242-huge-irregular-lots-3e-3f-keep-s2");
+    const Generator::Room *room = plan.rooms().room(92);
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->level, 3);
+    const auto door = std::ranges::find(room->doors, 94, &Generator::RoomDoor::to);
+    ASSERT_NE(door, room->doors.end());
+    const Cell at = door->at;
+    const bool upDown = codeAt(plan, 3, at) == Generator::tcDoorV;
+    // The wall squares along the door's wall, on either hand, that part the two rooms.
+    int merged = 0;
+    for (const int hand : {-1, 1}) {
+        const Cell along = upDown ? Cell{at.x, at.y + hand} : Cell{at.x + hand, at.y};
+        if (codeAt(plan, 3, along) != Generator::tcIntWall)
+            continue;
+        SCOPED_TRACE(hand);
+        const Edited edited = Edit::strokeWalls(plan, 3, std::vector<Cell>{along}, WallStroke::Erase);
+        const Generator::FloorRooms &floor = edited.plan.rooms().floor(3);
+        const Cell a = upDown ? Cell{at.x - 1, at.y} : Cell{at.x, at.y - 1};
+        const Cell b = upDown ? Cell{at.x + 1, at.y} : Cell{at.x, at.y + 1};
+        if (floor.roomAt(a.x, a.y) != floor.roomAt(b.x, b.y))
+            continue; // the wall there did not part these two
+        ++merged;
+        EXPECT_EQ(codeAt(edited.plan, 3, at), Generator::tcIntWall);
+        EXPECT_NE(edited.note.find("1 door removed"), std::string::npos) << edited.note;
+        expectEveryDoorJoinsTwoRooms(edited.plan);
+        kept(edited.plan);
+    }
+    EXPECT_GT(merged, 0) << "no wall square beside the door parts rooms 92 and 94";
+}
+
+TEST(PlanEdit, PiecesAndDoorsTakenOutByOneStrokeAreCountedTogether)
+{
+    const Plan plan = planOfCode("PW1-41-small-rectangular-normal-1e-1f-inn-s1");
+    const std::optional<LoneDoor> door = loneDoor(plan);
+    ASSERT_TRUE(door);
+    // A square under exactly one piece, away from the door.
+    std::optional<Cell> under;
+    for (const Generator::RoomFurnishing &room : plan.furnishing().rooms)
+        for (const Generator::PlacedPiece &piece : room.pieces) {
+            const int covering =
+                static_cast<int>(std::ranges::count_if(room.pieces, [&](const Generator::PlacedPiece &other) {
+                    return other.covers(piece.at.x, piece.at.y);
+                }));
+            const Cell at = piece.at;
+            if (!under && covering == 1 && plan.rooms().floor(1).roomAt(at.x, at.y) != 0 &&
+                std::abs(at.x - door->at.x) + std::abs(at.y - door->at.y) > 2)
+                under = at;
+        }
+    ASSERT_TRUE(under);
+    const std::vector<Cell> stroke{door->sideA, *under};
+    const Edited edited = Edit::strokeWalls(plan, 1, stroke, WallStroke::Paint);
+    EXPECT_EQ(edited.note, "1 piece removed, 1 door removed");
+    expectEveryDoorJoinsTwoRooms(edited.plan);
+    kept(edited.plan);
+}
+
+TEST(PlanEdit, APieceIsRefusedBeforeADoorAnEntranceOrTheStairsAsTheFurnishingKeepsThemFree)
+{
+    // Three entrances, two floors: one of each way in stands clear of the others.
+    const Plan plan = planOfCode("PW1-14-medium-rectangular-normal-3e-2f-keep-s2");
+    const auto code = [&](Cell c) { return codeAt(plan, 1, c); };
+    const auto floorBeside = [&](const std::function<bool(Cell)> &what) -> std::optional<Cell> {
+        for (const Cell &at : squaresWhere(plan, what))
+            for (int step = 0; step < 4; ++step) {
+                const Cell next{at.x + Generator::StepX[step], at.y + Generator::StepY[step]};
+                if (!Generator::isFloor(code(next)) || next == plan.building.stair || pieceAt(plan, 1, next))
+                    continue;
+                // Before this alone, so that the reason is this one's.
+                int ways = 0;
+                for (int around = 0; around < 4; ++around) {
+                    const Cell c{next.x + Generator::StepX[around], next.y + Generator::StepY[around]};
+                    ways += Generator::isDoor(code(c)) || code(c) == Generator::tcEntrance || c == plan.building.stair;
+                }
+                if (ways == 1)
+                    return next;
+            }
+        return std::nullopt;
+    };
+    const auto beforeDoor = floorBeside([&](Cell c) { return Generator::isDoor(code(c)); });
+    const auto beforeEntrance = floorBeside([&](Cell c) { return code(c) == Generator::tcEntrance; });
+    const auto beforeStairs = floorBeside([&](Cell c) { return c == plan.building.stair; });
+    ASSERT_TRUE(beforeDoor && beforeEntrance && beforeStairs);
+    const auto rug = std::ranges::find_if(Generator::allPieces(), Generator::isWalkable);
+    ASSERT_NE(rug, Generator::allPieces().end());
+    const struct
+    {
+        const char *name;
+        Cell at;
+        const char *says;
+    } cases[] = {
+        {"before a door", *beforeDoor, "in front of a door"},
+        {"before an entrance", *beforeEntrance, "in front of an entrance"},
+        {"before the stairs", *beforeStairs, "in front of the stairs"},
+    };
+    for (const auto &c : cases)
+        for (const Generator::Piece piece : {Generator::Piece::Chest, *rug}) {
+            SCOPED_TRACE(std::string(c.name) + (piece == *rug ? ", a rug" : ", a chest"));
+            const std::optional<std::string> why =
+                Edit::whyNoPiece(plan, 1, {piece, c.at, 1, 1, Generator::RoomSide::South});
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find(c.says), std::string::npos) << *why;
+            EXPECT_EQ(std::ranges::count(*why, '.'), 1) << "one sentence: " << *why;
+            try {
+                (void)Edit::addPiece(plan, 1, {piece, c.at, 1, 1, Generator::RoomSide::South});
+                ADD_FAILURE() << "the piece was put there";
+            } catch (const EditRefused &refused) {
+                EXPECT_EQ(std::string(refused.what()), *why);
+            }
+        }
+    // No piece the furnishing placed stands where an edit would refuse it.
+    for (const Generator::RoomFurnishing &room : plan.furnishing().rooms)
+        for (std::size_t i = 0; i < room.pieces.size(); ++i)
+            EXPECT_EQ(Edit::whyNoPiece(plan, plan.rooms().room(room.room)->level, room.pieces[i], room.room, i),
+                      std::nullopt)
+                << "room " << room.room << ", piece " << i;
 }
 
 /** One random edit of @p plan, or nothing when the one drawn is refused. */
@@ -515,16 +903,16 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
         case 2:
             return Edit::setRoomPurpose(plan, number, below(2) ? "storeroom" : "odd room " + std::to_string(below(5)));
         case 3:
-            return Edit::addDoor(plan, level, at);
+            return Edit::addDoor(plan, level, at).plan;
         case 4:
-            return Edit::removeDoor(plan, level, at);
+            return Edit::removeDoor(plan, level, at).plan;
         case 5: {
             const std::vector<std::string> &doors = plan.building.floor(level).doors;
             if (doors.empty())
                 return std::nullopt;
             const Generator::DoorEntryCell door =
                 Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
-            return Edit::moveDoor(plan, level, {door.x, door.y}, {door.x + below(5) - 2, door.y + below(5) - 2});
+            return Edit::moveDoor(plan, level, {door.x, door.y}, {door.x + below(5) - 2, door.y + below(5) - 2}).plan;
         }
         case 6:
             return Edit::setDoorSecret(plan, level, at, below(2) == 0);
@@ -534,7 +922,7 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
             if (entrances.empty())
                 return std::nullopt;
             const Cell from = entrances[static_cast<std::size_t>(below(static_cast<int>(entrances.size())))];
-            return Edit::moveEntrance(plan, from, {from.x + below(9) - 4, from.y + below(9) - 4});
+            return Edit::moveEntrance(plan, from, {from.x + below(9) - 4, from.y + below(9) - 4}).plan;
         }
         case 8: {
             std::vector<Cell> line;

@@ -3,10 +3,17 @@
 // With the sanitizers on, GCC 12 takes a std::function inside std::regex's own automaton for
 // uninitialised (-Wmaybe-uninitialized): the library's code, not ours.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "generator/doorentry.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
+#include "plan/planedit.h"
 #include "plan/planfile.h"
+#include "plan/roomtext.h"
 
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -313,6 +320,429 @@ TEST(PlanFile, DamageAnywhereIsEitherReadOrRefusedWithOneLine)
         }
     }
     EXPECT_GT(refused, 1000) << "the damage should break most files";
+}
+
+/** What the reader makes of @p text, written again: a file that has been through one round. */
+std::string roundOf(const std::string &text)
+{
+    return writePlan(readPlan(text));
+}
+
+struct HostileText
+{
+    const char *name;
+    std::string given;
+    std::string kept; ///< what the edit keeps; empty with refused set
+    bool refused = false;
+};
+
+TEST(RoomText, WhatAnEditKeepsTheReaderTakesAndGivesBack)
+{
+    const std::string longName(MaxRoomNameBytes - 1, 'n');
+    const HostileText names[] = {
+        {"a tab", "Bar\troom", "Bar room"},
+        {"a bell", "Bar\aroom", "Barroom"},
+        {"delete", "Bar\x7froom", "Barroom"},
+        {"an invalid byte", "Caf\xe9", "Caf\xEF\xBF\xBD"},
+        {"a cut sequence", "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"escape sequences", "\x1b[31mRed\x1b[0m", "[31mRed[0m"},
+        {"a character over the limit", longName + "\xC3\xA9", longName},
+        {"plain UTF-8", "Salle \xC3\xA0 manger \xE2\x98\x83", "Salle \xC3\xA0 manger \xE2\x98\x83"},
+        {"a line break", "Bar\nroom", "", true},
+        {"a carriage return", "Bar\rroom", "", true},
+    };
+    const HostileText notes[] = {
+        {"CRLF", "one\r\ntwo\r\n", "one\ntwo\n"},
+        {"a lone CR", "one\rtwo", "one\ntwo"},
+        {"tabs and line breaks", "a\tb\nc\t\td", "a\tb\nc\t\td"},
+        {"delete and bell",
+         "\x7f"
+         "a\ab",
+         "ab"},
+        {"NUL", std::string("a\0b", 3), "ab"},
+        {"an invalid byte", "\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"past the limit", std::string(MaxRoomNotesBytes + 10, 'x'), std::string(MaxRoomNotesBytes, 'x')},
+    };
+    const HostileText purposes[] = {
+        {"a tab", "wine\tcellar", "wine cellar"},
+        {"a bell", "wine\acellar", "winecellar"},
+        {"an invalid byte", "cell\xFFr", "cell\xEF\xBF\xBDr"},
+        {"only control characters", "\a\x7f", "", true},
+        {"a line break", "wine\ncellar", "", true},
+        {"past the limit", std::string(MaxRoomNameBytes + 1, 'p'), "", true},
+    };
+    const Plan plan = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-inn-s1"));
+    const int number = plan.rooms().floor(1).rooms.front().number;
+    const auto check = [&](const HostileText &text, RoomTextField field, auto edit, auto keptOf) {
+        SCOPED_TRACE(text.name);
+        Plan edited;
+        try {
+            edited = edit(text.given);
+        } catch (const EditRefused &) {
+            EXPECT_TRUE(text.refused) << "refused";
+            return;
+        }
+        EXPECT_FALSE(text.refused) << "kept";
+        EXPECT_EQ(keptOf(edited), text.kept);
+        EXPECT_EQ(cleanRoomText(text.given, field), text.kept);
+        EXPECT_EQ(roomTextFault(text.kept, field), std::nullopt);
+        // The file takes it and gives the same text back, and the cleaning leaves it as it is.
+        Plan read;
+        ASSERT_NO_THROW(read = readPlan(writePlan(edited))) << errorOf(writePlan(edited));
+        EXPECT_EQ(keptOf(read), text.kept);
+        EXPECT_EQ(cleanRoomText(text.kept, field), text.kept);
+    };
+    for (const HostileText &text : names)
+        check(
+            text, RoomTextField::Name, [&](const std::string &t) { return Edit::renameRoom(plan, number, t); },
+            [&](const Plan &p) { return p.roomText(number).name; });
+    for (const HostileText &text : notes)
+        check(
+            text, RoomTextField::Notes, [&](const std::string &t) { return Edit::setRoomNotes(plan, number, t); },
+            [&](const Plan &p) { return p.roomText(number).notes; });
+    for (const HostileText &text : purposes)
+        check(
+            text, RoomTextField::Purpose, [&](const std::string &t) { return Edit::setRoomPurpose(plan, number, t); },
+            [&](const Plan &p) { return std::string(p.furnishing().room(number).purpose); });
+}
+
+TEST(RoomText, TheReaderRefusesWhatTheRuleRefusesInEachField)
+{
+    Plan plan = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-inn-s1"));
+    plan = Edit::setRoomPurpose(plan, 1, "odd room");
+    const std::string good = writePlan(plan);
+    struct Case
+    {
+        const char *key;
+        const char *value;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"name", "a\\tb", "level 1, rooms[0].name: holds a control character"},
+        {"name", "a\\nb", "level 1, rooms[0].name: holds a control character"},
+        {"notes", "a\\r\\nb", "level 1, rooms[0].notes: holds a control character other than a line break or a tab"},
+        {"notes", "a\\u007fb", "level 1, rooms[0].notes: holds a control character"},
+        {"purpose", "odd\\troom", "level 1, rooms[0].purpose: holds a control character"},
+    };
+    for (const Case &c : cases) {
+        const std::string pattern = std::string("\"") + c.key + "\": \"[^\"]*\"";
+        const std::string text = edited(good, pattern, std::string("\"") + c.key + "\": \"" + c.value + "\"");
+        EXPECT_NE(errorOf(text).find(c.says), std::string::npos) << c.key << " " << c.value << ": " << errorOf(text);
+    }
+    // Names count bytes, as the file does: 100 two-byte letters fit, 101 do not.
+    std::string letters;
+    for (int i = 0; i < 101; ++i)
+        letters += "\xC3\xA9";
+    EXPECT_EQ(roomTextFault(letters.substr(2), RoomTextField::Name), std::nullopt);
+    EXPECT_EQ(roomTextFault(letters, RoomTextField::Name), "is longer than 200 bytes");
+    EXPECT_EQ(cleanRoomText(letters, RoomTextField::Name), letters.substr(2));
+}
+
+TEST(RoomText, AllTheRoomsTextsTogetherHaveALimitTheEditsKeepToo)
+{
+    Plan plan = makePlan(optionsOf("PW1-605-huge-irregular-lots-6e-5f-keep-s2"));
+    const std::string notes(MaxRoomNotesBytes, 'n');
+    const int rooms = plan.rooms().largestNumber();
+    ASSERT_GT(static_cast<std::size_t>(rooms) * MaxRoomNotesBytes, MaxRoomTextBytesInAll);
+    int number = 1;
+    try {
+        for (; number <= rooms; ++number)
+            plan = Edit::setRoomNotes(plan, number, notes);
+        FAIL() << "every room took 64 KB of notes";
+    } catch (const EditRefused &refused) {
+        EXPECT_NE(std::string(refused.what()).find("more than 4 MB"), std::string::npos) << refused.what();
+    }
+    EXPECT_LE(roomTextBytes(plan), MaxRoomTextBytesInAll);
+    EXPECT_GT(roomTextBytes(plan) + MaxRoomNotesBytes, MaxRoomTextBytesInAll);
+    // What the edits kept is a plan the reader takes; one more room's notes by hand it refuses.
+    const std::string text = writePlan(plan);
+    EXPECT_TRUE(readPlan(text) == plan);
+    EXPECT_LT(text.size(), MaxPlanFileBytes);
+    Plan over = plan;
+    over.roomTexts.resize(static_cast<std::size_t>(number));
+    over.roomTexts[static_cast<std::size_t>(number - 1)].notes = notes;
+    EXPECT_NE(errorOf(writePlan(over)).find("levels: the names, notes and purposes of the rooms come to"),
+              std::string::npos)
+        << errorOf(writePlan(over));
+}
+
+/** Makes a comma-decimal locale of its own in a temporary folder and switches the process to it while it lives. */
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        m_folder = std::filesystem::temp_directory_path() / ("plotwright-locale-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        const std::string made = "localedef -i de_DE -f UTF-8 " + (m_folder / "de_DE.UTF-8").string() + " 2>&1";
+        m_made = std::system(made.c_str()) == 0;
+        const char *old = std::getenv("LOCPATH");
+        m_oldPath = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("LOCPATH", m_folder.c_str(), 1);
+        m_oldLocale = std::setlocale(LC_ALL, nullptr);
+        m_active = m_made && std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_ALL, m_oldLocale.c_str());
+        if (m_oldPath)
+            ::setenv("LOCPATH", m_oldPath->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    CommaLocale(const CommaLocale &) = delete;
+    CommaLocale &operator=(const CommaLocale &) = delete;
+
+    [[nodiscard]] bool active() const noexcept { return m_active; }
+
+private:
+    std::filesystem::path m_folder;
+    std::optional<std::string> m_oldPath;
+    std::string m_oldLocale;
+    bool m_made = false;
+    bool m_active = false;
+};
+
+TEST(PlanFile, NumbersReadAndWriteTheSameUnderACommaDecimalLocale)
+{
+    Plan plan = makePlan(optionsOf("PW1-31-small-rectangular-normal-1e-2f-inn"));
+    ASSERT_FALSE(plan.lights.empty());
+    plan.lights.front().intensity = 0.75;
+    plan.lights.back().intensity = 0.125;
+    plan.origin.changed = true;
+    const std::string inC = writePlan(plan);
+    ASSERT_NE(inC.find("\"intensity\": 0.75,"), std::string::npos);
+
+    const CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "localedef could not make de_DE.UTF-8 (the locales package holds its source)";
+    char decimal[16];
+    std::snprintf(decimal, sizeof decimal, "%.2f", 0.75);
+    ASSERT_STREQ(decimal, "0,75") << "the locale made has a decimal comma";
+    EXPECT_EQ(writePlan(plan), inC);
+    const Plan read = readPlan(inC);
+    EXPECT_EQ(read.lights.front().intensity, 0.75);
+    EXPECT_EQ(read.lights.back().intensity, 0.125);
+    EXPECT_TRUE(read == plan);
+    EXPECT_EQ(writePlan(read), inC);
+}
+
+/** A one-floor plan with nothing laid over it, its floor changed by @p change, as the writer writes it. */
+std::string withFloorChanged(const std::function<bool(Generator::BuildingFloor &, const Generator::Building &)> &change)
+{
+    Plan plan = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-1f"));
+    std::vector<Generator::BuildingFloor> floors = plan.building.floors();
+    if (!change(floors.front(), plan.building)) {
+        ADD_FAILURE() << "no door to change";
+        return {};
+    }
+    plan.building.setFloors(std::move(floors));
+    plan.origin.changed = true;
+    return writePlan(plan);
+}
+
+std::array<Generator::Cell, 2> sidesOf(const Generator::DoorEntryCell &door)
+{
+    if (door.code == Generator::tcDoorV)
+        return {Generator::Cell{door.x - 1, door.y}, Generator::Cell{door.x + 1, door.y}};
+    return {Generator::Cell{door.x, door.y - 1}, Generator::Cell{door.x, door.y + 1}};
+}
+
+TEST(PlanFile, RefusesADoorIntoWallOrWithOneRoomOnBothSides)
+{
+    // A wall painted on a door's side: the door opens into wall.
+    const std::string intoWall =
+        withFloorChanged([](Generator::BuildingFloor &floor, const Generator::Building &building) {
+            // The first door with a side that is neither the square inside the entrance nor the stairs.
+            for (const std::string &entry : floor.doors)
+                for (const Generator::Cell side : sidesOf(Generator::readDoorEntry(entry)))
+                    if (side != building.entry && side != building.stair &&
+                        Generator::isFloor(floor.cells[side.x][side.y])) {
+                        floor.cells[side.x][side.y] = Generator::tcIntWall;
+                        return true;
+                    }
+            return false;
+        });
+    EXPECT_NE(errorOf(intoWall).find("level 1, doors["), std::string::npos) << errorOf(intoWall);
+    EXPECT_NE(errorOf(intoWall).find("opens into an interior wall at square ["), std::string::npos)
+        << errorOf(intoWall);
+
+    // The wall beside a door erased so that the rooms on its two sides are one.
+    std::size_t changedDoor = 0;
+    const std::string oneRoom =
+        withFloorChanged([&](Generator::BuildingFloor &floor, const Generator::Building &building) {
+            for (std::size_t i = 0; i < floor.doors.size(); ++i) {
+                const Generator::DoorEntryCell door = Generator::readDoorEntry(floor.doors[i]);
+                const std::array<Generator::Cell, 2> sides = sidesOf(door);
+                if (!Generator::isFloor(floor.cells[sides[0].x][sides[0].y]) ||
+                    !Generator::isFloor(floor.cells[sides[1].x][sides[1].y]))
+                    continue;
+                // Along the wall, one square each way.
+                const int alongX = door.code == Generator::tcDoorV ? 0 : 1;
+                const int alongY = 1 - alongX;
+                for (const int step : {-1, 1}) {
+                    const Generator::Cell wall{door.x + step * alongX, door.y + step * alongY};
+                    if (floor.cells[wall.x][wall.y] != Generator::tcIntWall)
+                        continue;
+                    Generator::BuildingFloor tried = floor;
+                    tried.cells[wall.x][wall.y] = Generator::tcFloor;
+                    Generator::Building changed = building;
+                    changed.setFloors({tried});
+                    const Generator::FloorRooms &rooms = changed.rooms().floor(1);
+                    if (rooms.roomAt(sides[0].x, sides[0].y) == rooms.roomAt(sides[1].x, sides[1].y)) {
+                        floor = tried;
+                        changedDoor = i;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        });
+    EXPECT_NE(errorOf(oneRoom).find("level 1, doors[" + std::to_string(changedDoor) + "].rooms: the door at square ["),
+              std::string::npos)
+        << errorOf(oneRoom);
+    EXPECT_NE(errorOf(oneRoom).find("on both sides"), std::string::npos) << errorOf(oneRoom);
+}
+
+TEST(PlanFile, RefusalsQuoteAValueCutTo60Characters)
+{
+    const std::string good = writePlan(makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-keep-s2")));
+    const std::string huge(2'000'000, 'k');
+    const std::string texts[] = {
+        edited(good, "\"kind\": \"keep\"", "\"kind\": \"" + huge + "\""),
+        edited(good, "\"kind\": ", "\"" + huge + "\": 1,\n  \"kind\": "),
+        edited(good, "\"kind\": ", "\"" + huge + "\": 1,\n  \"" + huge + "\": 1,\n  \"kind\": "),
+        edited(good, "\"opens\": \"[a-z-]+\"", "\"opens\": \"" + huge + "\""),
+        edited(good, "\\{\"piece\": \"[a-z ]+\"", "{\"piece\": \"" + huge + "\""),
+    };
+    for (const std::string &text : texts) {
+        const std::string error = errorOf(text);
+        EXPECT_NE(error.find(std::string(60, 'k') + "\xE2\x80\xA6\""), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 300);
+    }
+}
+
+TEST(PlanFile, AHandWrittenFileSettlesAfterOneRound)
+{
+    Plan plan = makePlan(optionsOf("PW1-31-small-rectangular-normal-1e-2f-inn-s1", "Settled"));
+    plan.origin.changed = true;
+    plan = Edit::renameRoom(plan, 1, "Tap \"room\"");
+    const std::string good = writePlan(plan);
+    const std::string variants[] = {
+        edited(good, "\"intensity\": [0-9.e-]+", "\"intensity\": -0.0"),
+        edited(good, "\"intensity\": [0-9.e-]+", "\"intensity\": -0"),
+        edited(good, "\"intensity\": [0-9.e-]+", "\"intensity\": 5E-1"),
+        edited(good, "\"intensity\": [0-9.e-]+", "\"intensity\": 0.750000000000000000001"),
+        edited(good, "\"intensity\": [0-9.e-]+", "\"intensity\": 1e-320"),
+        edited(good, "\"color\": \"([0-9a-f]+)\"", "\"color\": \"FFAb12Cd\""),
+        // Keys in another order, an old light without values of its own, escapes and blanks of one's own.
+        edited(good, "\\{\"at\": (\\[\\d+, \\d+\\]), \"radius\": (\\d+)[^}]*\\}", "{\"radius\": $2, \"at\": $1}"),
+        edited(good, "\"name\": \"Tap", "\"name\": \"\\u0054\\/ap"),
+        edited(good, ",\n  \"kind\"", " ,\r\n\t\"kind\""),
+        edited(good, "\"changed\": true", "\"changed\": false"),
+        edited(good, "\"secret\": false", "\"secret\": true"),
+    };
+    for (std::size_t i = 0; i < std::size(variants); ++i) {
+        std::string once;
+        ASSERT_NO_THROW(once = roundOf(variants[i])) << "variant " << i << ": " << errorOf(variants[i]);
+        EXPECT_EQ(roundOf(once), once) << "variant " << i;
+    }
+}
+
+TEST(PlanFile, AnUnchangedPlanThatIsNotItsCodesBuildingIsReadAsChanged)
+{
+    // Furnished, with secret doors, on two floors: every part the code makes is in the file.
+    const Plan plan = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-inn-s2", "Kept"));
+    const std::string good = writePlan(plan);
+    ASSERT_FALSE(readPlan(good).origin.changed);
+    // Names and notes of the game master's own are not the building: they keep it unchanged.
+    Plan named = plan;
+    named.roomTexts = {{"Taproom", "Ale."}};
+    EXPECT_FALSE(readPlan(writePlan(named)).origin.changed);
+
+    const std::pair<const char *, std::string> altered[] = {
+        {"a secret flag", edited(good, "\"secret\": false", "\"secret\": true")},
+        {"a window dropped",
+         edited(good, "\\{\"at\": \\[\\d+, \\d+\\], \"side\": \"[NESW]\", \"room\": \\d+\\},?", "")},
+        {"a light dropped", edited(good, "\\{\"at\": \\[\\d+, \\d+\\], \"radius\": [^}]*\\},?", "")},
+        {"a light's values", edited(good, "\"intensity\": [0-9.e-]+", "\"intensity\": 0.5")},
+        {"a piece dropped", edited(good, "\\{\"piece\": \"(bed|table|chair|bench)\", [^}]*\\},?", "")},
+        {"a purpose", edited(good, "\"purpose\": \"[a-z' ]+\"", "\"purpose\": \"storeroom\"")},
+        {"the draws", edited(good, "\"draws\": \\d+", "\"draws\": 1")},
+        {"the lump size", edited(good, "\"lump_size\": \\d+", "\"lump_size\": 999")},
+    };
+    for (const auto &[name, text] : altered) {
+        Plan read;
+        // A cut that leaves a trailing comma is refused; every other alteration reads as changed.
+        try {
+            read = readPlan(text);
+        } catch (const PlanFileError &error) {
+            EXPECT_NE(std::string(error.what()).find("a value was expected"), std::string::npos)
+                << name << ": " << error.what();
+            continue;
+        }
+        if (text == good)
+            continue;
+        EXPECT_TRUE(read.origin.changed) << name;
+        // And it settles: the next round keeps it changed, byte for byte.
+        EXPECT_EQ(roundOf(writePlan(read)), writePlan(read)) << name;
+    }
+}
+
+TEST(PlanFile, CountsHaveLimitsAndWhatTheyAllowIsWrittenAndReadBack)
+{
+    Plan plan = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-inn-s1"));
+    plan.origin.changed = true;
+    const Generator::Room &room = plan.rooms().floor(1).rooms.front();
+    // As many lights as a level keeps, then one more.
+    Plan lit = plan;
+    std::erase_if(lit.lights, [](const Light &light) { return light.level == 1; });
+    for (std::size_t i = 0; i < MaxLightsPerLevel; ++i)
+        lit.lights.insert(lit.lights.begin(), Light{.level = 1, .at = room.cells.front(), .radius = 2, .piece = {}});
+    ASSERT_EQ(std::ranges::count(lit.lights, 1, &Light::level), static_cast<long>(MaxLightsPerLevel));
+    const std::string most = writePlan(lit);
+    Plan read;
+    ASSERT_NO_THROW(read = readPlan(most)) << errorOf(most);
+    EXPECT_TRUE(read == lit);
+    EXPECT_EQ(writePlan(read), most);
+    lit.lights.insert(lit.lights.begin(), lit.lights.front());
+    EXPECT_NE(errorOf(writePlan(lit)).find("level 1, lights: holds 1001 lights; a level has at most 1000"),
+              std::string::npos)
+        << errorOf(writePlan(lit));
+
+    // Pieces: the furniture lists of a level together.
+    Generator::Furnishing furnishing = plan.furnishing();
+    Generator::RoomFurnishing &furnished = furnishing.rooms[static_cast<std::size_t>(room.number - 1)];
+    const Generator::PlacedPiece rug{Generator::Piece::Rug, room.cells.front(), 1, 1, Generator::RoomSide::South};
+    std::size_t onLevel = 0;
+    for (const Generator::Room &r : plan.rooms().floor(1).rooms)
+        onLevel += plan.furnishing().room(r.number).pieces.size();
+    furnished.pieces.insert(furnished.pieces.end(), MaxPiecesPerLevel - onLevel, rug);
+    Plan furnishedPlan = plan;
+    furnishedPlan.building.setFurnishing(furnishing);
+    const std::string full = writePlan(furnishedPlan);
+    ASSERT_NO_THROW(read = readPlan(full)) << errorOf(full);
+    EXPECT_EQ(writePlan(read), full);
+    furnished.pieces.push_back(rug);
+    furnishedPlan.building.setFurnishing(furnishing);
+    EXPECT_NE(errorOf(writePlan(furnishedPlan)).find("level 1, rooms: hold 2001 pieces of furniture"),
+              std::string::npos)
+        << errorOf(writePlan(furnishedPlan));
+
+    // Windows and the title.
+    const std::string good = writePlan(plan);
+    std::string windows;
+    for (std::size_t i = 0; i <= MaxWindowsPerLevel; ++i)
+        windows += "{\"at\": [0, 0], \"side\": \"N\", \"room\": 1}, ";
+    const std::string tooMany = errorOf(edited(good, "\"windows\": \\[", "\"windows\": [" + windows));
+    const std::size_t held = MaxWindowsPerLevel + 1 + plan.furnishing().windows(1).size();
+    EXPECT_NE(tooMany.find("level 1, windows: holds " + std::to_string(held) + " windows; a level has at most 500"),
+              std::string::npos)
+        << tooMany;
+    EXPECT_NE(errorOf(edited(good, "\"title\": \"\"", "\"title\": \"" + std::string(MaxTitleBytes + 1, 't') + "\""))
+                  .find("title: is longer than 1048576 bytes"),
+              std::string::npos);
 }
 
 } // namespace

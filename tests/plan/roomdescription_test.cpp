@@ -3,12 +3,14 @@
 #include "generator/furnishing.h"
 #include "generator/generationoptions.h"
 #include "generator/rooms.h"
+#include "plan/planedit.h"
 #include "plan/roomdescription.h"
 
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +111,44 @@ TEST(RoomDescription, AnUnfurnishedBuildingHasNone)
     const std::vector<std::string> descriptions = roomDescriptions(plan);
     ASSERT_EQ(descriptions.size(), static_cast<std::size_t>(plan.rooms().count()));
     EXPECT_TRUE(std::ranges::all_of(descriptions, [](const std::string &text) { return text.empty(); }));
+}
+
+TEST(RoomDescription, AnEditedPlanWithAGapInItsRoomNumbersIsDescribedByNumber)
+{
+    // A small inn with one wall square between two rooms erased: the rooms merge and a number below
+    // the largest is free, which a list sized by the count of rooms cannot hold.
+    const Plan original =
+        planOf(Kind::Inn, 702, Generator::BuildingSize::Small, Generator::BuildingShape::Rectangular, 1);
+    const Generator::FloorRooms &floor = original.rooms().floor(1);
+    const Generator::TileGrid &cells = original.building.floor(1).cells;
+    std::optional<Plan> edited;
+    for (int y = 1; y < original.building.GridHeight - 1 && !edited; ++y)
+        for (int x = 1; x < original.building.GridWidth - 1 && !edited; ++x) {
+            if (cells[x][y] != Generator::tcIntWall || !Generator::isFloor(cells[x - 1][y]) ||
+                !Generator::isFloor(cells[x + 1][y]))
+                continue;
+            const int a = floor.roomAt(x - 1, y);
+            const int b = floor.roomAt(x + 1, y);
+            if (a == b || std::max(a, b) == original.rooms().largestNumber())
+                continue;
+            const std::vector<Generator::Cell> square{{x, y}};
+            Plan merged = Edit::strokeWalls(original, 1, square, WallStroke::Erase).plan;
+            if (merged.rooms().count() < merged.rooms().largestNumber())
+                edited = std::move(merged);
+        }
+    ASSERT_TRUE(edited) << "no wall square parts two rooms below the largest number";
+    const Generator::BuildingRooms &rooms = edited->rooms();
+    const std::vector<std::string> descriptions = roomDescriptions(*edited);
+    ASSERT_EQ(descriptions.size(), static_cast<std::size_t>(rooms.largestNumber()));
+    for (int number = 1; number <= rooms.largestNumber(); ++number) {
+        const std::string &text = descriptions[static_cast<std::size_t>(number - 1)];
+        if (rooms.room(number) == nullptr) {
+            EXPECT_TRUE(text.empty()) << "the free number " << number << " is described";
+        } else {
+            EXPECT_FALSE(text.empty()) << "room " << number;
+            EXPECT_GE(sentences(text), 1) << text;
+        }
+    }
 }
 
 TEST(RoomDescription, WaysOutAndWindowsAreNamedByTheSidesTheyLieOn)

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#include "filenames.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Plotwright::App {
+
+namespace {
+
+/** Where a byte that is not UTF-8 goes: U+DC80 + byte, for bytes 0x80 to 0xFF. */
+constexpr char16_t KeptByteBase = 0xDC00;
+constexpr char16_t FirstKeptByte = 0xDC80;
+constexpr char16_t LastKeptByte = 0xDCFF;
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+/**
+ * The length of the valid UTF-8 sequence at @p at in @p bytes and its code point, or 0 when the
+ * byte there starts none (overlong forms, surrogates and code points past U+10FFFF are not valid).
+ */
+qsizetype validSequence(QByteArrayView bytes, qsizetype at, char32_t &code)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[at + i]); };
+    const unsigned char lead = byte(0);
+    qsizetype length = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    for (qsizetype i = 1; i < length; ++i) {
+        if (!isContinuation(byte(i)))
+            return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+/** The names in the folder @p folder (bytes), as the system gives them; empty when it cannot be listed. */
+std::vector<QByteArray> namesIn(const QByteArray &folder)
+{
+    std::vector<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.isEmpty() ? "/" : folder.constData()),
+                                                       ::closedir);
+    if (!listing)
+        return names;
+    while (const dirent *entry = ::readdir(listing.get())) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace
+
+QString filePathFromBytes(QByteArrayView bytes)
+{
+    QString path;
+    path.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        char32_t code = 0;
+        if (const qsizetype length = validSequence(bytes, at, code); length > 0) {
+            const char32_t one[] = {code};
+            path += QString::fromUcs4(one, 1);
+            at += length;
+        } else {
+            path += QChar(static_cast<char16_t>(KeptByteBase + static_cast<unsigned char>(bytes[at])));
+            ++at;
+        }
+    }
+    return path;
+}
+
+QByteArray filePathBytes(const QString &path)
+{
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t unit = path.at(i).unicode();
+        if (unit >= FirstKeptByte && unit <= LastKeptByte) {
+            bytes += static_cast<char>(unit - KeptByteBase);
+            continue;
+        }
+        // A pair, or any other single unit, is plain UTF-8.
+        const qsizetype units =
+            QChar::isHighSurrogate(unit) && i + 1 < path.size() && path.at(i + 1).isLowSurrogate() ? 2 : 1;
+        bytes += QStringView(path).mid(i, units).toUtf8();
+        i += units - 1;
+    }
+    return bytes;
+}
+
+QStringList argumentsFromBytes(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(filePathFromBytes(QByteArrayView(argv[i])));
+    return arguments;
+}
+
+QString absoluteFilePath(const QString &path)
+{
+    if (QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    // The working folder's own bytes too, not Qt's reading of them.
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr && errno == ERANGE)
+        folder.resize(folder.size() * 2);
+    const QString here = filePathFromBytes(QByteArrayView(folder.c_str()));
+    return QDir::cleanPath(here + QLatin1Char('/') + path);
+}
+
+QString folderOfPath(const QString &path)
+{
+    const QString absolute = absoluteFilePath(path);
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+}
+
+bool pathExists(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return !path.isEmpty() && ::stat(filePathBytes(path).constData(), &status) == 0;
+}
+
+bool isFolderPath(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return !path.isEmpty() && ::stat(filePathBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QString shownPath(const QString &path)
+{
+    QString shown = path;
+    for (QChar &unit : shown) {
+        if (unit.unicode() >= FirstKeptByte && unit.unicode() <= LastKeptByte)
+            unit = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+QString chosenFilePath(const QString &chosen)
+{
+    if (chosen.isEmpty() || pathExists(chosen) || !chosen.contains(QChar::ReplacementCharacter))
+        return chosen;
+    const QString absolute = absoluteFilePath(chosen);
+    QString found;
+    for (const QString &part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString next = found + QLatin1Char('/') + part;
+        if (!part.contains(QChar::ReplacementCharacter) || pathExists(next)) {
+            found = next;
+            continue;
+        }
+        QString match;
+        int matches = 0;
+        for (const QByteArray &name : namesIn(filePathBytes(found))) {
+            if (QFile::decodeName(name) == part) {
+                match = filePathFromBytes(name);
+                ++matches;
+            }
+        }
+        if (matches != 1)
+            return chosen;
+        found += QLatin1Char('/') + match;
+    }
+    return found;
+}
+
+} // namespace Plotwright::App
