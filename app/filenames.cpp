@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "filenames.h"
 
+#include "plan/json.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +11,7 @@
 #include <dirent.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,52 +24,6 @@ namespace {
 constexpr char16_t KeptByteBase = 0xDC00;
 constexpr char16_t FirstKeptByte = 0xDC80;
 constexpr char16_t LastKeptByte = 0xDCFF;
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-/**
- * The length of the valid UTF-8 sequence at @p at in @p bytes and its code point, or 0 when the
- * byte there starts none (overlong forms, surrogates and code points past U+10FFFF are not valid).
- */
-qsizetype validSequence(QByteArrayView bytes, qsizetype at, char32_t &code)
-{
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const unsigned char lead = byte(0);
-    qsizetype length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size())
-        return 0;
-    for (qsizetype i = 1; i < length; ++i) {
-        if (!isContinuation(byte(i)))
-            return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 /** The names in the folder @p folder (bytes), as the system gives them; empty when it cannot be listed. */
 std::vector<QByteArray> namesIn(const QByteArray &folder)
@@ -91,11 +48,11 @@ QString filePathFromBytes(QByteArrayView bytes)
     QString path;
     path.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
-        char32_t code = 0;
-        if (const qsizetype length = validSequence(bytes, at, code); length > 0) {
-            const char32_t one[] = {code};
-            path += QString::fromUcs4(one, 1);
-            at += length;
+        const std::size_t length = Document::utf8SequenceLength(
+            std::string_view(bytes.data() + at, static_cast<std::size_t>(bytes.size() - at)));
+        if (length > 0) {
+            path += QString::fromUtf8(bytes.data() + at, static_cast<qsizetype>(length));
+            at += static_cast<qsizetype>(length);
         } else {
             path += QChar(static_cast<char16_t>(KeptByteBase + static_cast<unsigned char>(bytes[at])));
             ++at;

@@ -4,6 +4,7 @@
 
 #include "building.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,14 @@ enum class RoomSide
 {
     static_assert(StepUp == 0 && StepRight == 1 && StepDown == 2 && StepLeft == 3);
     return static_cast<RoomSide>(step);
+}
+
+/** The two squares a door at @p at opens to: left and right of a tcDoorV, above and below of a tcDoorH. */
+[[nodiscard]] constexpr std::array<Cell, 2> doorSides(Cell at, TileCode door) noexcept
+{
+    if (door == tcDoorV)
+        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
+    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
 }
 
 /** "N", "E", "S" or "W". */

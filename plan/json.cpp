@@ -233,33 +233,6 @@ private:
         }
     }
 
-    /** The length of the UTF-8 sequence at m_at, 0 when it is not a well-formed one. */
-    [[nodiscard]] std::size_t utf8Length() const noexcept
-    {
-        const auto byte = [this](std::size_t i) {
-            return m_at + i < m_text.size() ? static_cast<unsigned char>(m_text[m_at + i]) : 0u;
-        };
-        const unsigned lead = byte(0);
-        const auto follows = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
-        if (lead < 0x80)
-            return 1;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            return follows(1) ? 2 : 0;
-        if (lead >= 0xE0 && lead <= 0xEF) {
-            const unsigned second = byte(1);
-            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F))
-                return 0;
-            return follows(1) && follows(2) ? 3 : 0;
-        }
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            const unsigned second = byte(1);
-            if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-                return 0;
-            return follows(1) && follows(2) && follows(3) ? 4 : 0;
-        }
-        return 0;
-    }
-
     std::string parseString()
     {
         ++m_at;
@@ -275,7 +248,7 @@ private:
             if (static_cast<unsigned char>(c) < 0x20)
                 fail("a control character inside a string must be escaped");
             if (c != '\\') {
-                const std::size_t length = utf8Length();
+                const std::size_t length = utf8SequenceLength(m_text.substr(m_at));
                 if (length == 0)
                     fail("not UTF-8");
                 out.append(m_text.substr(m_at, length));
@@ -430,6 +403,30 @@ std::string jsonQuoted(std::string_view text)
         }
     }
     return out + "\"";
+}
+
+std::size_t utf8SequenceLength(std::string_view text) noexcept
+{
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const auto follows = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    const unsigned lead = byte(0);
+    if (text.empty())
+        return 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F))
+            return 0;
+        return follows(1) && follows(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
+            return 0;
+        return follows(1) && follows(2) && follows(3) ? 4 : 0;
+    }
+    return 0;
 }
 
 } // namespace Plotwright::Document

@@ -66,4 +66,8 @@ inline constexpr int MaxJsonDepth = 64;
 /** @p text as a JSON string literal, quotes included; control characters as \n, \t or \u00XX. */
 [[nodiscard]] std::string jsonQuoted(std::string_view text);
 
+/** The length of the well-formed UTF-8 sequence at the start of @p text (no overlong forms, no surrogates), 0 when
+ * there is none. */
+[[nodiscard]] std::size_t utf8SequenceLength(std::string_view text) noexcept;
+
 } // namespace Plotwright::Document

@@ -114,14 +114,6 @@ void trimTexts(std::vector<RoomText> &texts, int largestNumber)
         texts.resize(static_cast<std::size_t>(largestNumber));
 }
 
-/** The two squares a door at @p at opens to: left and right of a door in an up-and-down wall, else above and below. */
-std::array<Cell, 2> doorSides(TileCode door, Cell at)
-{
-    if (door == tcDoorV)
-        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
-    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
-}
-
 /**
  * Takes out of @p floors every door that no longer leads from one room to another now that the
  * walls round it have changed: one with wall, outline or ground on a side it opens to, one with the
@@ -154,7 +146,7 @@ int removeDeadDoors(std::vector<BuildingFloor> &floors, const BuildingRooms &roo
             for (const Cell &at : doors) {
                 if (!isDoor(code(at)))
                     continue;
-                const auto [a, b] = doorSides(code(at), at);
+                const auto [a, b] = doorSides(at, code(at));
                 const TileCode ca = code(a);
                 const TileCode cb = code(b);
                 const bool open = (isFloor(ca) || isDoor(ca)) && (isFloor(cb) || isDoor(cb));
@@ -179,7 +171,7 @@ int removeDeadDoors(std::vector<BuildingFloor> &floors, const BuildingRooms &roo
                 std::set<int> joined;
                 for (std::size_t i = 0; i < run.size(); ++i) {
                     const Cell at = run[i];
-                    for (const Cell &side : doorSides(code(at), at))
+                    for (const Cell &side : doorSides(at, code(at)))
                         if (isFloor(code(side)))
                             joined.insert(floorRooms.roomAt(side.x, side.y));
                     for (int step = 0; step < 4; ++step) {

@@ -74,9 +74,8 @@ std::optional<TileCode> codeOfRowChar(char c) noexcept
 /** The rooms on the two open sides of a door: left and right of one that opens left-right, else above and below. */
 std::array<int, 2> doorRooms(const FloorRooms &rooms, Cell at, TileCode code)
 {
-    if (code == tcDoorV)
-        return {rooms.roomAt(at.x - 1, at.y), rooms.roomAt(at.x + 1, at.y)};
-    return {rooms.roomAt(at.x, at.y - 1), rooms.roomAt(at.x, at.y + 1)};
+    const auto [a, b] = doorSides(at, code);
+    return {rooms.roomAt(a.x, a.y), rooms.roomAt(b.x, b.y)};
 }
 
 std::string_view openingWord(TileCode code)
@@ -688,13 +687,6 @@ private:
     [[nodiscard]] TileCode codeAt(const BuildingFloor &floor, Cell cell) const noexcept
     {
         return m_grid.contains(cell) ? floor.cells[cell.x][cell.y] : tcOutside;
-    }
-
-    static std::array<Cell, 2> doorSides(Cell at, TileCode code) noexcept
-    {
-        if (code == tcDoorV)
-            return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
-        return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
     }
 
     static std::string squareWord(TileCode code)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "roomtext.h"
 
+#include "json.h"
 #include "plan.h"
 
 #include <algorithm>
@@ -9,30 +10,6 @@
 namespace Plotwright::Document {
 
 namespace {
-
-/** The length of the well-formed UTF-8 sequence at the start of @p text, 0 when there is none. */
-std::size_t sequenceLength(std::string_view text) noexcept
-{
-    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
-    const auto follows = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
-    const unsigned lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return follows(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        // No overlong forms and no encoded surrogates.
-        if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F))
-            return 0;
-        return follows(1) && follows(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
-            return 0;
-        return follows(1) && follows(2) && follows(3) ? 4 : 0;
-    }
-    return 0;
-}
 
 bool isControl(char c) noexcept
 {
@@ -59,7 +36,7 @@ std::optional<std::string> roomTextFault(std::string_view text, RoomTextField fi
     if (text.size() > roomTextLimit(field))
         return "is longer than " + std::to_string(roomTextLimit(field)) + " bytes";
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = sequenceLength(text.substr(at));
+        const std::size_t length = utf8SequenceLength(text.substr(at));
         if (length == 0)
             return std::string("is not UTF-8");
         if (length == 1 && isControl(text[at]) && !keeps(field, text[at]))
@@ -84,7 +61,7 @@ std::string cleanRoomText(std::string_view text, RoomTextField field)
         return true;
     };
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = sequenceLength(text.substr(at));
+        const std::size_t length = utf8SequenceLength(text.substr(at));
         bool room = true;
         if (length == 0) {
             room = append(Replacement);

@@ -39,14 +39,6 @@ using Testing::squaresWhere;
 
 namespace {
 
-/** The squares a door at @p at opens to. */
-std::array<Cell, 2> sidesOf(TileCode door, Cell at)
-{
-    if (door == Generator::tcDoorV)
-        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
-    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
-}
-
 /** What is wrong with @p plan's doors, or nothing: one opening onto wall, one with a room on both sides, one to none.
  */
 std::string doorFault(const Plan &plan)
@@ -54,7 +46,7 @@ std::string doorFault(const Plan &plan)
     for (int level = 1; level <= plan.floorCount(); ++level) {
         const Generator::FloorRooms &rooms = plan.rooms().floor(level);
         for (const Cell &at : squaresWhere(plan, [&](Cell c) { return Generator::isDoor(codeAt(plan, level, c)); })) {
-            const auto [a, b] = sidesOf(codeAt(plan, level, at), at);
+            const auto [a, b] = Generator::doorSides(at, codeAt(plan, level, at));
             const auto open = [&](Cell c) {
                 return Generator::isFloor(codeAt(plan, level, c)) || Generator::isDoor(codeAt(plan, level, c));
             };

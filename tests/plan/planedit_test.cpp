@@ -485,9 +485,7 @@ TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
 /** The two squares the door at @p at of level 1 opens to. */
 std::array<Cell, 2> doorSidesOf(const Plan &plan, Cell at)
 {
-    if (codeAt(plan, 1, at) == Generator::tcDoorV)
-        return {Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}};
-    return {Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}};
+    return Generator::doorSides(at, codeAt(plan, 1, at));
 }
 
 // The hearth of an inn and of a keep may share a square: the inn's light must not stay behind on the keep's.
