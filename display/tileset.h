@@ -9,12 +9,22 @@
 
 namespace Plotwright::Display {
 
-/** How a plan is drawn: the plan window's colours, or black on white for paper. */
+/**
+ * How a plan is drawn: the plan window's tiles, black on white for paper, or drawn with materials at
+ * the output's own resolution for the table (tablestyle.h).
+ */
 enum class PlanStyle
 {
     Plan,
-    Ink
+    Ink,
+    Table
 };
+
+/** Whether a picture in @p style shows the grid unless asked otherwise: the tabletops draw their own. */
+[[nodiscard]] constexpr bool gridByDefault(PlanStyle style) noexcept
+{
+    return style != PlanStyle::Table;
+}
 
 /** The eleven tile pictures of the plan window, loaded from the program's resources. */
 class TileSet
@@ -53,7 +63,7 @@ public:
      */
     [[nodiscard]] static TileSet ink();
 
-    /** The set that draws @p style: fromResources() for the plan style, ink() for the ink style. */
+    /** The set that draws @p style: ink() for the ink style, else fromResources(). */
     [[nodiscard]] static TileSet forStyle(PlanStyle style);
 
     /** The picture of @p tile, in its own depth (8-bit palette or 24-bit). */

@@ -112,7 +112,15 @@ struct ExportSettings
     int floorHeightFt = DefaultFloorHeightFt;
     /** Foundry scene: the folder, relative to Foundry's user data, that its pictures are named in. */
     std::string foundryFolder{DefaultFoundryFolder};
+    /** Whether the picture shows the grid; unset, as the style has it (Display::gridByDefault()). */
+    std::optional<bool> grid = std::nullopt;
 };
+
+/** Whether a picture made with @p settings shows the grid. */
+[[nodiscard]] inline bool showsGrid(const ExportSettings &settings) noexcept
+{
+    return settings.grid.value_or(Display::gridByDefault(settings.style));
+}
 
 /** Where a format writes, as the command line sees it. */
 enum class Destination

@@ -205,6 +205,22 @@ struct RoomRefurnishing
 [[nodiscard]] RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furnishing, int number,
                                              OverlayRandom &random);
 
+/** What a room's floor is made of, as the table style draws it; a rug lies over it as a piece. */
+enum class FloorMaterial
+{
+    Boards,
+    Flagstones,
+    Tiles,
+    Earth,
+    Straw
+};
+
+/**
+ * The floor of a room of @p purpose (empty for a bare building's rooms) in a building of @p kind on
+ * @p level: the purpose's own where it has one, else flagstones on the ground floor and boards above it.
+ */
+[[nodiscard]] FloorMaterial floorMaterial(Kind kind, std::string_view purpose, int level) noexcept;
+
 /** Which floors a purpose may stand on; Upper means above the ground wherever the building has an above. */
 enum class PurposeFloors
 {
