@@ -4,6 +4,7 @@
 
 #include "generator/furnishing.h"
 #include "generator/tilecodes.h"
+#include "tableobjects.h"
 
 #include <QPainter>
 
@@ -101,6 +102,7 @@ TableScene tableScene(const Generator::Building &building, const Document::Level
             }
         }
     }
+    addTableObjects(scene, building, map, options);
     if (options.grid) {
         QPainterPath lines;
         for (int x = 0; x <= width; ++x) {

@@ -87,6 +87,11 @@ private:
 struct TableOptions
 {
     bool grid = false; ///< thin lines along the square edges
+    /**
+     * A discreet mark on each secret door the map marks (the game master's screen and paper); never on a
+     * picture a tabletop shows, where the players see it too.
+     */
+    bool secretMarks = true;
 };
 
 /** The margin of ground around the building rectangle of a table-style picture, in cells, as the plan picture's. */

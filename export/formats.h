@@ -81,6 +81,13 @@ inline constexpr int MaxFloorHeightFt = 100;
 /** The folder of Foundry's user data that a scene's pictures are uploaded to, unless asked otherwise. */
 inline constexpr std::string_view DefaultFoundryFolder = "plotwright";
 
+/** How the pictures inside a tabletop file are stored. */
+enum class PictureFormat
+{
+    Png,
+    Webp
+};
+
 /** What an export is asked for besides the building and the format. */
 struct ExportSettings
 {
@@ -114,6 +121,8 @@ struct ExportSettings
     std::string foundryFolder{DefaultFoundryFolder};
     /** Whether the picture shows the grid; unset, as the style has it (Display::gridByDefault()). */
     std::optional<bool> grid = std::nullopt;
+    /** Universal VTT and Foundry scene: how their pictures are stored. */
+    PictureFormat picture = PictureFormat::Png;
 };
 
 /** Whether a picture made with @p settings shows the grid. */
