@@ -16,6 +16,7 @@ LevelMap levelMap(const Building &building, int level, Audience audience, bool n
 {
     LevelMap map;
     map.level = level;
+    map.floorCount = building.floorCount();
     map.audience = audience;
     const bool players = audience == Audience::Players;
     const Furnishing &furnishing = building.furnishing();

@@ -43,6 +43,7 @@ struct MapLabel
 struct LevelMap
 {
     int level = 1;
+    int floorCount = 1; ///< the building's floors, so the stairs can show which way they go
     Audience audience = Audience::GameMaster;
     /** The squares as a picture draws them: stairs marked, every secret door as wall, and for the
      * players the rooms only a secret door leads into walled in. */
