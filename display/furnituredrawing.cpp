@@ -248,16 +248,25 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         s.rect(0.22, 0.22, w - 0.44, d - 0.44, Qt::transparent);
         break;
     case Piece::Statue: {
-        // A figure seen from above on a square plinth with a stepped edge: its shoulders towards the
-        // back, the head forward of them, and a spear held upright at its right hand.
+        // A figure seen from above on an eight-sided plinth: its shoulders towards the back, the head
+        // forward of them, and a spear held upright at its side.
         const qreal cx = w / 2;
         const qreal cy = d / 2;
-        s.rect(cx - 0.42, cy - 0.42, 0.84, 0.84, c.stone);
-        s.rect(cx - 0.33, cy - 0.33, 0.66, 0.66, c.stone);
-        s.rect(cx - 0.24, cy - 0.16, 0.48, 0.2, c.paper, 0.09);
-        s.ellipse(cx, cy + 0.1, 0.1, 0.1, c.paper);
-        s.line(cx - 0.26, cy - 0.3, cx - 0.26, cy + 0.2);
-        s.polygon(QPolygonF({{cx - 0.26, cy + 0.32}, {cx - 0.31, cy + 0.18}, {cx - 0.21, cy + 0.18}}), c.metal);
+        const qreal r = 0.42;
+        const qreal k = r * 0.41;
+        s.polygon(QPolygonF({{cx - k, cy - r},
+                             {cx + k, cy - r},
+                             {cx + r, cy - k},
+                             {cx + r, cy + k},
+                             {cx + k, cy + r},
+                             {cx - k, cy + r},
+                             {cx - r, cy + k},
+                             {cx - r, cy - k}}),
+                  c.stone);
+        s.rect(cx - 0.24, cy - 0.2, 0.46, 0.24, c.paper, 0.1);
+        s.ellipse(cx - 0.01, cy + 0.09, 0.11, 0.11, c.paper);
+        s.line(cx + 0.27, cy - 0.26, cx + 0.27, cy + 0.14);
+        s.polygon(QPolygonF({{cx + 0.27, cy + 0.29}, {cx + 0.225, cy + 0.14}, {cx + 0.315, cy + 0.14}}), c.metal);
         break;
     }
     case Piece::Throne:

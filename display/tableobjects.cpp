@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace Plotwright::Display {
 
@@ -131,7 +132,7 @@ void addDoor(TableScene &scene, int x, int y, bool alongY, DoorKind kind, int le
     // Each leaf a little different in tone, as boards are.
     const int tone = 100 + static_cast<int>(cellHash(x, y, level) % 14);
     const QColor wood = (kind == DoorKind::Inner ? QColor(0x9A, 0x68, 0x3A) : QColor(0x7A, 0x4E, 0x2A)).darker(tone);
-    const qreal thick = kind == DoorKind::Inner ? 0.18 : 0.24;
+    const qreal thick = kind == DoorKind::Inner ? 0.2 : 0.26;
     const qreal top = 0.5 - thick / 2;
     // The posts of the frame at both ends, standing out of the wall's face.
     add(QRectF(0, 0.3, 0.12, 0.4), FrameColour);
@@ -147,15 +148,14 @@ void addDoor(TableScene &scene, int x, int y, bool alongY, DoorKind kind, int le
     if (kind != DoorKind::Inner)
         for (const qreal u : {0.25, 0.75})
             line({u, top + 0.02}, {u, top + thick - 0.02}, IronColour, 0.03);
-    const qreal ringAt = kind == DoorKind::Main ? 0.44 : 0.78;
-    QPainterPath rings;
-    rings.addEllipse(QPointF(ringAt, top - 0.03), 0.035, 0.035);
-    rings.addEllipse(QPointF(ringAt, top + thick + 0.03), 0.035, 0.035);
-    if (kind == DoorKind::Main) {
-        rings.addEllipse(QPointF(1 - ringAt, top - 0.03), 0.035, 0.035);
-        rings.addEllipse(QPointF(1 - ringAt, top + thick + 0.03), 0.035, 0.035);
-    }
-    scene.add(TableLayer::Opening, {frame.map(rings), Qt::NoBrush, linePen(IronColour, 0.02)});
+    // A handle on each face of the leaf: one near the latch side, one on each leaf of the main door.
+    const qreal handleAt = kind == DoorKind::Main ? 0.42 : 0.76;
+    QPainterPath handles;
+    for (const qreal u :
+         kind == DoorKind::Main ? std::vector<qreal>{handleAt, 1 - handleAt} : std::vector<qreal>{handleAt})
+        for (const qreal v : {top - 0.035, top + thick + 0.035})
+            handles.addEllipse(QPointF(u, v), 0.04, 0.04);
+    scene.add(TableLayer::Opening, {frame.map(handles), QBrush(IronColour), Qt::NoPen});
 }
 
 /** The way in: a stone step before the main entrance and a mat of rushes before it, on the ground outside. */
@@ -319,20 +319,19 @@ QTransform stairFrame(Cell stair, int foot)
     }
 }
 
-/** An arrow along a flight from @p from to @p to, in the stair frame. */
+/** A bold arrow along a flight from @p from to @p to, in the stair frame: a shaft and a head, as one outline. */
 QPainterPath arrowPath(QPointF from, QPointF to, qreal head)
 {
-    QPainterPath path;
-    path.moveTo(from);
-    path.lineTo(to);
-    const QPointF back = from - to;
-    const qreal length = std::hypot(back.x(), back.y());
-    const QPointF unit = back / length;
+    const QPointF along = to - from;
+    const qreal length = std::hypot(along.x(), along.y());
+    const QPointF unit = along / length;
     const QPointF side(-unit.y(), unit.x());
-    QPainterPath tip;
-    tip.addPolygon(QPolygonF({to, to + unit * head + side * head * 0.6, to + unit * head - side * head * 0.6}));
-    tip.closeSubpath();
-    path.addPath(tip);
+    const QPointF neck = to - unit * head;
+    const qreal shaft = head * 0.22;
+    QPainterPath path;
+    path.addPolygon(QPolygonF({from + side * shaft, neck + side * shaft, neck + side * head * 0.62, to,
+                               neck - side * head * 0.62, neck - side * shaft, from - side * shaft}));
+    path.closeSubpath();
     return path;
 }
 
@@ -347,7 +346,7 @@ void addTreads(TableScene &scene, const QTransform &frame, qreal left, qreal rig
     const qreal depth = (to - from) / count;
     for (int i = 0; i < count; ++i) {
         const qreal y = from + i * depth;
-        const QColor colour = rising ? stone.lighter(78 + 9 * i) : stone.darker(100 + 22 * i);
+        const QColor colour = rising ? stone.lighter(78 + 9 * i) : stone.darker(100 + 34 * i);
         const QPainterPath tread = frame.map(rectPath(QRectF(left, y, right - left, depth)));
         scene.add(TableLayer::Stairs, {tread, QBrush(colour), Qt::NoPen});
         QPainterPath nosing;
@@ -380,7 +379,7 @@ void addStairs(TableScene &scene, const Generator::Building &building, const Doc
     switch (*way) {
     case StairWay::Up:
         addTreads(scene, frame, 0.04, 0.96, 0.0, 1.0, 6, true);
-        addPath(arrowPath({0.5, 0.22}, {0.5, 0.84}, 0.18), QBrush(arrow), linePen(arrow.darker(300), 0.02));
+        addPath(arrowPath({0.5, 0.22}, {0.5, 0.84}, 0.18), QBrush(arrow), linePen(QColor(0x2A, 0x24, 0x1E), 0.02));
         break;
     case StairWay::Down: {
         addTreads(scene, frame, 0.12, 0.88, 0.0, 1.0, 6, false);
@@ -388,7 +387,7 @@ void addStairs(TableScene &scene, const Generator::Building &building, const Doc
         rails.addRect(QRectF(0.02, 0.0, 0.1, 1.0));
         rails.addRect(QRectF(0.88, 0.0, 0.1, 1.0));
         addPath(rails, QBrush(rail), linePen(rail.darker(160), 0.015));
-        addPath(arrowPath({0.5, 0.16}, {0.5, 0.8}, 0.18), QBrush(arrow), linePen(arrow.darker(300), 0.02));
+        addPath(arrowPath({0.5, 0.16}, {0.5, 0.8}, 0.18), QBrush(arrow), linePen(QColor(0x2A, 0x24, 0x1E), 0.02));
         break;
     }
     case StairWay::Both: {
@@ -401,8 +400,8 @@ void addStairs(TableScene &scene, const Generator::Building &building, const Doc
         QPainterPath wall;
         wall.addRect(QRectF(0.47, 0.0, 0.06, 0.72));
         addPath(wall, QBrush(rail), Qt::NoPen);
-        addPath(arrowPath({0.26, 0.1}, {0.26, 0.6}, 0.14), QBrush(arrow), linePen(arrow.darker(300), 0.02));
-        addPath(arrowPath({0.74, 0.6}, {0.74, 0.1}, 0.14), QBrush(arrow), linePen(arrow.darker(300), 0.02));
+        addPath(arrowPath({0.26, 0.1}, {0.26, 0.6}, 0.14), QBrush(arrow), linePen(QColor(0x2A, 0x24, 0x1E), 0.02));
+        addPath(arrowPath({0.74, 0.6}, {0.74, 0.1}, 0.14), QBrush(arrow), linePen(QColor(0x2A, 0x24, 0x1E), 0.02));
         break;
     }
     }
