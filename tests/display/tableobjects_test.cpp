@@ -158,6 +158,35 @@ TEST(TableObjects, DoorsWindowsAndStairsAreDrawnAtTheirSquaresAndNowhereElse)
     }
 }
 
+TEST(TableObjects, ADoorsLeafLiesAlongItsWallAcrossTheOpening)
+{
+    // A door in a wall running up and down closes the way left to right: its leaf runs up and down.
+    const Document::Plan &plan = keep();
+    const Document::LevelMap map = Document::levelMap(plan, 1, Document::Audience::GameMaster, false);
+    const TableScene scene = Display::tableScene(plan.building, map, {});
+    const QImage openings = drawLayer(scene, TableLayer::Opening, 40);
+    int doors = 0;
+    for (int x = 0; x < plan.building.GridWidth; ++x)
+        for (int y = 0; y < plan.building.GridHeight; ++y) {
+            const Generator::TileCode code = map.cells[x][y];
+            if (!Generator::isDoor(code))
+                continue;
+            ++doors;
+            // The painted pixels' extent inside the door's square.
+            const int left = int(std::lround((x - scene.bounds().left()) * 40));
+            const int top = int(std::lround((y - scene.bounds().top()) * 40));
+            QRect extent;
+            for (int py = top + 1; py < top + 39; ++py)
+                for (int px = left + 1; px < left + 39; ++px)
+                    if (qAlpha(openings.pixel(px, py)) > 128)
+                        extent |= QRect(px, py, 1, 1);
+            const bool upAndDown = code == Generator::tcDoorV;
+            EXPECT_GT(upAndDown ? extent.height() : extent.width(), 2 * (upAndDown ? extent.width() : extent.height()))
+                << "the door at " << x << ", " << y;
+        }
+    EXPECT_GT(doors, 3);
+}
+
 TEST(TableObjects, ABuildingOfOneFloorHasNoStairs)
 {
     const Document::Plan plan =
