@@ -30,8 +30,8 @@ const FurniturePalette &tablePalette()
 {
     static const FurniturePalette colours{
         {0x24, 0x18, 0x0E}, // line
-        {0x96, 0x64, 0x36}, // wood
-        {0x62, 0x3E, 0x20}, // dark wood
+        {0x86, 0x54, 0x2C}, // wood
+        {0x52, 0x33, 0x1A}, // dark wood
         {0xE6, 0xDD, 0xC6}, // linen
         {0x3F, 0x5E, 0x84}, // cloth
         {0xA3, 0x9E, 0x94}, // stone
@@ -47,8 +47,8 @@ const FurniturePalette &tablePalette()
 }
 
 constexpr qreal PieceLine = 0.035;                 // furniture outline, in cells
-constexpr QPointF ShadowOffset(0.07, 0.09);        // the light falls from the top left
-const QColor ShadowColour(0x10, 0x0A, 0x05, 0x70); // a piece's shadow on the floor
+constexpr QPointF ShadowOffset(0.07, 0.1);         // the light falls from the top left
+const QColor ShadowColour(0x10, 0x0A, 0x05, 0x80); // a piece's shadow on the floor
 const QColor FrameColour(0x3E, 0x2A, 0x18);        // door frames and posts
 const QColor IronColour(0x2E, 0x2E, 0x30);         // hinges, straps, handles
 const QColor SillColour(0xB9, 0xB2, 0xA4);         // a window's stone sill
@@ -415,6 +415,30 @@ TableShape tableShape(const FurnitureShape &shape)
     return {shape.path, brush, pen};
 }
 
+/**
+ * The grain over a wooden shape: fine dark streaks along its longer side, as a repeating gradient, so
+ * they stay a vector fill at any scale. Nothing for small shapes, where it would only muddy them.
+ */
+std::optional<TableShape> woodGrain(const FurnitureShape &shape)
+{
+    const FurniturePalette &colours = tablePalette();
+    if (shape.fill != colours.wood && shape.fill != colours.darkWood)
+        return std::nullopt;
+    const QRectF bounds = shape.path.boundingRect();
+    if (bounds.width() * bounds.height() < 0.06)
+        return std::nullopt;
+    constexpr qreal Period = 0.085;
+    const bool alongX = bounds.width() >= bounds.height();
+    const QPointF start = bounds.topLeft();
+    QLinearGradient grain(start, start + (alongX ? QPointF(0, Period) : QPointF(Period, 0)));
+    grain.setSpread(QGradient::RepeatSpread);
+    grain.setColorAt(0, QColor(0, 0, 0, 0));
+    grain.setColorAt(0.62, QColor(0, 0, 0, 0));
+    grain.setColorAt(0.8, QColor(0x20, 0x10, 0x04, 0x38));
+    grain.setColorAt(1, QColor(0, 0, 0, 0));
+    return TableShape{shape.path, QBrush(grain), Qt::NoPen};
+}
+
 /** A rug as carpet on the floor: a field with a border band, a lozenge in the middle and fringes at its ends. */
 void addRug(TableScene &scene, const PlacedPiece &rug, int level)
 {
@@ -471,8 +495,11 @@ void addPieces(TableScene &scene, const Document::LevelMap &map)
         scene.add(TableLayer::Furniture, {outline.translated(ShadowOffset), QBrush(ShadowColour), Qt::NoPen});
     }
     for (const std::vector<FurnitureShape> &shapes : standing)
-        for (const FurnitureShape &shape : shapes)
+        for (const FurnitureShape &shape : shapes) {
             scene.add(TableLayer::Furniture, tableShape(shape));
+            if (std::optional<TableShape> grain = woodGrain(shape))
+                scene.add(TableLayer::Furniture, std::move(*grain));
+        }
 }
 
 /** The room numbers on parchment tags with a soft shadow, so they read on boards and flagstones alike. */
