@@ -93,7 +93,7 @@ QTransform openingFrame(int x, int y, bool alongY)
     return alongY ? QTransform(0, 1, 1, 0, x, y) : QTransform(1, 0, 0, 1, x, y);
 }
 
-/** Whether @p code is a square one can stand on or see through from the side: not wall. */
+/** Whether @p code is neither wall nor an opening in one: floor, stairs or ground. */
 bool isOpen(Generator::TileCode code)
 {
     return code != Generator::tcExtWall && code != Generator::tcIntWall && code != Generator::tcReached &&
@@ -142,9 +142,9 @@ void addDoor(TableScene &scene, int x, int y, bool alongY, DoorKind kind, int le
     if (kind == DoorKind::Main) {
         line({0.5, top}, {0.5, top + thick}, FrameColour, 0.025);
     } else {
-        line({0.1, 0.5}, {0.9, 0.5}, wood.darker(130), 0.012);
+        line({0.14, 0.5}, {0.86, 0.5}, wood.darker(130), 0.012);
     }
-    // Iron: straps across an outer door, a ring to pull on each.
+    // Iron straps across an outer door.
     if (kind != DoorKind::Inner)
         for (const qreal u : {0.25, 0.75})
             line({u, top + 0.02}, {u, top + thick - 0.02}, IronColour, 0.03);
