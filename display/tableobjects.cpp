@@ -46,7 +46,7 @@ const FurniturePalette &tablePalette()
     return colours;
 }
 
-constexpr qreal PieceLine = 0.035;                 // furniture outline, in cells
+constexpr qreal PieceLine = 0.03;                  // furniture outline, in cells
 constexpr QPointF ShadowOffset(0.07, 0.1);         // the light falls from the top left
 const QColor ShadowColour(0x10, 0x0A, 0x05, 0x80); // a piece's shadow on the floor
 const QColor FrameColour(0x3E, 0x2A, 0x18);        // door frames and posts
