@@ -7,6 +7,7 @@
 #include "roomlabels.h"
 
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QTransform>
 
 #include <algorithm>
@@ -476,16 +477,50 @@ void addRug(TableScene &scene, const PlacedPiece &rug, int level)
     scene.add(TableLayer::Furniture, {lozenge, QBrush(field.lighter(135)), linePen(band, 0.018)});
 }
 
+/**
+ * A soft warm light round the flames among @p shapes (a hearth's, a brazier's, a candle's), fading out
+ * within a square of them, so a lit room reads as lit; nothing for a piece without a flame.
+ */
+std::optional<TableShape> fireGlow(const PlacedPiece &piece, const std::vector<FurnitureShape> &shapes)
+{
+    QRectF flames;
+    for (const FurnitureShape &shape : shapes)
+        if (shape.fill == tablePalette().fire)
+            flames |= shape.path.boundingRect();
+    if (flames.isNull())
+        return std::nullopt;
+    // A hearth's broad fire lights further than a candle's flame; never as far as the next room.
+    const qreal radius = std::clamp(0.45 + std::max(flames.width(), flames.height()), 0.55, 1.1);
+    // Centred as far before the piece's middle as the flames are behind it: a fire against the wall
+    // lights the room, not the wall.
+    const QPointF middle(piece.at.x + piece.width / 2.0, piece.at.y + piece.height / 2.0);
+    const QPointF centre = 2 * middle - flames.center();
+    QRadialGradient light(centre, radius);
+    light.setColorAt(0, QColor(0xFF, 0xB8, 0x5A, 0x70));
+    light.setColorAt(0.5, QColor(0xFF, 0xA8, 0x48, 0x30));
+    light.setColorAt(1, QColor(0xFF, 0xA0, 0x40, 0));
+    QPainterPath area;
+    area.addEllipse(centre, radius, radius);
+    return TableShape{area, QBrush(light), Qt::NoPen};
+}
+
 void addPieces(TableScene &scene, const Document::LevelMap &map)
 {
     // Rugs lie on the floor under everything; then every other piece's shadow, then the pieces over them.
     for (const PlacedPiece &piece : map.pieces)
         if (piece.piece == Piece::Rug)
             addRug(scene, piece, map.level);
+    std::vector<PlacedPiece> standingPieces;
     std::vector<std::vector<FurnitureShape>> standing;
     for (const PlacedPiece &piece : map.pieces)
-        if (piece.piece != Piece::Rug)
+        if (piece.piece != Piece::Rug) {
+            standingPieces.push_back(piece);
             standing.push_back(pieceShapes(piece, QPointF(piece.at.x, piece.at.y), 1.0, tablePalette(), PieceLine));
+        }
+    // The warm light of every fire on the floor round it, under the pieces.
+    for (std::size_t i = 0; i < standing.size(); ++i)
+        if (std::optional<TableShape> glow = fireGlow(standingPieces[i], standing[i]))
+            scene.add(TableLayer::Furniture, std::move(*glow));
     for (const std::vector<FurnitureShape> &shapes : standing) {
         QPainterPath outline;
         for (const FurnitureShape &shape : shapes)
