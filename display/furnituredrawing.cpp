@@ -39,11 +39,6 @@ namespace {
 
 using Palette = FurniturePalette;
 
-const Palette &palette(PlanStyle style)
-{
-    return furniturePalette(style);
-}
-
 /**
  * Builds the shapes of one piece in its own frame, where it is @p width cells across and @p depth
  * deep, its back along y = 0 and its front along y = depth; place() turns and moves them onto the plan.
@@ -370,7 +365,7 @@ qreal lineWidthFor(qreal cellSize)
 std::vector<FurnitureShape> windowShapes(const Generator::Window &window, QPointF topLeft, qreal cellSize,
                                          PlanStyle style)
 {
-    const Palette &c = palette(style);
+    const Palette &c = furniturePalette(style);
     const bool across = window.side == RoomSide::North || window.side == RoomSide::South;
     const qreal thick = cellSize * 0.3;
     const qreal inset = cellSize * 0.08;
@@ -431,7 +426,7 @@ std::vector<FurnitureShape> stairMark(StairWay way, QPointF topLeft, qreal cellS
 {
     // A light disc in the middle of the square with a dark arrowhead up, down, or one of each, so the
     // steps of the tile still show round it.
-    const Palette &c = palette(style);
+    const Palette &c = furniturePalette(style);
     const QPointF centre = topLeft + QPointF(cellSize, cellSize) / 2;
     const qreal r = cellSize * 0.24;
     QPainterPath disc;
@@ -462,7 +457,7 @@ std::vector<FurnitureShape> stairMark(StairWay way, QPointF topLeft, qreal cellS
 
 std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLeft, qreal cellSize, PlanStyle style)
 {
-    return pieceShapes(piece, topLeft, cellSize, palette(style), lineWidthFor(cellSize));
+    return pieceShapes(piece, topLeft, cellSize, furniturePalette(style), lineWidthFor(cellSize));
 }
 
 std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLeft, qreal cellSize,
