@@ -12,6 +12,25 @@ namespace Plotwright::Document {
 
 using namespace Generator;
 
+namespace {
+
+/**
+ * Each of @p map's hidden rooms as open ground inside its walls, a court on the ground floor and a
+ * shaft above: walled in as solid stone, a room is a block of wall no building has, which a player
+ * points at. Its walls and the secret door stay wall, so nobody walks in.
+ */
+void openToTheSky(LevelMap &map, const FloorRooms &floor)
+{
+    for (const int number : map.hiddenRooms)
+        for (const Room &room : floor.rooms)
+            if (room.number == number)
+                for (const Cell &cell : room.cells)
+                    map.cells.at(cell.x, cell.y) = tcOutside;
+    map.passages = map.cells;
+}
+
+} // namespace
+
 LevelMap levelMap(const Building &building, int level, Audience audience, bool numbers)
 {
     LevelMap map;
@@ -24,6 +43,7 @@ LevelMap levelMap(const Building &building, int level, Audience audience, bool n
     if (players) {
         map.hiddenRooms = hiddenRooms(building, furnishing, level);
         map.hiddenDoors = furnishing.secretDoors(level);
+        openToTheSky(map, building.rooms().floor(level));
     }
     const auto shown = [&map](int room) { return !std::ranges::binary_search(map.hiddenRooms, room); };
 

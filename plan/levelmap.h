@@ -13,7 +13,7 @@ namespace Plotwright::Document {
 /**
  * Whom a map is for. The game master's shows room numbers (where asked for) and marks each secret
  * door with an "S"; the players' shows neither, so a secret door is only the wall around it, and
- * a room only a secret door leads into is wall too.
+ * a room only a secret door leads into is open ground inside its walls, a court or a shaft.
  */
 enum class Audience
 {
@@ -45,7 +45,8 @@ struct LevelMap
     int level = 1;
     Audience audience = Audience::GameMaster;
     /** The squares as a picture draws them: stairs marked, every secret door as wall, and for the
-     * players the rooms only a secret door leads into walled in. */
+     * players the rooms only a secret door leads into as ground (tcOutside) inside their walls, the
+     * doors between such rooms as wall. */
     Generator::TileGrid cells;
     /** The squares walls and portals are traced from: for the game master a secret door stays a
      * door (shut, drawn as wall); for the players these are the cells. */
