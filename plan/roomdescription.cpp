@@ -155,7 +155,8 @@ struct Place
     friend bool operator==(const Place &, const Place &) = default;
 };
 
-void appendPlace(std::string &out, const Place &place, bool several, Wording &wording)
+/** Where @p place is; @p tuck lets a corner be one a piece is tucked into, where no verb comes before it. */
+void appendPlace(std::string &out, const Place &place, bool several, Wording &wording, bool tuck = false)
 {
     const auto both = [&] {
         out += sideWord(place.first);
@@ -164,7 +165,8 @@ void appendPlace(std::string &out, const Place &place, bool several, Wording &wo
     };
     switch (place.kind) {
     case Place::Corner:
-        out += wording.pick(std::array<std::string_view, 3>{"in the ", "in the ", "tucked into the "});
+        out +=
+            tuck ? wording.pick(std::array<std::string_view, 3>{"in the ", "in the ", "tucked into the "}) : "in the ";
         both();
         out += " corner";
         return;
@@ -332,11 +334,11 @@ Spot spotOf(const RoomView &view, std::span<const PlacedPiece *const> pieces)
     return {walls ? Spot::Walls : Spot::About, first, first, several};
 }
 
-void appendSpot(std::string &out, const Spot &spot, Wording &wording)
+void appendSpot(std::string &out, const Spot &spot, Wording &wording, bool tuck = false)
 {
     switch (spot.kind) {
     case Spot::One:
-        appendPlace(out, spot.place, spot.several, wording);
+        appendPlace(out, spot.place, spot.several, wording, tuck);
         return;
     case Spot::Two:
         appendPlace(out, spot.place, false, wording);
@@ -503,10 +505,10 @@ bool besideAltar(const Group &group, const std::vector<Group> &groups)
 void appendBurning(std::string &out, const Group &group, const std::vector<Group> &groups, Wording &wording)
 {
     const int count = static_cast<int>(group.pieces.size());
-    std::string spot;
-    appendSpot(spot, group.spot, wording);
     // Most read subject, verb, place; some put the place first.
     const bool placeFirst = wording.pick(3) == 0;
+    std::string spot;
+    appendSpot(spot, group.spot, wording, placeFirst);
     const auto told = [&](std::string_view what, std::string_view does) {
         if (placeFirst) {
             out += spot;
@@ -692,7 +694,7 @@ void appendFurniture(std::string &out, const RoomView &view, const Group &group,
             appendSpot(out, group.spot, wording);
             return;
         default:
-            appendSpot(out, group.spot, wording);
+            appendSpot(out, group.spot, wording, true);
             out += ", ";
             out += subject;
             out += " on the floor";
@@ -705,10 +707,12 @@ void appendFurniture(std::string &out, const RoomView &view, const Group &group,
     const std::string_view heaped = count > 1 && piece == Piece::Barrel  ? "stacked"
                                     : count > 1 && piece == Piece::Crate ? "piled"
                                                                          : "";
-    std::string spot;
-    appendSpot(spot, group.spot, wording);
     const bool several = plural(count, piece);
-    switch (wording.pick(5)) {
+    const int frame = wording.pick(5);
+    // A corner a piece is tucked into, where no verb or heap comes before the place.
+    std::string spot;
+    appendSpot(spot, group.spot, wording, frame == 1 || frame == 2 || (frame >= 3 && heaped.empty()));
+    switch (frame) {
     case 0: // "a shelf stands against the south wall", "three barrels are stacked in the corners"
         out += subject;
         if (heaped.empty()) {
