@@ -4,6 +4,7 @@
 
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
+#include "levelmap.h"
 
 #include <algorithm>
 #include <array>
@@ -217,6 +218,8 @@ struct RoomView
     int floorCount = 1;
     bool lit = false;          ///< whether the plan has lights at all: where it has none, no room is called dark
     std::bitset<64> litPieces; ///< the kinds of piece in the room that give the light they have in the plan
+    /** The wall the stairs stand open in, where their square lies in a wall between this room and another. */
+    std::optional<RoomSide> stairWall;
 
     /** Whether the pieces of kind @p piece burn: where the plan has no lights at all, every one that can. */
     [[nodiscard]] bool burns(Piece piece) const
@@ -876,6 +879,11 @@ void appendExits(std::string &out, const RoomView &view, Wording &wording)
         const bool down = level > 1;
         out += "stairs lead ";
         out += up && down ? "up and down" : up ? "up" : "down";
+        if (view.stairWall) {
+            out += " through an opening in the ";
+            out += sideWord(*view.stairWall);
+            out += " wall";
+        }
     }
 }
 
@@ -1087,6 +1095,8 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
     for (const FloorRooms &floor : rooms.floors) {
         const std::vector<Window> &floorWindows = furnishing.windows(floor.level);
         const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
+        // Doors one walks round through the stairs beside them: the opening the stairs stand in.
+        const std::vector<Cell> openings = stairOpenings(building, floor.level);
         // The floor's windows by room, in the floor's order, sorted once rather than searched once per room.
         std::vector<const Window *> byRoom;
         byRoom.reserve(floorWindows.size());
@@ -1111,11 +1121,17 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
             }
             doors.clear();
             for (const RoomDoor &door : room.doors)
-                if (std::ranges::find(secretDoors, door.at) == secretDoors.end())
+                if (std::ranges::find(secretDoors, door.at) == secretDoors.end() &&
+                    std::ranges::find(openings, door.at) == openings.end())
                     doors.push_back(&door);
-            const RoomView view{room,       floor, roomFurnishing,        windows,
-                                roomLights, doors, building.floorCount(), !lights.empty(),
-                                litPieces};
+            std::optional<RoomSide> stairWall;
+            if (room.stair && !room.stairOpenTo.empty())
+                for (int step = 0; step < 4 && !stairWall; ++step)
+                    if (floor.roomAt(building.stair.x + StepX[step], building.stair.y + StepY[step]) == room.number)
+                        stairWall = sideOfStep(oppositeStep(step));
+            const RoomView view{room,       floor,    roomFurnishing,        windows,
+                                roomLights, doors,    building.floorCount(), !lights.empty(),
+                                litPieces,  stairWall};
             // Another wording while it reads like a room before it, then its size, then where it lies.
             const std::uint64_t base =
                 mixed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(building.seed)) << 8 |
