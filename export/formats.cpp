@@ -148,6 +148,17 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
              })}};
 }
 
+/**
+ * What a Universal VTT file's picture shows of @p level: the players' map for the players; for the game
+ * master the rooms behind secret doors as they are, each secret door drawn as the wall it looks like.
+ */
+Document::LevelMap uvttPictureMap(const Document::Plan &plan, int level, Display::Audience audience)
+{
+    Document::LevelMap map = Document::levelMap(plan, level, audience, false);
+    map.secretMarks.clear();
+    return map;
+}
+
 std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings &settings, const std::string &prefix)
 {
     std::vector<FileJob> jobs;
@@ -155,12 +166,13 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
     for (int level = 1; level <= building.floorCount(); ++level) {
         jobs.push_back(
             {uvttLevelPath(prefix, level), bytesProducer([&plan, &building, settings, level] {
-                 // Every tabletop shows the picture to the players, so both files carry the players'
-                 // picture: no S marks, secret doors as wall, hidden rooms walled in. The tabletop
-                 // draws no numbers; its picture is always the plan's own style.
-                 const QImage picture = Display::DrawBuilding(building, level, Display::TileSet::fromResources(),
-                                                              Display::Audience::Players)
-                                            .picture;
+                 // Every tabletop shows the picture to the players: no S marks, secret doors as wall. The
+                 // game master's keeps the hidden rooms, for when a door is found. The tabletop draws no
+                 // numbers; its picture is always the plan's own style.
+                 const Document::LevelMap pictured = uvttPictureMap(plan, level, settings.audience);
+                 const QImage picture =
+                     Display::DrawBuilding(building, level, Display::TileSet::fromResources(), pictured.audience)
+                         .picture;
                  const Document::LevelMap shown = Document::levelMap(plan, level, Display::Audience::Players, false);
                  const Document::LevelMap map = Document::levelMap(plan, level, settings.audience, false);
                  // A window of a hidden room would show the players where it is: it stays wall.
@@ -172,12 +184,12 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
                               window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
                  // Both maps have the same size and origin; the game master's keeps each secret door
                  // as a closed portal under its wall, the players' walls it in with the rooms behind it.
-                 QJsonObject document =
-                     uvttDocument(picture, Display::PlanTiles::of(building, map, true), settings.pixelsPerGrid,
-                                  hasOverlay(building, shown)
-                                      ? planOverlay(building, shown, Display::PlanStyle::Plan, settings.pixelsPerGrid)
-                                      : PngOverlay(),
-                                  windows, settings.vttSquare);
+                 QJsonObject document = uvttDocument(
+                     picture, Display::PlanTiles::of(building, map, true), settings.pixelsPerGrid,
+                     hasOverlay(building, pictured)
+                         ? planOverlay(building, pictured, Display::PlanStyle::Plan, settings.pixelsPerGrid)
+                         : PngOverlay(),
+                     windows, settings.vttSquare);
                  // The players' map has no lights in the rooms they cannot find.
                  const QSize cells = picture.size() / Display::CellPixels;
                  if (settings.vttLights)
