@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Plotwright developers
+#pragma once
+
+#include "generator/furnishing.h"
+#include "tablestyle.h"
+
+#include <QColor>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace Plotwright::Display {
+
+/** What a square of a table-style picture is under its objects: open ground, a floor or a wall. */
+enum class TableCell
+{
+    Ground,
+    Floor,
+    Wall
+};
+
+/**
+ * What square (@p x, @p y) of @p map is, anywhere in the picture (the margin is ground). Above the
+ * ground floor the entrances' squares are outer wall, as the plan draws them.
+ */
+[[nodiscard]] TableCell tableCell(const Document::LevelMap &map, int x, int y) noexcept;
+
+/** A well-mixed hash of four numbers, the only source of variation in a table-style picture. */
+[[nodiscard]] std::uint32_t tableHash(int a, int b, int c, int d = 0) noexcept;
+/** @p hash as a number from 0 up to (not including) 1. */
+[[nodiscard]] inline double tableUnit(std::uint32_t hash) noexcept
+{
+    return static_cast<double>(hash >> 8) / static_cast<double>(1u << 24);
+}
+
+/** @p base made lighter or darker by @p amount (-1 to 1) of @p spread, in a few steps so shapes share colours. */
+[[nodiscard]] QColor tableShade(const QColor &base, double amount, int spread);
+
+/** The rows of cells a picture's shapes are gathered by, so a band of rows draws only what reaches into it. */
+inline constexpr int TableChunkRows = 6;
+
+/**
+ * Shapes of one layer gathered by colour and by band of rows into few paths, so a picture holds a few
+ * hundred shapes rather than one per square. The paths fill with the winding rule, so pieces that
+ * touch show no seam between them.
+ */
+class TableShapeGroups
+{
+public:
+    /** Adds @p path, which starts in row @p row, to the fill of @p colour. */
+    void fill(double row, const QColor &colour, const QPainterPath &path);
+    /** The same for a rectangle. */
+    void fill(const QColor &colour, const QRectF &rect);
+    /** Adds @p path, starting in row @p row, to the lines of @p colour and @p width (in cells). */
+    void stroke(double row, const QColor &colour, double width, const QPainterPath &path);
+    /** Adds every path to @p layer of @p scene, in a fixed order. */
+    void addTo(TableScene &scene, TableLayer layer) const;
+
+private:
+    // By band, then colour, then line width in thousandths (0 for a fill).
+    std::map<std::tuple<int, QRgb, int>, QPainterPath> m_paths;
+    QPainterPath &path(double row, const QColor &colour, int width);
+};
+
+/** The colour a floor of @p material shows on the whole, what its boards, stones or tiles vary about. */
+[[nodiscard]] QColor tableFloorColour(Generator::FloorMaterial material);
+
+/**
+ * Adds the ground around @p building on the level @p map shows: grass with cobbles before the main
+ * entrance on the ground floor, the ground far below with the building's shadow on it above.
+ */
+void addTableGround(TableScene &scene, const Generator::Building &building, const Document::LevelMap &map);
+
+/**
+ * Adds the floors of the level @p map shows, each room in its material, the doorways, entrances
+ * and the stairs' square in the material of a room beside them.
+ */
+void addTableFloors(TableScene &scene, const Generator::Building &building, const Document::LevelMap &map);
+
+} // namespace Plotwright::Display
