@@ -57,10 +57,10 @@ QColor tableShade(const QColor &base, double amount, int spread)
     return shaded.toRgb();
 }
 
-QPainterPath &TableShapeGroups::path(double row, const QColor &colour, int width)
+QPainterPath &TableShapeGroups::path(double row, const QColor &colour, int width, Qt::PenCapStyle cap)
 {
     const int band = static_cast<int>(std::floor(row / TableChunkRows));
-    QPainterPath &found = m_paths[{band, colour.rgba(), width}];
+    QPainterPath &found = m_paths[{band, colour.rgba(), width, static_cast<int>(cap)}];
     found.setFillRule(Qt::WindingFill);
     return found;
 }
@@ -75,9 +75,10 @@ void TableShapeGroups::fill(const QColor &colour, const QRectF &rect)
     path(rect.top(), colour, 0).addRect(rect);
 }
 
-void TableShapeGroups::stroke(double row, const QColor &colour, double width, const QPainterPath &shape)
+void TableShapeGroups::stroke(double row, const QColor &colour, double width, const QPainterPath &shape,
+                              Qt::PenCapStyle cap)
 {
-    path(row, colour, std::max(1, static_cast<int>(std::lround(width * 1000.0)))).addPath(shape);
+    path(row, colour, std::max(1, static_cast<int>(std::lround(width * 1000.0))), cap).addPath(shape);
 }
 
 void TableShapeGroups::addTo(TableScene &scene, TableLayer layer) const
@@ -88,7 +89,8 @@ void TableShapeGroups::addTo(TableScene &scene, TableLayer layer) const
         if (width == 0) {
             scene.add(layer, {shape, QBrush(colour), QPen(Qt::NoPen)});
         } else {
-            QPen pen(colour, width / 1000.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            const auto cap = static_cast<Qt::PenCapStyle>(std::get<3>(key));
+            QPen pen(colour, width / 1000.0, Qt::SolidLine, cap, Qt::RoundJoin);
             scene.add(layer, {shape, Qt::NoBrush, pen});
         }
     }
@@ -101,16 +103,23 @@ namespace {
 constexpr double PlankWidth = 3.0 / 8.0;
 constexpr double TileSize = 5.0 / 8.0;
 
+// How far each material's pieces range lighter and darker, in steps of lightness.
+constexpr int BoardSpread = 18;
+constexpr int StoneSpread = 14;
+constexpr int TileSpread = 10;
+constexpr int EarthSpread = 12;
+constexpr int StrawSpread = 22;
+
 const QColor BoardColour(0x9a, 0x6a, 0x3e);
 const QColor BoardJoint(0x4e, 0x35, 0x20);
 const QColor StoneColour(0x94, 0x90, 0x86);
 const QColor StoneWarm(0x96, 0x8d, 0x7f);
 const QColor StoneMortar(0x5e, 0x5a, 0x53);
-const QColor TileRed(0xa8, 0x55, 0x3a);
+const QColor TileRed(0xb0, 0x4a, 0x32);
 const QColor TileCream(0xcc, 0xb4, 0x8e);
-const QColor TileGrout(0x8a, 0x7e, 0x6c);
+const QColor TileGrout(0xe2, 0xd9, 0xc6);
 const QColor EarthColour(0x72, 0x5c, 0x44);
-const QColor StrawGround(0x9c, 0x82, 0x4e);
+const QColor StrawGround(0xa8, 0x92, 0x5a);
 const QColor StrawColour(0xd2, 0xb5, 0x62);
 
 /** One stretch of floor drawn in one material: a room, with the doorways and steps given to it. */
@@ -262,7 +271,7 @@ void addBoards(TableShapeGroups &pieces, TableShapeGroups &grain, const FloorOwn
         for (int board = 0; u < u1; ++board) {
             const std::uint32_t hash = tableHash(area.room, level, plank, 100 + board);
             const double end = offEdge(u + 1.5 + 1.9 * tableUnit(hash), 0.12);
-            const QColor colour = tableShade(BoardColour, tableUnit(hash * 2654435761u) * 2.0 - 1.0, 18);
+            const QColor colour = tableShade(BoardColour, tableUnit(hash * 2654435761u) * 2.0 - 1.0, BoardSpread);
             const QRectF rect = alongRect(across, u + 0.012, end - 0.012, top + 0.016, top + PlankWidth - 0.016);
             owners.fillClipped(pieces, colour, index, rect);
             // A fine line of grain along some boards, kept off the square edges like the joints.
@@ -297,7 +306,7 @@ void addFlagstones(TableShapeGroups &pieces, const FloorOwners &owners, int inde
             const std::uint32_t hash = tableHash(area.room, level, course, 1000 + stone);
             const double end = offEdge(u + 0.55 + 0.75 * tableUnit(hash), 0.16);
             const QColor &base = (hash >> 30) != 0 ? StoneColour : StoneWarm;
-            const QColor colour = tableShade(base, tableUnit(hash * 2246822519u) * 2.0 - 1.0, 14);
+            const QColor colour = tableShade(base, tableUnit(hash * 2246822519u) * 2.0 - 1.0, StoneSpread);
             const QRectF rect = alongRect(across, u + mortar, end - mortar, v + mortar, v + height - mortar);
             if (owners.holds(index, rect.adjusted(-0.05, -0.05, 0.05, 0.05))) {
                 // A stone whole inside the room gets an irregular outline with worn corners.
@@ -337,7 +346,7 @@ void addTiles(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
         for (int column = firstColumn; offset + column * TileSize < area.right + 2.0; ++column) {
             const std::uint32_t hash = tableHash(area.room, level, row, column);
             const QColor &base = ((row + column) & 1) != 0 ? TileRed : TileCream;
-            const QColor colour = tableShade(base, tableUnit(hash) * 2.0 - 1.0, 10);
+            const QColor colour = tableShade(base, tableUnit(hash) * 2.0 - 1.0, TileSpread);
             const double x = offset + column * TileSize;
             const double y = offset + row * TileSize;
             owners.fillClipped(pieces, colour, index, QRectF(x + gap, y + gap, TileSize - 2 * gap, TileSize - 2 * gap));
@@ -384,7 +393,7 @@ void addEarth(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
                 const QRectF box(centre.x() - rx * 1.25, centre.y() - ry * 1.25, rx * 2.5, ry * 2.5);
                 if (owners.holds(index, box)) {
                     const QColor base = straw ? StrawGround : EarthColour;
-                    QColor colour = tableShade(base, (hash >> 15) % 4 == 0 ? 0.4 : -0.7, 12);
+                    QColor colour = tableShade(base, (hash >> 15) % 4 == 0 ? 0.4 : -0.7, EarthSpread);
                     pieces.fill(box.top(), colour, blob(centre, rx, ry, hash));
                 }
             }
@@ -403,7 +412,7 @@ void addEarth(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
                     QPainterPath line;
                     line.moveTo(centre - reach);
                     line.lineTo(centre + reach);
-                    pieces.stroke(box.top(), tableShade(StrawColour, (h % 3) - 1.0, 22), 0.028, line);
+                    pieces.stroke(box.top(), tableShade(StrawColour, (h % 3) - 1.0, StrawSpread), 0.028, line);
                 }
             } else if ((hash >> 20) % 3 == 0) {
                 // A pebble or two.
@@ -429,21 +438,38 @@ FloorMaterial roomMaterial(const Generator::Building &building, int room, int le
 
 } // namespace
 
-QColor tableFloorColour(FloorMaterial material)
+std::vector<QColor> tableFloorPalette(FloorMaterial material)
 {
+    std::vector<QColor> palette;
+    // Every shade a piece may take, and what shows between the pieces.
+    auto shades = [&palette](const QColor &colour, int spread) {
+        for (int step = -3; step <= 3; ++step)
+            palette.push_back(tableShade(colour, step / 3.0, spread));
+    };
     switch (material) {
     case FloorMaterial::Boards:
-        return QColor(0x92, 0x64, 0x3b);
+        shades(BoardColour, BoardSpread);
+        palette.push_back(BoardJoint);
+        break;
     case FloorMaterial::Flagstones:
-        return QColor(0x8e, 0x89, 0x7f);
+        shades(StoneColour, StoneSpread);
+        shades(StoneWarm, StoneSpread);
+        palette.push_back(StoneMortar);
+        break;
     case FloorMaterial::Tiles:
-        return QColor(0xbb, 0x8a, 0x68);
+        shades(TileRed, TileSpread);
+        shades(TileCream, TileSpread);
+        palette.push_back(TileGrout);
+        break;
     case FloorMaterial::Earth:
-        return QColor(0x6f, 0x5a, 0x43);
+        shades(EarthColour, EarthSpread);
+        break;
     case FloorMaterial::Straw:
-        return QColor(0xb0, 0x96, 0x58);
+        shades(StrawGround, EarthSpread);
+        shades(StrawColour, StrawSpread);
+        break;
     }
-    return QColor(0x8e, 0x89, 0x7f);
+    return palette;
 }
 
 void addTableFloors(TableScene &scene, const Generator::Building &building, const Document::LevelMap &map)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace Plotwright::Display {
 
@@ -53,19 +54,20 @@ public:
     void fill(double row, const QColor &colour, const QPainterPath &path);
     /** The same for a rectangle. */
     void fill(const QColor &colour, const QRectF &rect);
-    /** Adds @p path, starting in row @p row, to the lines of @p colour and @p width (in cells). */
-    void stroke(double row, const QColor &colour, double width, const QPainterPath &path);
+    /** Adds @p path, starting in row @p row, to the lines of @p colour and @p width (in cells), ended with @p cap. */
+    void stroke(double row, const QColor &colour, double width, const QPainterPath &path,
+                Qt::PenCapStyle cap = Qt::RoundCap);
     /** Adds every path to @p layer of @p scene, in a fixed order. */
     void addTo(TableScene &scene, TableLayer layer) const;
 
 private:
-    // By band, then colour, then line width in thousandths (0 for a fill).
-    std::map<std::tuple<int, QRgb, int>, QPainterPath> m_paths;
-    QPainterPath &path(double row, const QColor &colour, int width);
+    // By band, then colour, then line width in thousandths (0 for a fill), then the lines' ends.
+    std::map<std::tuple<int, QRgb, int, int>, QPainterPath> m_paths;
+    QPainterPath &path(double row, const QColor &colour, int width, Qt::PenCapStyle cap = Qt::RoundCap);
 };
 
-/** The colour a floor of @p material shows on the whole, what its boards, stones or tiles vary about. */
-[[nodiscard]] QColor tableFloorColour(Generator::FloorMaterial material);
+/** The colours a floor of @p material is drawn in, before each piece is made a little lighter or darker. */
+[[nodiscard]] std::vector<QColor> tableFloorPalette(Generator::FloorMaterial material);
 
 /**
  * Adds the ground around @p building on the level @p map shows: grass with cobbles before the main

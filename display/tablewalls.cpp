@@ -283,7 +283,7 @@ void addTableGrid(TableScene &scene, const Generator::Building &building, const 
             QPainterPath line;
             line.moveTo(start, y);
             line.lineTo(x, y);
-            lines.stroke(y, ink, Width, line);
+            lines.stroke(y, ink, Width, line, Qt::FlatCap);
         }
     }
     for (int x = left + 1; x < right; ++x) {
@@ -299,7 +299,7 @@ void addTableGrid(TableScene &scene, const Generator::Building &building, const 
             QPainterPath line;
             line.moveTo(x, start);
             line.lineTo(x, y);
-            lines.stroke(start, ink, Width, line);
+            lines.stroke(start, ink, Width, line, Qt::FlatCap);
         }
     }
     lines.addTo(scene, TableLayer::Grid);
