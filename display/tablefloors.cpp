@@ -81,6 +81,18 @@ void TableShapeGroups::stroke(double row, const QColor &colour, double width, co
     path(row, colour, std::max(1, static_cast<int>(std::lround(width * 1000.0))), cap).addPath(shape);
 }
 
+void TableShapeGroups::bar(const QColor &colour, double width, QPointF from, QPointF to, bool squareEnds)
+{
+    const double half = width / 2;
+    const double reach = squareEnds ? half : 0.0;
+    QRectF rect = QRectF(from, to).normalized();
+    if (rect.height() < rect.width())
+        rect.adjust(-reach, -half, reach, half);
+    else
+        rect.adjust(-half, -reach, half, reach);
+    path(std::min(from.y(), to.y()), colour, 0).addRect(rect);
+}
+
 void TableShapeGroups::addTo(TableScene &scene, TableLayer layer) const
 {
     for (const auto &[key, shape] : m_paths) {
@@ -279,10 +291,8 @@ void addBoards(TableShapeGroups &pieces, TableShapeGroups &grain, const FloorOwn
                 const double at = offEdge(top + 0.09 + 0.2 * tableUnit(hash >> 5), 0.04);
                 const double from = u + 0.15 + 0.4 * tableUnit(hash >> 7);
                 const double to = std::max(from + 0.3, end - 0.2 - 0.5 * tableUnit(hash >> 9));
-                QPainterPath line;
-                line.moveTo(alongPoint(across, from, at));
-                line.lineTo(alongPoint(across, to, at));
-                grain.stroke(rect.top(), tableShade(colour, -1.0, 24), 0.012, line);
+                grain.bar(tableShade(colour, -1.0, 24), 0.012, alongPoint(across, from, at), alongPoint(across, to, at),
+                          false);
             }
             u = end;
         }
@@ -409,10 +419,12 @@ void addEarth(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
                         QRectF(centre - reach, centre + reach).normalized().adjusted(-0.03, -0.03, 0.03, 0.03);
                     if (!owners.holds(index, box))
                         continue;
-                    QPainterPath line;
-                    line.moveTo(centre - reach);
-                    line.lineTo(centre + reach);
-                    pieces.stroke(box.top(), tableShade(StrawColour, (h % 3) - 1.0, StrawSpread), 0.028, line);
+                    // A stalk as a thin filled sliver, tapered at the ends.
+                    const QPointF side(-reach.y() / half * 0.014, reach.x() / half * 0.014);
+                    QPainterPath sliver;
+                    sliver.addPolygon(QPolygonF{centre - reach, centre + side, centre + reach, centre - side});
+                    sliver.closeSubpath();
+                    pieces.fill(box.top(), tableShade(StrawColour, (h % 3) - 1.0, StrawSpread), sliver);
                 }
             } else if ((hash >> 20) % 3 == 0) {
                 // A pebble or two.
@@ -673,12 +685,15 @@ void addTableGround(TableScene &scene, const Generator::Building &building, cons
                     const QPointF foot(x + tableUnit(h >> 2), y + tableUnit(h >> 5));
                     if (!fits(foot, 0.15, 0.15))
                         continue;
+                    // Two blades, each a thin filled wedge: far cheaper to draw than a stroke.
                     QPainterPath tuft;
-                    tuft.moveTo(foot + QPointF(-0.06, -0.1));
-                    tuft.lineTo(foot);
-                    tuft.lineTo(foot + QPointF(0.05, -0.12));
-                    patches.stroke(foot.y() - 0.12, tableShade(GrassBlade, (h >> 9) % 2 != 0 ? 0.0 : -1.0, 14), 0.02,
-                                   tuft);
+                    tuft.addPolygon(
+                        QPolygonF{foot + QPointF(-0.015, 0), foot + QPointF(-0.07, -0.11), foot + QPointF(0.015, 0)});
+                    tuft.closeSubpath();
+                    tuft.addPolygon(
+                        QPolygonF{foot + QPointF(-0.015, 0), foot + QPointF(0.06, -0.13), foot + QPointF(0.015, 0)});
+                    tuft.closeSubpath();
+                    patches.fill(foot.y() - 0.13, tableShade(GrassBlade, (h >> 9) % 2 != 0 ? 0.0 : -1.0, 14), tuft);
                 }
             }
         }

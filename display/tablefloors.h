@@ -57,6 +57,11 @@ public:
     /** Adds @p path, starting in row @p row, to the lines of @p colour and @p width (in cells), ended with @p cap. */
     void stroke(double row, const QColor &colour, double width, const QPainterPath &path,
                 Qt::PenCapStyle cap = Qt::RoundCap);
+    /**
+     * Adds a line across the rows or up and down, from @p from to @p to, as a thin rectangle @p width wide
+     * (reaching half its width past the ends when @p squareEnds): filled, it costs far less than a stroke.
+     */
+    void bar(const QColor &colour, double width, QPointF from, QPointF to, bool squareEnds = true);
     /** Adds every path to @p layer of @p scene, in a fixed order. */
     void addTo(TableScene &scene, TableLayer layer) const;
 

@@ -104,10 +104,7 @@ void addTableWalls(TableScene &scene, const Generator::Building &building, const
             const int start = x;
             while (x <= width && isWallAt(map, x, y - 1) == above && isWallAt(map, x, y) == below)
                 ++x;
-            QPainterPath line;
-            line.moveTo(start, y);
-            line.lineTo(x, y);
-            edges.stroke(y, WallEdge, EdgeWidth, line);
+            edges.bar(WallEdge, EdgeWidth, QPointF(start, y), QPointF(x, y));
             // The shadow strip on the open side, broken where that side does not take it.
             const int openRow = above ? y : y - 1;
             int s = start;
@@ -140,10 +137,7 @@ void addTableWalls(TableScene &scene, const Generator::Building &building, const
             while (y <= height && isWallAt(map, x - 1, y) == left && isWallAt(map, x, y) == right &&
                    (y == start || y % TableChunkRows != 0))
                 ++y;
-            QPainterPath line;
-            line.moveTo(x, start);
-            line.lineTo(x, y);
-            edges.stroke(start, WallEdge, EdgeWidth, line);
+            edges.bar(WallEdge, EdgeWidth, QPointF(x, start), QPointF(x, y));
             const int openColumn = left ? x : x - 1;
             int s = start;
             while (s < y) {
@@ -171,6 +165,7 @@ void addTableWalls(TableScene &scene, const Generator::Building &building, const
     // The masonry: runs of wall along each row, in one path per band and build.
     TableShapeGroups fills;
     TableShapeGroups pattern;
+    TableShapeGroups posts;
     for (int y = 0; y < height; ++y) {
         int x = 0;
         while (x < width) {
@@ -203,58 +198,45 @@ void addTableWalls(TableScene &scene, const Generator::Building &building, const
                 count += next[step];
             }
             const QPointF centre(x + 0.5, y + 0.5);
-            // The course (or beam) along the wall's middle, joining its neighbours through the square.
-            QPainterPath course;
-            for (int step = 0; step < 4; ++step) {
-                if (!next[step])
-                    continue;
-                course.moveTo(centre);
-                course.lineTo(centre + QPointF(0.5 * Generator::StepX[step], 0.5 * Generator::StepY[step]));
-            }
             const bool alongRow = (next[Generator::StepLeft] || next[Generator::StepRight]) &&
                                   !next[Generator::StepUp] && !next[Generator::StepDown];
             const bool alongColumn = (next[Generator::StepUp] || next[Generator::StepDown]) &&
                                      !next[Generator::StepLeft] && !next[Generator::StepRight];
             const std::uint32_t hash = tableHash(x, y, map.level, 71);
+            // The course (or beam) along the wall's middle, joining its neighbours through the square.
+            for (int step = 0; step < 4; ++step) {
+                if (next[step])
+                    pattern.bar(stone ? StoneJoint : TimberBeam, stone ? 0.03 : 0.14, centre,
+                                centre + QPointF(0.5 * Generator::StepX[step], 0.5 * Generator::StepY[step]));
+            }
             if (stone) {
-                if (!course.isEmpty())
-                    pattern.stroke(y, StoneJoint, 0.03, course);
                 // Blocks staggered either side of the course.
                 if (alongRow || alongColumn) {
                     const double a = 0.15 + 0.6 * tableUnit(hash);
                     const double b = a + 0.5 > 0.9 ? a - 0.4 : a + 0.5;
-                    QPainterPath joints;
-                    if (alongRow) {
-                        joints.moveTo(x + a, y + 0.08);
-                        joints.lineTo(x + a, y + 0.5);
-                        joints.moveTo(x + b, y + 0.5);
-                        joints.lineTo(x + b, y + 0.92);
-                    } else {
-                        joints.moveTo(x + 0.08, y + a);
-                        joints.lineTo(x + 0.5, y + a);
-                        joints.moveTo(x + 0.5, y + b);
-                        joints.lineTo(x + 0.92, y + b);
-                    }
-                    pattern.stroke(y, StoneJoint, 0.03, joints);
+                    auto at = [&](double along, double across) {
+                        return alongRow ? QPointF(x + along, y + across) : QPointF(x + across, y + along);
+                    };
+                    pattern.bar(StoneJoint, 0.03, at(a, 0.08), at(a, 0.5));
+                    pattern.bar(StoneJoint, 0.03, at(b, 0.5), at(b, 0.92));
                 } else if (count == 0) {
-                    QPainterPath block;
-                    block.addRect(QRectF(x + 0.2, y + 0.2, 0.6, 0.6));
-                    pattern.stroke(y, StoneJoint, 0.03, block);
+                    const QRectF block(x + 0.2, y + 0.2, 0.6, 0.6);
+                    pattern.bar(StoneJoint, 0.03, block.topLeft(), block.topRight());
+                    pattern.bar(StoneJoint, 0.03, block.bottomLeft(), block.bottomRight());
+                    pattern.bar(StoneJoint, 0.03, block.topLeft(), block.bottomLeft());
+                    pattern.bar(StoneJoint, 0.03, block.topRight(), block.bottomRight());
                 }
-            } else {
-                if (!course.isEmpty())
-                    pattern.stroke(y, TimberBeam, 0.14, course);
+            } else if (!(alongRow || alongColumn) || (x + y) % 3 == 0) {
                 // Posts where walls meet and every few squares along them.
-                if (!(alongRow || alongColumn) || (x + y) % 3 == 0) {
-                    QPainterPath square;
-                    square.addRect(QRectF(x + 0.32, y + 0.32, 0.36, 0.36));
-                    pattern.fill(y, TimberPost, square);
-                }
+                QPainterPath square;
+                square.addRect(QRectF(x + 0.32, y + 0.32, 0.36, 0.36));
+                posts.fill(y, TimberPost, square);
             }
         }
     }
     fills.addTo(scene, TableLayer::Wall);
     pattern.addTo(scene, TableLayer::Wall);
+    posts.addTo(scene, TableLayer::Wall);
     edges.addTo(scene, TableLayer::Wall);
 }
 
@@ -280,10 +262,7 @@ void addTableGrid(TableScene &scene, const Generator::Building &building, const 
             const int start = x;
             while (x < right && open(x, y - 1) && open(x, y))
                 ++x;
-            QPainterPath line;
-            line.moveTo(start, y);
-            line.lineTo(x, y);
-            lines.stroke(y, ink, Width, line, Qt::FlatCap);
+            lines.bar(ink, Width, QPointF(start, y), QPointF(x, y), false);
         }
     }
     for (int x = left + 1; x < right; ++x) {
@@ -296,10 +275,7 @@ void addTableGrid(TableScene &scene, const Generator::Building &building, const 
             const int start = y;
             while (y < bottom && open(x - 1, y) && open(x, y) && (y == start || y % TableChunkRows != 0))
                 ++y;
-            QPainterPath line;
-            line.moveTo(x, start);
-            line.lineTo(x, y);
-            lines.stroke(start, ink, Width, line, Qt::FlatCap);
+            lines.bar(ink, Width, QPointF(x, start), QPointF(x, y), false);
         }
     }
     lines.addTo(scene, TableLayer::Grid);
