@@ -132,7 +132,7 @@ const QColor TileCream(0xcc, 0xb4, 0x8e);
 const QColor TileGrout(0xe2, 0xd9, 0xc6);
 const QColor EarthColour(0x72, 0x5c, 0x44);
 const QColor StrawGround(0xa8, 0x92, 0x5a);
-const QColor StrawColour(0xd2, 0xb5, 0x62);
+const QColor StrawColour(0xd8, 0xbc, 0x66);
 
 /** One stretch of floor drawn in one material: a room, with the doorways and steps given to it. */
 struct FloorArea
@@ -288,9 +288,9 @@ void addBoards(TableShapeGroups &pieces, TableShapeGroups &grain, const FloorOwn
             owners.fillClipped(pieces, colour, index, rect);
             // A fine line of grain along some boards, kept off the square edges like the joints.
             if ((hash >> 3) % 3 != 0 && owners.holds(index, rect)) {
-                const double at = offEdge(top + 0.09 + 0.2 * tableUnit(hash >> 5), 0.04);
-                const double from = u + 0.15 + 0.4 * tableUnit(hash >> 7);
-                const double to = std::max(from + 0.3, end - 0.2 - 0.5 * tableUnit(hash >> 9));
+                const double at = offEdge(top + 0.09 + 0.2 * tableUnit(hash, 5), 0.04);
+                const double from = u + 0.15 + 0.4 * tableUnit(hash, 7);
+                const double to = std::max(from + 0.3, end - 0.2 - 0.5 * tableUnit(hash, 9));
                 grain.bar(tableShade(colour, -1.0, 24), 0.012, alongPoint(across, from, at), alongPoint(across, to, at),
                           false);
             }
@@ -314,7 +314,7 @@ void addFlagstones(TableShapeGroups &pieces, const FloorOwners &owners, int inde
         double u = u0 - 0.9 * tableUnit(tableHash(area.room, level, course, 3));
         for (int stone = 0; u < u1; ++stone) {
             const std::uint32_t hash = tableHash(area.room, level, course, 1000 + stone);
-            const double end = offEdge(u + 0.55 + 0.75 * tableUnit(hash), 0.16);
+            const double end = offEdge(u + 0.65 + 0.85 * tableUnit(hash), 0.16);
             const QColor &base = (hash >> 30) != 0 ? StoneColour : StoneWarm;
             const QColor colour = tableShade(base, tableUnit(hash * 2246822519u) * 2.0 - 1.0, StoneSpread);
             const QRectF rect = alongRect(across, u + mortar, end - mortar, v + mortar, v + height - mortar);
@@ -322,7 +322,7 @@ void addFlagstones(TableShapeGroups &pieces, const FloorOwners &owners, int inde
                 // A stone whole inside the room gets an irregular outline with worn corners.
                 auto jitter = [&](int corner) {
                     const std::uint32_t h = tableHash(area.room, level, course * 4096 + stone, corner);
-                    return QPointF(0.09 * (tableUnit(h) - 0.5), 0.09 * (tableUnit(h >> 4) - 0.5));
+                    return QPointF(0.09 * (tableUnit(h) - 0.5), 0.09 * (tableUnit(h, 4) - 0.5));
                 };
                 const std::array<QPointF, 4> corners{rect.topLeft() + jitter(0), rect.topRight() + jitter(1),
                                                      rect.bottomRight() + jitter(2), rect.bottomLeft() + jitter(3)};
@@ -397,9 +397,9 @@ void addEarth(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
             const std::uint32_t hash = tableHash(x, y, level, straw ? 31 : 32);
             // A few patches, darker where it is trodden or damp.
             if (tableUnit(hash) < 0.4) {
-                const QPointF centre(x + 0.2 + 0.6 * tableUnit(hash >> 3), y + 0.2 + 0.6 * tableUnit(hash >> 6));
-                const double rx = 0.3 + 0.35 * tableUnit(hash >> 9);
-                const double ry = 0.2 + 0.3 * tableUnit(hash >> 12);
+                const QPointF centre(x + 0.2 + 0.6 * tableUnit(hash, 3), y + 0.2 + 0.6 * tableUnit(hash, 6));
+                const double rx = 0.3 + 0.35 * tableUnit(hash, 9);
+                const double ry = 0.2 + 0.3 * tableUnit(hash, 12);
                 const QRectF box(centre.x() - rx * 1.25, centre.y() - ry * 1.25, rx * 2.5, ry * 2.5);
                 if (owners.holds(index, box)) {
                     const QColor base = straw ? StrawGround : EarthColour;
@@ -409,28 +409,28 @@ void addEarth(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
             }
             if (straw) {
                 // Stalks lying every way, in three yellows.
-                for (int stalk = 0; stalk < 9; ++stalk) {
+                for (int stalk = 0; stalk < 14; ++stalk) {
                     const std::uint32_t h = tableHash(x, y, level, 40 + stalk);
-                    const QPointF centre(x + tableUnit(h), y + tableUnit(h >> 4));
-                    const double angle = std::numbers::pi * tableUnit(h >> 8);
-                    const double half = 0.12 + 0.14 * tableUnit(h >> 12);
+                    const QPointF centre(x + tableUnit(h), y + tableUnit(h, 4));
+                    const double angle = std::numbers::pi * tableUnit(h, 8);
+                    const double half = 0.12 + 0.14 * tableUnit(h, 12);
                     const QPointF reach(half * std::cos(angle), half * std::sin(angle));
                     const QRectF box =
                         QRectF(centre - reach, centre + reach).normalized().adjusted(-0.03, -0.03, 0.03, 0.03);
                     if (!owners.holds(index, box))
                         continue;
                     // A stalk as a thin filled sliver, tapered at the ends.
-                    const QPointF side(-reach.y() / half * 0.014, reach.x() / half * 0.014);
+                    const QPointF side(-reach.y() / half * 0.024, reach.x() / half * 0.024);
                     QPainterPath sliver;
                     sliver.addPolygon(QPolygonF{centre - reach, centre + side, centre + reach, centre - side});
                     sliver.closeSubpath();
-                    pieces.fill(box.top(), tableShade(StrawColour, (h % 3) - 1.0, StrawSpread), sliver);
+                    pieces.fill(box.top(), tableShade(StrawColour, (h % 4) / 1.5 - 1.0, StrawSpread), sliver);
                 }
             } else if ((hash >> 20) % 3 == 0) {
                 // A pebble or two.
-                const QPointF at(x + 0.15 + 0.7 * tableUnit(hash >> 2), y + 0.15 + 0.7 * tableUnit(hash >> 5));
+                const QPointF at(x + 0.15 + 0.7 * tableUnit(hash, 2), y + 0.15 + 0.7 * tableUnit(hash, 5));
                 QPainterPath pebble;
-                const double r = 0.025 + 0.025 * tableUnit(hash >> 11);
+                const double r = 0.025 + 0.025 * tableUnit(hash, 11);
                 pebble.addEllipse(at, r * 1.3, r);
                 pieces.fill(at.y(), tableShade(EarthColour, 1.0, 30), pebble);
             }
@@ -672,17 +672,17 @@ void addTableGround(TableScene &scene, const Generator::Building &building, cons
                 }
                 // Grass a little uneven: lighter and darker tufts, and a few blades.
                 if (tableUnit(hash) < 0.45) {
-                    const QPointF centre(x + tableUnit(hash >> 3), y + tableUnit(hash >> 6));
-                    const double r = 0.5 + 0.7 * tableUnit(hash >> 9);
+                    const QPointF centre(x + tableUnit(hash, 3), y + tableUnit(hash, 6));
+                    const double r = 0.5 + 0.7 * tableUnit(hash, 9);
                     if (fits(centre, r, r))
                         patches.fill(centre.y() - r, tableShade(Grass, (hash >> 13) % 2 != 0 ? 0.4 : -0.4, 12),
-                                     blob(centre, r, r * (0.6 + 0.4 * tableUnit(hash >> 15)), hash));
+                                     blob(centre, r, r * (0.6 + 0.4 * tableUnit(hash, 15)), hash));
                 }
                 for (int blade = 0; blade < 3; ++blade) {
                     const std::uint32_t h = tableHash(x, y, 52, blade);
                     if (tableUnit(h) < 0.4)
                         continue;
-                    const QPointF foot(x + tableUnit(h >> 2), y + tableUnit(h >> 5));
+                    const QPointF foot(x + tableUnit(h, 2), y + tableUnit(h, 5));
                     if (!fits(foot, 0.15, 0.15))
                         continue;
                     // Two blades, each a thin filled wedge: far cheaper to draw than a stroke.
@@ -707,16 +707,16 @@ void addTableGround(TableScene &scene, const Generator::Building &building, cons
                     const double x = column * 0.32 + shift;
                     const std::uint32_t h = tableHash(row, column, 53, 0);
                     const QPointF centre(x + 0.16 + 0.05 * (tableUnit(h) - 0.5),
-                                         y + 0.145 + 0.05 * (tableUnit(h >> 4) - 0.5));
+                                         y + 0.145 + 0.05 * (tableUnit(h, 4) - 0.5));
                     if (!paved(side, static_cast<int>(std::floor(centre.x())),
                                static_cast<int>(std::floor(centre.y()))) ||
                         tableCell(map, static_cast<int>(std::floor(centre.x())),
                                   static_cast<int>(std::floor(centre.y()))) != TableCell::Ground)
                         continue;
-                    const double rx = 0.12 + 0.03 * tableUnit(h >> 8);
-                    const double ry = 0.1 + 0.03 * tableUnit(h >> 12);
+                    const double rx = 0.12 + 0.03 * tableUnit(h, 8);
+                    const double ry = 0.1 + 0.03 * tableUnit(h, 12);
                     if (fits(centre, rx, ry))
-                        patches.fill(centre.y() - ry, tableShade(Cobble, tableUnit(h >> 16) * 2.0 - 1.0, 24),
+                        patches.fill(centre.y() - ry, tableShade(Cobble, tableUnit(h, 16) * 2.0 - 1.0, 16),
                                      blob(centre, rx, ry, h));
                 }
             }
@@ -726,8 +726,8 @@ void addTableGround(TableScene &scene, const Generator::Building &building, cons
         for (int y = top; y < bottom; y += 2) {
             for (int x = left; x < right; x += 2) {
                 const std::uint32_t hash = tableHash(x, y, 61, map.level);
-                const QPointF centre(x + 2.0 * tableUnit(hash), y + 2.0 * tableUnit(hash >> 4));
-                const double r = 0.8 + 1.0 * tableUnit(hash >> 8);
+                const QPointF centre(x + 2.0 * tableUnit(hash), y + 2.0 * tableUnit(hash, 4));
+                const double r = 0.8 + 1.0 * tableUnit(hash, 8);
                 if (fits(centre, r, r))
                     patches.fill(centre.y() - r, tableShade(FarBelow, (hash >> 12) % 2 != 0 ? 0.4 : -0.4, 10),
                                  blob(centre, r, r * 0.7, hash));

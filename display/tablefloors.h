@@ -30,10 +30,16 @@ enum class TableCell
 
 /** A well-mixed hash of four numbers, the only source of variation in a table-style picture. */
 [[nodiscard]] std::uint32_t tableHash(int a, int b, int c, int d = 0) noexcept;
-/** @p hash as a number from 0 up to (not including) 1. */
-[[nodiscard]] inline double tableUnit(std::uint32_t hash) noexcept
+/** Part @p part of @p hash as a number from 0 up to (not including) 1; each part varies apart from the others. */
+[[nodiscard]] inline double tableUnit(std::uint32_t hash, int part = 0) noexcept
 {
-    return static_cast<double>(hash >> 8) / static_cast<double>(1u << 24);
+    std::uint32_t h = hash + static_cast<std::uint32_t>(part) * 0x9e3779b9u;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return static_cast<double>(h >> 8) / static_cast<double>(1u << 24);
 }
 
 /** @p base made lighter or darker by @p amount (-1 to 1) of @p spread, in a few steps so shapes share colours. */

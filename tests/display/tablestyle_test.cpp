@@ -234,7 +234,8 @@ std::vector<EdgeLine> floorEdgeLines(const Document::Plan &p, const Document::Le
 
 /**
  * How much the pixels on @p line stand out from those a few pixels either side: the mean difference of
- * luminance between the two pixel rows (or columns) on the edge and the two just inside the squares.
+ * luminance between the two pixel rows (or columns) on the edge and the two just inside the squares. A
+ * line is darker (or lighter) all along; a texture's ups and downs cancel out.
  */
 double lineContrast(const QImage &image, const Display::TableScene &scene, int cellSize, const EdgeLine &line)
 {
@@ -248,10 +249,10 @@ double lineContrast(const QImage &image, const Display::TableScene &scene, int c
             return luminance(line.acrossRows ? image.pixel(at.x() + i, at.y() + offset)
                                              : image.pixel(at.x() + offset, at.y() + i));
         };
-        sum += std::abs((pixel(-1) + pixel(0)) / 2 - (pixel(-4) + pixel(3)) / 2);
+        sum += (pixel(-1) + pixel(0)) / 2 - (pixel(-4) + pixel(3)) / 2;
         ++count;
     }
-    return sum / count;
+    return std::abs(sum / count);
 }
 
 const std::vector<std::string> GridBuildings{
