@@ -723,11 +723,14 @@ void addTableGround(TableScene &scene, const Generator::Building &building, cons
         }
     } else {
         // Far below: fields and roofs lost in haze, and the building's own shadow falling on them.
-        for (int y = top; y < bottom; y += 2) {
-            for (int x = left; x < right; x += 2) {
+        // Only where the ground shows: under the building they would cost time and never be seen.
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
                 const std::uint32_t hash = tableHash(x, y, 61, map.level);
-                const QPointF centre(x + 2.0 * tableUnit(hash), y + 2.0 * tableUnit(hash, 4));
-                const double r = 0.8 + 1.0 * tableUnit(hash, 8);
+                if (tableCell(map, x, y) != TableCell::Ground || tableUnit(hash, 1) < 0.5)
+                    continue;
+                const QPointF centre(x + tableUnit(hash), y + tableUnit(hash, 4));
+                const double r = 0.5 + 0.6 * tableUnit(hash, 8);
                 if (fits(centre, r, r))
                     patches.fill(centre.y() - r, tableShade(FarBelow, (hash >> 12) % 2 != 0 ? 0.4 : -0.4, 10),
                                  blob(centre, r, r * 0.7, hash));

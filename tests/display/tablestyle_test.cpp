@@ -162,6 +162,53 @@ TEST(TableStyle, everyRoomShowsItsMaterial)
         EXPECT_TRUE(seen.contains(m)) << "no room of material " << static_cast<int>(m) << " was sampled";
 }
 
+/** Only @p layer of @p scene. */
+Display::TableScene onlyLayer(const Display::TableScene &scene, Display::TableLayer layer)
+{
+    Display::TableScene copy(scene.bounds());
+    for (const Display::TableShape &shape : scene.layer(layer))
+        copy.add(layer, shape);
+    return copy;
+}
+
+TEST(TableStyle, floorsCoverDoorwaysEntrancesAndStairsAndStayIndoors)
+{
+    // The floor layer alone, over a colour no shape uses: every open square of the building is
+    // covered, doorways, entrances and the stairs' square included, and no square of ground is.
+    constexpr int CellSize = 20;
+    constexpr QRgb Sentinel = 0xFFFF00FF;
+    int openings = 0;
+    for (const std::string &code : Buildings) {
+        const Document::Plan &p = plan(code);
+        for (int level = 1; level <= p.floorCount(); ++level) {
+            SCOPED_TRACE(code + " level " + std::to_string(level));
+            const Document::LevelMap map = playersMap(p, level);
+            const Display::TableScene scene = Display::tableScene(p.building, map);
+            const QImage image = picture(onlyLayer(scene, Display::TableLayer::Floor), CellSize, Sentinel);
+            for (int y = 0; y < p.building.GridHeight; ++y) {
+                for (int x = 0; x < p.building.GridWidth; ++x) {
+                    const Display::TableCell cell = Display::tableCell(map, x, y);
+                    if (cell == Display::TableCell::Wall)
+                        continue;
+                    const QPoint at = corner(scene, CellSize, x, y);
+                    int bare = 0;
+                    for (int py = at.y() + 1; py < at.y() + CellSize - 1; ++py)
+                        for (int px = at.x() + 1; px < at.x() + CellSize - 1; ++px)
+                            bare += image.pixel(px, py) == Sentinel;
+                    const int inside = (CellSize - 2) * (CellSize - 2);
+                    if (cell == Display::TableCell::Floor) {
+                        EXPECT_EQ(bare, 0) << "square " << x << "," << y << " code " << map.cells[x][y];
+                        openings += !Generator::isFloor(map.cells[x][y]);
+                    } else {
+                        EXPECT_EQ(bare, inside) << "ground square " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(openings, 20) << "too few doorways, entrances and stairs were checked";
+}
+
 /** The same scene without its shadow layer, to see what the shadows alone darken. */
 Display::TableScene withoutShadows(const Display::TableScene &scene)
 {
