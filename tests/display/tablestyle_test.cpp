@@ -408,6 +408,11 @@ TEST(TableStyle, wallsAreDarkAndShadeTheFloorBesideThem)
                 if (!Generator::isWall(map.cells[x][y - 1]) || !Generator::isWall(map.cells[x - 1][y - 1]) ||
                     !Generator::isWall(map.cells[x + 1][y - 1]))
                     continue;
+                // A window in the wall is glazing, not masonry.
+                if (std::ranges::any_of(map.windows, [&](const Generator::Window &window) {
+                        return std::abs(window.at.x - x) <= 1 && window.at.y >= y - 2 && window.at.y <= y;
+                    }))
+                    continue;
                 SCOPED_TRACE(code + " square " + std::to_string(x) + "," + std::to_string(y));
                 const QPoint at = corner(scene, CellSize, x, y);
                 const double wall = meanLuminance(with, QRect(at.x() + 20, at.y() - 80, 60, 60));
