@@ -157,12 +157,15 @@ public:
     }
     void set(int x, int y, int area) noexcept { m_owner[index(x, y)] = area; }
 
-    /** Whether every square @p rect touches belongs to @p area. */
+    /** Marks a wall square: a piece may reach under it, since the wall is drawn over it. */
+    void setWall(int x, int y) noexcept { m_owner[index(x, y)] = Wall; }
+
+    /** Whether every square @p rect touches belongs to @p area or is a wall, which hides what reaches under it. */
     [[nodiscard]] bool holds(int area, const QRectF &rect) const noexcept
     {
         for (int y = static_cast<int>(std::floor(rect.top())); y < static_cast<int>(std::ceil(rect.bottom())); ++y)
             for (int x = static_cast<int>(std::floor(rect.left())); x < static_cast<int>(std::ceil(rect.right())); ++x)
-                if (at(x, y) != area)
+                if (at(x, y) != area && at(x, y) != Wall)
                     return false;
         return true;
     }
@@ -197,6 +200,7 @@ public:
     }
 
 private:
+    static constexpr int Wall = -2;
     static std::size_t index(int x, int y) noexcept
     {
         return static_cast<std::size_t>(x) * Generator::GridSize + static_cast<std::size_t>(y);
@@ -375,14 +379,20 @@ QPainterPath blob(QPointF centre, double rx, double ry, std::uint32_t hash)
         points[static_cast<std::size_t>(i)] =
             centre + QPointF(rx * scale * std::cos(angle), ry * scale * std::sin(angle));
     }
+    // The smooth curve through the points' midpoints, taken as a polygon of a few points per curve:
+    // lines fill far faster than curves, which are flattened again for every band drawn.
+    const auto point = [&](int i) { return points[static_cast<std::size_t>(i % Points)]; };
+    const auto mid = [&](int i) { return (point(i) + point(i + 1)) / 2.0; };
+    QPolygonF outline;
+    for (int i = 0; i < Points; ++i) {
+        const QPointF from = mid(i);
+        const QPointF control = point(i + 1);
+        const QPointF to = mid(i + 1);
+        for (const double t : {0.0, 1.0 / 3.0, 2.0 / 3.0})
+            outline << (1 - t) * (1 - t) * from + 2 * (1 - t) * t * control + t * t * to;
+    }
     QPainterPath path;
-    const auto mid = [&](int i) {
-        return (points[static_cast<std::size_t>(i % Points)] + points[static_cast<std::size_t>((i + 1) % Points)]) /
-               2.0;
-    };
-    path.moveTo(mid(0));
-    for (int i = 1; i <= Points; ++i)
-        path.quadTo(points[static_cast<std::size_t>(i % Points)], mid(i));
+    path.addPolygon(outline);
     path.closeSubpath();
     return path;
 }
@@ -429,10 +439,8 @@ void addEarth(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
             } else if ((hash >> 20) % 3 == 0) {
                 // A pebble or two.
                 const QPointF at(x + 0.15 + 0.7 * tableUnit(hash, 2), y + 0.15 + 0.7 * tableUnit(hash, 5));
-                QPainterPath pebble;
                 const double r = 0.025 + 0.025 * tableUnit(hash, 11);
-                pebble.addEllipse(at, r * 1.3, r);
-                pieces.fill(at.y(), tableShade(EarthColour, 1.0, 30), pebble);
+                pieces.fill(at.y(), tableShade(EarthColour, 1.0, 30), blob(at, r * 1.3, r, hash));
             }
         }
     }
@@ -514,6 +522,10 @@ void addTableFloors(TableScene &scene, const Generator::Building &building, cons
         a.bottom = std::max(a.bottom, y);
         ++a.cells;
     };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (tableCell(map, x, y) == TableCell::Wall)
+                owners.setWall(x, y);
     // The rooms' own squares first, in reading order so the areas come in a fixed order.
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
