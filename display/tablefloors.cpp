@@ -57,28 +57,17 @@ QColor tableShade(const QColor &base, double amount, int spread)
     return shaded.toRgb();
 }
 
-QPainterPath &TableShapeGroups::path(double row, const QColor &colour, int width, Qt::PenCapStyle cap)
+QPainterPath &TableShapeGroups::path(double row, const QColor &colour)
 {
     const int band = static_cast<int>(std::floor(row / TableChunkRows));
-    QPainterPath &found = m_paths[{band, colour.rgba(), width, static_cast<int>(cap)}];
+    QPainterPath &found = m_paths[{band, colour.rgba()}];
     found.setFillRule(Qt::WindingFill);
     return found;
 }
 
 void TableShapeGroups::fill(double row, const QColor &colour, const QPainterPath &shape)
 {
-    path(row, colour, 0).addPath(shape);
-}
-
-void TableShapeGroups::fill(const QColor &colour, const QRectF &rect)
-{
-    path(rect.top(), colour, 0).addRect(rect);
-}
-
-void TableShapeGroups::stroke(double row, const QColor &colour, double width, const QPainterPath &shape,
-                              Qt::PenCapStyle cap)
-{
-    path(row, colour, std::max(1, static_cast<int>(std::lround(width * 1000.0))), cap).addPath(shape);
+    path(row, colour).addPath(shape);
 }
 
 void TableShapeGroups::bar(const QColor &colour, double width, QPointF from, QPointF to, bool squareEnds)
@@ -90,22 +79,13 @@ void TableShapeGroups::bar(const QColor &colour, double width, QPointF from, QPo
         rect.adjust(-reach, -half, reach, half);
     else
         rect.adjust(-half, -reach, half, reach);
-    path(std::min(from.y(), to.y()), colour, 0).addRect(rect);
+    path(std::min(from.y(), to.y()), colour).addRect(rect);
 }
 
 void TableShapeGroups::addTo(TableScene &scene, TableLayer layer) const
 {
-    for (const auto &[key, shape] : m_paths) {
-        const QColor colour = QColor::fromRgba(std::get<1>(key));
-        const int width = std::get<2>(key);
-        if (width == 0) {
-            scene.add(layer, {shape, QBrush(colour), QPen(Qt::NoPen)});
-        } else {
-            const auto cap = static_cast<Qt::PenCapStyle>(std::get<3>(key));
-            QPen pen(colour, width / 1000.0, Qt::SolidLine, cap, Qt::RoundJoin);
-            scene.add(layer, {shape, Qt::NoBrush, pen});
-        }
-    }
+    for (const auto &[key, shape] : m_paths)
+        scene.add(layer, {shape, QBrush(QColor::fromRgba(key.second)), QPen(Qt::NoPen)});
 }
 
 namespace {

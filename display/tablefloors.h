@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <map>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Plotwright::Display {
@@ -49,20 +49,16 @@ enum class TableCell
 inline constexpr int TableChunkRows = 6;
 
 /**
- * Shapes of one layer gathered by colour and by band of rows into few paths, so a picture holds a few
- * hundred shapes rather than one per square. The paths fill with the winding rule, so pieces that
- * touch show no seam between them.
+ * Shapes of one layer gathered by colour and by band of rows into few filled paths, so a picture holds a
+ * few hundred shapes rather than one per square. The paths fill with the winding rule, so pieces that
+ * touch show no seam between them. Lines are thin filled bars or wedges: no stroke, which a picture drawn
+ * band by band would pay for again in every band.
  */
 class TableShapeGroups
 {
 public:
     /** Adds @p path, which starts in row @p row, to the fill of @p colour. */
     void fill(double row, const QColor &colour, const QPainterPath &path);
-    /** The same for a rectangle. */
-    void fill(const QColor &colour, const QRectF &rect);
-    /** Adds @p path, starting in row @p row, to the lines of @p colour and @p width (in cells), ended with @p cap. */
-    void stroke(double row, const QColor &colour, double width, const QPainterPath &path,
-                Qt::PenCapStyle cap = Qt::RoundCap);
     /**
      * Adds a line across the rows or up and down, from @p from to @p to, as a thin rectangle @p width wide
      * (reaching half its width past the ends when @p squareEnds): filled, it costs far less than a stroke.
@@ -72,9 +68,9 @@ public:
     void addTo(TableScene &scene, TableLayer layer) const;
 
 private:
-    // By band, then colour, then line width in thousandths (0 for a fill), then the lines' ends.
-    std::map<std::tuple<int, QRgb, int, int>, QPainterPath> m_paths;
-    QPainterPath &path(double row, const QColor &colour, int width, Qt::PenCapStyle cap = Qt::RoundCap);
+    // By band, then colour.
+    std::map<std::pair<int, QRgb>, QPainterPath> m_paths;
+    QPainterPath &path(double row, const QColor &colour);
 };
 
 /** The colours a floor of @p material is drawn in, before each piece is made a little lighter or darker. */
