@@ -14,8 +14,6 @@ namespace Plotwright::Generator {
 
 namespace {
 
-constexpr int HidingWeight = 4;
-
 const Room *roomNumbered(const FloorRooms &floor, int number)
 {
     const auto found = std::ranges::find(floor.rooms, number, &Room::number);
@@ -49,7 +47,7 @@ int weightOf(const Furnishing &furnishing, const SecretDoorCandidate &candidate)
 {
     if (!furnishing.furnished() || candidate.room > static_cast<int>(furnishing.rooms.size()))
         return 1;
-    return purposeHides(furnishing.kind, furnishing.room(candidate.room).purpose) ? HidingWeight : 1;
+    return hidingWeight(furnishing.kind, furnishing.room(candidate.room).purpose);
 }
 
 /** Takes one of @p pool, the hiding rooms weighed up, out of it. */
