@@ -641,9 +641,9 @@ Purpose smugglersStore()
               inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 30, 4})})));
 }
 
-Purpose secretStudy()
+Purpose hiddenStudy()
 {
-    return once(lit(secretRoom(make("secret study", 4, 40, Floors::Any, Use::Private, Light::None,
+    return once(lit(secretRoom(make("hidden study", 4, 40, Floors::Any, Use::Private, Light::None,
                                     {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1}),
                                      {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
                                      {Piece::Bookcase, 2, 1, Stand::Wall, 1, 8, 3},
@@ -686,7 +686,7 @@ KindTable houseTable()
              loft("loft"), solar("solar", Floors::Upper)},
             corridor("corridor"),
             smallRooms({pantry(), closet(), privy(2)}),
-            {secretStudy(), strongroom(), smugglersStore(), priestHole(), boltHole()}};
+            {hiddenStudy(), strongroom(), smugglersStore(), priestHole(), boltHole()}};
 }
 
 KindTable innTable()
@@ -943,7 +943,7 @@ KindTable manorTable()
              solar("music room", Floors::Any), loft("attic"), atMost(2, storeroom())},
             corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}, {Sconces}),
             smallRooms({closet(), privy(0)}),
-            {secretStudy(), priestHole(), strongroom(), vault(), hiddenShrine(), boltHole()}};
+            {hiddenStudy(), priestHole(), strongroom(), vault(), hiddenShrine(), boltHole()}};
 }
 
 /** @p table with the rooms every kind has besides its own: an anteroom between others, and a landing upstairs. */
