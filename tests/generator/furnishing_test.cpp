@@ -345,3 +345,50 @@ TEST(BuildingCode, CarriesTheKindAndReadsCodesWithoutOne)
     EXPECT_THROW((void)parseBuildingCode("PW1-605-medium-rectangular-normal-1e-1f-castle"), std::invalid_argument);
     EXPECT_THROW((void)parseBuildingCode("PW1-605-medium-rectangular-normal-1e-1f-inn-x"), std::invalid_argument);
 }
+
+// What a room's floor is made of comes from its purpose's row, and a room without one has the building's floor.
+TEST(FloorMaterials, FollowThePurposeRowsAndTheBuildingsOwnFloor)
+{
+    using enum FloorMaterial;
+    struct Case
+    {
+        Kind kind;
+        std::string_view purpose;
+        int level;
+        FloorMaterial expected;
+    };
+    const Case cases[] = {
+        {Kind::None, "", 1, Flagstones},
+        {Kind::None, "", 2, Boards},
+        {Kind::House, "", 3, Boards},
+        {Kind::Keep, "", 2, Flagstones},
+        {Kind::Temple, "", 3, Flagstones},
+        {Kind::House, "bedroom", 2, Boards},
+        {Kind::House, "parlour", 1, Flagstones},
+        {Kind::Keep, "barracks", 2, Flagstones},
+        {Kind::House, "kitchen", 2, Tiles},
+        {Kind::Inn, "wash room", 2, Tiles},
+        {Kind::House, "privy", 1, Tiles},
+        {Kind::Inn, "cellar", 1, Earth},
+        {Kind::House, "barn", 1, Straw},
+        {Kind::Keep, "smithy", 1, Earth},
+        {Kind::Shop, "stockroom", 1, Boards},
+        {Kind::Manor, "ballroom", 1, Boards},
+        {Kind::Temple, "undercroft", 1, Flagstones},
+        {Kind::Manor, "entrance hall", 1, Flagstones},
+        {Kind::Temple, "vault", 2, Flagstones},
+        {Kind::Inn, "smugglers' store", 2, Earth},
+        {Kind::House, "no such room", 2, Boards},
+        {Kind::Keep, "no such room", 1, Flagstones},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(floorMaterial(c.kind, c.purpose, c.level), c.expected)
+            << static_cast<int>(c.kind) << " " << c.purpose << " on level " << c.level;
+    // Every row's own material is the one drawn, on every floor; the others take the building's.
+    for (Kind kind : Kinds)
+        for (const PurposeRule &rule : purposeRules(kind))
+            for (int level : {1, 2}) {
+                const FloorMaterial own = rule.material.value_or(floorMaterial(kind, {}, level));
+                EXPECT_EQ(floorMaterial(kind, rule.name, level), own) << rule.name << " on level " << level;
+            }
+}
