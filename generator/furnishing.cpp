@@ -2656,9 +2656,9 @@ int hidingWeight(Kind kind, std::string_view purpose)
     if (!row)
         return 1;
     if (row->hides)
-        return 8;
-    // The building's one kitchen or common room is wanted by everyone: hiding it makes no sense.
-    return row->most == 1 ? 1 : 2;
+        return 4;
+    // The building's one kitchen or common room is wanted by everyone: hidden only where nothing else is left.
+    return row->most == 1 ? 0 : 1;
 }
 
 FloorMaterial floorMaterial(Kind kind, std::string_view purpose, int level) noexcept

@@ -294,8 +294,9 @@ struct PurposeRule
 [[nodiscard]] bool purposeHides(Kind kind, std::string_view purpose);
 
 /**
- * How fitting a room of @p purpose in a building of @p kind is to hide behind a secret door, as a weight: most
- * for one worth hiding (a treasury, a study), least for one the building has one of and needs (its kitchen).
+ * How fitting a room of @p purpose in a building of @p kind is to hide behind a secret door, as a weight: 4 for
+ * one worth hiding (a treasury, a study), 1 for an everyday room, 0 for one the building has one of and needs
+ * (its kitchen), which is hidden only where no other room is left to hide.
  */
 [[nodiscard]] int hidingWeight(Kind kind, std::string_view purpose);
 

@@ -72,10 +72,11 @@ SecretDoorCandidate takeOne(Pool &pool, OverlayRandom &random)
     int total = 0;
     for (int weight : pool.weights)
         total += weight;
-    int pick = random.below(total);
+    // Where only rooms of weight 0 are left, any of them alike.
+    int pick = random.below(total > 0 ? total : static_cast<int>(pool.candidates.size()));
     std::size_t chosen = 0;
     for (; chosen + 1 < pool.candidates.size(); ++chosen) {
-        pick -= pool.weights[chosen];
+        pick -= total > 0 ? pool.weights[chosen] : 1;
         if (pick < 0)
             break;
     }

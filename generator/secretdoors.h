@@ -31,7 +31,7 @@ struct SecretDoorCandidate
  * on every floor that has a candidate, Some a third of all candidates, rounded up. When the rooms
  * have purposes, each is as likely as hidingWeight() says: those that hide things (a treasury, a study,
  * a cell, a storeroom, a vestry, the lord's chamber) four times as likely as everyday rooms, and the
- * building's one kitchen or common room half as likely again. None draws nothing.
+ * building's one kitchen or common room only once no other is left. None draws nothing.
  */
 void chooseSecretDoors(const Building &building, Furnishing &furnishing, SecretDoorAmount amount,
                        OverlayRandom &random);
