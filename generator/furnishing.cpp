@@ -2362,10 +2362,11 @@ void furnishHiddenRooms(const Building &building, Furnishing &furnishing, Overla
 {
     const KindTable &table = kindTable(furnishing.kind);
     const BuildingRooms &rooms = building.rooms();
+    // How many rooms of each hidden row the building has: none yet but a temple's treasury.
     std::map<const Purpose *, int> used;
     for (const RoomFurnishing &room : furnishing.rooms)
-        if (const Purpose *row = purposeRow(table, room.purpose))
-            ++used[row];
+        for (const Purpose &row : table.hidden)
+            used[&row] += row.name == room.purpose ? 1 : 0;
     for (const FloorRooms &floor : rooms.floors) {
         // The rooms cut off by the secret doors, and any whose one door is secret even where the way to it is
         // not the players' (a part of a floor the stairs do not reach).
@@ -2376,6 +2377,11 @@ void furnishHiddenRooms(const Building &building, Furnishing &furnishing, Overla
                 std::ranges::find(secrets, room.doors.front().at) != secrets.end() &&
                 std::ranges::find(hidden, room.number) == hidden.end())
                 hidden.push_back(room.number);
+        // A room that is already one worth hiding stays as it is.
+        std::erase_if(hidden, [&](int number) {
+            const Purpose *before = purposeRow(table, furnishing.rooms[static_cast<std::size_t>(number - 1)].purpose);
+            return before && hiddenKind(table, *before);
+        });
         if (hidden.empty())
             continue;
         FloorFurnishing &floorFurnishing = furnishing.floors[static_cast<std::size_t>(floor.level - 1)];
@@ -2387,9 +2393,6 @@ void furnishHiddenRooms(const Building &building, Furnishing &furnishing, Overla
         for (const int number : hidden) {
             const Room &room = *rooms.room(number);
             RoomFurnishing &furnished = furnishing.rooms[static_cast<std::size_t>(number - 1)];
-            const Purpose *before = purposeRow(table, furnished.purpose);
-            if (before && hiddenKind(table, *before))
-                continue;
             // The rows that fit, those the building lacks first (one of them drawn to lead), the bolt-hole last.
             const Purpose *boltHole = &table.hidden.back();
             std::vector<const Purpose *> fitting;
@@ -2403,8 +2406,6 @@ void furnishHiddenRooms(const Building &building, Furnishing &furnishing, Overla
             if (lead > 1)
                 std::swap(fitting.front(), fitting[static_cast<std::size_t>(random.below(lead))]);
             fitting.push_back(boltHole);
-            if (before)
-                --used[before];
             space.setRoom(room);
             for (const Purpose *row : fitting)
                 if (std::optional<std::vector<PlacedPiece>> pieces = furnishRoom(space, room, *row, random)) {
