@@ -3,6 +3,7 @@
 #include "exportdialog.h"
 
 #include "app/planwindow.h"
+#include "app/viewsettings.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
 
@@ -26,7 +27,6 @@
 #include <QMimeType>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeView>
@@ -62,22 +62,6 @@ const std::vector<FilterRow> &filterRows()
     }();
     return rows;
 }
-const QString FolderKey = QStringLiteral("export/folder");
-const QString FormatKey = QStringLiteral("export/format");
-/** Followed by the format's name: each format that takes a scale keeps its own. */
-const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid/");
-const QString DialogSizeKey = QStringLiteral("export/dialogSize");
-const QString PaperKey = QStringLiteral("export/paper");
-const QString MarginKey = QStringLiteral("export/margin");
-const QString OverlapKey = QStringLiteral("export/overlap");
-const QString WindowPortalsKey = QStringLiteral("export/windowPortals");
-const QString VttLightsKey = QStringLiteral("export/vttLights");
-const QString MarksKey = QStringLiteral("export/marks");
-const QString SquareKey = QStringLiteral("export/square");
-const QString StyleKey = QStringLiteral("export/style");
-const QString EveryFloorKey = QStringLiteral("export/everyFloor");
-const QString FloorHeightKey = QStringLiteral("export/floorHeight");
-const QString FoundryFolderKey = QStringLiteral("export/foundryFolder");
 
 /** The files the list shows at least when the dialog first opens. */
 constexpr int MinFilesShown = 12;
@@ -187,6 +171,21 @@ private:
     QMimeDatabase m_types;
 };
 
+// The grid as kept: "on", "off", or nothing for the style's own.
+QString gridWord(std::optional<bool> grid)
+{
+    return !grid ? QString() : *grid ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+std::optional<bool> gridWord(const QString &word)
+{
+    if (word == QStringLiteral("on"))
+        return true;
+    if (word == QStringLiteral("off"))
+        return false;
+    return std::nullopt;
+}
+
 void exportShown(PlanWindow &plan, ExportSession &session)
 {
     // A copy: the plan written is the one shown when Export was chosen, whatever happens meanwhile.
@@ -278,57 +277,107 @@ std::span<const FilterRow> exportFilters()
 
 ExportChoices ExportChoices::load()
 {
-    const QSettings settings;
+    using Key = ViewSettings::Key;
     ExportChoices choices;
-    choices.folder = settings.value(FolderKey).toString();
-    choices.filterKey = settings.value(FormatKey).toString();
+    choices.folder = ViewSettings::value(Key::ExportFolder).toString();
+    choices.filterKey = ViewSettings::value(Key::ExportFormat).toString();
     for (const Export::FormatInfo &info : Export::formats()) {
-        const QVariant scale = settings.value(PixelsPerGridKey + latin1(info.name));
+        const QVariant scale = ViewSettings::value(Key::ExportPixelsPerGrid, latin1(info.name));
         if (info.scalable() && scale.isValid()) {
             choices.pixelsPerGrid[info.format] =
                 std::clamp(scale.toInt(), Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
         }
     }
-    choices.style = settings.value(StyleKey, 0).toInt() == static_cast<int>(Display::PlanStyle::Ink)
-                        ? Display::PlanStyle::Ink
-                        : Display::PlanStyle::Plan;
+    choices.style = ViewSettings::exportStyle();
+    choices.tabletopStyle = ViewSettings::tabletopStyle();
+    choices.grid = gridWord(ViewSettings::value(Key::ExportGrid).toString());
+    choices.tabletopGrid = gridWord(ViewSettings::value(Key::ExportTabletopGrid).toString());
+    choices.picture = ViewSettings::value(Key::ExportPicture).toString() == QStringLiteral("webp")
+                          ? Export::PictureFormat::Webp
+                          : Export::PictureFormat::Png;
     const Export::Paper local = Export::paperFor(QLocale::system().territory());
-    choices.paper = Export::paperNamed(settings.value(PaperKey).toString().toStdString()).value_or(local);
-    choices.marginMm = std::clamp(settings.value(MarginKey, Export::DefaultMarginMm).toDouble(), 0.0, MaxMarginMm);
-    choices.overlapMm = std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm);
-    choices.windowPortals = settings.value(WindowPortalsKey, false).toBool();
-    choices.vttLights = settings.value(VttLightsKey, true).toBool();
-    choices.marks = settings.value(MarksKey, true).toBool();
-    choices.square = Export::squareNamed(settings.value(SquareKey).toString().toStdString()).value_or(choices.square);
-    choices.everyFloor = settings.value(EveryFloorKey, false).toBool();
-    choices.floorHeightFt = std::clamp(settings.value(FloorHeightKey, Export::DefaultFloorHeightFt).toInt(),
-                                       Export::MinFloorHeightFt, Export::MaxFloorHeightFt);
-    choices.foundryFolder = settings.value(FoundryFolderKey, choices.foundryFolder).toString();
+    choices.paper = Export::paperNamed(ViewSettings::value(Key::ExportPaper).toString().toStdString()).value_or(local);
+    choices.marginMm = std::clamp(ViewSettings::value(Key::ExportMargin).toDouble(), 0.0, MaxMarginMm);
+    choices.overlapMm = std::clamp(ViewSettings::value(Key::ExportOverlap).toDouble(), 0.0, MaxOverlapMm);
+    choices.windowPortals = ViewSettings::value(Key::ExportWindowPortals).toBool();
+    choices.vttLights = ViewSettings::value(Key::ExportVttLights).toBool();
+    choices.marks = ViewSettings::value(Key::ExportMarks).toBool();
+    choices.square =
+        Export::squareNamed(ViewSettings::value(Key::ExportSquare).toString().toStdString()).value_or(choices.square);
+    choices.everyFloor = ViewSettings::value(Key::ExportEveryFloor).toBool();
+    choices.floorHeightFt = std::clamp(ViewSettings::value(Key::ExportFloorHeight).toInt(), Export::MinFloorHeightFt,
+                                       Export::MaxFloorHeightFt);
+    choices.foundryFolder = ViewSettings::value(Key::ExportFoundryFolder).toString();
     return choices;
 }
 
 void ExportChoices::save() const
 {
-    QSettings settings;
+    using Key = ViewSettings::Key;
     // An empty folder leaves the one kept before; one that does not exist would only send the next dialog home.
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        settings.setValue(FolderKey, folder);
+        ViewSettings::setValue(Key::ExportFolder, folder);
     }
-    settings.setValue(FormatKey, latin1(filter().key));
+    ViewSettings::setValue(Key::ExportFormat, latin1(filter().key));
     for (const auto &[format, scale] : pixelsPerGrid) {
-        settings.setValue(PixelsPerGridKey + latin1(Export::formatInfo(format).name), scale);
+        ViewSettings::setValue(Key::ExportPixelsPerGrid, scale, latin1(Export::formatInfo(format).name));
     }
-    settings.setValue(StyleKey, static_cast<int>(style));
-    settings.setValue(PaperKey, latin1(Export::paperInfo(paper).name));
-    settings.setValue(MarginKey, marginMm);
-    settings.setValue(OverlapKey, overlapMm);
-    settings.setValue(WindowPortalsKey, windowPortals);
-    settings.setValue(VttLightsKey, vttLights);
-    settings.setValue(MarksKey, marks);
-    settings.setValue(SquareKey, latin1(Export::squareInfo(square).name));
-    settings.setValue(EveryFloorKey, everyFloor);
-    settings.setValue(FloorHeightKey, floorHeightFt);
-    settings.setValue(FoundryFolderKey, foundryFolder);
+    ViewSettings::setExportStyle(style);
+    ViewSettings::setTabletopStyle(tabletopStyle);
+    // Nothing for the style's own default, which follows the style.
+    ViewSettings::setValue(Key::ExportGrid, gridWord(grid));
+    ViewSettings::setValue(Key::ExportTabletopGrid, gridWord(tabletopGrid));
+    ViewSettings::setValue(Key::ExportPicture,
+                           picture == Export::PictureFormat::Webp ? QStringLiteral("webp") : QStringLiteral("png"));
+    ViewSettings::setValue(Key::ExportPaper, latin1(Export::paperInfo(paper).name));
+    ViewSettings::setValue(Key::ExportMargin, marginMm);
+    ViewSettings::setValue(Key::ExportOverlap, overlapMm);
+    ViewSettings::setValue(Key::ExportWindowPortals, windowPortals);
+    ViewSettings::setValue(Key::ExportVttLights, vttLights);
+    ViewSettings::setValue(Key::ExportMarks, marks);
+    ViewSettings::setValue(Key::ExportSquare, latin1(Export::squareInfo(square).name));
+    ViewSettings::setValue(Key::ExportEveryFloor, everyFloor);
+    ViewSettings::setValue(Key::ExportFloorHeight, floorHeightFt);
+    ViewSettings::setValue(Key::ExportFoundryFolder, foundryFolder);
+}
+
+bool isTabletop(Export::Format format)
+{
+    return format == Format::Uvtt || format == Format::Foundry;
+}
+
+bool takesStyle(Export::Format format)
+{
+    return Export::formatInfo(format).styled || isTabletop(format);
+}
+
+Display::PlanStyle ExportChoices::styleFor(Export::Format format) const
+{
+    return isTabletop(format) ? tabletopStyle : style;
+}
+
+void ExportChoices::setStyleFor(Export::Format format, Display::PlanStyle chosen)
+{
+    if (chosen == styleFor(format))
+        return;
+    (isTabletop(format) ? tabletopStyle : style) = chosen;
+    // Another style brings its own grid: lines on paper, none on a tabletop's picture.
+    setGridFor(format, std::nullopt);
+}
+
+std::optional<bool> ExportChoices::gridFor(Export::Format format) const
+{
+    return isTabletop(format) ? tabletopGrid : grid;
+}
+
+void ExportChoices::setGridFor(Export::Format format, std::optional<bool> shown)
+{
+    (isTabletop(format) ? tabletopGrid : grid) = shown;
+}
+
+bool ExportChoices::showsGrid(Export::Format format) const
+{
+    return gridFor(format).value_or(Display::gridByDefault(styleFor(format)));
 }
 
 const FilterRow &ExportChoices::filter() const
@@ -355,9 +404,12 @@ Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) 
     if (info.scalable()) {
         chosen.pixelsPerGrid = scaleOf(row.format);
     }
-    if (info.styled) {
-        chosen.style = style;
+    if (takesStyle(row.format)) {
+        chosen.style = styleFor(row.format);
+        chosen.grid = gridFor(row.format);
     }
+    if (isTabletop(row.format))
+        chosen.picture = picture;
     if (info.paper) {
         chosen.layout = row.layout;
         chosen.paper = paper;
@@ -461,10 +513,28 @@ void ExportDialog::addRows()
     m_style = new QComboBox(this);
     m_style->addItem(QStringLiteral("Plan colours"), static_cast<int>(Display::PlanStyle::Plan));
     m_style->addItem(QStringLiteral("Ink saving, black on white"), static_cast<int>(Display::PlanStyle::Ink));
+    m_style->addItem(QStringLiteral("Table: drawn floors, walls and furniture"),
+                     static_cast<int>(Display::PlanStyle::Table));
     m_style->setCurrentIndex(m_style->findData(static_cast<int>(m_choices.style)));
     addRow(QStringLiteral("planStyle"), QStringLiteral("Style:"), m_style);
-    connect(m_style, &QComboBox::currentIndexChanged, this,
-            [this] { m_choices.style = static_cast<Display::PlanStyle>(m_style->currentData().toInt()); });
+    connect(m_style, &QComboBox::currentIndexChanged, this, [this] {
+        m_choices.setStyleFor(selectedRow().format, static_cast<Display::PlanStyle>(m_style->currentData().toInt()));
+        showGrid();
+    });
+
+    m_grid = new QCheckBox(QStringLiteral("Lines along the square edges"), this);
+    m_grid->setToolTip(QStringLiteral("Virtual tabletops draw a grid of their own: the table style leaves it off"));
+    addRow(QStringLiteral("planGrid"), QStringLiteral("Grid:"), m_grid);
+    connect(m_grid, &QCheckBox::toggled, this, [this](bool on) { m_choices.setGridFor(selectedRow().format, on); });
+
+    m_picture = new QComboBox(this);
+    m_picture->addItem(QStringLiteral("PNG"), static_cast<int>(Export::PictureFormat::Png));
+    m_picture->addItem(QStringLiteral("WebP, smaller"), static_cast<int>(Export::PictureFormat::Webp));
+    m_picture->setToolTip(QStringLiteral("How the pictures inside the tabletop file are stored"));
+    m_picture->setCurrentIndex(m_picture->findData(static_cast<int>(m_choices.picture)));
+    addRow(QStringLiteral("vttPicture"), QStringLiteral("Pictures:"), m_picture);
+    connect(m_picture, &QComboBox::currentIndexChanged, this,
+            [this] { m_choices.picture = static_cast<Export::PictureFormat>(m_picture->currentData().toInt()); });
 
     m_audience = new QComboBox(this);
     m_audience->addItem(QStringLiteral("Game master"), static_cast<int>(Display::Audience::GameMaster));
@@ -576,9 +646,10 @@ void ExportDialog::orderTabs()
     if (types == nullptr || buttons == nullptr) {
         return;
     }
-    std::vector<QWidget *> chain{types,           m_pixelsPerGrid, m_roomNumbers, m_style,       m_audience,
-                                 m_paper,         m_margin,        m_overlap,     m_square,      m_marks,
-                                 m_windowPortals, m_vttLights,     m_floors,      m_floorHeight, m_foundryFolder};
+    std::vector<QWidget *> chain{types,         m_pixelsPerGrid, m_roomNumbers,   m_style,     m_grid,
+                                 m_picture,     m_audience,      m_paper,         m_margin,    m_overlap,
+                                 m_square,      m_marks,         m_windowPortals, m_vttLights, m_floors,
+                                 m_floorHeight, m_foundryFolder};
     for (QAbstractButton *button : buttons->buttons()) {
         chain.push_back(button);
     }
@@ -600,7 +671,7 @@ void ExportDialog::showEvent(QShowEvent *event)
         return;
     }
     m_sized = true;
-    const QSize kept = QSettings().value(DialogSizeKey).toSize();
+    const QSize kept = ViewSettings::exportDialogSize();
     if (kept.isValid()) {
         resize(kept);
     } else {
@@ -648,7 +719,7 @@ void ExportDialog::fitFileList()
 
 void ExportDialog::done(int result)
 {
-    QSettings().setValue(DialogSizeKey, size());
+    ViewSettings::setExportDialogSize(size());
     QFileDialog::done(result);
 }
 
@@ -683,7 +754,9 @@ void ExportDialog::enableOptions()
         bool enabled = true;
     };
     const Field fields[] = {{m_pixelsPerGrid, info.scalable()},
-                            {m_style, info.styled},
+                            {m_style, takesStyle(row.format)},
+                            {m_grid, takesStyle(row.format)},
+                            {m_picture, isTabletop(row.format)},
                             {m_audience, info.audience},
                             {m_roomNumbers, info.roomNumbers, !forPlayers},
                             {m_paper, info.paper},
@@ -708,6 +781,16 @@ void ExportDialog::enableOptions()
     // The players' map has no numbers: the greyed box says so, and the choice comes back with the game master's map.
     const QSignalBlocker quiet(m_roomNumbers);
     m_roomNumbers->setChecked(m_choices.roomNumbers && !forPlayers);
+    // The tabletops keep a style of their own: the style row shows the one of the format chosen.
+    const QSignalBlocker quietStyle(m_style);
+    m_style->setCurrentIndex(m_style->findData(static_cast<int>(m_choices.styleFor(row.format))));
+    showGrid();
+}
+
+void ExportDialog::showGrid()
+{
+    const QSignalBlocker quiet(m_grid);
+    m_grid->setChecked(m_choices.showsGrid(selectedRow().format));
 }
 
 QString ExportDialog::exportPath() const

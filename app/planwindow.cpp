@@ -6,6 +6,7 @@
 #include "app/planeditor.h"
 #include "app/planview.h"
 #include "app/roompanel.h"
+#include "app/viewsettings.h"
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
@@ -31,7 +32,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
@@ -56,21 +56,6 @@ constexpr int ScrollBorder = 2;
 
 // Where the window opens on the screen.
 constexpr QPoint WindowPosition(0, 10);
-
-// Where the View menu's "Room Numbers" choice is remembered.
-const QString RoomNumbersKey = QStringLiteral("view/roomNumbers");
-// And its "Furnish As" choice, by the kind's command-line word.
-const QString FurnishAsKey = QStringLiteral("view/furnishAs");
-// Where the side panel's place is remembered: docked or floating, which side, how wide.
-const QString PanelKey = QStringLiteral("planWindow/panel");
-// Whether the plan window was last left maximised by the user.
-const QString MaximisedKey = QStringLiteral("planWindow/maximised");
-// Where the zoom is remembered, in percent.
-const QString ZoomKey = QStringLiteral("view/zoom");
-
-// And its "Secret Doors" choice, by the amount's command-line word. "Players' Map" is never
-// remembered, so that a session does not open on the players' map by surprise.
-const QString SecretDoorsKey = QStringLiteral("view/secretDoors");
 
 QString fromView(std::string_view text)
 {
@@ -248,7 +233,7 @@ void PlanWindow::createMenus()
     m_roomNumbersItem = m_viewMenu->addAction(QStringLiteral("&Room Numbers"));
     m_roomNumbersItem->setObjectName(QStringLiteral("RoomNumbers1"));
     m_roomNumbersItem->setCheckable(true);
-    m_roomNumbersItem->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
+    m_roomNumbersItem->setChecked(ViewSettings::roomNumbers());
     connect(m_roomNumbersItem, &QAction::triggered, this, &PlanWindow::showRoomNumbers);
     m_furnishAsMenu = m_viewMenu->addMenu(QStringLiteral("&Furnish As"));
     m_furnishAsMenu->setObjectName(QStringLiteral("FurnishAs1"));
@@ -315,7 +300,7 @@ void PlanWindow::createPictureArea()
     m_planView = new PlanView(
         [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize, true); });
     m_planView->setObjectName(QStringLiteral("Image1"));
-    m_planView->setZoom(QSettings().value(ZoomKey, 100).toInt());
+    m_planView->setZoom(ViewSettings::zoom());
     m_planView->setCellTip([this](int x, int y) { return roomToolTip(x, y); });
 
     m_scrollBox = new QScrollArea;
@@ -463,7 +448,7 @@ void PlanWindow::createEditor()
     m_roomDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_frame->addDockWidget(Qt::RightDockWidgetArea, m_roomDock);
     // Where the panel was left, floating or docked and how wide; hidden until asked for or something is selected.
-    m_frame->restoreState(QSettings().value(PanelKey).toByteArray());
+    m_frame->restoreState(ViewSettings::panelState());
     m_roomDock->hide();
     m_panelFloating = m_roomDock->isFloating();
     connect(m_panelItem, &QAction::triggered, this, [this](bool checked) {
@@ -768,9 +753,8 @@ void PlanWindow::done(int result)
         }
     }
     // The next window finds the panel where this one left it, and maximised when the user left it so.
-    QSettings settings;
-    settings.setValue(PanelKey, m_frame->saveState());
-    settings.setValue(MaximisedKey, isMaximized() && !m_maximisedByRule);
+    ViewSettings::setPanelState(m_frame->saveState());
+    ViewSettings::setMaximised(isMaximized() && !m_maximisedByRule);
     QDialog::done(result);
 }
 
@@ -801,7 +785,7 @@ void PlanWindow::showFirstLevel()
     const QSize screenSize = screen != nullptr ? screen->size() : QSize();
     m_maximisedByRule = false;
     if (fitsScreen(outer, screenSize)) {
-        if (QSettings().value(MaximisedKey, false).toBool())
+        if (ViewSettings::maximised())
             setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
@@ -918,7 +902,7 @@ void PlanWindow::setZoom(int percent, QPoint anchor)
 {
     const int before = m_planView->zoom();
     const int after = nearestZoomStep(percent);
-    QSettings().setValue(ZoomKey, after);
+    ViewSettings::setZoom(after);
     if (after == before) {
         return;
     }
@@ -1168,7 +1152,7 @@ QString PlanWindow::roomToolTip(int x, int y) const
 
 void PlanWindow::showRoomNumbers(bool checked)
 {
-    QSettings().setValue(RoomNumbersKey, checked);
+    ViewSettings::setRoomNumbers(checked);
     if (m_plan.floorCount() > 0) {
         drawLevel();
     }
@@ -1176,14 +1160,12 @@ void PlanWindow::showRoomNumbers(bool checked)
 
 Generator::Kind PlanWindow::rememberedKind()
 {
-    const std::string word = QSettings().value(FurnishAsKey).toString().toStdString();
-    return Generator::parseOption<Generator::Kind>(word, Generator::Vocabulary::Word).value_or(Generator::Kind::None);
+    return ViewSettings::furnishAs();
 }
 
 void PlanWindow::rememberKind(Generator::Kind kind)
 {
-    const std::string_view word = Generator::optionName(kind, Generator::Vocabulary::Word);
-    QSettings().setValue(FurnishAsKey, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+    ViewSettings::setFurnishAs(kind);
 }
 
 void PlanWindow::furnishAs(Generator::Kind kind)
@@ -1194,14 +1176,12 @@ void PlanWindow::furnishAs(Generator::Kind kind)
 
 Generator::SecretDoorAmount PlanWindow::rememberedSecretDoors()
 {
-    const std::string word = QSettings().value(SecretDoorsKey).toString().toStdString();
-    return Generator::parseOption<Generator::SecretDoorAmount>(word, Generator::Vocabulary::Word)
-        .value_or(Generator::SecretDoorAmount::None);
+    return ViewSettings::secretDoors();
 }
 
 void PlanWindow::rememberSecretDoors(Generator::SecretDoorAmount amount)
 {
-    QSettings().setValue(SecretDoorsKey, fromView(Generator::optionName(amount, Generator::Vocabulary::Word)));
+    ViewSettings::setSecretDoors(amount);
 }
 
 void PlanWindow::hideSecretDoors(Generator::SecretDoorAmount amount)
