@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "exportdialog.h"
 
-#include "app/planwindow.h"
+#include "app/document/plandocument.h"
 #include "app/viewsettings.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
@@ -186,19 +186,22 @@ std::optional<bool> gridWord(const QString &word)
     return std::nullopt;
 }
 
-void exportShown(PlanWindow &plan, ExportSession &session)
+} // namespace
+
+QString exportShown(const PlanDocument &document, bool roomNumbersShown, QWidget *owner, ExportSession &session)
 {
     // A copy: the plan written is the one shown when Export was chosen, whatever happens meanwhile.
-    const Document::Plan shown = plan.plan();
+    const Document::Plan shown = document.plan();
     const Generator::Building &building = shown.building;
     if (building.floorCount() == 0) {
-        return;
+        return {};
     }
-    const QString planFolder = plan.filePath().isEmpty() ? QString() : QFileInfo(plan.filePath()).absolutePath();
-    ExportDialog dialog(building, plan.shownLevel(), &plan, plan.shownAudience(), planFolder);
-    dialog.setRoomNumbers(session.roomNumbers.value_or(plan.roomNumbersShown()));
+    const QString &file = document.filePath();
+    const QString planFolder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    ExportDialog dialog(building, document.level(), owner, document.audience(), planFolder);
+    dialog.setRoomNumbers(session.roomNumbers.value_or(roomNumbersShown));
     if (dialog.exec() != QDialog::Accepted) {
-        return;
+        return {};
     }
     session.roomNumbers = dialog.roomNumbers();
 
@@ -216,8 +219,8 @@ void exportShown(PlanWindow &plan, ExportSession &session)
     // (a system folder, a device's) must not be where the next Export opens.
     dialog.remember(written ? ExportDialog::KeepFolder::Yes : ExportDialog::KeepFolder::No);
     if (!written) {
-        Widgets::showStandardError(&plan, errorText(error));
-        return;
+        Widgets::showStandardError(owner, errorText(error));
+        return {};
     }
 
     const std::vector<std::string> files = Export::exportPaths(building, format, path);
@@ -230,10 +233,8 @@ void exportShown(PlanWindow &plan, ExportSession &session)
                    .arg(files.size())
                    .arg(nameOf(files.front()), nameOf(files.back()));
     }
-    plan.showNote(note);
+    return note;
 }
-
-} // namespace
 
 QString errorText(const std::string &error)
 {
@@ -915,13 +916,6 @@ void ExportDialog::suggestName()
         }
     }
     m_suggested = next;
-}
-
-void wireExportCommand(PlanWindow &plan, ExportSession &session)
-{
-    PlanWindow *window = &plan;
-    QObject::connect(window, &PlanWindow::exportRequested, window,
-                     [window, &session] { exportShown(*window, session); });
 }
 
 } // namespace Plotwright::App

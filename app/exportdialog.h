@@ -22,7 +22,7 @@ class QSpinBox;
 
 namespace Plotwright::App {
 
-class PlanWindow;
+class PlanDocument;
 
 /** One filter of the dialog, in the order shown, named as the format table names its format or layout. */
 struct FilterRow
@@ -241,10 +241,10 @@ private:
 };
 
 /**
- * Connects the Export command of @p plan to the Export dialog and the export library: the
- * building shown is written, a failure reported in the standard error box and a success noted
- * in the window for a moment. The dialog keeps in @p session what lasts for the run only.
+ * Exports the plan of @p document as its level and audience are shown, through the Export dialog over @p owner:
+ * a failure is reported in the standard error box. Returns the note that says what was written; empty when nothing
+ * was. "Number the rooms" starts as @p roomNumbersShown until the dialog keeps a choice in @p session.
  */
-void wireExportCommand(PlanWindow &plan, ExportSession &session);
+QString exportShown(const PlanDocument &document, bool roomNumbersShown, QWidget *owner, ExportSession &session);
 
 } // namespace Plotwright::App

@@ -4,6 +4,7 @@
 
 #include "app/aboutwindow.h"
 #include "app/exportdialog.h"
+#include "app/exportwiring.h"
 #include "app/filenames.h"
 #include "app/helpwindow.h"
 #include "app/planfilecommands.h"

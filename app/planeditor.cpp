@@ -36,8 +36,8 @@ QRectF cellsRect(QPointF origin, qreal cellSize, Cell at, int width = 1, int hei
 
 } // namespace
 
-PlanEditor::PlanEditor(Host host, PlanView &view, QScrollArea &scrollBox, QObject *parent)
-    : QObject(parent), m_host(std::move(host)), m_view(view), m_scrollBox(scrollBox)
+PlanEditor::PlanEditor(PlanDocument &document, PlanView &view, QScrollArea &scrollBox, QObject *parent)
+    : QObject(parent), m_document(document), m_view(view), m_scrollBox(scrollBox)
 {
     m_view.setMouseTracking(true);
     m_view.installEventFilter(this);
@@ -52,88 +52,35 @@ void PlanEditor::setTool(EditTool tool)
     m_drag = Drag::None;
     m_stroke.clear();
     // What is selected stays a room; a door or piece belongs to the tool that picked it.
-    const int room = m_selection.room;
-    m_selection = {};
-    m_selection.room = room;
+    const int room = selected().room;
+    selected() = {};
+    selected().room = room;
     m_view.unsetCursor();
     changed();
 }
 
-Generator::TileCode PlanEditor::codeAt(Cell cell) const
-{
-    const Document::Plan &shown = plan();
-    if (cell.x < 0 || cell.y < 0 || cell.x >= shown.building.GridWidth || cell.y >= shown.building.GridHeight)
-        return Generator::tcOutside;
-    return shown.building.floor(level()).cells[cell.x][cell.y];
-}
-
 void PlanEditor::selectRoom(int number)
 {
-    m_selection = {};
-    m_selection.room = number;
+    selected() = {};
+    selected().room = number;
     changed();
 }
 
 bool PlanEditor::clearSelection()
 {
-    if (m_selection.empty() && m_drag == Drag::None)
+    if (selected().empty() && m_drag == Drag::None)
         return false;
-    m_selection = {};
+    selected() = {};
     m_drag = Drag::None;
     m_stroke.clear();
     changed();
     return true;
 }
 
-void PlanEditor::checkSelection()
-{
-    const Document::Plan &shown = plan();
-    if (m_selection.room != 0 && shown.rooms().room(m_selection.room) == nullptr)
-        m_selection.room = 0;
-    if (m_selection.door && !Generator::isDoor(codeAt(*m_selection.door)))
-        m_selection.door.reset();
-    if (m_selection.entrance && codeAt(*m_selection.entrance) != Generator::tcEntrance)
-        m_selection.entrance.reset();
-    if (m_selection.piece) {
-        const auto [room, index] = *m_selection.piece;
-        const Generator::Furnishing &furnishing = shown.furnishing();
-        if (shown.rooms().room(room) == nullptr || !furnishing.furnished() ||
-            static_cast<std::size_t>(room) > furnishing.rooms.size() || index >= furnishing.room(room).pieces.size())
-            m_selection.piece.reset();
-    }
-    if (m_selection.window) {
-        const auto &windows = shown.furnishing().windows(level());
-        if (std::ranges::none_of(windows, [&](const Generator::Window &w) { return w.at == *m_selection.window; }))
-            m_selection.window.reset();
-    }
-}
-
 void PlanEditor::changed()
 {
     m_view.update();
-    if (m_host.selectionChanged)
-        m_host.selectionChanged();
-}
-
-void PlanEditor::run(const QString &name, const std::function<Document::Plan()> &edit, const QString &note,
-                     const EditMerge &merge)
-{
-    try {
-        m_host.edit(name, edit(), note, merge);
-    } catch (const Document::EditRefused &refused) {
-        m_host.status(QString::fromUtf8(refused.what()));
-    }
-}
-
-void PlanEditor::runEdited(const QString &name, const std::function<Document::Edited()> &edit, const EditMerge &merge)
-{
-    try {
-        Document::Edited edited = edit();
-        const QString note = fromStd(edited.note);
-        m_host.edit(name, std::move(edited.plan), note, merge);
-    } catch (const Document::EditRefused &refused) {
-        m_host.status(QString::fromUtf8(refused.what()));
-    }
+    m_document.selectionEdited();
 }
 
 std::optional<QString> PlanEditor::whyNotAt(Cell cell) const
@@ -142,17 +89,17 @@ std::optional<QString> PlanEditor::whyNotAt(Cell cell) const
     const auto why = [&]() -> std::optional<std::string> {
         switch (m_drag) {
         case Drag::Door:
-            if (cell == m_dragFrom || Generator::isDoor(codeAt(cell)))
+            if (cell == m_dragFrom || Generator::isDoor(m_document.codeAt(cell)))
                 return std::nullopt;
             return Document::Edit::whyNoDoor(shown, level(), cell);
         case Drag::Entrance:
             if (cell == m_dragFrom)
                 return std::nullopt;
-            return codeAt(cell) == Generator::tcExtWall
+            return m_document.codeAt(cell) == Generator::tcExtWall
                        ? std::nullopt
                        : std::optional<std::string>("An entrance goes in the outer wall.");
         case Drag::Piece: {
-            const auto [room, index] = *m_selection.piece;
+            const auto [room, index] = *selected().piece;
             Generator::PlacedPiece moved = shown.furnishing().room(room).pieces[index];
             moved.at = {moved.at.x + cell.x - m_dragFrom.x, moved.at.y + cell.y - m_dragFrom.y};
             return Document::Edit::whyNoPiece(shown, level(), moved, room, index);
@@ -164,7 +111,7 @@ std::optional<QString> PlanEditor::whyNotAt(Cell cell) const
         }
         switch (m_tool) {
         case EditTool::Door:
-            if (Generator::isDoor(codeAt(cell)) || codeAt(cell) == Generator::tcEntrance)
+            if (Generator::isDoor(m_document.codeAt(cell)) || m_document.codeAt(cell) == Generator::tcEntrance)
                 return std::nullopt;
             return Document::Edit::whyNoDoor(shown, level(), cell);
         case EditTool::Furniture: {
@@ -176,13 +123,12 @@ std::optional<QString> PlanEditor::whyNotAt(Cell cell) const
             return Document::Edit::whyNoPiece(shown, level(), piece);
         }
         case EditTool::Window: {
-            const auto &windows = shown.furnishing().windows(level());
-            if (std::ranges::any_of(windows, [&](const Generator::Window &w) { return w.at == cell; }))
+            if (windowAt(shown, level(), cell) != nullptr)
                 return std::nullopt;
             return Document::Edit::whyNoWindow(shown, level(), cell);
         }
         case EditTool::Wall:
-            if (Generator::isFloor(codeAt(cell)) || codeAt(cell) == Generator::tcIntWall)
+            if (Generator::isFloor(m_document.codeAt(cell)) || m_document.codeAt(cell) == Generator::tcIntWall)
                 return std::nullopt;
             return "The wall tool paints floor and erases interior walls.";
         case EditTool::Select:
@@ -202,8 +148,8 @@ void PlanEditor::press(Cell cell)
     m_dragFrom = cell;
     m_dragAt = cell;
     m_dragMoved = false;
-    if (m_host.playersMap()) {
-        m_host.status(QStringLiteral("The players' map is for looking; untick View > Players' Map to edit."));
+    if (!m_document.editable()) {
+        m_document.showStatus(QStringLiteral("The players' map is for looking; untick View > Players' Map to edit."));
         return;
     }
     const Document::Plan &shown = plan();
@@ -213,37 +159,36 @@ void PlanEditor::press(Cell cell)
         selectRoom(room);
         return;
     case EditTool::Door:
-        if (Generator::isDoor(codeAt(cell))) {
-            m_selection = {};
-            m_selection.door = cell;
+        if (Generator::isDoor(m_document.codeAt(cell))) {
+            selected() = {};
+            selected().door = cell;
             m_drag = Drag::Door;
-        } else if (level() == 1 && codeAt(cell) == Generator::tcEntrance) {
-            m_selection = {};
-            m_selection.entrance = cell;
+        } else if (level() == 1 && m_document.codeAt(cell) == Generator::tcEntrance) {
+            selected() = {};
+            selected().entrance = cell;
             m_drag = Drag::Entrance;
         }
         break;
     case EditTool::Wall:
-        if (Generator::isFloor(codeAt(cell)) || codeAt(cell) == Generator::tcIntWall) {
+        if (Generator::isFloor(m_document.codeAt(cell)) || m_document.codeAt(cell) == Generator::tcIntWall) {
             m_drag = Drag::Wall;
-            m_strokeMode =
-                codeAt(cell) == Generator::tcIntWall ? Document::WallStroke::Erase : Document::WallStroke::Paint;
+            m_strokeMode = m_document.codeAt(cell) == Generator::tcIntWall ? Document::WallStroke::Erase
+                                                                           : Document::WallStroke::Paint;
             m_stroke = {cell};
         }
         break;
     case EditTool::Furniture:
         if (const auto piece = Document::pieceAt(shown, level(), cell)) {
-            m_selection = {};
-            m_selection.room = piece->first;
-            m_selection.piece = piece;
+            selected() = {};
+            selected().room = piece->first;
+            selected().piece = piece;
             m_drag = Drag::Piece;
         }
         break;
     case EditTool::Window: {
-        const auto &windows = shown.furnishing().windows(level());
-        if (std::ranges::any_of(windows, [&](const Generator::Window &w) { return w.at == cell; })) {
-            m_selection = {};
-            m_selection.window = cell;
+        if (windowAt(shown, level(), cell) != nullptr) {
+            selected() = {};
+            selected().window = cell;
         }
         break;
     }
@@ -268,7 +213,7 @@ void PlanEditor::moveTo(Cell cell, QPoint globalPos)
         m_dragMoved = true;
         m_view.update();
     }
-    if (m_host.playersMap())
+    if (!m_document.editable())
         return;
     // The pointer says why a drop or a click here would be refused.
     if (const auto why = whyNotAt(cell); why && (m_drag != Drag::None || m_tool != EditTool::Select)) {
@@ -286,20 +231,21 @@ void PlanEditor::release(Cell cell)
     const Drag drag = m_drag;
     m_drag = Drag::None;
     m_view.unsetCursor();
-    if (m_host.playersMap())
+    if (!m_document.editable())
         return;
     const Document::Plan &shown = plan();
     const int lvl = level();
     if (drag == Drag::Wall) {
         const std::vector<Cell> stroke = std::exchange(m_stroke, {});
         const Document::WallStroke mode = m_strokeMode;
-        runEdited(mode == Document::WallStroke::Paint ? QStringLiteral("Paint Walls") : QStringLiteral("Erase Walls"),
-                  [&] { return Document::Edit::strokeWalls(shown, lvl, stroke, mode); });
+        m_document.tryEdit(mode == Document::WallStroke::Paint ? QStringLiteral("Paint Walls")
+                                                               : QStringLiteral("Erase Walls"),
+                           [&] { return Document::Edit::strokeWalls(shown, lvl, stroke, mode); });
         return;
     }
     if (drag != Drag::None && m_dragMoved && cell != m_dragFrom) {
-        moveSelected(drag == Drag::Piece ? Cell{m_selection.piece ? cell.x - m_dragFrom.x : 0,
-                                                m_selection.piece ? cell.y - m_dragFrom.y : 0}
+        moveSelected(drag == Drag::Piece ? Cell{selected().piece ? cell.x - m_dragFrom.x : 0,
+                                                selected().piece ? cell.y - m_dragFrom.y : 0}
                                          : cell);
         return;
     }
@@ -310,29 +256,30 @@ void PlanEditor::release(Cell cell)
     // A click on nothing of the tool's adds one.
     switch (m_tool) {
     case EditTool::Door:
-        runEdited(QStringLiteral("Add Door"), [&] { return Document::Edit::addDoor(shown, lvl, cell); });
-        if (Generator::isDoor(codeAt(cell))) {
-            m_selection = {};
-            m_selection.door = cell;
+        m_document.tryEdit(QStringLiteral("Add Door"), [&] { return Document::Edit::addDoor(shown, lvl, cell); });
+        if (Generator::isDoor(m_document.codeAt(cell))) {
+            selected() = {};
+            selected().door = cell;
         }
         break;
     case EditTool::Furniture: {
         const Generator::PlacedPiece piece{m_palette, cell, 1, 1, Generator::RoomSide::South};
-        run(QStringLiteral("Add Piece"), [&] { return Document::Edit::addPiece(shown, lvl, piece); });
+        m_document.tryEditPlan(QStringLiteral("Add Piece"),
+                               [&] { return Document::Edit::addPiece(shown, lvl, piece); });
         if (const auto added = Document::pieceAt(plan(), lvl, cell); added && added->first != 0) {
-            m_selection = {};
-            m_selection.room = added->first;
-            m_selection.piece = added;
+            selected() = {};
+            selected().room = added->first;
+            selected().piece = added;
         }
         break;
     }
     case EditTool::Window:
-        if (!m_selection.window || *m_selection.window != cell) {
-            run(QStringLiteral("Add Window"), [&] { return Document::Edit::addWindow(shown, lvl, cell); });
-            const auto &windows = plan().furnishing().windows(lvl);
-            if (std::ranges::any_of(windows, [&](const Generator::Window &w) { return w.at == cell; })) {
-                m_selection = {};
-                m_selection.window = cell;
+        if (!selected().window || *selected().window != cell) {
+            m_document.tryEditPlan(QStringLiteral("Add Window"),
+                                   [&] { return Document::Edit::addWindow(shown, lvl, cell); });
+            if (windowAt(plan(), lvl, cell) != nullptr) {
+                selected() = {};
+                selected().window = cell;
             }
         }
         break;
@@ -351,25 +298,25 @@ void PlanEditor::moveSelected(Cell to, bool nudging)
     const auto where = [lvl](const char *thing, Cell at) {
         return QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(thing)).arg(lvl).arg(at.x).arg(at.y);
     };
-    if (m_selection.door) {
-        const Cell from = *m_selection.door;
+    if (selected().door) {
+        const Cell from = *selected().door;
         const EditMerge merge =
             nudging ? EditMerge{EditMerge::Kind::Nudge, where("door", from), where("door", to)} : EditMerge{};
-        runEdited(
+        m_document.tryEdit(
             QStringLiteral("Move Door"), [&] { return Document::Edit::moveDoor(shown, lvl, from, to); }, merge);
-        if (Generator::isDoor(codeAt(to)) && !Generator::isDoor(codeAt(from)))
-            m_selection.door = to;
-    } else if (m_selection.entrance) {
-        const Cell from = *m_selection.entrance;
+        if (Generator::isDoor(m_document.codeAt(to)) && !Generator::isDoor(m_document.codeAt(from)))
+            selected().door = to;
+    } else if (selected().entrance) {
+        const Cell from = *selected().entrance;
         const EditMerge merge =
             nudging ? EditMerge{EditMerge::Kind::Nudge, where("entrance", from), where("entrance", to)} : EditMerge{};
-        runEdited(
+        m_document.tryEdit(
             QStringLiteral("Move Entrance"), [&] { return Document::Edit::moveEntrance(shown, from, to); }, merge);
-        if (codeAt(to) == Generator::tcEntrance && codeAt(from) != Generator::tcEntrance)
-            m_selection.entrance = to;
-    } else if (m_selection.piece) {
+        if (m_document.codeAt(to) == Generator::tcEntrance && m_document.codeAt(from) != Generator::tcEntrance)
+            selected().entrance = to;
+    } else if (selected().piece) {
         // For a piece, @p to is how far it moves.
-        const auto [room, index] = *m_selection.piece;
+        const auto [room, index] = *selected().piece;
         const Generator::PlacedPiece piece = shown.furnishing().room(room).pieces[index];
         const Cell at{piece.at.x + to.x, piece.at.y + to.y};
         const std::size_t before = shown.furnishing().room(room).pieces.size();
@@ -379,14 +326,14 @@ void PlanEditor::moveSelected(Cell to, bool nudging)
         const bool staysInRoom = shown.rooms().floor(lvl).roomAt(at.x, at.y) == room;
         const EditMerge merge =
             nudging ? EditMerge{EditMerge::Kind::Nudge, known, staysInRoom ? known : QString()} : EditMerge{};
-        run(
-            QStringLiteral("Move Piece"), [&] { return Document::Edit::movePiece(shown, room, index, at); }, {}, merge);
+        m_document.tryEditPlan(
+            QStringLiteral("Move Piece"), [&] { return Document::Edit::movePiece(shown, room, index, at); }, merge);
         const Generator::Furnishing &now = plan().furnishing();
         if (now.room(room).pieces.size() == before) {
-            m_selection.piece = std::pair{room, index};
+            selected().piece = std::pair{room, index};
         } else if (const int target = plan().rooms().floor(lvl).roomAt(at.x, at.y); target != 0) {
-            m_selection.room = target;
-            m_selection.piece = std::pair{target, now.room(target).pieces.size() - 1};
+            selected().room = target;
+            selected().piece = std::pair{target, now.room(target).pieces.size() - 1};
         }
     }
     changed();
@@ -394,11 +341,11 @@ void PlanEditor::moveSelected(Cell to, bool nudging)
 
 void PlanEditor::nudge(int dx, int dy)
 {
-    if (m_selection.door)
-        moveSelected({m_selection.door->x + dx, m_selection.door->y + dy}, true);
-    else if (m_selection.entrance)
-        moveSelected({m_selection.entrance->x + dx, m_selection.entrance->y + dy}, true);
-    else if (m_selection.piece)
+    if (selected().door)
+        moveSelected({selected().door->x + dx, selected().door->y + dy}, true);
+    else if (selected().entrance)
+        moveSelected({selected().entrance->x + dx, selected().entrance->y + dy}, true);
+    else if (selected().piece)
         moveSelected({dx, dy}, true);
 }
 
@@ -406,50 +353,53 @@ void PlanEditor::deleteSelected()
 {
     const Document::Plan &shown = plan();
     const int lvl = level();
-    const bool piece = m_selection.piece.has_value();
-    if (m_selection.door) {
-        const Cell at = *m_selection.door;
-        runEdited(QStringLiteral("Remove Door"), [&] { return Document::Edit::removeDoor(shown, lvl, at); });
-    } else if (m_selection.piece) {
-        const auto [room, index] = *m_selection.piece;
-        run(QStringLiteral("Remove Piece"), [&] { return Document::Edit::removePiece(shown, room, index); });
-    } else if (m_selection.window) {
-        const Cell at = *m_selection.window;
-        run(QStringLiteral("Remove Window"), [&] { return Document::Edit::removeWindow(shown, lvl, at); });
+    const bool piece = selected().piece.has_value();
+    if (selected().door) {
+        const Cell at = *selected().door;
+        m_document.tryEdit(QStringLiteral("Remove Door"), [&] { return Document::Edit::removeDoor(shown, lvl, at); });
+    } else if (selected().piece) {
+        const auto [room, index] = *selected().piece;
+        m_document.tryEditPlan(QStringLiteral("Remove Piece"),
+                               [&] { return Document::Edit::removePiece(shown, room, index); });
+    } else if (selected().window) {
+        const Cell at = *selected().window;
+        m_document.tryEditPlan(QStringLiteral("Remove Window"),
+                               [&] { return Document::Edit::removeWindow(shown, lvl, at); });
     } else {
         return;
     }
-    const int room = m_selection.room;
+    const int room = selected().room;
     // A piece's room stays selected, so the next piece can be picked from the panel's room.
-    m_selection = {};
-    m_selection.room = piece ? room : 0;
+    selected() = {};
+    selected().room = piece ? room : 0;
     changed();
 }
 
 void PlanEditor::turnSelected()
 {
-    if (!m_selection.piece)
+    if (!selected().piece)
         return;
-    const auto [room, index] = *m_selection.piece;
-    run(QStringLiteral("Turn Piece"), [&] { return Document::Edit::turnPiece(plan(), room, index); });
+    const auto [room, index] = *selected().piece;
+    m_document.tryEditPlan(QStringLiteral("Turn Piece"),
+                           [&] { return Document::Edit::turnPiece(plan(), room, index); });
     changed();
 }
 
 bool PlanEditor::selectedDoorSecret() const
 {
-    if (!m_selection.door)
+    if (!selected().door)
         return false;
     const auto &secret = plan().furnishing().secretDoors(level());
-    return std::ranges::find(secret, *m_selection.door) != secret.end();
+    return std::ranges::find(secret, *selected().door) != secret.end();
 }
 
 void PlanEditor::setSelectedDoorSecret(bool secret)
 {
-    if (!m_selection.door || secret == selectedDoorSecret())
+    if (!selected().door || secret == selectedDoorSecret())
         return;
-    const Cell at = *m_selection.door;
-    run(secret ? QStringLiteral("Make Door Secret") : QStringLiteral("Make Door Plain"),
-        [&] { return Document::Edit::setDoorSecret(plan(), level(), at, secret); });
+    const Cell at = *selected().door;
+    m_document.tryEditPlan(secret ? QStringLiteral("Make Door Secret") : QStringLiteral("Make Door Plain"),
+                           [&] { return Document::Edit::setDoorSecret(plan(), level(), at, secret); });
     changed();
 }
 
@@ -503,12 +453,12 @@ bool PlanEditor::keyPress(int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
-    if (modifiers.testFlag(Qt::ShiftModifier) && (m_selection.door || m_selection.entrance || m_selection.piece)) {
+    if (modifiers.testFlag(Qt::ShiftModifier) && (selected().door || selected().entrance || selected().piece)) {
         nudge(dx, dy);
-        if (m_selection.door)
-            m_cursor = *m_selection.door;
-        else if (m_selection.entrance)
-            m_cursor = *m_selection.entrance;
+        if (selected().door)
+            m_cursor = *selected().door;
+        else if (selected().entrance)
+            m_cursor = *selected().entrance;
         showCursor();
         return true;
     }
@@ -521,13 +471,13 @@ bool PlanEditor::keyPress(int key, Qt::KeyboardModifiers modifiers)
 
 void PlanEditor::contextMenu(Cell cell, QPoint globalPos)
 {
-    if (m_host.playersMap())
+    if (!m_document.editable())
         return;
     const Document::Plan &shown = plan();
     QMenu menu;
-    if (Generator::isDoor(codeAt(cell))) {
-        m_selection = {};
-        m_selection.door = cell;
+    if (Generator::isDoor(m_document.codeAt(cell))) {
+        selected() = {};
+        selected().door = cell;
         changed();
         QAction *secret = menu.addAction(QStringLiteral("&Secret Door"));
         secret->setCheckable(true);
@@ -535,16 +485,15 @@ void PlanEditor::contextMenu(Cell cell, QPoint globalPos)
         connect(secret, &QAction::triggered, this, [this](bool checked) { setSelectedDoorSecret(checked); });
         menu.addAction(QStringLiteral("&Remove Door"), this, &PlanEditor::deleteSelected);
     } else if (const auto piece = Document::pieceAt(shown, level(), cell)) {
-        m_selection = {};
-        m_selection.room = piece->first;
-        m_selection.piece = piece;
+        selected() = {};
+        selected().room = piece->first;
+        selected().piece = piece;
         changed();
         menu.addAction(QStringLiteral("&Turn Piece"), this, &PlanEditor::turnSelected);
         menu.addAction(QStringLiteral("&Remove Piece"), this, &PlanEditor::deleteSelected);
-    } else if (const auto &windows = shown.furnishing().windows(level());
-               std::ranges::any_of(windows, [&](const Generator::Window &w) { return w.at == cell; })) {
-        m_selection = {};
-        m_selection.window = cell;
+    } else if (windowAt(shown, level(), cell) != nullptr) {
+        selected() = {};
+        selected().window = cell;
         changed();
         menu.addAction(QStringLiteral("&Remove Window"), this, &PlanEditor::deleteSelected);
     } else {
@@ -608,8 +557,8 @@ void PlanEditor::drawOverlay(QPainter &painter, QPointF origin, qreal cellSize) 
     const QColor highlight(40, 120, 230);
     QPen pen(highlight, std::max<qreal>(2.0, cellSize / 8));
     pen.setJoinStyle(Qt::MiterJoin);
-    if (m_selection.room != 0) {
-        if (const Generator::Room *room = shown.rooms().room(m_selection.room);
+    if (selected().room != 0) {
+        if (const Generator::Room *room = shown.rooms().room(selected().room);
             room != nullptr && room->level == level()) {
             QColor fill = highlight;
             fill.setAlpha(50);
@@ -622,14 +571,14 @@ void PlanEditor::drawOverlay(QPainter &painter, QPointF origin, qreal cellSize) 
     const auto outline = [&](Cell at, int width = 1, int height = 1) {
         painter.drawRect(cellsRect(origin, cellSize, at, width, height).adjusted(1, 1, -1, -1));
     };
-    if (m_selection.door)
-        outline(*m_selection.door);
-    if (m_selection.entrance)
-        outline(*m_selection.entrance);
-    if (m_selection.window)
-        outline(*m_selection.window);
-    if (m_selection.piece) {
-        const auto [room, index] = *m_selection.piece;
+    if (selected().door)
+        outline(*selected().door);
+    if (selected().entrance)
+        outline(*selected().entrance);
+    if (selected().window)
+        outline(*selected().window);
+    if (selected().piece) {
+        const auto [room, index] = *selected().piece;
         const Generator::Furnishing &furnishing = shown.furnishing();
         if (furnishing.furnished() && static_cast<std::size_t>(room) <= furnishing.rooms.size() &&
             index < furnishing.room(room).pieces.size()) {
@@ -646,9 +595,9 @@ void PlanEditor::drawOverlay(QPainter &painter, QPointF origin, qreal cellSize) 
     } else if (m_drag != Drag::None && m_dragMoved) {
         const bool allowed = !whyNotAt(m_dragAt);
         painter.setPen(QPen(allowed ? QColor(30, 160, 60) : QColor(200, 40, 40), pen.widthF(), Qt::DashLine));
-        if (m_drag == Drag::Piece && m_selection.piece) {
+        if (m_drag == Drag::Piece && selected().piece) {
             const Generator::PlacedPiece &piece =
-                shown.furnishing().room(m_selection.piece->first).pieces[m_selection.piece->second];
+                shown.furnishing().room(selected().piece->first).pieces[selected().piece->second];
             outline({piece.at.x + m_dragAt.x - m_dragFrom.x, piece.at.y + m_dragAt.y - m_dragFrom.y}, piece.width,
                     piece.height);
         } else {

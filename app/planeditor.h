@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "app/document/plandocument.h"
 #include "generator/furnishing.h"
 #include "plan/planedit.h"
 
@@ -33,41 +34,9 @@ enum class EditTool
 };
 
 /**
- * What lets consecutive edits of one thing make one undo step: Shift+arrow nudges of one door, entrance or
- * piece, or typing in one field of one room. An edit merges with the one before it when both have the same
- * kind and it starts with the thing where that one left it.
- */
-struct EditMerge
-{
-    enum class Kind
-    {
-        None = -1, ///< never merges
-        Nudge = 1,
-        Rename,
-        Notes,
-        Purpose
-    };
-    Kind kind = Kind::None;
-    /** The thing edited as the edit finds it, and as it leaves it ("door 1 4 7", "room 3"). */
-    QString before;
-    QString after;
-};
-
-/** What is selected in the plan shown: a room, and within it at most one door, entrance, piece or window. */
-struct EditSelection
-{
-    int room = 0;
-    std::optional<Generator::Cell> door;
-    std::optional<Generator::Cell> entrance;
-    std::optional<std::pair<int, std::size_t>> piece; ///< room and index
-    std::optional<Generator::Cell> window;
-    [[nodiscard]] bool empty() const noexcept { return room == 0 && !door && !entrance && !piece && !window; }
-};
-
-/**
  * The editing half of the plan window: turns mouse and key events over the plan into edits of the
  * plan, and draws what is selected and what a drag would do. It never changes the plan itself:
- * it hands each edit, with its name, to the window, which makes it an undoable command.
+ * it hands each edit, with its name, to the document, which makes it an undoable command.
  *
  * The keyboard does everything the mouse does: the arrow keys move a square cursor over the plan,
  * Space or Enter clicks where it is, Shift and an arrow moves the door, entrance or piece selected
@@ -79,35 +48,18 @@ class PlanEditor final : public QObject
     Q_DISABLE_COPY_MOVE(PlanEditor)
 
 public:
-    /** What the editor needs of its window. */
-    struct Host
-    {
-        std::function<const Document::Plan &()> plan;
-        std::function<int()> level;
-        std::function<bool()> playersMap;
-        /**
-         * Make @p edited the plan, as one undoable command named @p name, with @p note for the status bar;
-         * @p merge says whether it may join the command before it.
-         */
-        std::function<void(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)>
-            edit;
-        std::function<void(const QString &message)> status;
-        std::function<void()> selectionChanged;
-    };
-
-    PlanEditor(Host host, PlanView &view, QScrollArea &scrollBox, QObject *parent = nullptr);
+    /** The editor of @p document shown in @p view within @p scrollBox. */
+    PlanEditor(PlanDocument &document, PlanView &view, QScrollArea &scrollBox, QObject *parent = nullptr);
     ~PlanEditor() override;
 
     [[nodiscard]] EditTool tool() const noexcept { return m_tool; }
     void setTool(EditTool tool);
 
-    [[nodiscard]] const EditSelection &selection() const noexcept { return m_selection; }
+    [[nodiscard]] const EditSelection &selection() const noexcept { return m_document.selection(); }
     /** Selects room @p number (0 for none) and nothing in it. */
     void selectRoom(int number);
     /** Clears the selection; false when nothing was selected. */
     bool clearSelection();
-    /** Forgets a selection the plan no longer has (after an undo, say). */
-    void checkSelection();
 
     /** The piece Furniture adds where it clicks on free floor. */
     [[nodiscard]] Generator::Piece palettePiece() const noexcept { return m_palette; }
@@ -157,20 +109,17 @@ private:
     void moveSelected(Generator::Cell to, bool nudging = false);
     /** Why what a release at @p cell would do cannot be done; nothing when it can. */
     [[nodiscard]] std::optional<QString> whyNotAt(Generator::Cell cell) const;
-    void run(const QString &name, const std::function<Document::Plan()> &edit, const QString &note = {},
-             const EditMerge &merge = {});
-    void runEdited(const QString &name, const std::function<Document::Edited()> &edit, const EditMerge &merge = {});
     void changed();
-    [[nodiscard]] const Document::Plan &plan() const { return m_host.plan(); }
-    [[nodiscard]] int level() const { return m_host.level(); }
-    [[nodiscard]] Generator::TileCode codeAt(Generator::Cell cell) const;
+    [[nodiscard]] const Document::Plan &plan() const { return m_document.plan(); }
+    [[nodiscard]] int level() const { return m_document.level(); }
+    [[nodiscard]] EditSelection &selected() { return m_document.editSelection(); }
+    [[nodiscard]] const EditSelection &selected() const { return m_document.selection(); }
     void showCursor();
 
-    Host m_host;
+    PlanDocument &m_document;
     PlanView &m_view;
     QScrollArea &m_scrollBox;
     EditTool m_tool = EditTool::Select;
-    EditSelection m_selection;
     Generator::Piece m_palette = Generator::Piece::Chest;
     Generator::Cell m_cursor{1, 1};
     bool m_cursorShown = false;

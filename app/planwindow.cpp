@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "planwindow.h"
 
+#include "app/document/plandocument.h"
 #include "app/filenames.h"
 #include "app/planeditor.h"
 #include "app/planview.h"
@@ -66,57 +67,6 @@ QString fromView(std::string_view text)
 constexpr int StatusMilliseconds = 6000;
 
 /**
- * One edit of the plan on the undo stack: only what it changed is kept, so a long history stays
- * small. The first redo, when it is pushed, finds the plan already edited. Consecutive nudges of one
- * thing, or consecutive typing in one field of one room, join into one command.
- */
-class PlanCommand final : public QUndoCommand
-{
-public:
-    /** Applies a change forward or back. */
-    using Apply = std::function<void(const Document::PlanChange &, bool)>;
-    /** The one change that does @p first and then @p second; nothing when together they change nothing. */
-    using Join = std::function<std::optional<Document::PlanChange>(const Document::PlanChange &first,
-                                                                   const Document::PlanChange &second)>;
-
-    PlanCommand(const QString &name, Document::PlanChange change, EditMerge merge, Apply apply, Join join)
-        : QUndoCommand(name), m_change(std::move(change)), m_merge(std::move(merge)), m_apply(std::move(apply)),
-          m_join(std::move(join))
-    {
-    }
-    void redo() override
-    {
-        if (m_pushed)
-            m_apply(m_change, true);
-        m_pushed = true;
-    }
-    void undo() override { m_apply(m_change, false); }
-    [[nodiscard]] int id() const override { return static_cast<int>(m_merge.kind); }
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        // The same id means the same kind of edit, and only these commands have one.
-        const auto *next = static_cast<const PlanCommand *>(other);
-        if (m_merge.after.isEmpty() || next->m_merge.before != m_merge.after)
-            return false;
-        std::optional<Document::PlanChange> joined = m_join(m_change, next->m_change);
-        m_merge.after = next->m_merge.after;
-        if (joined)
-            m_change = std::move(*joined);
-        else
-            // Back where the first began: the stack drops the command.
-            setObsolete(true);
-        return true;
-    }
-
-private:
-    Document::PlanChange m_change;
-    EditMerge m_merge;
-    Apply m_apply;
-    Join m_join;
-    bool m_pushed = false;
-};
-
-/**
  * Holds the side panel in its dock at one width, whatever the room or door it shows: what it shows
  * scrolls within that width rather than widening the dock and moving the plan under the pointer.
  * The user may still drag the dock wider or narrower.
@@ -144,13 +94,6 @@ private:
     static constexpr int PanelLetters = 40;
 };
 
-// What is typed into one field of room @p room, commit after commit, is one undo step while it goes on.
-EditMerge typing(EditMerge::Kind field, int room)
-{
-    const QString thing = QStringLiteral("room %1").arg(room);
-    return EditMerge{field, thing, thing};
-}
-
 // How long a note stays, and the room around its text.
 constexpr int NoteMilliseconds = 4000;
 constexpr int NoteMargin = 3;
@@ -160,11 +103,11 @@ constexpr int NoteMargin = 3;
 PlanWindow::PlanWindow(Document::Plan plan, QWidget *owner, const QString &filePath)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint),
-      m_plan(std::move(plan)), m_filePath(filePath), m_tiles(Display::TileSet::fromResources())
+      m_document(new PlanDocument(std::move(plan), filePath, this)), m_tiles(Display::TileSet::fromResources())
 {
     setObjectName(QStringLiteral("PlanWindow"));
     setWindowTitle(QStringLiteral("Plotwright"));
-    m_undoStack = new QUndoStack(this);
+    m_undoStack = m_document->undoStack();
     createMenus();
     createPictureArea();
     createEditor();
@@ -223,7 +166,7 @@ void PlanWindow::createMenus()
                                                [this, level] { showLevel(level); });
         item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
         item->setCheckable(true);
-        item->setEnabled(level <= m_plan.floorCount());
+        item->setEnabled(level <= plan().floorCount());
         levels->addAction(item);
         m_floorItems[static_cast<std::size_t>(level - 1)] = item;
     }
@@ -245,7 +188,7 @@ void PlanWindow::createMenus()
         QAction *item = m_furnishAsMenu->addAction(QLatin1Char('&') + name);
         item->setObjectName(QStringLiteral("Furnish") + name);
         item->setCheckable(true);
-        item->setChecked(kind.value == m_plan.building.options.FurnishAs);
+        item->setChecked(kind.value == plan().building.options.FurnishAs);
         kinds->addAction(item);
         m_kindItems.emplace_back(kind.value, item);
         connect(item, &QAction::triggered, this, [this, value = kind.value] { furnishAs(value); });
@@ -260,7 +203,7 @@ void PlanWindow::createMenus()
         QAction *item = m_secretDoorsMenu->addAction(QLatin1Char('&') + name);
         item->setObjectName(QStringLiteral("SecretDoors") + name);
         item->setCheckable(true);
-        item->setChecked(amount.value == m_plan.building.options.SecretDoors);
+        item->setChecked(amount.value == plan().building.options.SecretDoors);
         amounts->addAction(item);
         m_secretDoorItems.emplace_back(amount.value, item);
         connect(item, &QAction::triggered, this, [this, value = amount.value] { hideSecretDoors(value); });
@@ -471,47 +414,22 @@ void PlanWindow::createEditor()
     m_frame->statusBar()->addPermanentWidget(m_zoomLabel);
     showZoom();
 
-    PlanEditor::Host host;
-    host.plan = [this]() -> const Document::Plan & { return m_plan; };
-    host.level = [this] { return m_level; };
-    host.playersMap = [this] { return shownAudience() == Display::Audience::Players; };
-    host.edit = [this](const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge) {
-        edit(name, std::move(edited), note, merge);
-    };
-    host.status = [this](const QString &message) { m_frame->statusBar()->showMessage(message, StatusMilliseconds); };
-    host.selectionChanged = [this] { selectionChanged(); };
-    m_editor = new PlanEditor(std::move(host), *m_planView, *m_scrollBox, this);
+    m_editor = new PlanEditor(*m_document, *m_planView, *m_scrollBox, this);
 
     connect(m_palette, &QComboBox::currentIndexChanged, this,
             [this] { m_editor->setPalettePiece(static_cast<Generator::Piece>(m_palette->currentData().toInt())); });
-    connect(m_roomPanel, &RoomPanel::renameRequested, this, [this](int room, const QString &name) {
-        try {
-            edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(m_plan, room, name.toStdString()), {},
-                 typing(EditMerge::Kind::Rename, room));
-        } catch (const Document::EditRefused &refused) {
-            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-        }
-    });
-    connect(m_roomPanel, &RoomPanel::purposeRequested, this, [this](int room, const QString &purpose) {
-        try {
-            edit(QStringLiteral("Change Purpose"), Document::Edit::setRoomPurpose(m_plan, room, purpose.toStdString()),
-                 {}, typing(EditMerge::Kind::Purpose, room));
-        } catch (const Document::EditRefused &refused) {
-            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-        }
-    });
-    connect(m_roomPanel, &RoomPanel::notesRequested, this, [this](int room, const QString &notes) {
-        try {
-            edit(QStringLiteral("Edit Notes"), Document::Edit::setRoomNotes(m_plan, room, notes.toStdString()), {},
-                 typing(EditMerge::Kind::Notes, room));
-        } catch (const Document::EditRefused &refused) {
-            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-        }
-    });
-    connect(m_roomPanel, &RoomPanel::rerollRequested, this, &PlanWindow::rerollFurnishing);
+    m_roomPanel->editIn(*m_document);
     connect(m_roomPanel, &RoomPanel::doorSecretRequested, this,
             [this](bool secret) { m_editor->setSelectedDoorSecret(secret); });
-    connect(m_undoStack, &QUndoStack::cleanChanged, this, &PlanWindow::updateModified);
+    connect(m_document, &PlanDocument::modifiedChanged, this, &PlanWindow::updateModified);
+    connect(m_document, &PlanDocument::planChanged, this, &PlanWindow::planChanged);
+    connect(m_document, &PlanDocument::selectionChanged, this, &PlanWindow::selectionChanged);
+    connect(m_document, &PlanDocument::statusMessage, this, [this](const QString &message) {
+        if (message.isEmpty())
+            m_frame->statusBar()->clearMessage();
+        else
+            m_frame->statusBar()->showMessage(message, StatusMilliseconds);
+    });
     selectionChanged();
 }
 
@@ -561,100 +479,55 @@ void PlanWindow::chooseTool(EditTool tool)
     m_scrollBox->setFocus();
 }
 
-void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
-{
-    Document::PlanChange change = Document::planChange(m_plan, edited);
-    m_plan = std::move(edited);
-    const auto apply = [this](const Document::PlanChange &c, bool forward) {
-        // A change that fails half-way leaves the plan as it was, and the stack where it was, before the fault
-        // goes on to be reported.
-        Document::Plan kept = m_plan;
-        try {
-            Document::applyChange(m_plan, c, forward);
-            planChanged();
-        } catch (...) {
-            m_plan = std::move(kept);
-            planChanged();
-            throw;
-        }
-    };
-    // The plan shown is what the second change left; taking both back from it gives the plan before the first.
-    const auto join = [this](const Document::PlanChange &first,
-                             const Document::PlanChange &second) -> std::optional<Document::PlanChange> {
-        Document::Plan start = m_plan;
-        Document::applyChange(start, second, false);
-        Document::applyChange(start, first, false);
-        if (start == m_plan)
-            return std::nullopt;
-        return Document::planChange(start, m_plan);
-    };
-    m_undoStack->push(new PlanCommand(name, std::move(change), merge, apply, join));
-    planChanged();
-    QString message = note;
-    // A walled-up room is allowed, but never by surprise.
-    QStringList walled;
-    for (const Generator::Room &room : m_plan.rooms().floor(m_level).rooms)
-        if (Document::hasNoWayIn(room))
-            walled.append(QString::number(room.number));
-    if (!walled.isEmpty()) {
-        const QString rooms =
-            (walled.size() == 1 ? QStringLiteral("Room ") : QStringLiteral("Rooms ")) +
-            walled.join(QStringLiteral(", ")) +
-            (walled.size() == 1 ? QStringLiteral(" has no way in") : QStringLiteral(" have no way in"));
-        message = message.isEmpty() ? rooms : message + QStringLiteral("; ") + rooms.at(0).toLower() + rooms.mid(1);
-    }
-    if (!message.isEmpty())
-        m_frame->statusBar()->showMessage(message, StatusMilliseconds);
-    else
-        m_frame->statusBar()->clearMessage();
-}
-
 void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note)
 {
-    pushEdit(name, std::move(edited), note, {});
+    edit(name, std::move(edited), note, {});
 }
 
 void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
 {
-    pushEdit(name, std::move(edited), note, merge);
+    m_document->tryEdit(
+        name,
+        [&] {
+            return Document::Edited{std::move(edited), note.toStdString()};
+        },
+        merge);
 }
 
 void PlanWindow::planChanged()
 {
     // The kind and the secret doors an undo brings back are ticked as they are.
     for (const auto &[kind, item] : m_kindItems)
-        item->setChecked(kind == m_plan.building.options.FurnishAs);
+        item->setChecked(kind == plan().building.options.FurnishAs);
     for (const auto &[amount, item] : m_secretDoorItems)
-        item->setChecked(amount == m_plan.building.options.SecretDoors);
-    m_editor->checkSelection();
+        item->setChecked(amount == plan().building.options.SecretDoors);
     updateModified();
-    if (m_plan.floorCount() > 0 && m_shownOnce)
+    if (plan().floorCount() > 0 && m_shownOnce)
         drawLevel();
     selectionChanged();
 }
 
 void PlanWindow::updateModified()
 {
-    // A plan never kept and never edited can be made again from its code: nothing to lose.
-    setWindowModified(!m_undoStack->isClean() && (!m_filePath.isEmpty() || m_plan.origin.changed));
+    setWindowModified(m_document->isModified());
     showCaption();
 }
 
 void PlanWindow::selectionChanged()
 {
     const EditSelection &selection = m_editor->selection();
-    const bool furnished = m_plan.furnishing().furnished();
+    const bool furnished = plan().furnishing().furnished();
     const bool editing = shownAudience() == Display::Audience::GameMaster;
     m_deleteItem->setEnabled(editing && (selection.door || selection.piece || selection.window));
     m_turnItem->setEnabled(editing && selection.piece.has_value());
     m_secretItem->setEnabled(editing && selection.door.has_value());
     m_secretItem->setChecked(m_editor->selectedDoorSecret());
-    m_renumberItem->setEnabled(editing && m_plan.building.hasKeptRoomNumbers());
+    m_renumberItem->setEnabled(editing && plan().building.hasKeptRoomNumbers());
     for (const auto &[tool, item] : m_toolItems)
         item->setEnabled(editing && (furnished || (tool != EditTool::Furniture && tool != EditTool::Window)));
     m_palette->setEnabled(editing);
     m_roomPanel->setEnabled(editing);
-    m_roomPanel->showRoom(m_plan, selection.room);
+    m_roomPanel->showRoom(plan(), selection.room);
     m_roomPanel->showDoor(selection.door.has_value(), m_editor->selectedDoorSecret());
     // Shown as soon as there is something in it; closed by hand, it stays closed until asked for.
     if ((selection.room != 0 || selection.door) && m_roomDock->isHidden() && !m_panelClosedByHand)
@@ -669,31 +542,12 @@ QString PlanWindow::statusMessage() const
 
 void PlanWindow::renumberRooms()
 {
-    try {
-        edit(QStringLiteral("Renumber Rooms"), Document::Edit::renumberRooms(m_plan));
-    } catch (const Document::EditRefused &refused) {
-        m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-    }
+    m_document->tryEditPlan(QStringLiteral("Renumber Rooms"), [this] { return Document::Edit::renumberRooms(plan()); });
 }
 
 void PlanWindow::rerollFurnishing(int number)
 {
-    const Generator::Furnishing &furnishing = m_plan.furnishing();
-    if (!furnishing.furnished() || m_plan.rooms().room(number) == nullptr)
-        return;
-    // A new draw each time, the same for the same plan and count: a stream of its own for re-rolls.
-    ++m_rerolls;
-    const auto seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_plan.building.seed) ^
-                                                static_cast<std::uint32_t>(m_rerolls * 0x9E3779B1u) ^
-                                                static_cast<std::uint32_t>(number) * 0x85EBCA6Bu);
-    Generator::OverlayRandom random(seed, furnishing.kind);
-    Generator::RoomRefurnishing again = Generator::refurnishRoom(m_plan.building, furnishing, number, random);
-    try {
-        edit(QStringLiteral("Re-roll Furnishing"),
-             Document::Edit::refurnishRoom(m_plan, number, std::move(again.pieces), std::move(again.windows)));
-    } catch (const Document::EditRefused &refused) {
-        m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-    }
+    m_document->rerollRoom(number);
 }
 
 void PlanWindow::keyPressEvent(QKeyEvent *event)
@@ -711,13 +565,28 @@ PlanWindow::~PlanWindow()
     // without a word to it on the way out.
     delete m_editor;
     m_editor = nullptr;
-    m_undoStack->disconnect(this);
+    m_document->disconnect(this);
     m_roomDock->disconnect(this);
     m_roomPanel->disconnect(this);
     m_palette->disconnect(this);
     m_scrollBox->viewport()->removeEventFilter(this);
     delete m_frame;
     m_frame = nullptr;
+}
+
+const Document::Plan &PlanWindow::plan() const noexcept
+{
+    return m_document->plan();
+}
+
+const QString &PlanWindow::filePath() const noexcept
+{
+    return m_document->filePath();
+}
+
+int PlanWindow::shownLevel() const noexcept
+{
+    return m_document->level();
 }
 
 QAction *PlanWindow::floorItem(int level) const
@@ -772,7 +641,7 @@ void PlanWindow::closeEvent(QCloseEvent *event)
 void PlanWindow::showFirstLevel()
 {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-    m_level = 1;
+    m_document->setLevel(1);
     drawLevel();
     m_scrollBox->setFocus();
     m_floorItems[0]->setChecked(true);
@@ -843,14 +712,14 @@ QMargins PlanWindow::expectedFrameMargins() const
 
 void PlanWindow::drawLevel()
 {
-    Display::PlanRender render = Display::DrawBuilding(m_plan.building, m_level, m_tiles, shownAudience());
+    Display::PlanRender render = Display::DrawBuilding(plan().building, shownLevel(), m_tiles, shownAudience());
     m_caption = render.caption;
     showCaption();
     m_tilesPicture = std::move(render.picture);
     // The picture with what goes over it is made when a print or an export asks for it, not on every edit.
     m_picture = QImage();
     m_planView->setTiles(m_tilesPicture);
-    m_planView->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
+    m_planView->setAccessibleName(QStringLiteral("Plan of level %1").arg(shownLevel()));
     m_planView->setAccessibleDescription(render.caption);
     enableZoomItems();
     m_planView->repaint();
@@ -872,7 +741,8 @@ const QImage &PlanWindow::shownPicture() const
 void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize, bool onScreen) const
 {
     // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
-    const Document::LevelMap map = Document::levelMap(m_plan, m_level, shownAudience(), m_roomNumbersItem->isChecked());
+    const Document::LevelMap map =
+        Document::levelMap(plan(), shownLevel(), shownAudience(), m_roomNumbersItem->isChecked());
     const std::vector<Display::FurnitureShape> furniture =
         Display::furnishingShapes(map, origin, cellSize, Display::PlanStyle::Plan);
     if (!furniture.empty()) {
@@ -882,7 +752,7 @@ void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize
         painter.restore();
     }
     if (map.numbers)
-        Display::drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
+        Display::drawRoomLabels(painter, plan().building, plan().rooms().floor(shownLevel()), origin, cellSize);
     // The selection and the drags belong to the screen alone, never to a print or an export.
     if (onScreen && m_editor != nullptr)
         m_editor->drawOverlay(painter, origin, cellSize);
@@ -973,13 +843,13 @@ bool PlanWindow::eventFilter(QObject *watched, QEvent *event)
 
 void PlanWindow::showLevel(int level)
 {
-    if (level < 1 || level > m_plan.floorCount()) {
+    if (level < 1 || level > plan().floorCount()) {
         return;
     }
     // What is selected belongs to the floor it was selected on.
-    if (level != m_level)
+    if (level != shownLevel())
         m_editor->clearSelection();
-    m_level = level;
+    m_document->setLevel(level);
     drawLevel();
     m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
 }
@@ -1006,14 +876,14 @@ void PlanWindow::exportFiles()
 
 void PlanWindow::copyBuildingCode()
 {
-    if (m_plan.origin.code.empty()) {
+    if (plan().origin.code.empty()) {
         showNote(QStringLiteral("This plan came from no building code; nothing was copied"));
         return;
     }
-    const QString code = QString::fromStdString(m_plan.origin.code);
+    const QString code = QString::fromStdString(plan().origin.code);
     QGuiApplication::clipboard()->setText(code);
     // The code makes the plan as it was, not as it is now: say so rather than let it pass for this plan.
-    showNote(m_plan.origin.changed ? QStringLiteral("Copied the code this plan came from; the plan was changed since")
+    showNote(plan().origin.changed ? QStringLiteral("Copied the code this plan came from; the plan was changed since")
                                    : QStringLiteral("Copied ") + code);
 }
 
@@ -1034,17 +904,13 @@ void PlanWindow::saveAs()
 
 void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 {
-    m_plan = std::move(plan);
-    m_filePath = filePath;
-    // Another plan: the edits of the last one cannot be undone on it.
-    m_undoStack->clear();
     m_editor->clearSelection();
+    m_document->setPlan(std::move(plan), filePath);
     setWindowModified(false);
-    m_level = 1;
     tickPlanChoices();
-    // The window keeps the size, the state and the panel the user gave it; the plan scrolls within it.
+    // The window keeps the size, the state and the panel the user gave it; the plan scrolls within it. The
+    // document's word on the new plan has drawn it.
     if (m_shownOnce) {
-        drawLevel();
         m_floorItems[0]->setChecked(true);
         m_scrollBox->setFocus();
     }
@@ -1052,8 +918,7 @@ void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 
 void PlanWindow::setFilePath(const QString &filePath)
 {
-    m_filePath = filePath;
-    m_undoStack->setClean();
+    m_document->setFilePath(filePath);
     setWindowModified(false);
     showCaption();
 }
@@ -1066,13 +931,13 @@ void PlanWindow::showCaption()
     // "[*]" is where Qt puts the change mark; one in the caption or the file's own name must stay as it is.
     QString caption = m_caption + audience;
     caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    if (m_filePath.isEmpty()) {
+    if (filePath().isEmpty()) {
         // A plan never kept is marked only once it is edited: before, its code makes it again.
         setWindowTitle(isWindowModified() ? caption + QStringLiteral("[*]") : caption);
         return;
     }
     // A byte of the name that is not UTF-8 shows as U+FFFD.
-    QString name = QFileInfo(shownPath(m_filePath)).fileName();
+    QString name = QFileInfo(shownPath(filePath())).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] \u2014 ") + caption);
 }
@@ -1080,38 +945,37 @@ void PlanWindow::showCaption()
 void PlanWindow::tickPlanChoices()
 {
     for (int level = 1; level <= Generator::MaxFloors; ++level) {
-        m_floorItems[static_cast<std::size_t>(level - 1)]->setEnabled(level <= m_plan.floorCount());
+        m_floorItems[static_cast<std::size_t>(level - 1)]->setEnabled(level <= plan().floorCount());
     }
     m_floorItems[0]->setChecked(true);
     for (const auto &[kind, item] : m_kindItems) {
-        item->setChecked(kind == m_plan.building.options.FurnishAs);
+        item->setChecked(kind == plan().building.options.FurnishAs);
     }
     for (const auto &[amount, item] : m_secretDoorItems) {
-        item->setChecked(amount == m_plan.building.options.SecretDoors);
+        item->setChecked(amount == plan().building.options.SecretDoors);
     }
 }
 
 void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
 {
-    const Generator::Building &shown = m_plan.building;
+    const Generator::Building &shown = plan().building;
     if (kind == shown.options.FurnishAs && amount == shown.options.SecretDoors) {
         return;
     }
     const bool newKind = kind != shown.options.FurnishAs;
-    Document::Plan plan = Document::Edit::furnishAs(m_plan, kind, amount);
     const QString name =
         newKind
             ? QStringLiteral("Furnish As ") + fromView(Generator::optionName(kind, Generator::Vocabulary::Window))
             : QStringLiteral("Secret Doors: ") + fromView(Generator::optionName(amount, Generator::Vocabulary::Window));
-    pushEdit(name, std::move(plan), QString(), {});
+    m_document->tryEditPlan(name, [&] { return Document::Edit::furnishAs(plan(), kind, amount); });
 }
 
 QString PlanWindow::roomToolTip(int x, int y) const
 {
-    if (shownAudience() != Display::Audience::GameMaster || m_plan.floorCount() == 0) {
+    if (shownAudience() != Display::Audience::GameMaster || plan().floorCount() == 0) {
         return {};
     }
-    const Generator::FloorRooms &rooms = m_plan.rooms().floor(m_level);
+    const Generator::FloorRooms &rooms = plan().rooms().floor(shownLevel());
     const int number = rooms.roomAt(x, y);
     if (number == 0) {
         return {};
@@ -1122,18 +986,18 @@ QString PlanWindow::roomToolTip(int x, int y) const
         return {};
     }
     QStringList lines;
-    const QString name = QString::fromStdString(m_plan.roomName(number));
+    const QString name = QString::fromStdString(plan().roomName(number));
     lines.append(QStringLiteral("Room %1").arg(number) + (name.isEmpty() ? QString() : QStringLiteral(": ") + name));
     // The purpose, where the game master's own name hides it.
     QString size = room->area() == 1 ? QStringLiteral("1 square") : QStringLiteral("%1 squares").arg(room->area());
-    const Generator::Furnishing &furnishing = m_plan.furnishing();
-    if (!m_plan.roomText(number).name.empty() && furnishing.furnished() &&
+    const Generator::Furnishing &furnishing = plan().furnishing();
+    if (!plan().roomText(number).name.empty() && furnishing.furnished() &&
         static_cast<std::size_t>(number) <= furnishing.rooms.size()) {
         size = QString::fromStdString(Generator::purposeTitle(furnishing.room(number).purpose)) + QStringLiteral(", ") +
                size;
     }
     lines.append(size);
-    if (QString notes = QString::fromStdString(m_plan.roomText(number).notes).trimmed(); !notes.isEmpty()) {
+    if (QString notes = QString::fromStdString(plan().roomText(number).notes).trimmed(); !notes.isEmpty()) {
         // Notes may run to pages; the tip shows their start.
         constexpr qsizetype MaxNoteLines = 12;
         constexpr qsizetype MaxNoteCharacters = 600;
@@ -1153,7 +1017,7 @@ QString PlanWindow::roomToolTip(int x, int y) const
 void PlanWindow::showRoomNumbers(bool checked)
 {
     ViewSettings::setRoomNumbers(checked);
-    if (m_plan.floorCount() > 0) {
+    if (plan().floorCount() > 0) {
         drawLevel();
     }
 }
@@ -1171,7 +1035,7 @@ void PlanWindow::rememberKind(Generator::Kind kind)
 void PlanWindow::furnishAs(Generator::Kind kind)
 {
     rememberKind(kind);
-    refurnish(kind, m_plan.building.options.SecretDoors);
+    refurnish(kind, plan().building.options.SecretDoors);
 }
 
 Generator::SecretDoorAmount PlanWindow::rememberedSecretDoors()
@@ -1187,13 +1051,12 @@ void PlanWindow::rememberSecretDoors(Generator::SecretDoorAmount amount)
 void PlanWindow::hideSecretDoors(Generator::SecretDoorAmount amount)
 {
     rememberSecretDoors(amount);
-    refurnish(m_plan.building.options.FurnishAs, amount);
+    refurnish(plan().building.options.FurnishAs, amount);
 }
 
 Display::Audience PlanWindow::shownAudience() const noexcept
 {
-    return m_playersMapItem != nullptr && m_playersMapItem->isChecked() ? Display::Audience::Players
-                                                                        : Display::Audience::GameMaster;
+    return m_document->audience();
 }
 
 void PlanWindow::showPlayersMap(bool checked)
@@ -1204,8 +1067,9 @@ void PlanWindow::showPlayersMap(bool checked)
     // for looking, so the tools wait until the game master's map is back.
     if (checked)
         m_editor->clearSelection();
+    m_document->setAudience(checked ? Display::Audience::Players : Display::Audience::GameMaster);
     selectionChanged();
-    if (m_plan.floorCount() > 0) {
+    if (plan().floorCount() > 0) {
         drawLevel();
     }
 }

@@ -36,6 +36,7 @@ class QTimer;
 
 namespace Plotwright::App {
 
+class PlanDocument;
 class PlanEditor;
 class PlanView;
 class RoomPanel;
@@ -102,13 +103,13 @@ public:
     [[nodiscard]] const QImage &shownPicture() const;
 
     /** The options of the building shown. */
-    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_plan.building.options; }
+    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return plan().building.options; }
 
     /** The building shown. */
-    [[nodiscard]] const Generator::Building &building() const noexcept { return m_plan.building; }
+    [[nodiscard]] const Generator::Building &building() const noexcept { return plan().building; }
 
     /** The plan shown: what the picture, the prints, the exports and Save read. */
-    [[nodiscard]] const Document::Plan &plan() const noexcept { return m_plan; }
+    [[nodiscard]] const Document::Plan &plan() const noexcept;
 
     /**
      * Shows @p plan in place of the one shown, as read from @p filePath: level 1, the Floor items
@@ -118,7 +119,7 @@ public:
     void setPlan(Document::Plan plan, const QString &filePath);
 
     /** The file the plan shown was read from or last saved to; empty for a plan never kept. */
-    [[nodiscard]] const QString &filePath() const noexcept { return m_filePath; }
+    [[nodiscard]] const QString &filePath() const noexcept;
 
     /** The plan shown is kept in @p filePath now, as it stands: the caption names the file, without a change mark. */
     void setFilePath(const QString &filePath);
@@ -149,7 +150,10 @@ public:
     [[nodiscard]] QString roomToolTip(int x, int y) const;
 
     /** The level shown, 1 to the floor count. */
-    [[nodiscard]] int shownLevel() const noexcept { return m_level; }
+    [[nodiscard]] int shownLevel() const noexcept;
+
+    /** The open plan: the plan, its edits, the level and audience shown and the selection. */
+    [[nodiscard]] PlanDocument *document() const noexcept { return m_document; }
 
     /** The edits made to the plan shown, to undo and redo. */
     [[nodiscard]] QUndoStack *undoStack() const noexcept { return m_undoStack; }
@@ -274,8 +278,6 @@ private:
     /** Once the panel has opened, closed, floated or docked: the window's column for it, taken or given back. */
     void settlePanel();
     void makeRoomForPanel(bool shown);
-    /** Makes the change from the plan shown to @p edited an undoable command named @p name. */
-    void pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
     /** The scroll box with the picture, and the note over its foot. */
     void createPictureArea();
     /** Draws level 1, ticks its Floor item and fits the window to the picture, maximised when it does not fit. */
@@ -305,14 +307,12 @@ private:
     void placeNote();
     [[nodiscard]] QMargins expectedFrameMargins() const;
 
-    Document::Plan m_plan;
-    QString m_filePath;
+    PlanDocument *m_document = nullptr;
     QString m_caption;
     std::function<bool()> m_closeGuard;
     /** While the close guard asks: a second close waits for its answer. */
     bool m_guarding = false;
     const Display::TileSet m_tiles;
-    int m_level = 1;
 
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_fileMenu = nullptr;
@@ -358,8 +358,6 @@ private:
     QDockWidget *m_roomDock = nullptr;
     RoomPanel *m_roomPanel = nullptr;
     PlanEditor *m_editor = nullptr;
-    /** Each re-roll draws afresh: the count of re-rolls so far seeds the next. */
-    std::uint64_t m_rerolls = 0;
     /** The side panel was closed by hand: selecting no longer opens it until it is asked for. */
     bool m_panelClosedByHand = false;
     /** Whether the window has taken the panel's column beside the plan. */

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "roompanel.h"
 
+#include "app/document/plandocument.h"
 #include "export/roomkey.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
@@ -333,6 +334,30 @@ void RoomPanel::showDoor(bool selected, bool secret)
     m_doorBox->setVisible(selected);
     m_secret->setChecked(secret);
     m_filling = false;
+}
+
+void RoomPanel::editIn(PlanDocument &document)
+{
+    PlanDocument *edited = &document;
+    connect(this, &RoomPanel::renameRequested, edited, [edited](int room, const QString &name) {
+        edited->tryEditPlan(
+            QStringLiteral("Rename Room"),
+            [&] { return Document::Edit::renameRoom(edited->plan(), room, name.toStdString()); },
+            typingIn(EditMerge::Kind::Rename, room));
+    });
+    connect(this, &RoomPanel::purposeRequested, edited, [edited](int room, const QString &purpose) {
+        edited->tryEditPlan(
+            QStringLiteral("Change Purpose"),
+            [&] { return Document::Edit::setRoomPurpose(edited->plan(), room, purpose.toStdString()); },
+            typingIn(EditMerge::Kind::Purpose, room));
+    });
+    connect(this, &RoomPanel::notesRequested, edited, [edited](int room, const QString &notes) {
+        edited->tryEditPlan(
+            QStringLiteral("Edit Notes"),
+            [&] { return Document::Edit::setRoomNotes(edited->plan(), room, notes.toStdString()); },
+            typingIn(EditMerge::Kind::Notes, room));
+    });
+    connect(this, &RoomPanel::rerollRequested, edited, [edited](int room) { edited->rerollRoom(room); });
 }
 
 } // namespace Plotwright::App
