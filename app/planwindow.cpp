@@ -7,10 +7,12 @@
 #include "app/planeditor.h"
 #include "app/planview.h"
 #include "app/roompanel.h"
+#include "app/tablefloor.h"
 #include "app/viewsettings.h"
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
 #include "display/roomlabels.h"
+#include "display/tablestyle.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 
@@ -213,6 +215,7 @@ void PlanWindow::createMenus()
     m_playersMapItem->setObjectName(QStringLiteral("PlayersMap1"));
     m_playersMapItem->setCheckable(true);
     connect(m_playersMapItem, &QAction::triggered, this, &PlanWindow::showPlayersMap);
+    createStyleMenu();
 
     m_viewMenu->addSeparator();
     m_zoomInItem = m_viewMenu->addAction(QStringLiteral("Zoom &In"), this, &PlanWindow::zoomIn);
@@ -236,6 +239,44 @@ void PlanWindow::createMenus()
     help->setShortcut(QKeySequence::HelpContents);
     connect(help, &QAction::triggered, this, &PlanWindow::helpRequested);
     addAction(help);
+}
+
+void PlanWindow::createStyleMenu()
+{
+    QMenu *styles = m_viewMenu->addMenu(QStringLiteral("St&yle"));
+    styles->setObjectName(QStringLiteral("Style1"));
+    styles->menuAction()->setObjectName(QStringLiteral("Style1Menu"));
+    auto *group = new QActionGroup(this);
+    group->setExclusive(true);
+    m_style = ViewSettings::windowStyle();
+    const struct
+    {
+        WindowStyle style;
+        const char *name;
+        const char *objectName;
+    } rows[] = {{WindowStyle::Tiles, "&Tiles", "StyleTiles"}, {WindowStyle::Table, "T&able", "StyleTable"}};
+    for (const auto &row : rows) {
+        QAction *item = styles->addAction(QString::fromUtf8(row.name));
+        item->setObjectName(QString::fromUtf8(row.objectName));
+        item->setCheckable(true);
+        item->setChecked(row.style == m_style);
+        group->addAction(item);
+        m_styleItems.emplace_back(row.style, item);
+        connect(item, &QAction::triggered, this, [this, style = row.style] { showStyle(style); });
+    }
+}
+
+void PlanWindow::showStyle(WindowStyle style)
+{
+    ViewSettings::setWindowStyle(style);
+    for (const auto &[each, item] : m_styleItems)
+        item->setChecked(each == style);
+    if (style == m_style)
+        return;
+    m_style = style;
+    m_shownMap.reset();
+    if (plan().floorCount() > 0 && m_shownOnce)
+        drawLevel();
 }
 
 void PlanWindow::createPictureArea()
@@ -712,25 +753,60 @@ QMargins PlanWindow::expectedFrameMargins() const
 
 void PlanWindow::drawLevel()
 {
-    Display::PlanRender render = Display::DrawBuilding(plan().building, shownLevel(), m_tiles, shownAudience());
-    m_caption = render.caption;
+    if (m_style == WindowStyle::Table) {
+        m_caption = Display::planCaption(shownLevel(), plan().building.title());
+        drawTable();
+    } else {
+        Display::PlanRender render = Display::DrawBuilding(plan().building, shownLevel(), m_tiles, shownAudience());
+        m_caption = render.caption;
+        m_tilesPicture = std::move(render.picture);
+        m_tableFloor.clear();
+        m_shownMap.reset();
+        m_planView->setTiles(m_tilesPicture);
+    }
     showCaption();
-    m_tilesPicture = std::move(render.picture);
     // The picture with what goes over it is made when a print or an export asks for it, not on every edit.
     m_picture = QImage();
-    m_planView->setTiles(m_tilesPicture);
     m_planView->setAccessibleName(QStringLiteral("Plan of level %1").arg(shownLevel()));
-    m_planView->setAccessibleDescription(render.caption);
+    m_planView->setAccessibleDescription(m_caption);
     enableZoomItems();
     m_planView->repaint();
     // Let the new picture paint before the caller goes on; a click that arrives now waits its turn.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void PlanWindow::drawTable()
+{
+    const int level = shownLevel();
+    Document::LevelMap map = Document::levelMap(plan(), level, shownAudience(), roomNumbersShown());
+    std::vector<std::string> purposes = roomPurposes(plan());
+    // Only the squares an edit changed are drawn again; another level, audience or style draws everything.
+    std::optional<QRect> changed;
+    const Generator::Building &building = plan().building;
+    if (m_shownMap)
+        changed = changedSquares(*m_shownMap, map, m_shownPurposes, purposes, plan().rooms().floor(level),
+                                 QSize(building.GridWidth, building.GridHeight))
+                      .value_or(QRect());
+    Display::TableOptions options;
+    options.grid = false;
+    options.secretMarks = true;
+    m_tableFloor.setScene(Display::tableScene(plan().building, map, options), changed);
+    m_shownMap = std::move(map);
+    m_shownPurposes = std::move(purposes);
+    m_tilesPicture = QImage();
+    m_planView->setFloor(
+        Display::planPictureSize(building.GridWidth, building.GridHeight),
+        [this](QPainter &painter, const QRect &exposed, int zoom) { m_tableFloor.paint(painter, exposed, zoom); });
+}
+
 const QImage &PlanWindow::shownPicture() const
 {
     // What goes over the tiles belongs to the picture shown, so that printing prints it too.
-    if (m_picture.isNull() && !m_tilesPicture.isNull()) {
+    if (m_picture.isNull() && m_style == WindowStyle::Table && !m_tableFloor.empty()) {
+        const Generator::Building &building = plan().building;
+        // The table picture holds its own furniture and numbers: printed as it is.
+        m_picture = m_tableFloor.picture(Display::planPictureSize(building.GridWidth, building.GridHeight));
+    } else if (m_picture.isNull() && !m_tilesPicture.isNull()) {
         m_picture = m_tilesPicture.copy();
         QPainter painter(&m_picture);
         drawOverTiles(painter, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
@@ -740,6 +816,12 @@ const QImage &PlanWindow::shownPicture() const
 
 void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize, bool onScreen) const
 {
+    if (m_style == WindowStyle::Table) {
+        // The table picture draws the furniture, the marks and the numbers itself.
+        if (onScreen && m_editor != nullptr)
+            m_editor->drawOverlay(painter, origin, cellSize);
+        return;
+    }
     // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
     const Document::LevelMap map =
         Document::levelMap(plan(), shownLevel(), shownAudience(), m_roomNumbersItem->isChecked());

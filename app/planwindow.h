@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "app/tablefloor.h"
+#include "app/viewsettings.h"
 #include "display/audience.h"
 #include "display/tileset.h"
 #include "generator/building.h"
@@ -18,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -175,6 +179,11 @@ public:
     void edit(const QString &name, Document::Plan edited, const QString &note = QString());
     void edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
 
+    /** What View > Style shows the plan with. */
+    [[nodiscard]] WindowStyle shownStyle() const noexcept { return m_style; }
+    /** The table-style picture shown while View > Style is Table. */
+    [[nodiscard]] TableFloor &tableFloor() noexcept { return m_tableFloor; }
+
     /** Whether View > Room Numbers is ticked: the numbers over the plan shown. */
     [[nodiscard]] bool roomNumbersShown() const;
 
@@ -221,6 +230,8 @@ public Q_SLOTS:
     void furnishAs(Generator::Kind kind);
     /** Hides @p amount of the doors as secret doors (View > Secret Doors), remembers the choice and draws it. */
     void hideSecretDoors(Generator::SecretDoorAmount amount);
+    /** Shows the plan with the tiles or in the table style (View > Style), and remembers the choice. */
+    void showStyle(WindowStyle style);
     /** Shows the players' map (no numbers, secret doors as wall) or the game master's; not remembered. */
     void showPlayersMap(bool checked);
     /** Ask to choose the printer and its paper for the print commands. */
@@ -269,6 +280,8 @@ private:
     /** The menu bar with File, Edit, Floor, View, Tools and Exit, and F1 for help. */
     void createMenus();
     void createEditMenus();
+    /** View > Style: Tiles or Table, as last chosen. */
+    void createStyleMenu();
     /** The tool bar, the side panel and the status bar round the scroll box. */
     void createEditor();
     /** Shows the plan after an edit, an undo or a redo: the picture, the panel and the change mark. */
@@ -284,6 +297,8 @@ private:
     void showFirstLevel();
     /** Draws the level shown (the renderer's tiles and what goes over them) and shows its caption. */
     void drawLevel();
+    /** Draws the level shown in the table style, again only where the plan changed since it was last drawn. */
+    void drawTable();
     /**
      * Draws everything that goes over the tiles (the room numbers) with @p painter, cell (0, 0) having its top-left
      * corner at @p origin and every cell @p cellSize pixels: once at the picture's own size into the shown picture,
@@ -374,6 +389,12 @@ private:
     QLabel *m_zoomLabel = nullptr;
     QTimer *m_noteTimer = nullptr;
 
+    WindowStyle m_style = WindowStyle::Tiles;
+    std::vector<std::pair<WindowStyle, QAction *>> m_styleItems;
+    TableFloor m_tableFloor;
+    /** The map the table picture was last drawn from, and the rooms' purposes then; none to draw everything. */
+    std::optional<Document::LevelMap> m_shownMap;
+    std::vector<std::string> m_shownPurposes;
     /** The renderer's picture of the level shown: the tiles alone. */
     QImage m_tilesPicture;
     /** The tiles with what goes over them, at their own size: what prints and exports take. */
