@@ -3,6 +3,8 @@
 #include "planeditor.h"
 
 #include "app/planview.h"
+#include "app/tools/selectionedits.h"
+#include "app/tools/toolmanager.h"
 #include "generator/doorentry.h"
 #include "generator/rooms.h"
 #include "generator/tilecodes.h"
@@ -24,20 +26,16 @@ using Generator::Cell;
 
 namespace {
 
-QString fromStd(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
 QRectF cellsRect(QPointF origin, qreal cellSize, Cell at, int width = 1, int height = 1)
 {
-    return {origin.x() + at.x * cellSize, origin.y() + at.y * cellSize, width * cellSize, height * cellSize};
+    return squaresRect(origin, cellSize, at, width, height);
 }
 
 } // namespace
 
-PlanEditor::PlanEditor(PlanDocument &document, PlanView &view, QScrollArea &scrollBox, QObject *parent)
-    : QObject(parent), m_document(document), m_view(view), m_scrollBox(scrollBox)
+PlanEditor::PlanEditor(PlanDocument &document, const ToolManager &tools, PlanView &view, QScrollArea &scrollBox,
+                       QObject *parent)
+    : QObject(parent), m_document(document), m_tools(tools), m_view(view), m_scrollBox(scrollBox)
 {
     m_view.setMouseTracking(true);
     m_view.installEventFilter(this);
@@ -46,33 +44,37 @@ PlanEditor::PlanEditor(PlanDocument &document, PlanView &view, QScrollArea &scro
 
 PlanEditor::~PlanEditor() = default;
 
-void PlanEditor::setTool(EditTool tool)
+EditTool &PlanEditor::currentTool() const
+{
+    return m_tools.tool(m_tool);
+}
+
+void PlanEditor::setTool(ToolId tool)
 {
     m_tool = tool;
-    m_drag = Drag::None;
-    m_stroke.clear();
+    m_drag.reset();
     // What is selected stays a room; a door or piece belongs to the tool that picked it.
-    const int room = selected().room;
-    selected() = {};
-    selected().room = room;
+    EditSelection room;
+    room.room = m_document.selection().room;
+    m_document.editSelection() = room;
     m_view.unsetCursor();
     changed();
 }
 
 void PlanEditor::selectRoom(int number)
 {
-    selected() = {};
-    selected().room = number;
+    EditSelection room;
+    room.room = number;
+    m_document.editSelection() = room;
     changed();
 }
 
 bool PlanEditor::clearSelection()
 {
-    if (selected().empty() && m_drag == Drag::None)
+    if (m_document.selection().empty() && !m_drag)
         return false;
-    selected() = {};
-    m_drag = Drag::None;
-    m_stroke.clear();
+    m_document.editSelection() = {};
+    m_drag.reset();
     changed();
     return true;
 }
@@ -85,322 +87,94 @@ void PlanEditor::changed()
 
 std::optional<QString> PlanEditor::whyNotAt(Cell cell) const
 {
-    const Document::Plan &shown = plan();
-    const auto why = [&]() -> std::optional<std::string> {
-        switch (m_drag) {
-        case Drag::Door:
-            if (cell == m_dragFrom || Generator::isDoor(m_document.codeAt(cell)))
-                return std::nullopt;
-            return Document::Edit::whyNoDoor(shown, level(), cell);
-        case Drag::Entrance:
-            if (cell == m_dragFrom)
-                return std::nullopt;
-            return m_document.codeAt(cell) == Generator::tcExtWall
-                       ? std::nullopt
-                       : std::optional<std::string>("An entrance goes in the outer wall.");
-        case Drag::Piece: {
-            const auto [room, index] = *selected().piece;
-            Generator::PlacedPiece moved = shown.furnishing().room(room).pieces[index];
-            moved.at = {moved.at.x + cell.x - m_dragFrom.x, moved.at.y + cell.y - m_dragFrom.y};
-            return Document::Edit::whyNoPiece(shown, level(), moved, room, index);
-        }
-        case Drag::Wall:
-            return std::nullopt;
-        case Drag::None:
-            break;
-        }
-        switch (m_tool) {
-        case EditTool::Door:
-            if (Generator::isDoor(m_document.codeAt(cell)) || m_document.codeAt(cell) == Generator::tcEntrance)
-                return std::nullopt;
-            return Document::Edit::whyNoDoor(shown, level(), cell);
-        case EditTool::Furniture: {
-            if (!shown.furnishing().furnished())
-                return "Furnish the plan (View > Furnish As) to place furniture.";
-            if (Document::pieceAt(shown, level(), cell))
-                return std::nullopt;
-            const Generator::PlacedPiece piece{m_palette, cell, 1, 1, Generator::RoomSide::South};
-            return Document::Edit::whyNoPiece(shown, level(), piece);
-        }
-        case EditTool::Window: {
-            if (windowAt(shown, level(), cell) != nullptr)
-                return std::nullopt;
-            return Document::Edit::whyNoWindow(shown, level(), cell);
-        }
-        case EditTool::Wall:
-            if (Generator::isFloor(m_document.codeAt(cell)) || m_document.codeAt(cell) == Generator::tcIntWall)
-                return std::nullopt;
-            return "The wall tool paints floor and erases interior walls.";
-        case EditTool::Select:
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }();
+    const std::optional<std::string> why =
+        m_drag ? m_drag->whyNot(context(), cell) : currentTool().whyNot(context(), cell);
     if (!why)
         return std::nullopt;
-    return fromStd(*why);
+    return QString::fromStdString(*why);
 }
 
 void PlanEditor::press(Cell cell)
 {
     m_cursor = cell;
-    m_drag = Drag::None;
-    m_dragFrom = cell;
-    m_dragAt = cell;
-    m_dragMoved = false;
+    m_drag.reset();
     if (!m_document.editable()) {
         m_document.showStatus(QStringLiteral("The players' map is for looking; untick View > Players' Map to edit."));
         return;
     }
-    const Document::Plan &shown = plan();
-    const int room = shown.rooms().floor(level()).roomAt(cell.x, cell.y);
-    switch (m_tool) {
-    case EditTool::Select:
-        selectRoom(room);
-        return;
-    case EditTool::Door:
-        if (Generator::isDoor(m_document.codeAt(cell))) {
-            selected() = {};
-            selected().door = cell;
-            m_drag = Drag::Door;
-        } else if (level() == 1 && m_document.codeAt(cell) == Generator::tcEntrance) {
-            selected() = {};
-            selected().entrance = cell;
-            m_drag = Drag::Entrance;
-        }
-        break;
-    case EditTool::Wall:
-        if (Generator::isFloor(m_document.codeAt(cell)) || m_document.codeAt(cell) == Generator::tcIntWall) {
-            m_drag = Drag::Wall;
-            m_strokeMode = m_document.codeAt(cell) == Generator::tcIntWall ? Document::WallStroke::Erase
-                                                                           : Document::WallStroke::Paint;
-            m_stroke = {cell};
-        }
-        break;
-    case EditTool::Furniture:
-        if (const auto piece = Document::pieceAt(shown, level(), cell)) {
-            selected() = {};
-            selected().room = piece->first;
-            selected().piece = piece;
-            m_drag = Drag::Piece;
-        }
-        break;
-    case EditTool::Window: {
-        if (windowAt(shown, level(), cell) != nullptr) {
-            selected() = {};
-            selected().window = cell;
-        }
-        break;
-    }
-    }
+    ToolContext tool = context();
+    m_drag = currentTool().press(tool, cell);
     changed();
 }
 
 void PlanEditor::moveTo(Cell cell, QPoint globalPos)
 {
-    if (m_drag != Drag::None && cell != m_dragAt) {
-        if (m_drag == Drag::Wall) {
-            // Every square between the last and this one, so that a quick stroke leaves no gaps.
-            Cell at = m_dragAt;
-            while (at != cell) {
-                at.x += (cell.x > at.x) - (cell.x < at.x);
-                at.y += (cell.y > at.y) - (cell.y < at.y);
-                if (std::ranges::find(m_stroke, at) == m_stroke.end())
-                    m_stroke.push_back(at);
-            }
-        }
-        m_dragAt = cell;
-        m_dragMoved = true;
+    if (m_drag && cell != m_drag->at()) {
+        m_drag->moveTo(cell);
         m_view.update();
     }
     if (!m_document.editable())
         return;
     // The pointer says why a drop or a click here would be refused.
-    if (const auto why = whyNotAt(cell); why && (m_drag != Drag::None || m_tool != EditTool::Select)) {
+    const bool telling = m_drag || m_tool != ToolId::Select;
+    if (const auto why = whyNotAt(cell); why && telling) {
         m_view.setCursor(Qt::ForbiddenCursor);
         QToolTip::showText(globalPos, *why, &m_view, m_view.cellRect(cell.x, cell.y));
     } else {
-        m_view.setCursor(m_drag != Drag::None ? Qt::ClosedHandCursor : Qt::ArrowCursor);
-        if (m_drag != Drag::None || m_tool != EditTool::Select)
+        m_view.setCursor(m_drag ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+        if (telling)
             QToolTip::hideText();
     }
 }
 
 void PlanEditor::release(Cell cell)
 {
-    const Drag drag = m_drag;
-    m_drag = Drag::None;
+    const std::unique_ptr<ToolDrag> drag = std::move(m_drag);
     m_view.unsetCursor();
     if (!m_document.editable())
         return;
-    const Document::Plan &shown = plan();
-    const int lvl = level();
-    if (drag == Drag::Wall) {
-        const std::vector<Cell> stroke = std::exchange(m_stroke, {});
-        const Document::WallStroke mode = m_strokeMode;
-        m_document.tryEdit(mode == Document::WallStroke::Paint ? QStringLiteral("Paint Walls")
-                                                               : QStringLiteral("Erase Walls"),
-                           [&] { return Document::Edit::strokeWalls(shown, lvl, stroke, mode); });
-        return;
-    }
-    if (drag != Drag::None && m_dragMoved && cell != m_dragFrom) {
-        moveSelected(drag == Drag::Piece ? Cell{selected().piece ? cell.x - m_dragFrom.x : 0,
-                                                selected().piece ? cell.y - m_dragFrom.y : 0}
-                                         : cell);
-        return;
-    }
-    if (drag != Drag::None) {
-        changed();
-        return;
-    }
-    // A click on nothing of the tool's adds one.
-    switch (m_tool) {
-    case EditTool::Door:
-        m_document.tryEdit(QStringLiteral("Add Door"), [&] { return Document::Edit::addDoor(shown, lvl, cell); });
-        if (Generator::isDoor(m_document.codeAt(cell))) {
-            selected() = {};
-            selected().door = cell;
-        }
-        break;
-    case EditTool::Furniture: {
-        const Generator::PlacedPiece piece{m_palette, cell, 1, 1, Generator::RoomSide::South};
-        m_document.tryEditPlan(QStringLiteral("Add Piece"),
-                               [&] { return Document::Edit::addPiece(shown, lvl, piece); });
-        if (const auto added = Document::pieceAt(plan(), lvl, cell); added && added->first != 0) {
-            selected() = {};
-            selected().room = added->first;
-            selected().piece = added;
-        }
-        break;
-    }
-    case EditTool::Window:
-        if (!selected().window || *selected().window != cell) {
-            m_document.tryEditPlan(QStringLiteral("Add Window"),
-                                   [&] { return Document::Edit::addWindow(shown, lvl, cell); });
-            if (windowAt(plan(), lvl, cell) != nullptr) {
-                selected() = {};
-                selected().window = cell;
-            }
-        }
-        break;
-    case EditTool::Select:
-    case EditTool::Wall:
-        break;
-    }
+    ToolContext tool = context();
+    if (drag)
+        drag->release(tool, cell);
+    else
+        // A click on nothing of the tool's adds one.
+        currentTool().click(tool, cell);
     changed();
-}
-
-void PlanEditor::moveSelected(Cell to, bool nudging)
-{
-    const Document::Plan &shown = plan();
-    const int lvl = level();
-    // A nudge names the thing where it starts and where it ends, so that the next nudge of it can join this one.
-    const auto where = [lvl](const char *thing, Cell at) {
-        return QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(thing)).arg(lvl).arg(at.x).arg(at.y);
-    };
-    if (selected().door) {
-        const Cell from = *selected().door;
-        const EditMerge merge =
-            nudging ? EditMerge{EditMerge::Kind::Nudge, where("door", from), where("door", to)} : EditMerge{};
-        m_document.tryEdit(
-            QStringLiteral("Move Door"), [&] { return Document::Edit::moveDoor(shown, lvl, from, to); }, merge);
-        if (Generator::isDoor(m_document.codeAt(to)) && !Generator::isDoor(m_document.codeAt(from)))
-            selected().door = to;
-    } else if (selected().entrance) {
-        const Cell from = *selected().entrance;
-        const EditMerge merge =
-            nudging ? EditMerge{EditMerge::Kind::Nudge, where("entrance", from), where("entrance", to)} : EditMerge{};
-        m_document.tryEdit(
-            QStringLiteral("Move Entrance"), [&] { return Document::Edit::moveEntrance(shown, from, to); }, merge);
-        if (m_document.codeAt(to) == Generator::tcEntrance && m_document.codeAt(from) != Generator::tcEntrance)
-            selected().entrance = to;
-    } else if (selected().piece) {
-        // For a piece, @p to is how far it moves.
-        const auto [room, index] = *selected().piece;
-        const Generator::PlacedPiece piece = shown.furnishing().room(room).pieces[index];
-        const Cell at{piece.at.x + to.x, piece.at.y + to.y};
-        const std::size_t before = shown.furnishing().room(room).pieces.size();
-        // A piece is known by its room and its place in the room's list, which a move into another room changes:
-        // that nudge ends the run.
-        const QString known = QStringLiteral("piece %1 %2").arg(room).arg(index);
-        const bool staysInRoom = shown.rooms().floor(lvl).roomAt(at.x, at.y) == room;
-        const EditMerge merge =
-            nudging ? EditMerge{EditMerge::Kind::Nudge, known, staysInRoom ? known : QString()} : EditMerge{};
-        m_document.tryEditPlan(
-            QStringLiteral("Move Piece"), [&] { return Document::Edit::movePiece(shown, room, index, at); }, merge);
-        const Generator::Furnishing &now = plan().furnishing();
-        if (now.room(room).pieces.size() == before) {
-            selected().piece = std::pair{room, index};
-        } else if (const int target = plan().rooms().floor(lvl).roomAt(at.x, at.y); target != 0) {
-            selected().room = target;
-            selected().piece = std::pair{target, now.room(target).pieces.size() - 1};
-        }
-    }
-    changed();
-}
-
-void PlanEditor::nudge(int dx, int dy)
-{
-    if (selected().door)
-        moveSelected({selected().door->x + dx, selected().door->y + dy}, true);
-    else if (selected().entrance)
-        moveSelected({selected().entrance->x + dx, selected().entrance->y + dy}, true);
-    else if (selected().piece)
-        moveSelected({dx, dy}, true);
 }
 
 void PlanEditor::deleteSelected()
 {
-    const Document::Plan &shown = plan();
-    const int lvl = level();
-    const bool piece = selected().piece.has_value();
-    if (selected().door) {
-        const Cell at = *selected().door;
-        m_document.tryEdit(QStringLiteral("Remove Door"), [&] { return Document::Edit::removeDoor(shown, lvl, at); });
-    } else if (selected().piece) {
-        const auto [room, index] = *selected().piece;
-        m_document.tryEditPlan(QStringLiteral("Remove Piece"),
-                               [&] { return Document::Edit::removePiece(shown, room, index); });
-    } else if (selected().window) {
-        const Cell at = *selected().window;
-        m_document.tryEditPlan(QStringLiteral("Remove Window"),
-                               [&] { return Document::Edit::removeWindow(shown, lvl, at); });
-    } else {
-        return;
-    }
-    const int room = selected().room;
-    // A piece's room stays selected, so the next piece can be picked from the panel's room.
-    selected() = {};
-    selected().room = piece ? room : 0;
-    changed();
+    SelectionEdits::deleteSelected(m_document);
+    m_view.update();
 }
 
 void PlanEditor::turnSelected()
 {
-    if (!selected().piece)
-        return;
-    const auto [room, index] = *selected().piece;
-    m_document.tryEditPlan(QStringLiteral("Turn Piece"),
-                           [&] { return Document::Edit::turnPiece(plan(), room, index); });
-    changed();
+    SelectionEdits::turnSelected(m_document);
+    m_view.update();
 }
 
 bool PlanEditor::selectedDoorSecret() const
 {
-    if (!selected().door)
-        return false;
-    const auto &secret = plan().furnishing().secretDoors(level());
-    return std::ranges::find(secret, *selected().door) != secret.end();
+    return SelectionEdits::selectedDoorSecret(m_document);
 }
 
 void PlanEditor::setSelectedDoorSecret(bool secret)
 {
-    if (!selected().door || secret == selectedDoorSecret())
+    SelectionEdits::setSelectedDoorSecret(m_document, secret);
+    m_view.update();
+}
+
+void PlanEditor::contextMenu(Cell cell, QPoint globalPos)
+{
+    if (!m_document.editable())
         return;
-    const Cell at = *selected().door;
-    m_document.tryEditPlan(secret ? QStringLiteral("Make Door Secret") : QStringLiteral("Make Door Plain"),
-                           [&] { return Document::Edit::setDoorSecret(plan(), level(), at, secret); });
-    changed();
+    QMenu menu;
+    ToolContext tool = context();
+    if (!currentTool().contextMenu(tool, cell, menu))
+        return;
+    m_view.update();
+    menu.exec(globalPos);
 }
 
 void PlanEditor::clickAt(Cell cell)
@@ -453,12 +227,13 @@ bool PlanEditor::keyPress(int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
-    if (modifiers.testFlag(Qt::ShiftModifier) && (selected().door || selected().entrance || selected().piece)) {
-        nudge(dx, dy);
-        if (selected().door)
-            m_cursor = *selected().door;
-        else if (selected().entrance)
-            m_cursor = *selected().entrance;
+    if (modifiers.testFlag(Qt::ShiftModifier) &&
+        (m_document.selection().door || m_document.selection().entrance || m_document.selection().piece)) {
+        SelectionEdits::nudge(m_document, dx, dy);
+        if (m_document.selection().door)
+            m_cursor = *m_document.selection().door;
+        else if (m_document.selection().entrance)
+            m_cursor = *m_document.selection().entrance;
         showCursor();
         return true;
     }
@@ -467,39 +242,6 @@ bool PlanEditor::keyPress(int key, Qt::KeyboardModifiers modifiers)
     m_cursor.y = std::clamp(m_cursor.y + dy, 0, std::max(shown.building.GridHeight - 1, 0));
     showCursor();
     return true;
-}
-
-void PlanEditor::contextMenu(Cell cell, QPoint globalPos)
-{
-    if (!m_document.editable())
-        return;
-    const Document::Plan &shown = plan();
-    QMenu menu;
-    if (Generator::isDoor(m_document.codeAt(cell))) {
-        selected() = {};
-        selected().door = cell;
-        changed();
-        QAction *secret = menu.addAction(QStringLiteral("&Secret Door"));
-        secret->setCheckable(true);
-        secret->setChecked(selectedDoorSecret());
-        connect(secret, &QAction::triggered, this, [this](bool checked) { setSelectedDoorSecret(checked); });
-        menu.addAction(QStringLiteral("&Remove Door"), this, &PlanEditor::deleteSelected);
-    } else if (const auto piece = Document::pieceAt(shown, level(), cell)) {
-        selected() = {};
-        selected().room = piece->first;
-        selected().piece = piece;
-        changed();
-        menu.addAction(QStringLiteral("&Turn Piece"), this, &PlanEditor::turnSelected);
-        menu.addAction(QStringLiteral("&Remove Piece"), this, &PlanEditor::deleteSelected);
-    } else if (windowAt(shown, level(), cell) != nullptr) {
-        selected() = {};
-        selected().window = cell;
-        changed();
-        menu.addAction(QStringLiteral("&Remove Window"), this, &PlanEditor::deleteSelected);
-    } else {
-        return;
-    }
-    menu.exec(globalPos);
 }
 
 bool PlanEditor::eventFilter(QObject *watched, QEvent *event)
@@ -519,7 +261,7 @@ bool PlanEditor::eventFilter(QObject *watched, QEvent *event)
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint cell = m_view.cellAt(mouse->position().toPoint());
             moveTo({cell.x(), cell.y()}, mouse->globalPosition().toPoint());
-            return m_drag != Drag::None;
+            return m_drag != nullptr;
         }
         case QEvent::MouseButtonRelease: {
             auto *mouse = static_cast<QMouseEvent *>(event);
@@ -557,8 +299,8 @@ void PlanEditor::drawOverlay(QPainter &painter, QPointF origin, qreal cellSize) 
     const QColor highlight(40, 120, 230);
     QPen pen(highlight, std::max<qreal>(2.0, cellSize / 8));
     pen.setJoinStyle(Qt::MiterJoin);
-    if (selected().room != 0) {
-        if (const Generator::Room *room = shown.rooms().room(selected().room);
+    if (m_document.selection().room != 0) {
+        if (const Generator::Room *room = shown.rooms().room(m_document.selection().room);
             room != nullptr && room->level == level()) {
             QColor fill = highlight;
             fill.setAlpha(50);
@@ -571,14 +313,14 @@ void PlanEditor::drawOverlay(QPainter &painter, QPointF origin, qreal cellSize) 
     const auto outline = [&](Cell at, int width = 1, int height = 1) {
         painter.drawRect(cellsRect(origin, cellSize, at, width, height).adjusted(1, 1, -1, -1));
     };
-    if (selected().door)
-        outline(*selected().door);
-    if (selected().entrance)
-        outline(*selected().entrance);
-    if (selected().window)
-        outline(*selected().window);
-    if (selected().piece) {
-        const auto [room, index] = *selected().piece;
+    if (m_document.selection().door)
+        outline(*m_document.selection().door);
+    if (m_document.selection().entrance)
+        outline(*m_document.selection().entrance);
+    if (m_document.selection().window)
+        outline(*m_document.selection().window);
+    if (m_document.selection().piece) {
+        const auto [room, index] = *m_document.selection().piece;
         const Generator::Furnishing &furnishing = shown.furnishing();
         if (furnishing.furnished() && static_cast<std::size_t>(room) <= furnishing.rooms.size() &&
             index < furnishing.room(room).pieces.size()) {
@@ -586,24 +328,8 @@ void PlanEditor::drawOverlay(QPainter &painter, QPointF origin, qreal cellSize) 
             outline(piece.at, piece.width, piece.height);
         }
     }
-    // Where a drag would put what it carries: green where it may go, red where it may not.
-    if (m_drag == Drag::Wall) {
-        QColor fill =
-            m_strokeMode == Document::WallStroke::Paint ? QColor(60, 50, 40, 140) : QColor(255, 250, 230, 170);
-        for (const Cell &cell : m_stroke)
-            painter.fillRect(cellsRect(origin, cellSize, cell), fill);
-    } else if (m_drag != Drag::None && m_dragMoved) {
-        const bool allowed = !whyNotAt(m_dragAt);
-        painter.setPen(QPen(allowed ? QColor(30, 160, 60) : QColor(200, 40, 40), pen.widthF(), Qt::DashLine));
-        if (m_drag == Drag::Piece && selected().piece) {
-            const Generator::PlacedPiece &piece =
-                shown.furnishing().room(selected().piece->first).pieces[selected().piece->second];
-            outline({piece.at.x + m_dragAt.x - m_dragFrom.x, piece.at.y + m_dragAt.y - m_dragFrom.y}, piece.width,
-                    piece.height);
-        } else {
-            outline(m_dragAt);
-        }
-    }
+    if (m_drag)
+        m_drag->drawOverlay(context(), painter, origin, cellSize);
     if (m_cursorShown) {
         painter.setPen(QPen(QColor(20, 20, 20), 1.5, Qt::DashLine));
         outline(m_cursor);

@@ -8,6 +8,7 @@
 #include "app/planview.h"
 #include "app/roompanel.h"
 #include "app/tablefloor.h"
+#include "app/tools/toolmanager.h"
 #include "app/viewsettings.h"
 #include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
@@ -367,39 +368,9 @@ void PlanWindow::createEditMenus()
     // Tools sits after View on the bar; made here so its actions exist before the tool bar takes them.
     m_toolsMenu = new QMenu(QStringLiteral("&Tools"), this);
     m_toolsMenu->setObjectName(QStringLiteral("Tools1"));
-    auto *tools = new QActionGroup(this);
-    tools->setExclusive(true);
-    const struct
-    {
-        EditTool tool;
-        const char *name;
-        const char *objectName;
-        Qt::Key key;
-        const char *tip;
-    } toolRows[] = {
-        {EditTool::Select, "&Select", "ToolSelect", Qt::Key_S, "Select a room to see and change it in the side panel"},
-        {EditTool::Door, "&Door", "ToolDoor", Qt::Key_D,
-         "Click a wall between two floor squares to add a door; drag a door or an entrance to move it"},
-        {EditTool::Wall, "&Wall", "ToolWall", Qt::Key_W,
-         "Drag over floor to paint interior wall; start on a wall to erase it to floor"},
-        {EditTool::Furniture, "&Furniture", "ToolFurniture", Qt::Key_F,
-         "Click free floor to add the piece chosen; drag a piece to move it, R turns it"},
-        {EditTool::Window, "Wi&ndow", "ToolWindow", Qt::Key_N,
-         "Click a straight outer wall beside a room to add a window"},
-    };
-    for (const auto &row : toolRows) {
-        QAction *item = m_toolsMenu->addAction(QString::fromUtf8(row.name));
-        item->setObjectName(QString::fromUtf8(row.objectName));
-        item->setCheckable(true);
-        item->setShortcut(QKeySequence(row.key));
-        item->setToolTip(QString::fromUtf8(row.tip) + QStringLiteral(" (") + QKeySequence(row.key).toString() +
-                         QLatin1Char(')'));
-        item->setStatusTip(QString::fromUtf8(row.tip));
-        item->setChecked(row.tool == EditTool::Select);
-        tools->addAction(item);
-        m_toolItems.emplace_back(row.tool, item);
-        connect(item, &QAction::triggered, this, [this, tool = row.tool] { chooseTool(tool); });
-    }
+    m_toolManager = new ToolManager(this);
+    m_toolManager->fillMenu(*m_toolsMenu);
+    connect(m_toolManager, &ToolManager::chosen, this, &PlanWindow::chooseTool);
 }
 
 void PlanWindow::createEditor()
@@ -408,8 +379,7 @@ void PlanWindow::createEditor()
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const auto &[tool, item] : m_toolItems)
-        m_toolBar->addAction(item);
+    m_toolManager->fillToolBar(*m_toolBar);
     m_toolBar->addSeparator();
     m_palette = new QComboBox(m_toolBar);
     m_palette->setObjectName(QStringLiteral("PiecePalette"));
@@ -455,7 +425,7 @@ void PlanWindow::createEditor()
     m_frame->statusBar()->addPermanentWidget(m_zoomLabel);
     showZoom();
 
-    m_editor = new PlanEditor(*m_document, *m_planView, *m_scrollBox, this);
+    m_editor = new PlanEditor(*m_document, *m_toolManager, *m_planView, *m_scrollBox, this);
 
     connect(m_palette, &QComboBox::currentIndexChanged, this,
             [this] { m_editor->setPalettePiece(static_cast<Generator::Piece>(m_palette->currentData().toInt())); });
@@ -511,11 +481,14 @@ void PlanWindow::makeRoomForPanel(bool shown)
     resize(std::max(wanted, minimumSizeHint().width()), height());
 }
 
-void PlanWindow::chooseTool(EditTool tool)
+void PlanWindow::chooseTool(ToolId tool)
 {
-    for (const auto &[each, item] : m_toolItems)
-        item->setChecked(each == tool);
-    m_paletteItem->setVisible(tool == EditTool::Furniture);
+    if (m_toolManager->current().id() != tool) {
+        // Ticks the tool's item, and comes back here.
+        m_toolManager->choose(tool);
+        return;
+    }
+    m_paletteItem->setVisible(tool == ToolId::Furniture);
     m_editor->setTool(tool);
     m_scrollBox->setFocus();
 }
@@ -564,8 +537,7 @@ void PlanWindow::selectionChanged()
     m_secretItem->setEnabled(editing && selection.door.has_value());
     m_secretItem->setChecked(m_editor->selectedDoorSecret());
     m_renumberItem->setEnabled(editing && plan().building.hasKeptRoomNumbers());
-    for (const auto &[tool, item] : m_toolItems)
-        item->setEnabled(editing && (furnished || (tool != EditTool::Furniture && tool != EditTool::Window)));
+    m_toolManager->enable(editing, furnished);
     m_palette->setEnabled(editing);
     m_roomPanel->setEnabled(editing);
     m_roomPanel->showRoom(plan(), selection.room);

@@ -44,7 +44,8 @@ class PlanDocument;
 class PlanEditor;
 class PlanView;
 class RoomPanel;
-enum class EditTool;
+class ToolManager;
+enum class ToolId;
 struct EditMerge;
 
 /**
@@ -202,7 +203,7 @@ public Q_SLOTS:
     /** Close the window. */
     void exitWindow();
     /** Takes up @p tool (Tools menu, tool bar, or its key). */
-    void chooseTool(EditTool tool);
+    void chooseTool(ToolId tool);
     /** Edit > Renumber Rooms: numbers the rooms again in the usual order, as one command. */
     void renumberRooms();
     /** Re-roll Furnishing: draws room @p number's furniture and windows again, every other room as it stands. */
@@ -364,7 +365,7 @@ private:
     QAction *m_secretItem = nullptr;
     QAction *m_renumberItem = nullptr;
     QAction *m_panelItem = nullptr;
-    std::vector<std::pair<EditTool, QAction *>> m_toolItems;
+    ToolManager *m_toolManager = nullptr;
     QUndoStack *m_undoStack = nullptr;
     QMainWindow *m_frame = nullptr;
     QToolBar *m_toolBar = nullptr;

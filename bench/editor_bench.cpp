@@ -66,7 +66,7 @@ Cell firstDoorSpot(const Document::Plan &plan)
 void BM_AddDoorThenUndoRepainted(benchmark::State &state)
 {
     const auto window = shownWindow(styleOf(state));
-    window->chooseTool(App::EditTool::Door);
+    window->chooseTool(App::ToolId::Door);
     const Cell spot = firstDoorSpot(window->plan());
     for (auto _ : state) {
         window->editor()->clickAt(spot);
@@ -82,7 +82,7 @@ BENCHMARK(BM_AddDoorThenUndoRepainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 void BM_WallStrokeThenUndoRepainted(benchmark::State &state)
 {
     const auto window = shownWindow(styleOf(state));
-    window->chooseTool(App::EditTool::Wall);
+    window->chooseTool(App::ToolId::Wall);
     const auto &rooms = window->plan().rooms().floor(1).rooms;
     const Generator::Room room = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
     const int y = room.box.top + room.box.height / 2;
@@ -100,7 +100,7 @@ void BM_DragFrame(benchmark::State &state)
 {
     // One frame of a drag: the pointer moves a square, and the view repaints what it shows.
     const auto window = shownWindow(styleOf(state));
-    window->chooseTool(App::EditTool::Door);
+    window->chooseTool(App::ToolId::Door);
     auto *view = window->findChild<App::PlanView *>(QStringLiteral("Image1"));
     const auto &doors = window->plan().building.floor(1).doors;
     const Generator::DoorEntryCell door = Generator::readDoorEntry(doors.front());

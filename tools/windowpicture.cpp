@@ -85,11 +85,11 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         return fail(QString::fromLocal8Bit(error.what()));
     }
-    const std::map<QString, App::EditTool> tools{{QStringLiteral("select"), App::EditTool::Select},
-                                                 {QStringLiteral("door"), App::EditTool::Door},
-                                                 {QStringLiteral("wall"), App::EditTool::Wall},
-                                                 {QStringLiteral("furniture"), App::EditTool::Furniture},
-                                                 {QStringLiteral("window"), App::EditTool::Window}};
+    const std::map<QString, App::ToolId> tools{{QStringLiteral("select"), App::ToolId::Select},
+                                               {QStringLiteral("door"), App::ToolId::Door},
+                                               {QStringLiteral("wall"), App::ToolId::Wall},
+                                               {QStringLiteral("furniture"), App::ToolId::Furniture},
+                                               {QStringLiteral("window"), App::ToolId::Window}};
     const auto chosenTool = tools.find(parser.value(tool));
     if (chosenTool == tools.end())
         return fail(QStringLiteral("no tool named ") + parser.value(tool));
