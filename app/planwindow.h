@@ -280,6 +280,9 @@ protected:
 private:
     /** The menu bar with File, Edit, Floor, View, Tools and Exit, and F1 for help. */
     void createMenus();
+    void createFileMenu();
+    void createFloorMenu();
+    void createViewMenu();
     void createEditMenus();
     /** View > Style: Tiles or Table, as last chosen. */
     void createStyleMenu();
