@@ -3,6 +3,7 @@
 #include "exportdialog.h"
 
 #include "app/document/plandocument.h"
+#include "app/exportdialogparts.h"
 #include "app/viewsettings.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
@@ -39,45 +40,18 @@
 namespace Plotwright::App {
 
 using Export::Format;
+using ExportDialogParts::latin1;
+using ExportDialogParts::MaxMarginMm;
+using ExportDialogParts::MaxOverlapMm;
 
 namespace {
-
-/** The dialog's filters: its formats in the order it offers them, the PDF once for each layout; plans are saved, not
- * exported. */
-const std::vector<FilterRow> &filterRows()
-{
-    static const std::vector<FilterRow> rows = [] {
-        std::vector<FilterRow> made;
-        for (const Format format : {Format::Png, Format::Svg, Format::Uvtt, Format::Foundry, Format::Pdf, Format::Key,
-                                    Format::Json, Format::Text}) {
-            const Export::FormatInfo &info = Export::formatInfo(format);
-            if (format != Format::Pdf) {
-                made.push_back({format, info.label, info.name});
-                continue;
-            }
-            for (const Export::PdfLayoutInfo &layout : Export::pdfLayouts())
-                made.push_back({format, layout.label, layout.key, layout.layout});
-        }
-        return made;
-    }();
-    return rows;
-}
 
 /** The files the list shows at least when the dialog first opens. */
 constexpr int MinFilesShown = 12;
 
-/** The largest margin and overlap the boxes take; checkSettings() refuses what does not fit the paper chosen. */
-constexpr double MaxMarginMm = 500.0;
-constexpr double MaxOverlapMm = 500.0;
-
 // Leaves room in a file name of 255 bytes for the seed, the level and the extension; counted in
 // the bytes of the file name, where a character of CJK takes three.
 constexpr qsizetype MaxTitleBytes = 150;
-
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString extensionText(Format format)
 {
@@ -94,12 +68,12 @@ QString filterText(const FilterRow &row)
 /** The row of the filter shown as @p text; the first row for any other text. */
 const FilterRow &rowOf(const QString &text)
 {
-    for (const FilterRow &row : filterRows()) {
+    for (const FilterRow &row : exportFilters()) {
         if (filterText(row) == text) {
             return row;
         }
     }
-    return filterRows().front();
+    return exportFilters().front();
 }
 
 QString paperLabel(Export::Paper paper)
@@ -111,7 +85,7 @@ QString paperLabel(Export::Paper paper)
 /** @p name without the extension of any format it ends with. */
 QString withoutExportExtension(const QString &name)
 {
-    for (const FilterRow &row : filterRows()) {
+    for (const FilterRow &row : exportFilters()) {
         const QString extension = QLatin1Char('.') + extensionText(row.format);
         if (name.endsWith(extension, Qt::CaseInsensitive)) {
             return name.chopped(extension.size());
@@ -171,70 +145,7 @@ private:
     QMimeDatabase m_types;
 };
 
-// The grid as kept: "on", "off", or nothing for the style's own.
-QString gridWord(std::optional<bool> grid)
-{
-    return !grid ? QString() : *grid ? QStringLiteral("on") : QStringLiteral("off");
-}
-
-std::optional<bool> gridWord(const QString &word)
-{
-    if (word == QStringLiteral("on"))
-        return true;
-    if (word == QStringLiteral("off"))
-        return false;
-    return std::nullopt;
-}
-
 } // namespace
-
-QString exportShown(const PlanDocument &document, bool roomNumbersShown, QWidget *owner, ExportSession &session)
-{
-    // A copy: the plan written is the one shown when Export was chosen, whatever happens meanwhile.
-    const Document::Plan shown = document.plan();
-    const Generator::Building &building = shown.building;
-    if (building.floorCount() == 0) {
-        return {};
-    }
-    const QString &file = document.filePath();
-    const QString planFolder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
-    ExportDialog dialog(building, document.level(), owner, document.audience(), planFolder);
-    dialog.setRoomNumbers(session.roomNumbers.value_or(roomNumbersShown));
-    if (dialog.exec() != QDialog::Accepted) {
-        return {};
-    }
-    session.roomNumbers = dialog.roomNumbers();
-
-    const Format format = dialog.format();
-    const std::string path = QFile::encodeName(dialog.exportPath()).toStdString();
-    std::string error;
-    bool written = false;
-    try {
-        const Widgets::BusyCursor busy;
-        written = Export::exportPlan(shown, format, dialog.settings(), path, error);
-    } catch (const std::exception &failure) {
-        error = "cannot write " + path + ": " + failure.what();
-    }
-    // The folder is kept only once something was written there: a folder that refused the file
-    // (a system folder, a device's) must not be where the next Export opens.
-    dialog.remember(written ? ExportDialog::KeepFolder::Yes : ExportDialog::KeepFolder::No);
-    if (!written) {
-        Widgets::showStandardError(owner, errorText(error));
-        return {};
-    }
-
-    const std::vector<std::string> files = Export::exportPaths(building, format, path);
-    auto nameOf = [](const std::string &file) {
-        return QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
-    };
-    QString note = QStringLiteral("Exported ") + nameOf(files.front());
-    if (files.size() > 1) {
-        note = QStringLiteral("Exported %1 files, %2 to %3")
-                   .arg(files.size())
-                   .arg(nameOf(files.front()), nameOf(files.back()));
-    }
-    return note;
-}
 
 QString errorText(const std::string &error)
 {
@@ -271,169 +182,6 @@ QString safeTitle(const std::string &title, const QString &untitled)
     return safe.isEmpty() ? untitled : safe;
 }
 
-std::span<const FilterRow> exportFilters()
-{
-    return filterRows();
-}
-
-ExportChoices ExportChoices::load()
-{
-    using Key = ViewSettings::Key;
-    ExportChoices choices;
-    choices.folder = ViewSettings::value(Key::ExportFolder).toString();
-    choices.filterKey = ViewSettings::value(Key::ExportFormat).toString();
-    for (const Export::FormatInfo &info : Export::formats()) {
-        const QVariant scale = ViewSettings::value(Key::ExportPixelsPerGrid, latin1(info.name));
-        if (info.scalable() && scale.isValid()) {
-            choices.pixelsPerGrid[info.format] =
-                std::clamp(scale.toInt(), Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
-        }
-    }
-    choices.style = ViewSettings::exportStyle();
-    choices.tabletopStyle = ViewSettings::tabletopStyle();
-    choices.grid = gridWord(ViewSettings::value(Key::ExportGrid).toString());
-    choices.tabletopGrid = gridWord(ViewSettings::value(Key::ExportTabletopGrid).toString());
-    choices.picture = ViewSettings::value(Key::ExportPicture).toString() == QStringLiteral("webp")
-                          ? Export::PictureFormat::Webp
-                          : Export::PictureFormat::Png;
-    const Export::Paper local = Export::paperFor(QLocale::system().territory());
-    choices.paper = Export::paperNamed(ViewSettings::value(Key::ExportPaper).toString().toStdString()).value_or(local);
-    choices.marginMm = std::clamp(ViewSettings::value(Key::ExportMargin).toDouble(), 0.0, MaxMarginMm);
-    choices.overlapMm = std::clamp(ViewSettings::value(Key::ExportOverlap).toDouble(), 0.0, MaxOverlapMm);
-    choices.windowPortals = ViewSettings::value(Key::ExportWindowPortals).toBool();
-    choices.vttLights = ViewSettings::value(Key::ExportVttLights).toBool();
-    choices.marks = ViewSettings::value(Key::ExportMarks).toBool();
-    choices.square =
-        Export::squareNamed(ViewSettings::value(Key::ExportSquare).toString().toStdString()).value_or(choices.square);
-    choices.everyFloor = ViewSettings::value(Key::ExportEveryFloor).toBool();
-    choices.floorHeightFt = std::clamp(ViewSettings::value(Key::ExportFloorHeight).toInt(), Export::MinFloorHeightFt,
-                                       Export::MaxFloorHeightFt);
-    choices.foundryFolder = ViewSettings::value(Key::ExportFoundryFolder).toString();
-    return choices;
-}
-
-void ExportChoices::save() const
-{
-    using Key = ViewSettings::Key;
-    // An empty folder leaves the one kept before; one that does not exist would only send the next dialog home.
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        ViewSettings::setValue(Key::ExportFolder, folder);
-    }
-    ViewSettings::setValue(Key::ExportFormat, latin1(filter().key));
-    for (const auto &[format, scale] : pixelsPerGrid) {
-        ViewSettings::setValue(Key::ExportPixelsPerGrid, scale, latin1(Export::formatInfo(format).name));
-    }
-    ViewSettings::setExportStyle(style);
-    ViewSettings::setTabletopStyle(tabletopStyle);
-    // Nothing for the style's own default, which follows the style.
-    ViewSettings::setValue(Key::ExportGrid, gridWord(grid));
-    ViewSettings::setValue(Key::ExportTabletopGrid, gridWord(tabletopGrid));
-    ViewSettings::setValue(Key::ExportPicture,
-                           picture == Export::PictureFormat::Webp ? QStringLiteral("webp") : QStringLiteral("png"));
-    ViewSettings::setValue(Key::ExportPaper, latin1(Export::paperInfo(paper).name));
-    ViewSettings::setValue(Key::ExportMargin, marginMm);
-    ViewSettings::setValue(Key::ExportOverlap, overlapMm);
-    ViewSettings::setValue(Key::ExportWindowPortals, windowPortals);
-    ViewSettings::setValue(Key::ExportVttLights, vttLights);
-    ViewSettings::setValue(Key::ExportMarks, marks);
-    ViewSettings::setValue(Key::ExportSquare, latin1(Export::squareInfo(square).name));
-    ViewSettings::setValue(Key::ExportEveryFloor, everyFloor);
-    ViewSettings::setValue(Key::ExportFloorHeight, floorHeightFt);
-    ViewSettings::setValue(Key::ExportFoundryFolder, foundryFolder);
-}
-
-bool isTabletop(Export::Format format)
-{
-    return format == Format::Uvtt || format == Format::Foundry;
-}
-
-bool takesStyle(Export::Format format)
-{
-    return Export::formatInfo(format).styled || isTabletop(format);
-}
-
-Display::PlanStyle ExportChoices::styleFor(Export::Format format) const
-{
-    return isTabletop(format) ? tabletopStyle : style;
-}
-
-void ExportChoices::setStyleFor(Export::Format format, Display::PlanStyle chosen)
-{
-    if (chosen == styleFor(format))
-        return;
-    (isTabletop(format) ? tabletopStyle : style) = chosen;
-    // Another style brings its own grid: lines on paper, none on a tabletop's picture.
-    setGridFor(format, std::nullopt);
-}
-
-std::optional<bool> ExportChoices::gridFor(Export::Format format) const
-{
-    return isTabletop(format) ? tabletopGrid : grid;
-}
-
-void ExportChoices::setGridFor(Export::Format format, std::optional<bool> shown)
-{
-    (isTabletop(format) ? tabletopGrid : grid) = shown;
-}
-
-bool ExportChoices::showsGrid(Export::Format format) const
-{
-    return gridFor(format).value_or(Display::gridByDefault(styleFor(format)));
-}
-
-const FilterRow &ExportChoices::filter() const
-{
-    for (const FilterRow &row : filterRows()) {
-        if (latin1(row.key) == filterKey) {
-            return row;
-        }
-    }
-    return filterRows().front();
-}
-
-int ExportChoices::scaleOf(Format format) const
-{
-    const auto found = pixelsPerGrid.find(format);
-    return found != pixelsPerGrid.end() ? found->second : Export::formatInfo(format).defaultPixelsPerGrid;
-}
-
-Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) const
-{
-    const Export::FormatInfo &info = Export::formatInfo(row.format);
-    Export::ExportSettings chosen;
-    chosen.level = level;
-    if (info.scalable()) {
-        chosen.pixelsPerGrid = scaleOf(row.format);
-    }
-    if (takesStyle(row.format)) {
-        chosen.style = styleFor(row.format);
-        chosen.grid = gridFor(row.format);
-    }
-    if (isTabletop(row.format))
-        chosen.picture = picture;
-    if (info.paper) {
-        chosen.layout = row.layout;
-        chosen.paper = paper;
-        chosen.marginMm = marginMm;
-        chosen.overlapMm = overlapMm;
-        chosen.marks = marks;
-        chosen.square = square;
-    }
-    chosen.everyLevel = info.levels == Export::Levels::OneOrEvery && everyFloor;
-    chosen.roomNumbers = info.roomNumbers && roomNumbers;
-    if (info.audience) {
-        chosen.audience = audience;
-    }
-    chosen.windowPortals = info.windowPortals && windowPortals;
-    if (row.format == Format::Foundry) {
-        chosen.floorHeightFt = floorHeightFt;
-        chosen.foundryFolder = foundryFolder.toStdString();
-    }
-    // The tabletop formats are the ones that take windows as portals; they carry the lights too.
-    chosen.vttLights = !info.windowPortals || vttLights;
-    return chosen;
-}
-
 ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent, Display::Audience audience,
                            const QString &planFolder)
     : QFileDialog(parent, QStringLiteral("Export")), m_building(building), m_level(level),
@@ -448,7 +196,7 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     setOption(QFileDialog::DontConfirmOverwrite, false);
 
     QStringList filters;
-    for (const FilterRow &row : filterRows()) {
+    for (const FilterRow &row : exportFilters()) {
         filters.append(filterText(row));
     }
     setNameFilters(filters);
@@ -479,23 +227,30 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
 
 ExportDialog::~ExportDialog() = default;
 
+void ExportDialog::addRow(const QString &name, const QString &text, QWidget *field)
+{
+    field->setObjectName(name);
+    auto *caption = new QLabel(text, this);
+    caption->setObjectName(name + QStringLiteral("Label"));
+    caption->setBuddy(field);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()); grid != nullptr) {
+        const int row = grid->rowCount();
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(field, row, 1, Qt::AlignLeft);
+    }
+    m_labels[field] = caption;
+}
+
 /** The rows under the file list, each showing and changing its part of m_choices. */
 void ExportDialog::addRows()
 {
-    auto *grid = qobject_cast<QGridLayout *>(layout());
-    auto addRow = [this, grid](const QString &name, const QString &text, QWidget *field) {
-        field->setObjectName(name);
-        auto *caption = new QLabel(text, this);
-        caption->setObjectName(name + QStringLiteral("Label"));
-        caption->setBuddy(field);
-        if (grid != nullptr) {
-            const int row = grid->rowCount();
-            grid->addWidget(caption, row, 0);
-            grid->addWidget(field, row, 1, Qt::AlignLeft);
-        }
-        m_labels[field] = caption;
-    };
+    addPictureRows();
+    addPaperRows();
+    addTabletopRows();
+}
 
+void ExportDialog::addPictureRows()
+{
     m_pixelsPerGrid = new QSpinBox(this);
     m_pixelsPerGrid->setRange(Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
     m_pixelsPerGrid->setToolTip(QStringLiteral("The picture scale: pixels per grid cell"));
@@ -549,7 +304,10 @@ void ExportDialog::addRows()
         // The players' files carry no seed: the name follows whom the map is for.
         suggestName();
     });
+}
 
+void ExportDialog::addPaperRows()
+{
     m_paper = new QComboBox(this);
     for (const Export::PaperInfo &paper : Export::papers()) {
         m_paper->addItem(paperLabel(paper.paper), latin1(paper.name));
@@ -600,7 +358,10 @@ void ExportDialog::addRows()
     m_marks->setChecked(m_choices.marks);
     addRow(QStringLiteral("pdfMarks"), QStringLiteral("Marks:"), m_marks);
     connect(m_marks, &QCheckBox::toggled, this, [this](bool on) { m_choices.marks = on; });
+}
 
+void ExportDialog::addTabletopRows()
+{
     m_windowPortals = new QCheckBox(QStringLiteral("Windows as open portals that sight passes"), this);
     m_windowPortals->setChecked(m_choices.windowPortals);
     m_windowPortals->setToolTip(

@@ -201,6 +201,11 @@ protected:
 
 private:
     void addRows();
+    void addPictureRows();
+    void addPaperRows();
+    void addTabletopRows();
+    /** Adds the row @p name with the caption @p text and the control @p field under the file list. */
+    void addRow(const QString &name, const QString &text, QWidget *field);
     /** Tab goes from the file type through the rows, in the order shown, to the buttons. */
     void orderTabs();
     void fitFileList();

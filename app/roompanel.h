@@ -56,6 +56,9 @@ Q_SIGNALS:
     void doorSecretRequested(bool secret);
 
 private:
+    /** What the fields send when they are changed. */
+    void connectFields();
+
     int m_room = 0;
     QString m_shownName;
     QString m_shownPurpose;
