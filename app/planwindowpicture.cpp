@@ -206,6 +206,7 @@ void PlanWindow::drawTable()
     m_shownMap = std::move(map);
     m_shownPurposes = std::move(purposes);
     m_tilesPicture = QImage();
+    m_tableFloor.setBackground(m_planView->palette().window().color());
     m_planView->setFloor(
         Display::planPictureSize(building.GridWidth, building.GridHeight),
         [this](QPainter &painter, const QRect &exposed, int zoom) { m_tableFloor.paint(painter, exposed, zoom); });

@@ -132,10 +132,21 @@ void TableFloor::setScene(Display::TableScene scene, std::optional<QRect> change
     const QPointF topLeft = QPointF(Display::cellOrigin(changed->left(), changed->top())) * scale;
     const QPointF bottomRight = QPointF(Display::cellOrigin(changed->right() + 1, changed->bottom() + 1)) * scale;
     const QRect pixels = QRectF(topLeft, bottomRight).toAlignedRect();
-    for (auto it = m_pieces.begin(); it != m_pieces.end();) {
-        const QRect piece(it->first.first * PieceSize, it->first.second * PieceSize, PieceSize, PieceSize);
-        it = piece.intersects(pixels) ? m_pieces.erase(it) : std::next(it);
+    // Only the part of each piece over the change is drawn again, when the piece is next shown.
+    for (auto &[key, piece] : m_pieces) {
+        const QRect area(key.first * PieceSize, key.second * PieceSize, PieceSize, PieceSize);
+        const QRect stale = area.intersected(pixels).translated(-area.topLeft());
+        if (!stale.isEmpty())
+            piece.stale = piece.stale.united(stale);
     }
+}
+
+void TableFloor::setBackground(const QColor &colour)
+{
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    m_pieces.clear();
 }
 
 void TableFloor::clear()
@@ -145,15 +156,19 @@ void TableFloor::clear()
     m_pieces.clear();
 }
 
-QImage TableFloor::drawPiece(QPoint piece, int zoom) const
+void TableFloor::drawPiece(QImage &image, QPoint piece, const QRect &part, int zoom) const
 {
-    QImage image(PieceSize, PieceSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // Opaque, as the view under it: the shapes blend with it as they would drawn straight on the view.
+    if (part == image.rect())
+        image.fill(m_background);
     QPainter painter(&image);
+    if (part != image.rect()) {
+        painter.setClipRect(part);
+        painter.fillRect(part, m_background);
+    }
     const double scale = zoom / 100.0;
     const QPointF origin = QPointF(Display::cellOrigin(0, 0)) * scale - QPointF(piece * PieceSize);
-    m_scene.draw(painter, origin, Display::CellPixels * scale, QRectF(image.rect()));
-    return image;
+    m_scene.draw(painter, origin, Display::CellPixels * scale, QRectF(part));
 }
 
 void TableFloor::paint(QPainter &painter, const QRect &exposed, int zoom)
@@ -172,10 +187,16 @@ void TableFloor::paint(QPainter &painter, const QRect &exposed, int zoom)
         for (int x = left; x <= right; ++x) {
             auto found = m_pieces.find({x, y});
             if (found == m_pieces.end()) {
-                found = m_pieces.emplace(std::pair{x, y}, drawPiece({x, y}, zoom)).first;
+                Piece made{QImage(PieceSize, PieceSize, QImage::Format_ARGB32_Premultiplied), {}};
+                drawPiece(made.image, {x, y}, made.image.rect(), zoom);
+                found = m_pieces.emplace(std::pair{x, y}, std::move(made)).first;
+                ++m_drawn;
+            } else if (!found->second.stale.isEmpty()) {
+                drawPiece(found->second.image, {x, y}, found->second.stale, zoom);
+                found->second.stale = QRect();
                 ++m_drawn;
             }
-            painter.drawImage(QPoint(x * PieceSize, y * PieceSize), found->second);
+            painter.drawImage(QPoint(x * PieceSize, y * PieceSize), found->second.image);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "plan/levelmap.h"
 #include "plan/plan.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -36,8 +37,9 @@ namespace Plotwright::App {
 
 /**
  * The table-style picture of the level shown, as the plan window paints it: drawn at the zoom shown in
- * square pieces of the view, each drawn when first exposed and kept until the zoom changes or an edit
- * changes the squares under it. So an edit redraws a few pieces, and scrolling copies what was drawn.
+ * square pieces of the view, each drawn when first exposed and kept until the zoom changes; an edit makes
+ * stale only the part of a piece over the squares it changed, which is drawn again when next shown. So an
+ * edit redraws a little of the picture, and scrolling copies what was drawn.
  */
 class TableFloor
 {
@@ -47,6 +49,8 @@ public:
 
     /** The picture of @p map of @p plan; every piece is drawn again unless @p changed says which squares changed. */
     void setScene(Display::TableScene scene, std::optional<QRect> changed);
+    /** What lies under the picture: the view's own colour, outside the picture's edges. */
+    void setBackground(const QColor &colour);
     /** Nothing shown: every piece goes. */
     void clear();
     [[nodiscard]] const Display::TableScene &scene() const noexcept { return m_scene; }
@@ -58,17 +62,26 @@ public:
     /** The whole picture at 16 pixels a square with the plan picture's margin: what prints take. */
     [[nodiscard]] QImage picture(QSize size) const;
 
-    /** How many pieces are kept, and how many were drawn since the last call: for tests and measures. */
+    /** How many pieces are kept, and how many were drawn, whole or in part, since the last call. */
     [[nodiscard]] std::size_t keptPieces() const noexcept { return m_pieces.size(); }
     [[nodiscard]] std::size_t takeDrawnCount() noexcept { return std::exchange(m_drawn, 0); }
 
 private:
-    [[nodiscard]] QImage drawPiece(QPoint piece, int zoom) const;
+    /** A piece of the picture and the part of it an edit has made stale since it was drawn. */
+    struct Piece
+    {
+        QImage image;
+        QRect stale;
+    };
+
+    /** Draws the part @p part (the piece's own pixels) of piece @p piece into @p image. */
+    void drawPiece(QImage &image, QPoint piece, const QRect &part, int zoom) const;
 
     Display::TableScene m_scene;
     bool m_empty = true;
     int m_zoom = 0;
-    std::map<std::pair<int, int>, QImage> m_pieces;
+    QColor m_background = Qt::white;
+    std::map<std::pair<int, int>, Piece> m_pieces;
     std::size_t m_drawn = 0;
 };
 

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -84,6 +86,27 @@ protected:
 
     [[nodiscard]] QImage shown() const { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+    /**
+     * The pixels of @p a and @p b that differ by more than the rounding of a gradient drawn from another origin
+     * (a level of a channel); every pixel when the sizes differ. A piece drawn stale differs by far more.
+     */
+    [[nodiscard]] static int differing(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size())
+            return a.width() * a.height() + 1;
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                const int most = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                           std::abs(qBlue(p[x]) - qBlue(q[x]))});
+                count += most > 2 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     std::unique_ptr<PlanWindow> window;
     App::PlanView *view = nullptr;
 };
@@ -114,8 +137,8 @@ TEST_F(WindowStyle, TheTablePictureShownIsDrawnAtTheZoomAndPrintedAsShown)
 {
     choose("StyleTable");
     EXPECT_EQ(window->zoom(), 100);
-    EXPECT_EQ(shown(), drawnAfresh(100));
-    EXPECT_EQ(shown(), window->shownPicture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(differing(shown(), drawnAfresh(100)), 0);
+    EXPECT_EQ(differing(shown(), window->shownPicture().convertToFormat(QImage::Format_RGB32)), 0);
     for (const int zoom : {50, 300}) {
         SCOPED_TRACE(zoom);
         while (window->zoom() < zoom)
@@ -123,7 +146,7 @@ TEST_F(WindowStyle, TheTablePictureShownIsDrawnAtTheZoomAndPrintedAsShown)
         while (window->zoom() > zoom)
             window->zoomOut();
         ASSERT_EQ(window->zoom(), zoom);
-        EXPECT_EQ(shown(), drawnAfresh(zoom)) << "drawn at the zoom, not scaled";
+        EXPECT_EQ(differing(shown(), drawnAfresh(zoom)), 0) << "drawn at the zoom, not scaled";
     }
 }
 
@@ -153,14 +176,14 @@ TEST_F(WindowStyle, AnEditDrawsAgainOnlyWhereThePlanChangedAndTheRestStaysTrue)
     const std::size_t drawn = window->tableFloor().takeDrawnCount();
     EXPECT_GT(drawn, 0U);
     EXPECT_LE(drawn, 4U) << "only the pieces over the square and its shadow";
-    EXPECT_EQ(shown(), drawnAfresh(300)) << "and nothing stale anywhere";
+    EXPECT_EQ(differing(shown(), drawnAfresh(300)), 0) << "and nothing stale anywhere";
 
     // An undo, another level and back, the players' map: each shows the plan as a fresh picture would.
     window->undoStack()->undo();
-    EXPECT_EQ(shown(), drawnAfresh(300));
+    EXPECT_EQ(differing(shown(), drawnAfresh(300)), 0);
     window->showLevel(2);
-    EXPECT_EQ(shown(), drawnAfresh(300));
+    EXPECT_EQ(differing(shown(), drawnAfresh(300)), 0);
     window->showLevel(1);
     choose("PlayersMap1");
-    EXPECT_EQ(shown(), drawnAfresh(300));
+    EXPECT_EQ(differing(shown(), drawnAfresh(300)), 0);
 }
