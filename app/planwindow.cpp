@@ -10,10 +10,7 @@
 #include "app/tablefloor.h"
 #include "app/tools/toolmanager.h"
 #include "app/viewsettings.h"
-#include "display/furnituredrawing.h"
 #include "display/planrenderer.h"
-#include "display/roomlabels.h"
-#include "display/tablestyle.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 
@@ -32,24 +29,18 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
-#include <span>
 
 namespace Plotwright::App {
 
@@ -452,6 +443,8 @@ void PlanWindow::saveAs()
 void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 {
     m_editor->clearSelection();
+    // Another building: its table picture is drawn whole, margins and all.
+    m_shownMap.reset();
     m_document->setPlan(std::move(plan), filePath);
     setWindowModified(false);
     tickPlanChoices();

@@ -187,3 +187,16 @@ TEST_F(WindowStyle, AnEditDrawsAgainOnlyWhereThePlanChangedAndTheRestStaysTrue)
     choose("PlayersMap1");
     EXPECT_EQ(differing(shown(), drawnAfresh(300)), 0);
 }
+
+// Another plan in the same window, larger than the one before: drawn whole, its margin of ground and all.
+TEST_F(WindowStyle, AnotherPlanInTheWindowIsDrawnWhole)
+{
+    choose("StyleTable");
+    (void)shown();
+    window->setPlan(Document::makePlan(Generator::parseBuildingCode("PW1-605-huge-irregular-lots-6e-5f-keep-s2")),
+                    QString());
+    EXPECT_EQ(differing(shown(), drawnAfresh(100)), 0);
+    window->setPlan(Document::makePlan(Generator::parseBuildingCode("PW1-4242-small-rectangular-normal-1e-2f-inn")),
+                    QString());
+    EXPECT_EQ(differing(shown(), drawnAfresh(100)), 0);
+}
