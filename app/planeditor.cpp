@@ -200,6 +200,14 @@ void PlanEditor::showCursor()
 
 bool PlanEditor::keyPress(int key, Qt::KeyboardModifiers modifiers)
 {
+    // The tool in hand first, for a key of its own; then the cursor's and the nudges' keys.
+    if (m_document.editable()) {
+        ToolContext tool = context();
+        if (currentTool().key(tool, key, modifiers)) {
+            changed();
+            return true;
+        }
+    }
     int dx = 0;
     int dy = 0;
     switch (key) {
@@ -330,6 +338,7 @@ void PlanEditor::drawOverlay(QPainter &painter, QPointF origin, qreal cellSize) 
     }
     if (m_drag)
         m_drag->drawOverlay(context(), painter, origin, cellSize);
+    currentTool().drawOverlay(context(), painter, origin, cellSize);
     if (m_cursorShown) {
         painter.setPen(QPen(QColor(20, 20, 20), 1.5, Qt::DashLine));
         outline(m_cursor);
