@@ -1161,9 +1161,108 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
     return descriptions;
 }
 
+namespace {
+
+/** "A cook is here, chopping onions at the table." or "Two people are here: a cook, …; a guest, asleep." */
+void appendPeople(std::string &out, const std::vector<const Person *> &people)
+{
+    // The role alone: the players see a cook at the table, not her name.
+    const auto person = [&out](const Person &who, bool capitalised) {
+        const std::size_t start = out.size();
+        out += takesAn(who.role) ? "an " : "a ";
+        out += who.role;
+        if (capitalised)
+            out[start] = capital(out[start]);
+    };
+    if (people.size() == 1) {
+        out += ' ';
+        person(*people.front(), true);
+        out += " is here";
+        if (!people.front()->doing.empty())
+            out.append(", ").append(people.front()->doing);
+        out += '.';
+        return;
+    }
+    out += ' ';
+    const std::size_t start = out.size();
+    appendCountWord(out, static_cast<int>(people.size()));
+    out[start] = capital(out[start]);
+    out += " people are here: ";
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        if (i > 0)
+            out += "; ";
+        person(*people[i], false);
+        if (!people[i]->doing.empty())
+            out.append(", ").append(people[i]->doing);
+    }
+    out += '.';
+}
+
+/** "The door north is locked." or "The doors north and east are locked.", a side once. */
+void appendLocked(std::string &out, const std::vector<RoomSide> &sides, bool entrances)
+{
+    std::vector<RoomSide> named;
+    for (RoomSide side : sides)
+        if (std::ranges::find(named, side) == named.end())
+            named.push_back(side);
+    const bool one = named.size() == 1;
+    out += one ? (entrances ? " The way out " : " The door ") : (entrances ? " The ways out " : " The doors ");
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == named.size() ? " and " : ", ";
+        out += sideWord(named[i]);
+    }
+    out += one ? " is locked." : " are locked.";
+}
+
+} // namespace
+
 std::vector<std::string> roomDescriptions(const Plan &plan)
 {
-    return roomDescriptions(plan.building, plan.lights);
+    std::vector<std::string> descriptions = roomDescriptions(plan.building, plan.lights);
+    const Inhabitants &inhabitants = plan.inhabitants;
+    if (inhabitants.people.empty() && inhabitants.locks.empty())
+        return descriptions;
+    // What the players see as they come in besides the room: who is there and which doors are
+    // locked. Never what is hidden, the trap on a lock or who holds its key.
+    const Furnishing &furnishing = plan.building.furnishing();
+    std::vector<const Person *> people;
+    std::vector<RoomSide> lockedDoors;
+    std::vector<RoomSide> lockedEntrances;
+    for (const FloorRooms &floor : plan.rooms().floors) {
+        const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
+        const std::vector<Cell> openings = stairOpenings(plan.building, floor.level);
+        const auto locked = [&](Cell at) {
+            return std::ranges::any_of(inhabitants.locks,
+                                       [&](const Lock &lock) { return lock.level == floor.level && lock.at == at; });
+        };
+        for (const Room &room : floor.rooms) {
+            const auto index = static_cast<std::size_t>(room.number - 1);
+            if (index >= descriptions.size() || descriptions[index].empty())
+                continue;
+            people.clear();
+            for (const Person &person : inhabitants.people)
+                if (person.room == room.number)
+                    people.push_back(&person);
+            lockedDoors.clear();
+            lockedEntrances.clear();
+            for (const RoomDoor &door : room.doors)
+                // A secret door shows no door to be locked, and the opening of the stairs has none.
+                if (locked(door.at) && std::ranges::find(secretDoors, door.at) == secretDoors.end() &&
+                    std::ranges::find(openings, door.at) == openings.end())
+                    lockedDoors.push_back(door.side);
+            for (const RoomEntrance &entrance : room.entrances)
+                if (locked(entrance.at))
+                    lockedEntrances.push_back(entrance.side);
+            std::string &text = descriptions[index];
+            if (!people.empty())
+                appendPeople(text, people);
+            if (!lockedDoors.empty())
+                appendLocked(text, lockedDoors, false);
+            if (!lockedEntrances.empty())
+                appendLocked(text, lockedEntrances, true);
+        }
+    }
+    return descriptions;
 }
 
 } // namespace Plotwright::Document

@@ -600,3 +600,74 @@ TEST(RoomDescription, APieceThatBurnsIsToldAsItsLightAndOnlyOnce)
     EXPECT_EQ(cold.find("fire"), std::string::npos) << cold;
     EXPECT_NE(cold.find("hearth"), std::string::npos) << cold;
 }
+
+namespace {
+
+/** The first room of @p plan's ground floor with a door the players can see, and that door. */
+std::pair<const Generator::Room *, Generator::RoomDoor> roomWithShownDoor(const Plan &plan)
+{
+    for (const Generator::Room &room : plan.rooms().floor(1).rooms)
+        if (const auto doors = shownDoors(plan, room); !doors.empty() && !room.stair)
+            return {&room, doors.front()};
+    return {nullptr, {}};
+}
+
+} // namespace
+
+TEST(RoomDescription, ThePlayersHearWhoIsThereAndWhichDoorsAreLockedButNothingHidden)
+{
+    Plan plan = planOf(Kind::Inn, 4242, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular, 1,
+                       Generator::SecretDoorAmount::Some);
+    const std::vector<std::string> bare = roomDescriptions(plan);
+    const auto [room, door] = roomWithShownDoor(plan);
+    ASSERT_NE(room, nullptr);
+    // A room only a secret door leads into: its lock is no door the players can see.
+    const Generator::Room *hidden = nullptr;
+    Generator::Cell secretDoor;
+    for (const Generator::Room &other : plan.rooms().floor(1).rooms)
+        for (const Generator::RoomDoor &d : other.doors)
+            if (!hidden && other.number != room->number &&
+                std::ranges::find(plan.furnishing().secretDoors(1), d.at) != plan.furnishing().secretDoors(1).end()) {
+                hidden = &other;
+                secretDoor = d.at;
+            }
+    ASSERT_NE(hidden, nullptr) << "the fixture needs a secret door";
+
+    Generator::Inhabitants &cast = plan.inhabitants;
+    cast.people.push_back({"cook", "Marta", room->number, std::nullopt, "chopping onions at the table"});
+    cast.things.push_back({"a purse of twelve silver coins", room->number, "under a loose stone by the hearth", true});
+    cast.things.push_back({"a brass candlestick", room->number, "on the shelf", false});
+    cast.locks.push_back({1, door.at, "the innkeeper, Oswin", "a poisoned needle in the lock"});
+    cast.locks.push_back({1, secretDoor, "the innkeeper, Oswin", "a falling block"});
+    cast.people.push_back({"smuggler", "Ebba", hidden->number, std::nullopt, "asleep"});
+    cast.people.push_back({"innkeeper", "Oswin", hidden->number, std::nullopt, "counting the day's takings"});
+    cast.hooks.push_back({"A letter sealed with black wax", room->number, 0});
+
+    const std::vector<std::string> told = roomDescriptions(plan);
+    ASSERT_EQ(told.size(), bare.size());
+    const std::string &line = told[static_cast<std::size_t>(room->number - 1)];
+    const std::string &hiddenLine = told[static_cast<std::size_t>(hidden->number - 1)];
+    EXPECT_EQ(line.substr(0, bare[static_cast<std::size_t>(room->number - 1)].size()),
+              bare[static_cast<std::size_t>(room->number - 1)]);
+    EXPECT_NE(line.find("A cook is here, chopping onions at the table."), std::string::npos) << line;
+    // Every door the room has on that side is named once, locked or not.
+    EXPECT_NE(line.find("The door " + sideWord(door.side) + " is locked."), std::string::npos) << line;
+    EXPECT_NE(hiddenLine.find("Two people are here: a smuggler, asleep; an innkeeper, counting the day's takings."),
+              std::string::npos)
+        << hiddenLine;
+    EXPECT_EQ(hiddenLine.find("locked"), std::string::npos) << "a secret door's lock is no door to see: " << hiddenLine;
+    for (const std::string &text : told)
+        for (const char *never :
+             {"Marta", "Oswin", "Ebba", "purse", "loose stone", "needle", "falling block", "letter", "candlestick"})
+            EXPECT_EQ(text.find(never), std::string::npos) << never << " in: " << text;
+    // The room beyond the locked door sees it locked from its side; the other rooms read as they did.
+    if (door.to != 0) {
+        EXPECT_NE(told[static_cast<std::size_t>(door.to - 1)].find(" is locked."), std::string::npos);
+    }
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        const int number = static_cast<int>(i + 1);
+        if (number != room->number && number != hidden->number && number != door.to) {
+            EXPECT_EQ(told[i], bare[i]) << "room " << i + 1;
+        }
+    }
+}
