@@ -143,8 +143,8 @@ TEST(CliOptions, ACodeWithTheOptionFlagsOrWithABadFieldEndsWithExitCodeTwoInOneL
     };
     const std::string code = "PW1-605-huge-irregular-lots-6e-5f";
     std::vector<Case> cases;
-    for (const char *flag :
-         {"--seed 1", "--seed-text 1", "--size tiny", "--shape square", "--walls few", "--entrances 2", "--floors 2"}) {
+    for (const char *flag : {"--seed 1", "--seed-text 1", "--size tiny", "--shape square", "--walls few",
+                             "--entrances 2", "--floors 2", "--time night"}) {
         const std::string name = std::string(flag).substr(2, std::string(flag).find(' ') - 2);
         cases.push_back({std::string(flag) + " --code " + code,
                          "plotwright-cli: --code names the whole building; give it without --" +
@@ -232,4 +232,17 @@ TEST(CliOptions, EachScalableFormatTakesItsRowsDefaultScale)
     EXPECT_EQ(Export::formatInfo(Export::Format::Uvtt).defaultPixelsPerGrid, 100);
     EXPECT_NE(runCli("--help").out.find("doors and the picture at N pixels per cell (16 to 256, default 100)"),
               std::string::npos);
+}
+
+TEST(CliOptions, TheTimeOfDayTakesItsFourWordsAndNothingElse)
+{
+    for (const char *word : {"morning", "day", "evening", "night"}) {
+        const CliRun run = runCli(std::string("--furnish inn --seed 3 --format key --time ") + word);
+        EXPECT_EQ(run.exitCode, 0) << word << ": " << run.out;
+    }
+    const CliRun noon = runCli("--time noon");
+    EXPECT_EQ(noon.exitCode, 2);
+    EXPECT_EQ(noon.out.rfind("plotwright-cli: --time takes one of morning, day, evening, night, not 'noon'\n", 0), 0u)
+        << noon.out;
+    EXPECT_NE(runCli("--help").out.find("[--time morning|day|evening|night]"), std::string::npos);
 }
