@@ -16,6 +16,7 @@
 #include "generator/rooms.h"
 #include "generator/secretdoors.h"
 #include "generator/tilecodes.h"
+#include "plan/plan.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -751,4 +753,69 @@ TEST(PlayersMap, APngOrAnSvgCarriesNoTextThatNamesTheBuilding)
         EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
         EXPECT_EQ(words, QStringList{u"Plotwright - Level %1 - Untitled"_s.arg(level)});
     }
+}
+
+namespace {
+
+/** The keep's plan with people, things, locked doors and a hook of its own in every room of its ground floor. */
+Document::Plan keepWithCast()
+{
+    Document::Plan plan = Document::makePlan(keepOptions());
+    Generator::Inhabitants &cast = plan.inhabitants;
+    for (const Generator::Room &room : plan.rooms().floor(1).rooms) {
+        const std::string n = std::to_string(room.number);
+        cast.people.push_back({"castellan" + n, "Zebulon" + n, room.number, room.cells.front(), "polishing" + n});
+        cast.things.push_back({"goblet" + n, room.number, "under flagstone" + n, room.number % 2 == 0});
+        for (const Generator::RoomDoor &door : room.doors)
+            cast.locks.push_back({1, door.at, "holder" + n, "trap" + n});
+    }
+    cast.hooks.push_back({"A forged writ", plan.rooms().floor(1).rooms.front().number, 0});
+    return plan;
+}
+
+/** Every file @p format makes of @p plan with @p settings, by path. */
+std::map<std::string, QByteArray> files(const Document::Plan &plan, Export::Format format,
+                                        const Export::ExportSettings &settings)
+{
+    std::map<std::string, QByteArray> made;
+    for (const Export::FileJob &job : Export::formatInfo(format).files(plan, settings, "cast")) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        EXPECT_TRUE(job.produce(buffer, error)) << job.path << ": " << error.toStdString();
+        made[job.path] = bytes;
+    }
+    return made;
+}
+
+} // namespace
+
+TEST(PlayersCast, NoPictureOrSceneChangesForThePeopleAndThingsByAByteOrNamesThem)
+{
+    const Document::Plan withCast = keepWithCast();
+    Document::Plan without = withCast;
+    without.inhabitants = {};
+    for (const Export::Format format :
+         {Export::Format::Png, Export::Format::Svg, Export::Format::Uvtt, Export::Format::Foundry})
+        for (const Audience audience : {Audience::Players, Audience::GameMaster}) {
+            SCOPED_TRACE(std::string(Export::formatInfo(format).name) +
+                         (audience == Audience::Players ? " for the players" : " for the game master"));
+            Export::ExportSettings settings = settingsFor(audience, Display::PlanStyle::Plan, 1, true, 20);
+            if (format == Export::Format::Foundry)
+                settings.audience = Audience::GameMaster;
+            std::map<std::string, QByteArray> cast = files(withCast, format, settings);
+            const std::map<std::string, QByteArray> bare = files(without, format, settings);
+            // The game master's journal goes beside the scene, which the players' tabletop loads.
+            if (format == Export::Format::Foundry) {
+                EXPECT_EQ(cast.erase("cast-journal.json"), 1u);
+            }
+            ASSERT_EQ(cast.size(), bare.size());
+            for (const auto &[path, bytes] : bare) {
+                ASSERT_TRUE(cast.contains(path)) << path;
+                EXPECT_TRUE(cast.at(path) == bytes) << path << " differs with the people and things in it";
+                for (const char *never : {"Zebulon", "castellan", "goblet", "flagstone", "holder", "writ"})
+                    EXPECT_EQ(cast.at(path).indexOf(never), -1) << path << ": " << never;
+            }
+        }
 }
