@@ -120,13 +120,61 @@ void appendFurniture(std::string &out, const RoomFurnishing &furnished, const st
     appendLights(out, lights);
 }
 
+/** Adds "locked", "key" and "trap" inside the entry just written for the door or entrance at @p at, if it is locked. */
+void insertLock(std::string &out, const Inhabitants &cast, int level, Cell at)
+{
+    const auto lock = std::ranges::find_if(cast.locks, [&](const Lock &l) { return l.level == level && l.at == at; });
+    if (lock == cast.locks.end())
+        return;
+    std::string fields = ", \"locked\": true, \"key\": " + jsonString(lock->keyHolder) + ", \"trap\": ";
+    fields += lock->trap.empty() ? std::string("null") : jsonString(lock->trap);
+    out.insert(out.size() - 1, fields);
+}
+
+/** The people and things of room @p number: "people" (role, name, doing, at) and "things" (what, where, hidden). */
+void appendCast(std::string &out, const Inhabitants &cast, int number)
+{
+    out += ", \"people\": [";
+    bool first = true;
+    for (const Person &person : cast.people) {
+        if (person.room != number)
+            continue;
+        out += first ? "{\"role\": " : ", {\"role\": ";
+        first = false;
+        out += jsonString(person.role);
+        out += ", \"name\": ";
+        out += jsonString(person.name);
+        out += ", \"doing\": ";
+        out += jsonString(person.doing);
+        out += ", \"at\": ";
+        if (person.at)
+            appendPair(out, *person.at);
+        else
+            out += "null";
+        out += '}';
+    }
+    out += "], \"things\": [";
+    first = true;
+    for (const Thing &thing : cast.things) {
+        if (thing.room != number)
+            continue;
+        out += first ? "{\"what\": " : ", {\"what\": ";
+        first = false;
+        out += jsonString(thing.what);
+        out += ", \"where\": ";
+        out += jsonString(thing.where);
+        out += thing.hidden ? ", \"hidden\": true}" : ", \"hidden\": false}";
+    }
+    out += ']';
+}
+
 /**
  * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
  * [x, y, length] with x rising: a cell list alone made up more than half of every line.
  */
 void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &furnishing,
                  const std::vector<Cell> &secretDoors, const std::vector<std::string> &descriptions,
-                 const std::vector<Document::Light> &lights)
+                 const std::vector<Document::Light> &lights, const Inhabitants &cast)
 {
     const std::vector<Room> &rooms = floor.rooms;
     out += '[';
@@ -166,6 +214,7 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
             // Added inside the door's own entry, so that a plan without secret doors reads as it always did.
             if (std::ranges::find(secretDoors, room.doors[i].at) != secretDoors.end())
                 out.insert(out.size() - 1, ", \"secret\": true");
+            insertLock(out, cast, floor.level, room.doors[i].at);
         }
         out += "], \"entrances\": [";
         for (std::size_t i = 0; i < room.entrances.size(); ++i) {
@@ -173,6 +222,7 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
             appendPair(out, room.entrances[i].at);
             out += room.entrances[i].main ? ", \"main\": true" : ", \"main\": false";
             appendSide(out, room.entrances[i].side);
+            insertLock(out, cast, floor.level, room.entrances[i].at);
         }
         out += room.stair ? "], \"stair\": true" : "], \"stair\": false";
         // What a kind adds comes after everything a bare plan has, so a bare plan's lines stay as they were.
@@ -184,6 +234,9 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
             appendFurniture(out, furnishing.room(room.number),
                             descriptions.at(static_cast<std::size_t>(room.number - 1)), inRoom);
         }
+        // Who and what is in the room comes last, and only in a plan that has any.
+        if (!cast.empty())
+            appendCast(out, cast, room.number);
         out += '}';
     }
     out += ']';
@@ -192,7 +245,7 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
 /** Every floor as the items of a JSON array, without the brackets: level, doors, rows of tileChar() characters, rooms.
  */
 std::string floorsJson(const Building &building, const std::vector<std::string> &descriptions,
-                       const std::vector<Document::Light> &lights)
+                       const std::vector<Document::Light> &lights, const Inhabitants &cast)
 {
     const BuildingRooms &rooms = building.rooms();
     const Furnishing &furnishing = building.furnishing();
@@ -227,7 +280,7 @@ std::string floorsJson(const Building &building, const std::vector<std::string> 
             out.append(line.data(), end);
         }
         out += "], \"rooms\": ";
-        appendRooms(out, rooms.floor(level), furnishing, furnishing.secretDoors(level), descriptions, lights);
+        appendRooms(out, rooms.floor(level), furnishing, furnishing.secretDoors(level), descriptions, lights, cast);
         if (furnishing.furnished()) {
             out += ", \"windows\": [";
             const std::vector<Window> &windows = furnishing.windows(level);
@@ -266,12 +319,62 @@ std::string jsonString(const std::string &text)
 
 namespace {
 
+/** The word of @p time, as the command line's --time takes it. */
+std::string_view timeWord(TimeOfDay time)
+{
+    switch (time) {
+    case TimeOfDay::Morning:
+        return "morning";
+    case TimeOfDay::Day:
+        return "day";
+    case TimeOfDay::Evening:
+        return "evening";
+    case TimeOfDay::Night:
+        return "night";
+    }
+    return "evening";
+}
+
+/** The time of day @p word names, as timeWord() words it. */
+std::optional<TimeOfDay> timeOfDay(std::string_view word)
+{
+    for (const TimeOfDay time : {TimeOfDay::Morning, TimeOfDay::Day, TimeOfDay::Evening, TimeOfDay::Night})
+        if (timeWord(time) == word)
+            return time;
+    return std::nullopt;
+}
+
+/** The hooks: each one's text, room and the person it is tied to (role, name and room), or null. */
+std::string hooksJson(const Inhabitants &cast)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < cast.hooks.size(); ++i) {
+        const Hook &hook = cast.hooks[i];
+        out += i ? ", {\"text\": " : "{\"text\": ";
+        out += jsonString(hook.text);
+        out += ", \"room\": ";
+        appendNumber(out, hook.room);
+        out += ", \"person\": ";
+        if (hook.person && *hook.person >= 0 && static_cast<std::size_t>(*hook.person) < cast.people.size()) {
+            const Person &person = cast.people[static_cast<std::size_t>(*hook.person)];
+            out += "{\"role\": " + jsonString(person.role) + ", \"name\": " + jsonString(person.name) + ", \"room\": ";
+            appendNumber(out, person.room);
+            out += '}';
+        } else {
+            out += "null";
+        }
+        out += '}';
+    }
+    return out + "]";
+}
+
 /**
  * buildingJson() with @p origin as the code, and "changed" after it when the plan was changed since; @p descriptions
  * by room number.
  */
 std::string jsonLine(const Building &building, const Document::Origin &origin,
-                     const std::vector<std::string> &descriptions, const std::vector<Document::Light> &lights)
+                     const std::vector<std::string> &descriptions, const std::vector<Document::Light> &lights,
+                     const Inhabitants &cast = {})
 {
     std::ostringstream out;
     const Cell entry = building.entry.value_or(Cell{-1, -1});
@@ -283,7 +386,7 @@ std::string jsonLine(const Building &building, const Document::Origin &origin,
     const auto &fallback = building.fallbackLevels;
     for (std::size_t i = 0; i < fallback.size(); ++i)
         out << (i ? ", " : "") << fallback[i];
-    out << "], \"floors\": [" << floorsJson(building, descriptions, lights);
+    out << "], \"floors\": [" << floorsJson(building, descriptions, lights, cast);
     // The title and the options last, the options with the values of the command line's flags,
     // so that the line alone is enough to make the building again; then the building code, which
     // names the building with the seed as it was written.
@@ -301,6 +404,12 @@ std::string jsonLine(const Building &building, const Document::Origin &origin,
     if (options.SecretDoors != SecretDoorAmount::None)
         out << ", \"" << optionField<SecretDoorAmount>()
             << "\": " << jsonString(std::string(optionName(options.SecretDoors, Vocabulary::Word)));
+    // The time of day the people are shown at and the hooks, where there are people and things.
+    const TimeOfDay time = cast.empty() ? options.Time : cast.time;
+    if (!cast.empty() || time != GenerationOptions{}.Time)
+        out << ", \"time\": " << jsonString(std::string(timeWord(time)));
+    if (!cast.empty())
+        out << ", \"hooks\": " << hooksJson(cast);
     out << ", \"code\": " << (origin.code.empty() ? std::string("null") : jsonString(origin.code));
     if (origin.changed)
         out << ", \"changed\": true";
@@ -323,7 +432,7 @@ std::string buildingJson(const Building &building)
 
 std::string buildingJson(const Document::Plan &plan)
 {
-    return jsonLine(plan.building, plan.origin, Document::roomDescriptions(plan), plan.lights);
+    return jsonLine(plan.building, plan.origin, Document::roomDescriptions(plan), plan.lights, plan.inhabitants);
 }
 
 std::optional<GenerationOptions> optionsFromJson(const std::string &line)
@@ -364,6 +473,12 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
         if (!value)
             return std::nullopt;
         options.SecretDoors = *value;
+    }
+    if (const QJsonValue time = object.value(QStringLiteral("time")); !time.isUndefined()) {
+        const auto value = timeOfDay(time.toString().toStdString());
+        if (!value)
+            return std::nullopt;
+        options.Time = *value;
     }
     // The code keeps the seed as it was written ("$2A" rather than 42); it must name the same building.
     if (const QJsonValue code = object.value(QStringLiteral("code")); code.isString()) {

@@ -2,14 +2,20 @@
 // SPDX-FileCopyrightText: Plotwright developers
 // How the game master's key words the stairs: in a room, open to the rooms around them, through a door, walled in.
 #include "display/plantiles.h"
+#include "export/buildingreport.h"
 #include "export/roomkey.h"
 #include "generator/building.h"
 #include "generator/rooms.h"
 #include "plan/levelmap.h"
 #include "plan/plan.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +26,7 @@ using namespace Plotwright;
 using namespace Plotwright::Generator;
 using Export::roomKey;
 using Export::roomKeyMarkdown;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -354,4 +361,78 @@ TEST(RoomKeyCast, APlanWithNoOneInItKeysAsItDid)
         ASSERT_NE(found, std::string::npos) << line;
         from = found + line.size();
     }
+}
+
+TEST(RoomKeyCast, TheJsonHasEachRoomsPeopleAndThingsTheLockedDoorsTheHooksAndTheTime)
+{
+    CastFixture fixture;
+    fixture.plan.inhabitants.time = TimeOfDay::Night;
+    const std::string line = Export::buildingJson(fixture.plan);
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+    ASSERT_FALSE(json.isEmpty()) << line;
+    EXPECT_EQ(json.value(u"time").toString(), u"night"_s);
+    const QJsonArray hooks = json.value(u"hooks").toArray();
+    ASSERT_EQ(hooks.size(), 2);
+    EXPECT_EQ(hooks[0].toObject().value(u"text").toString(), u"A ledger with a page torn out"_s);
+    EXPECT_EQ(hooks[0].toObject().value(u"room").toInt(), fixture.room->number);
+    EXPECT_TRUE(hooks[0].toObject().value(u"person").isNull());
+    const QJsonObject tied = hooks[1].toObject().value(u"person").toObject();
+    EXPECT_EQ(tied.value(u"role").toString(), u"smuggler"_s);
+    EXPECT_EQ(tied.value(u"room").toInt(), fixture.hidden->number);
+
+    std::map<int, QJsonObject> rooms;
+    for (const QJsonValue floor : json.value(u"floors").toArray())
+        for (const QJsonValue room : floor.toObject().value(u"rooms").toArray())
+            rooms[room.toObject().value(u"number").toInt()] = room.toObject();
+    const QJsonObject room = rooms.at(fixture.room->number);
+    const QJsonArray people = room.value(u"people").toArray();
+    ASSERT_EQ(people.size(), 1);
+    const Cell at = fixture.room->cells.front();
+    EXPECT_EQ(people[0].toObject(), (QJsonObject{{u"role"_s, u"cook"_s},
+                                                 {u"name"_s, u"Marta"_s},
+                                                 {u"doing"_s, u"chopping onions"_s},
+                                                 {u"at"_s, QJsonArray{at.x, at.y}}}));
+    const QJsonArray things = room.value(u"things").toArray();
+    ASSERT_EQ(things.size(), 2);
+    EXPECT_EQ(things[0].toObject(), (QJsonObject{{u"what"_s, u"a purse of twelve silver coins"_s},
+                                                 {u"where"_s, u"under a loose stone by the hearth"_s},
+                                                 {u"hidden"_s, true}}));
+    EXPECT_FALSE(things[1].toObject().value(u"hidden").toBool(true));
+    EXPECT_TRUE(rooms.at(fixture.hidden->number).value(u"people").toArray()[0].toObject().value(u"at").isNull());
+    // Each door's entry in each room it joins says whether it is locked, who holds the key and the trap.
+    int locked = 0;
+    for (const auto &[number, entry] : rooms)
+        for (const QJsonValue door : entry.value(u"doors").toArray()) {
+            const QJsonObject d = door.toObject();
+            const Cell cell{d.value(u"at").toArray()[0].toInt(), d.value(u"at").toArray()[1].toInt()};
+            if (cell == fixture.door.at) {
+                ++locked;
+                EXPECT_TRUE(d.value(u"locked").toBool());
+                EXPECT_EQ(d.value(u"key").toString(), u"the innkeeper, Oswin"_s);
+                EXPECT_TRUE(d.value(u"trap").isNull());
+            } else if (cell == fixture.secretDoor) {
+                ++locked;
+                EXPECT_TRUE(d.value(u"secret").toBool());
+                EXPECT_EQ(d.value(u"key").toString(), u""_s);
+                EXPECT_EQ(d.value(u"trap").toString(), u"a poisoned needle in the lock"_s);
+            } else {
+                EXPECT_FALSE(d.contains(u"locked")) << number;
+            }
+        }
+    int joined = 0; // the rooms each locked door joins, two or one
+    for (const Room &room : fixture.plan.rooms().floor(1).rooms)
+        joined += static_cast<int>(std::ranges::count_if(
+            room.doors, [&](const RoomDoor &d) { return d.at == fixture.door.at || d.at == fixture.secretDoor; }));
+    EXPECT_GE(joined, 2);
+    EXPECT_EQ(locked, joined);
+    // What makes the building again still does.
+    const auto options = Export::optionsFromJson(line);
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->FurnishAs, Kind::Inn);
+
+    // A plan with no one in it writes its line as it did.
+    fixture.plan.inhabitants = {};
+    const std::string bare = Export::buildingJson(fixture.plan);
+    for (const char *key : {"\"people\"", "\"things\"", "\"locked\"", "\"hooks\"", "\"time\""})
+        EXPECT_EQ(bare.find(key), std::string::npos) << key;
 }
