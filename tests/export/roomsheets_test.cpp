@@ -71,74 +71,85 @@ QPainterPath onPage(const SheetPiece &piece, double squareMm)
     return transform.map(piece.outline);
 }
 
-TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnThePage)
+/**
+ * The sheets of @p level at @p squareMm on pages @p usable: every floor square on one piece of its
+ * room (and outside the strips its part repeats, on one only), each piece on its page within the
+ * usable area, turned with its box, and the cut lines PieceGapMm apart. The ways up they were laid go
+ * to @p waysUp.
+ */
+static void expectPiecesApartAndWhole(const Generator::Building &building, int level, double squareMm, QSizeF usable,
+                                      std::set<std::pair<bool, bool>> &waysUp)
 {
     constexpr double Overlap = 6;
+    const Generator::FloorRooms &floor = building.rooms().floor(level);
+    const RoomSheets sheets = roomSheets(building, level, squareMm, usable, Overlap, false);
+    ASSERT_FALSE(sheets.pieces.empty());
+    for (int y = 0; y < building.GridHeight; ++y) {
+        for (int x = 0; x < building.GridWidth; ++x) {
+            const int room = floor.roomAt(x, y);
+            if (room == 0)
+                continue;
+            const QPointF centre(x + 0.5, y + 0.5);
+            std::set<int> rooms;
+            int own = 0;
+            for (const SheetPiece &piece : sheets.pieces) {
+                const bool listed =
+                    std::find(piece.cells.begin(), piece.cells.end(), Generator::Cell{x, y}) != piece.cells.end();
+                if (!listed || !piece.window.contains(centre))
+                    continue;
+                rooms.insert(piece.room);
+                EXPECT_TRUE(piece.outline.contains(centre)) << "cut off its piece: " << x << ", " << y;
+                own += ownPart(piece, Overlap / squareMm).contains(centre) ? 1 : 0;
+            }
+            EXPECT_EQ(rooms, std::set<int>{room}) << "cell " << x << ", " << y;
+            EXPECT_EQ(own, 1) << "cell " << x << ", " << y;
+        }
+    }
+
+    for (const SheetPiece &piece : sheets.pieces) {
+        ASSERT_GE(piece.page, 1);
+        ASSERT_LE(piece.page, sheets.pageCount);
+        const QSizeF drawn = piece.window.size() * squareMm;
+        EXPECT_NEAR(piece.sizeMm.width(), piece.turned ? drawn.height() : drawn.width(), 1e-6);
+        EXPECT_NEAR(piece.sizeMm.height(), piece.turned ? drawn.width() : drawn.height(), 1e-6);
+        const QRectF placed = piece.placed();
+        EXPECT_GE(placed.left(), -1e-9);
+        EXPECT_GE(placed.top(), -1e-9);
+        EXPECT_LE(placed.right(), usable.width() + 1e-9) << "room " << piece.room;
+        EXPECT_LE(placed.bottom(), usable.height() + 1e-9) << "room " << piece.room;
+    }
+    // The cut lines, not the boxes round them, keep the gap: a piece may stand in the bay of another.
+    std::vector<QPainterPath> laid;
+    for (const SheetPiece &piece : sheets.pieces) {
+        laid.push_back(onPage(piece, squareMm));
+        // Turned any way, the cut line stays in the box the packing gave it.
+        EXPECT_TRUE(piece.placed().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(laid.back().boundingRect()))
+            << "room " << piece.room << " turned " << piece.turned << " and " << piece.halfTurned;
+        waysUp.insert({piece.turned, piece.halfTurned});
+    }
+    for (std::size_t i = 0; i < sheets.pieces.size(); ++i) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * (PieceGapMm - 0.01));
+        stroker.setJoinStyle(Qt::MiterJoin);
+        const QPainterPath reach = laid[i].united(stroker.createStroke(laid[i]));
+        for (std::size_t j = i + 1; j < sheets.pieces.size(); ++j) {
+            const SheetPiece &a = sheets.pieces[i];
+            const SheetPiece &b = sheets.pieces[j];
+            if (a.page != b.page)
+                continue;
+            EXPECT_FALSE(reach.intersects(laid[j])) << "rooms " << a.room << " and " << b.room << " on page " << a.page;
+        }
+    }
+}
+
+TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnThePage)
+{
     std::set<std::pair<bool, bool>> waysUp; // (turned, halfTurned) of the pieces laid
     for (const SheetCase &c : Cases) {
         const Generator::Building building = makeBuilding(c);
         for (int level = 1; level <= building.floorCount(); ++level) {
             SCOPED_TRACE("seed " + std::to_string(c.seed) + " level " + std::to_string(level));
-            const Generator::FloorRooms &floor = building.rooms().floor(level);
-            const RoomSheets sheets = roomSheets(building, level, c.squareMm, c.usable, Overlap, false);
-            ASSERT_FALSE(sheets.pieces.empty());
-            for (int y = 0; y < building.GridHeight; ++y) {
-                for (int x = 0; x < building.GridWidth; ++x) {
-                    const int room = floor.roomAt(x, y);
-                    if (room == 0)
-                        continue;
-                    const QPointF centre(x + 0.5, y + 0.5);
-                    std::set<int> rooms;
-                    int own = 0;
-                    for (const SheetPiece &piece : sheets.pieces) {
-                        const bool listed = std::find(piece.cells.begin(), piece.cells.end(), Generator::Cell{x, y}) !=
-                                            piece.cells.end();
-                        if (!listed || !piece.window.contains(centre))
-                            continue;
-                        rooms.insert(piece.room);
-                        EXPECT_TRUE(piece.outline.contains(centre)) << "cut off its piece: " << x << ", " << y;
-                        own += ownPart(piece, Overlap / c.squareMm).contains(centre) ? 1 : 0;
-                    }
-                    EXPECT_EQ(rooms, std::set<int>{room}) << "cell " << x << ", " << y;
-                    EXPECT_EQ(own, 1) << "cell " << x << ", " << y;
-                }
-            }
-
-            for (const SheetPiece &piece : sheets.pieces) {
-                ASSERT_GE(piece.page, 1);
-                ASSERT_LE(piece.page, sheets.pageCount);
-                const QSizeF drawn = piece.window.size() * c.squareMm;
-                EXPECT_NEAR(piece.sizeMm.width(), piece.turned ? drawn.height() : drawn.width(), 1e-6);
-                EXPECT_NEAR(piece.sizeMm.height(), piece.turned ? drawn.width() : drawn.height(), 1e-6);
-                const QRectF placed = piece.placed();
-                EXPECT_GE(placed.left(), -1e-9);
-                EXPECT_GE(placed.top(), -1e-9);
-                EXPECT_LE(placed.right(), c.usable.width() + 1e-9) << "room " << piece.room;
-                EXPECT_LE(placed.bottom(), c.usable.height() + 1e-9) << "room " << piece.room;
-            }
-            // The cut lines, not the boxes round them, keep the gap: a piece may stand in the bay of another.
-            std::vector<QPainterPath> laid;
-            for (const SheetPiece &piece : sheets.pieces) {
-                laid.push_back(onPage(piece, c.squareMm));
-                // Turned any way, the cut line stays in the box the packing gave it.
-                EXPECT_TRUE(piece.placed().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(laid.back().boundingRect()))
-                    << "room " << piece.room << " turned " << piece.turned << " and " << piece.halfTurned;
-                waysUp.insert({piece.turned, piece.halfTurned});
-            }
-            for (std::size_t i = 0; i < sheets.pieces.size(); ++i) {
-                QPainterPathStroker stroker;
-                stroker.setWidth(2 * (PieceGapMm - 0.01));
-                stroker.setJoinStyle(Qt::MiterJoin);
-                const QPainterPath reach = laid[i].united(stroker.createStroke(laid[i]));
-                for (std::size_t j = i + 1; j < sheets.pieces.size(); ++j) {
-                    const SheetPiece &a = sheets.pieces[i];
-                    const SheetPiece &b = sheets.pieces[j];
-                    if (a.page != b.page)
-                        continue;
-                    EXPECT_FALSE(reach.intersects(laid[j]))
-                        << "rooms " << a.room << " and " << b.room << " on page " << a.page;
-                }
-            }
+            expectPiecesApartAndWhole(building, level, c.squareMm, c.usable, waysUp);
         }
     }
     // Each of the four ways up was laid somewhere, so that each way's drawing was held to its box above.
@@ -558,6 +569,82 @@ TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
         }
     }
     EXPECT_LE(pages, 1.5 * floor) << pages << " pages for " << floor << " of floor";
+}
+
+// Level 3 of the keep takes a page more than half as many again as its floor unless rooms that fit a
+// page are cut to fill the pages the others leave room on. Cut so, each room's parts run along one
+// side, numbered in order, each repeating exactly the overlap of the one before, each holding floor
+// past that strip, each door whole on one of them, and the pieces keep every rule of the packing.
+TEST(RoomSheets, ARoomCutToFillThePagesKeepsTheRulesOfParts)
+{
+    const QSizeF a4(190, 277);
+    constexpr double Overlap = 6;
+    const Generator::Building keep = goldenBuildings()[3];
+    ASSERT_EQ(keep.options.SeedText, "3301");
+    const int level = 3;
+    std::set<std::pair<bool, bool>> waysUp;
+    expectPiecesApartAndWhole(keep, level, 25.6, a4, waysUp);
+    const RoomSheets sheets = roomSheets(keep, level, 25.6, a4, Overlap, false);
+    EXPECT_LE(sheets.pageCount, int(std::floor(1.5 * floorPages(keep, level, 25.6, a4))));
+    std::map<int, std::vector<const SheetPiece *>> parts;
+    for (const SheetPiece &piece : sheets.pieces)
+        parts[piece.room].push_back(&piece);
+    int cutToFill = 0; // rooms whose piece would fit a page whole, yet are in parts
+    for (auto &[room, list] : parts) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        const SheetPiece &first = *list.front();
+        const QSizeF whole = first.box.size() * 25.6;
+        const bool fits = (whole.width() <= a4.width() && whole.height() <= a4.height()) ||
+                          (whole.height() <= a4.width() && whole.width() <= a4.height());
+        if (list.size() == 1) {
+            EXPECT_EQ(first.partsAcross * first.partsDown, 1);
+            continue;
+        }
+        if (!fits || (first.partsAcross > 1 && first.partsDown > 1))
+            continue;
+        ++cutToFill;
+        const bool across = first.partsAcross > 1;
+        ASSERT_EQ(list.size(), std::size_t(across ? first.partsAcross : first.partsDown));
+        std::sort(list.begin(), list.end(), [across](const SheetPiece *a, const SheetPiece *b) {
+            return across ? a->partColumn < b->partColumn : a->partRow < b->partRow;
+        });
+        const Generator::Room &of = *keep.rooms().room(room);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const SheetPiece &part = *list[i];
+            EXPECT_EQ(across ? part.partColumn : part.partRow, int(i) + 1);
+            EXPECT_EQ(across ? part.partRow : part.partColumn, 1);
+            if (i > 0) {
+                const SheetPiece &before = *list[i - 1];
+                const double repeated =
+                    across ? before.window.right() - part.window.left() : before.window.bottom() - part.window.top();
+                EXPECT_NEAR(repeated, Overlap / 25.6, 1e-9) << pieceName(part).toStdString();
+            }
+            const QRectF own = ownPart(part, Overlap / 25.6);
+            EXPECT_TRUE(std::any_of(of.cells.begin(), of.cells.end(),
+                                    [&own](const Generator::Cell &cell) {
+                                        return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
+                                    }))
+                << pieceName(part).toStdString() << " is wall alone";
+        }
+        EXPECT_NEAR(across ? list.front()->window.left() : list.front()->window.top(),
+                    across ? first.box.left() : first.box.top(), 1e-9);
+        EXPECT_NEAR(across ? list.back()->window.right() : list.back()->window.bottom(),
+                    across ? first.box.right() : first.box.bottom(), 1e-9);
+        for (const Generator::RoomDoor &door : of.doors) {
+            if (door.to == 0)
+                continue;
+            const QRectF square = QRectF(door.at.x, door.at.y, 1, 1).intersected(first.box);
+            EXPECT_TRUE(std::any_of(
+                list.begin(), list.end(),
+                [&](const SheetPiece *part) {
+                    const bool named = std::any_of(part->arrows.begin(), part->arrows.end(),
+                                                   [&door](const SheetArrow &arrow) { return arrow.door == door.at; });
+                    return named && part->window.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(square);
+                }))
+                << "the door at " << door.at.x << ", " << door.at.y << " is cut";
+        }
+    }
+    EXPECT_GT(cutToFill, 0);
 }
 
 // Each piece shows its floor with a band of wall, only a band where the wall is plain, and at each
