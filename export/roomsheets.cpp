@@ -747,7 +747,12 @@ struct Filling
     bool cut = false;
 };
 
-using PartMaker = std::function<Laying(int room, const QRectF &window, int column, int row, int across, int down)>;
+/**
+ * A part of a room: its laying for @p window (in cells) and its name's numbers, and unless only its
+ * fit is asked (@p fitOnly), its cut line.
+ */
+using PartMaker =
+    std::function<Laying(int room, const QRectF &window, int column, int row, int across, int down, bool fitOnly)>;
 
 /**
  * Lays @p piece (a room's whole piece or one of its parts along one side) on one of @p pages other
@@ -837,9 +842,6 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
                                    : std::pair{windowOf(start, at), windowOf(at - overlap, end)};
                 };
                 const auto valid = [&](double at) {
-                    // No part narrower than half a square past the strip it repeats: a sliver is no use at the table.
-                    if (at - start < MinPart + overlap - 1e-9 || end - at < MinPart + overlap - 1e-9)
-                        return false;
                     const auto [part, other] = windowsAt(at);
                     const QRectF first = fromEnd ? other : part;
                     const QRectF second = fromEnd ? part : other;
@@ -848,16 +850,21 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
                                 : first;
                     const QRectF secondOwn =
                         across ? second.adjusted(overlap, 0, 0, 0) : second.adjusted(0, overlap, 0, 0);
-                    return holdsFloor(firstOwn) && holdsFloor(secondOwn);
+                    // No part narrower than half a square past the strip it repeats: a sliver is no use at the table.
+                    const auto longEnough = [across](const QRectF &own) {
+                        return (across ? own.width() : own.height()) >= MinPart - 1e-9;
+                    };
+                    return longEnough(firstOwn) && longEnough(secondOwn) && holdsFloor(firstOwn) &&
+                           holdsFloor(secondOwn);
                 };
                 const double length = end - start;
                 for (std::size_t page = 0; page < pages.size(); ++page) {
                     if (page == away || pages[page].empty())
                         continue;
                     // The longest part that fits on the page, to a millimetre.
-                    const auto fits = [&](double at) -> std::optional<std::pair<Laying, Placement>> {
+                    const auto fits = [&](double at, bool full) -> std::optional<std::pair<Laying, Placement>> {
                         const auto [window, other] = windowsAt(at);
-                        Laying part = partOf(of.room, window, 1, 1, across ? 2 : 1, across ? 1 : 2);
+                        Laying part = partOf(of.room, window, 1, 1, across ? 2 : 1, across ? 1 : 2, !full);
                         std::optional<Placement> place = placeOn(pages[page], part.ways);
                         if (!place)
                             return std::nullopt;
@@ -865,22 +872,28 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
                         return std::pair{std::move(part), *place};
                     };
                     const double step = RasterMm / squareMm;
-                    int low = 0;                               // in millimetres: a part this long fits (0: none yet)
-                    int high = int(std::floor(length / step)); // and one this long does not
+                    // From the shortest part to the longest that leave both it and the rest their share of floor;
+                    // a page without room for the shortest is passed over at once.
+                    const double repeated = repeats ? overlap : 0;
+                    const int shortest = int(std::ceil((MinPart + (fromEnd ? overlap : repeated)) / step - 1e-9));
+                    const int longest = int(
+                        std::floor((fromEnd ? length + overlap - repeated - MinPart : length - MinPart) / step + 1e-9));
+                    if (shortest > longest || !fits(fromEnd ? end - shortest * step : start + shortest * step, false))
+                        continue;
+                    int low = shortest;     // in millimetres: a part this long fits
+                    int high = longest + 1; // and one this long does not
                     while (high - low > 1) {
                         const int middle = (low + high) / 2;
                         const double at = fromEnd ? end - middle * step : start + middle * step;
-                        if (fits(at))
+                        if (fits(at, false))
                             low = middle;
                         else
                             high = middle;
                     }
-                    if (low == 0)
-                        continue;
                     const double at = cutFor(low * step);
                     if (!valid(at))
                         continue;
-                    auto laid = fits(at);
+                    auto laid = fits(at, true);
                     if (!laid)
                         continue;
                     const double area = laid->first.piece.sizeMm.width() * laid->first.piece.sizeMm.height();
@@ -889,7 +902,7 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
                     const auto [window, other] = windowsAt(at);
                     const bool restRepeats = fromEnd ? repeats : true;
                     Laying next = partOf(of.room, other, across && restRepeats ? 2 : 1, !across && restRepeats ? 2 : 1,
-                                         across ? 2 : 1, across ? 1 : 2);
+                                         across ? 2 : 1, across ? 1 : 2, false);
                     // The part laid now repeats the rest's strip where it comes after it.
                     laid->first.piece.partColumn = across && (fromEnd || repeats) ? 2 : 1;
                     laid->first.piece.partRow = !across && (fromEnd || repeats) ? 2 : 1;
@@ -968,9 +981,9 @@ std::set<int> fillPages(const Generator::FloorRooms &floor, std::vector<PackedPa
 }
 
 /**
- * Lays @p items afresh onto @p pageCount pages of @p width by @p height raster cells, largest
- * first, each whole on the first page it fits or else cut to fill the pages (layAway()). Empty
- * where they do not all go.
+ * Lays @p items afresh onto @p pageCount pages of @p width by @p height raster cells, in their order
+ * or, @p stiffFirst, those that cannot be cut first and then largest first: each whole on the first
+ * page it fits, or else cut to fill the pages (layAway()). Empty where they do not all go.
  */
 std::vector<Filling> fillAfresh(const Generator::FloorRooms &floor, const std::vector<Filling> &items, int pageCount,
                                 int width, int height, double overlapMm, double squareMm,
@@ -985,11 +998,12 @@ std::vector<Filling> fillAfresh(const Generator::FloorRooms &floor, const std::v
         return mayCut(item->laying.piece.room) &&
                (item->laying.piece.partsAcross == 1 || item->laying.piece.partsDown == 1);
     };
-    std::stable_sort(order.begin(), order.end(), [&](const Filling *a, const Filling *b) {
-        if (stiffFirst && cuttable(a) != cuttable(b))
-            return !cuttable(a);
-        return a->laying.ways.front().shape.area > b->laying.ways.front().shape.area;
-    });
+    if (stiffFirst)
+        std::stable_sort(order.begin(), order.end(), [&](const Filling *a, const Filling *b) {
+            if (cuttable(a) != cuttable(b))
+                return !cuttable(a);
+            return a->laying.ways.front().shape.area > b->laying.ways.front().shape.area;
+        });
     std::vector<PackedPage> fresh(std::size_t(pageCount), PackedPage(width, height));
     std::vector<Filling> laid;
     for (const Filling *item : order)
@@ -1037,11 +1051,12 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
     std::map<int, KeptShape> kept;
     // The part of room @p number that @p window (in cells) shows, named by where it lies among the room's parts.
     const auto partOf = [&kept, squareMm, usableMm](int number, const QRectF &window, int column, int row, int across,
-                                                    int down) {
+                                                    int down, bool fitOnly) {
         const KeptShape &room = kept.at(number);
         SheetPiece part = room.whole;
         part.window = window;
-        part.outline = outlineOf(room.shape.outline, window);
+        if (!fitOnly)
+            part.outline = outlineOf(room.shape.outline, window);
         part.partColumn = column;
         part.partRow = row;
         part.partsAcross = across;
@@ -1095,7 +1110,7 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
                     const int at = int(i) + 1;
                     const int all = int(cut->second.windows.size());
                     parts.push_back(partOf(room.number, cut->second.windows[i], across ? at : 1, across ? 1 : at,
-                                           across ? all : 1, across ? 1 : all));
+                                           across ? all : 1, across ? 1 : all, false));
                 }
                 splits.push_back({std::move(parts)});
                 splitRooms.push_back(room.number);
@@ -1360,18 +1375,63 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
     // Only the rooms the players do not see are cut anew in the game master's pack, so that both cut the others
     // alike.
     const auto mayCut = [&](int room) { return cutsIn == nullptr || hidden(room); };
-    // Laid afresh on as many pages as are enough, cut where they must be; or else the emptiest pages emptied.
-    if (std::vector<PackedPage> fresh; true) {
+    // Laid afresh, the rooms larger than a page cut along one side where they can be, so that their parts can be
+    // cut again; on as many pages as are enough, or one fewer than the search found; or else the emptiest pages
+    // emptied onto the others.
+    {
+        std::vector<std::pair<const Laying *, bool>> flatOrder; // the pieces, and whether their room is cut anew
+        for (const Laying &laying : layings)
+            flatOrder.push_back({&laying, false});
+        for (std::size_t i = 0; i < splits.size(); ++i) {
+            std::size_t way = chosen[i];
+            const auto alongOneSide = [](const std::vector<Laying> &parts) {
+                return std::all_of(parts.begin(), parts.end(),
+                                   [](const Laying &l) { return l.piece.partsAcross == 1; }) ||
+                       std::all_of(parts.begin(), parts.end(), [](const Laying &l) { return l.piece.partsDown == 1; });
+            };
+            if (mayCut(splitRooms[i]) && !alongOneSide(splits[i][way]))
+                for (std::size_t other = 0; other < splits[i].size(); ++other)
+                    if (alongOneSide(splits[i][other])) {
+                        way = other;
+                        break;
+                    }
+            for (const Laying &laying : splits[i][way])
+                flatOrder.push_back({&laying, way != chosen[i]});
+        }
+        // In the order the search found best.
+        std::stable_sort(flatOrder.begin(), flatOrder.end(),
+                         [&rank](const auto &a, const auto &b) { return rank[a.first] > rank[b.first]; });
+        std::vector<Filling> flat;
+        for (const auto &[laying, cut] : flatOrder)
+            if (!laying->ways.empty())
+                flat.push_back({*laying, {}, cut});
+        std::vector<PackedPage> fresh;
         std::vector<Filling> laid;
-        for (const bool stiffFirst : {true, false}) {
-            laid = fillAfresh(floor, items, enough, int(std::floor(usableMm.width() / RasterMm + 1e-6)),
-                              int(std::floor(usableMm.height() / RasterMm + 1e-6)), overlapMm, squareMm, mayCut, partOf,
-                              stiffFirst, fresh);
+        std::vector<int> targets{enough};
+        if (fewest - 1 > enough)
+            targets.push_back(fewest - 1);
+        for (const int target : targets) {
+            for (const bool stiffFirst : {false, true}) {
+                laid = fillAfresh(floor, flat, target, int(std::floor(usableMm.width() / RasterMm + 1e-6)),
+                                  int(std::floor(usableMm.height() / RasterMm + 1e-6)), overlapMm, squareMm, mayCut,
+                                  partOf, stiffFirst, fresh);
+                if (!laid.empty())
+                    break;
+            }
             if (!laid.empty())
                 break;
         }
         if (!laid.empty()) {
-            pages = std::move(fresh);
+            // Pages the pieces left empty are left out.
+            std::vector<std::size_t> moved(fresh.size(), 0);
+            pages.clear();
+            for (std::size_t page = 0; page < fresh.size(); ++page) {
+                moved[page] = pages.size();
+                if (!fresh[page].empty())
+                    pages.push_back(std::move(fresh[page]));
+            }
+            for (Filling &item : laid)
+                item.place.page = moved[item.place.page];
             items = std::move(laid);
         } else {
             fillPages(floor, pages, items, enough, overlapMm, squareMm, mayCut, partOf);
