@@ -550,20 +550,29 @@ double floorPages(const Generator::Building &building, int level, double squareM
 } // namespace
 
 // The whole square of wall round every piece took 1.8 to 3.1 times the pages of the floor on these
-// buildings; a band of wall, the packing of the cut lines any way up and the search over orders
-// and cuts bring each level to at most 1.6 (most to 1.5 or less) and all of them together under
-// 1.5 (A4 with 10 mm margins, 25.6 mm squares).
+// buildings; a band of wall, the packing of the cut lines any way up, the search over orders and cuts
+// and, where a level still takes too many pages, rooms cut anew to fill them bring all of them
+// together under 1.5 and each level to at most one page more than half as many again as its floor
+// alone (A4 with 10 mm margins, 25.6 mm squares). The large inn of seed 702 took 1.8 on its upper level.
 TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
 {
     const QSizeF a4(190, 277);
+    std::vector<Generator::Building> buildings = goldenBuildings();
+    Generator::GenerationOptions inn;
+    inn.SeedText = "702";
+    inn.SizeClass = Generator::BuildingSize::Large;
+    inn.FloorCount = 2;
+    inn.FurnishAs = Generator::Kind::Inn;
+    buildings.push_back(Generator::makeBuilding(inn));
     double pages = 0;
     double floor = 0;
-    for (const Generator::Building &building : goldenBuildings()) {
+    for (const Generator::Building &building : buildings) {
         for (int level = 1; level <= building.floorCount(); ++level) {
             SCOPED_TRACE(building.options.SeedText + " level " + std::to_string(level));
             const RoomSheets sheets = roomSheets(building, level, 25.6, a4, 6, false);
             const double alone = floorPages(building, level, 25.6, a4);
-            EXPECT_LE(sheets.pageCount, 1.6 * alone) << sheets.pageCount << " pages for " << alone << " of floor";
+            EXPECT_LE(sheets.pageCount, int(std::floor(1.5 * alone)) + 1)
+                << sheets.pageCount << " pages for " << alone << " of floor";
             pages += sheets.pageCount;
             floor += alone;
         }
@@ -571,73 +580,98 @@ TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
     EXPECT_LE(pages, 1.5 * floor) << pages << " pages for " << floor << " of floor";
 }
 
-// Level 3 of the keep takes a page more than half as many again as its floor unless its rooms are cut
-// anew to fill the pages the others leave room on. Cut so, each room in parts along one side has them
-// numbered in order, each repeating exactly the overlap of the one before, each holding floor past
-// that strip, each door whole on one of them, and the pieces keep every rule of the packing.
+// Level 3 of the keep takes a page more than half as many again as its floor, and level 2 of the
+// large inn of seed 702 two, unless their rooms are cut anew to fill the pages the others leave room
+// on; the inn has rooms cut so that would fit a page whole. Cut so, each room in parts along one side
+// has them numbered in order, each repeating exactly the overlap of the one before, each holding floor
+// past that strip (and a room cut only to fill the pages half a square at least), each door whole on
+// one of them, and the pieces keep every rule of the packing.
 TEST(RoomSheets, ALevelCutToFillItsPagesKeepsTheRulesOfParts)
 {
     const QSizeF a4(190, 277);
     constexpr double Overlap = 6;
-    const Generator::Building keep = goldenBuildings()[3];
-    ASSERT_EQ(keep.options.SeedText, "3301");
-    const int level = 3;
-    std::set<std::pair<bool, bool>> waysUp;
-    expectPiecesApartAndWhole(keep, level, 25.6, a4, waysUp);
-    const RoomSheets sheets = roomSheets(keep, level, 25.6, a4, Overlap, false);
-    EXPECT_LE(sheets.pageCount, int(std::floor(1.5 * floorPages(keep, level, 25.6, a4))));
-    std::map<int, std::vector<const SheetPiece *>> parts;
-    for (const SheetPiece &piece : sheets.pieces)
-        parts[piece.room].push_back(&piece);
-    int alongOneSide = 0;
-    for (auto &[room, list] : parts) {
-        SCOPED_TRACE("room " + std::to_string(room));
-        const SheetPiece &first = *list.front();
-        if (list.size() == 1) {
-            EXPECT_EQ(first.partsAcross * first.partsDown, 1);
-            continue;
-        }
-        if (first.partsAcross > 1 && first.partsDown > 1)
-            continue;
-        ++alongOneSide;
-        const bool across = first.partsAcross > 1;
-        ASSERT_EQ(list.size(), std::size_t(across ? first.partsAcross : first.partsDown));
-        std::sort(list.begin(), list.end(), [across](const SheetPiece *a, const SheetPiece *b) {
-            return across ? a->partColumn < b->partColumn : a->partRow < b->partRow;
-        });
-        const Generator::Room &of = *keep.rooms().room(room);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const SheetPiece &part = *list[i];
-            EXPECT_EQ(across ? part.partColumn : part.partRow, int(i) + 1);
-            EXPECT_EQ(across ? part.partRow : part.partColumn, 1);
-            if (i > 0) {
-                const SheetPiece &before = *list[i - 1];
-                const double repeated =
-                    across ? before.window.right() - part.window.left() : before.window.bottom() - part.window.top();
-                EXPECT_NEAR(repeated, Overlap / 25.6, 1e-9) << pieceName(part).toStdString();
-            }
-            const QRectF own = ownPart(part, Overlap / 25.6);
-            EXPECT_TRUE(std::any_of(of.cells.begin(), of.cells.end(),
-                                    [&own](const Generator::Cell &cell) {
-                                        return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
-                                    }))
-                << pieceName(part).toStdString() << " is wall alone";
-        }
-        for (const Generator::RoomDoor &door : of.doors) {
-            if (door.to == 0)
+    Generator::GenerationOptions inn;
+    inn.SeedText = "702";
+    inn.SizeClass = Generator::BuildingSize::Large;
+    inn.FloorCount = 2;
+    inn.FurnishAs = Generator::Kind::Inn;
+    const struct
+    {
+        Generator::Building building;
+        int level;
+        int pages; ///< at most
+    } cases[] = {{goldenBuildings()[3], 3, 14}, {Generator::makeBuilding(inn), 2, 8}};
+    ASSERT_EQ(cases[0].building.options.SeedText, "3301");
+    int cutThoughItFits = 0; // rooms whose piece would fit a page whole, yet are in parts
+    for (const auto &[building, level, most] : cases) {
+        SCOPED_TRACE(building.options.SeedText);
+        std::set<std::pair<bool, bool>> waysUp;
+        expectPiecesApartAndWhole(building, level, 25.6, a4, waysUp);
+        const RoomSheets sheets = roomSheets(building, level, 25.6, a4, Overlap, false);
+        EXPECT_LE(sheets.pageCount, most);
+        std::map<int, std::vector<const SheetPiece *>> parts;
+        for (const SheetPiece &piece : sheets.pieces)
+            parts[piece.room].push_back(&piece);
+        int alongOneSide = 0;
+        for (auto &[room, list] : parts) {
+            SCOPED_TRACE("room " + std::to_string(room));
+            const SheetPiece &first = *list.front();
+            if (list.size() == 1) {
+                EXPECT_EQ(first.partsAcross * first.partsDown, 1);
                 continue;
-            const QRectF square = QRectF(door.at.x, door.at.y, 1, 1).intersected(first.box);
-            EXPECT_TRUE(std::any_of(
-                list.begin(), list.end(),
-                [&](const SheetPiece *part) {
-                    const bool named = std::any_of(part->arrows.begin(), part->arrows.end(),
-                                                   [&door](const SheetArrow &arrow) { return arrow.door == door.at; });
-                    return named && part->window.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(square);
-                }))
-                << "the door at " << door.at.x << ", " << door.at.y << " is cut";
+            }
+            if (first.partsAcross > 1 && first.partsDown > 1)
+                continue;
+            ++alongOneSide;
+            const QSizeF whole = first.box.size() * 25.6;
+            const bool fits = (whole.width() <= a4.width() && whole.height() <= a4.height()) ||
+                              (whole.height() <= a4.width() && whole.width() <= a4.height());
+            cutThoughItFits += fits ? 1 : 0;
+            const bool across = first.partsAcross > 1;
+            ASSERT_EQ(list.size(), std::size_t(across ? first.partsAcross : first.partsDown));
+            std::sort(list.begin(), list.end(), [across](const SheetPiece *a, const SheetPiece *b) {
+                return across ? a->partColumn < b->partColumn : a->partRow < b->partRow;
+            });
+            const Generator::Room &of = *building.rooms().room(room);
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const SheetPiece &part = *list[i];
+                EXPECT_EQ(across ? part.partColumn : part.partRow, int(i) + 1);
+                EXPECT_EQ(across ? part.partRow : part.partColumn, 1);
+                if (i > 0) {
+                    const SheetPiece &before = *list[i - 1];
+                    const double repeated = across ? before.window.right() - part.window.left()
+                                                   : before.window.bottom() - part.window.top();
+                    EXPECT_NEAR(repeated, Overlap / 25.6, 1e-9) << pieceName(part).toStdString();
+                }
+                const QRectF own = ownPart(part, Overlap / 25.6);
+                if (fits) {
+                    EXPECT_GE(across ? own.width() : own.height(), 0.5 - 1e-9)
+                        << pieceName(part).toStdString() << " is a sliver";
+                }
+                EXPECT_TRUE(std::any_of(of.cells.begin(), of.cells.end(),
+                                        [&own](const Generator::Cell &cell) {
+                                            return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
+                                        }))
+                    << pieceName(part).toStdString() << " is wall alone";
+            }
+            for (const Generator::RoomDoor &door : of.doors) {
+                if (door.to == 0)
+                    continue;
+                const QRectF square = QRectF(door.at.x, door.at.y, 1, 1).intersected(first.box);
+                EXPECT_TRUE(
+                    std::any_of(list.begin(), list.end(),
+                                [&](const SheetPiece *part) {
+                                    const bool named =
+                                        std::any_of(part->arrows.begin(), part->arrows.end(),
+                                                    [&door](const SheetArrow &arrow) { return arrow.door == door.at; });
+                                    return named && part->window.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(square);
+                                }))
+                    << "the door at " << door.at.x << ", " << door.at.y << " is cut";
+            }
         }
+        EXPECT_GT(alongOneSide, 0);
     }
-    EXPECT_GT(alongOneSide, 0);
+    EXPECT_GT(cutThoughItFits, 0);
 }
 
 // Each piece shows its floor with a band of wall, only a band where the wall is plain, and at each
