@@ -736,6 +736,8 @@ struct Cut
 
 /** How many more parts a room may be cut into to fill the pages. */
 constexpr int MostFillingParts = 8;
+/** The pieces, times the pages, that the tries to fill the pages of a level may lay together. */
+constexpr std::size_t FillWork = 1600;
 /** The least a part cut to fill the pages is long past the strip it repeats, in squares. */
 constexpr double MinPart = 0.5;
 
@@ -859,7 +861,7 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
                 };
                 const double length = end - start;
                 for (std::size_t page = 0; page < pages.size(); ++page) {
-                    if (page == away || pages[page].empty())
+                    if (page == away)
                         continue;
                     // The longest part that fits on the page, to a millimetre.
                     const auto fits = [&](double at, bool full) -> std::optional<std::pair<Laying, Placement>> {
@@ -953,7 +955,8 @@ std::set<int> fillPages(const Generator::FloorRooms &floor, std::vector<PackedPa
                     stay.push_back(item);
             }
             std::stable_sort(moving.begin(), moving.end(), [](const Filling *a, const Filling *b) {
-                return a->laying.ways.front().shape.area > b->laying.ways.front().shape.area;
+                return a->laying.piece.sizeMm.width() * a->laying.piece.sizeMm.height() >
+                       b->laying.piece.sizeMm.width() * b->laying.piece.sizeMm.height();
             });
             bool all = true;
             for (const Filling *item : moving)
@@ -1002,7 +1005,8 @@ std::vector<Filling> fillAfresh(const Generator::FloorRooms &floor, const std::v
         std::stable_sort(order.begin(), order.end(), [&](const Filling *a, const Filling *b) {
             if (cuttable(a) != cuttable(b))
                 return !cuttable(a);
-            return a->laying.ways.front().shape.area > b->laying.ways.front().shape.area;
+            return a->laying.piece.sizeMm.width() * a->laying.piece.sizeMm.height() >
+                   b->laying.piece.sizeMm.width() * b->laying.piece.sizeMm.height();
         });
     std::vector<PackedPage> fresh(std::size_t(pageCount), PackedPage(width, height));
     std::vector<Filling> laid;
@@ -1375,46 +1379,85 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
     // Only the rooms the players do not see are cut anew in the game master's pack, so that both cut the others
     // alike.
     const auto mayCut = [&](int room) { return cutsIn == nullptr || hidden(room); };
-    // Laid afresh, the rooms larger than a page cut along one side where they can be, so that their parts can be
-    // cut again; on as many pages as are enough, or one fewer than the search found; or else the emptiest pages
+    // Laid afresh on as many pages as are enough, or one fewer than the search found, cut where they must be: first
+    // with each room larger than a page whose narrow side fits along a page whole, to be cut into parts as long as
+    // the room left on the pages takes; then with the search's parts, those of a room cut both ways traded for parts
+    // along one side where it has such a way of cutting, so that they can be cut again. Or else the emptiest pages
     // emptied onto the others.
     {
-        std::vector<std::pair<const Laying *, bool>> flatOrder; // the pieces, and whether their room is cut anew
-        for (const Laying &laying : layings)
-            flatOrder.push_back({&laying, false});
-        for (std::size_t i = 0; i < splits.size(); ++i) {
-            std::size_t way = chosen[i];
-            const auto alongOneSide = [](const std::vector<Laying> &parts) {
-                return std::all_of(parts.begin(), parts.end(),
-                                   [](const Laying &l) { return l.piece.partsAcross == 1; }) ||
-                       std::all_of(parts.begin(), parts.end(), [](const Laying &l) { return l.piece.partsDown == 1; });
-            };
-            if (mayCut(splitRooms[i]) && !alongOneSide(splits[i][way]))
-                for (std::size_t other = 0; other < splits[i].size(); ++other)
-                    if (alongOneSide(splits[i][other])) {
-                        way = other;
-                        break;
-                    }
-            for (const Laying &laying : splits[i][way])
-                flatOrder.push_back({&laying, way != chosen[i]});
-        }
-        // In the order the search found best.
-        std::stable_sort(flatOrder.begin(), flatOrder.end(),
-                         [&rank](const auto &a, const auto &b) { return rank[a.first] > rank[b.first]; });
-        std::vector<Filling> flat;
-        for (const auto &[laying, cut] : flatOrder)
-            if (!laying->ways.empty())
+        std::list<Laying> seeds; // rooms larger than a page, whole
+        const auto piecesFor = [&](bool wholeRooms) {
+            std::vector<std::pair<const Laying *, bool>> pieces; // the pieces, and whether their room is cut anew
+            for (const Laying &laying : layings)
+                pieces.push_back({&laying, false});
+            for (std::size_t i = 0; i < splits.size(); ++i) {
+                const int room = splitRooms[i];
+                const QSizeF box = kept.at(room).whole.box.size() * squareMm;
+                if (wholeRooms && mayCut(room) &&
+                    std::min(box.width(), box.height()) <= std::max(usableMm.width(), usableMm.height())) {
+                    seeds.push_back(partOf(room, kept.at(room).whole.box, 1, 1, 1, 1, false));
+                    // Where the first of its parts came in the search's order.
+                    double first = 0;
+                    for (const Laying &laying : splits[i][chosen[i]])
+                        first = std::max(first, rank[&laying]);
+                    rank[&seeds.back()] = first;
+                    pieces.push_back({&seeds.back(), true});
+                    continue;
+                }
+                const auto alongOneSide = [](const std::vector<Laying> &parts) {
+                    return std::all_of(parts.begin(), parts.end(),
+                                       [](const Laying &l) { return l.piece.partsAcross == 1; }) ||
+                           std::all_of(parts.begin(), parts.end(),
+                                       [](const Laying &l) { return l.piece.partsDown == 1; });
+                };
+                std::size_t way = chosen[i];
+                if (mayCut(room) && !alongOneSide(splits[i][way]))
+                    for (std::size_t other = 0; other < splits[i].size(); ++other)
+                        if (alongOneSide(splits[i][other])) {
+                            way = other;
+                            break;
+                        }
+                for (const Laying &laying : splits[i][way])
+                    if (!laying.ways.empty())
+                        pieces.push_back({&laying, way != chosen[i]});
+            }
+            // In the order the search found best.
+            std::stable_sort(pieces.begin(), pieces.end(),
+                             [&rank](const auto &a, const auto &b) { return rank[a.first] > rank[b.first]; });
+            std::vector<Filling> flat;
+            for (const auto &[laying, cut] : pieces)
                 flat.push_back({*laying, {}, cut});
+            return flat;
+        };
+        const std::vector<Filling> lists[] = {piecesFor(true), piecesFor(false)};
         std::vector<PackedPage> fresh;
         std::vector<Filling> laid;
         std::vector<int> targets{enough};
         if (fewest - 1 > enough)
             targets.push_back(fewest - 1);
+        // Pieces cut to fill pages never fill more than this of them, gaps and repeated strips counted.
+        constexpr double MostFill = 0.85;
+        double area = 0;
+        for (const Filling &item : lists[1])
+            area += double(item.laying.ways.front().shape.area) * RasterMm * RasterMm;
+        // Each try costs about as much more as there are pieces and pages: a large level gets fewer, or none.
+        std::size_t tries = FillWork / std::max<std::size_t>(1, lists[1].size() * std::size_t(fewest));
         for (const int target : targets) {
-            for (const bool stiffFirst : {false, true}) {
-                laid = fillAfresh(floor, flat, target, int(std::floor(usableMm.width() / RasterMm + 1e-6)),
-                                  int(std::floor(usableMm.height() / RasterMm + 1e-6)), overlapMm, squareMm, mayCut,
-                                  partOf, stiffFirst, fresh);
+            if (area > MostFill * target * usableMm.width() * usableMm.height())
+                continue;
+            for (const std::vector<Filling> &list : lists) {
+                if (&list != &lists[0] && list.size() == lists[0].size())
+                    continue; // no room larger than a page went whole: the same pieces
+                for (const bool stiffFirst : {false, true}) {
+                    if (tries == 0)
+                        break;
+                    --tries;
+                    laid = fillAfresh(floor, list, target, int(std::floor(usableMm.width() / RasterMm + 1e-6)),
+                                      int(std::floor(usableMm.height() / RasterMm + 1e-6)), overlapMm, squareMm, mayCut,
+                                      partOf, stiffFirst, fresh);
+                    if (!laid.empty())
+                        break;
+                }
                 if (!laid.empty())
                     break;
             }
@@ -1433,7 +1476,7 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
             for (Filling &item : laid)
                 item.place.page = moved[item.place.page];
             items = std::move(laid);
-        } else {
+        } else if (tries > 0) {
             fillPages(floor, pages, items, enough, overlapMm, squareMm, mayCut, partOf);
         }
     }
