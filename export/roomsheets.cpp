@@ -927,13 +927,12 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
 /**
  * Empties the emptiest of @p pages, one after another while there are more than @p enough, onto the
  * others (layAway()), where all of a page's pieces of @p items go; a page emptied is left out and the
- * pages after it move up. Rooms @p mayCut allows are cut with @p partOf. The rooms cut.
+ * pages after it move up. Rooms @p mayCut allows are cut with @p partOf.
  */
-std::set<int> fillPages(const Generator::FloorRooms &floor, std::vector<PackedPage> &pages, std::vector<Filling> &items,
-                        int enough, double overlapMm, double squareMm, const std::function<bool(int)> &mayCut,
-                        const PartMaker &partOf)
+void fillPages(const Generator::FloorRooms &floor, std::vector<PackedPage> &pages, std::vector<Filling> &items,
+               int enough, double overlapMm, double squareMm, const std::function<bool(int)> &mayCut,
+               const PartMaker &partOf)
 {
-    std::set<int> cut;
     constexpr std::size_t MostPagesTried = 4;
     while (int(pages.size()) > enough) {
         std::vector<std::size_t> byFill(pages.size());
@@ -967,8 +966,6 @@ std::set<int> fillPages(const Generator::FloorRooms &floor, std::vector<PackedPa
                 }
             if (!all)
                 continue;
-            for (const Filling *item : moving)
-                cut.insert(item->laying.piece.room);
             trialPages.erase(trialPages.begin() + std::ptrdiff_t(away));
             for (Filling &item : stay)
                 if (item.place.page > away)
@@ -980,7 +977,6 @@ std::set<int> fillPages(const Generator::FloorRooms &floor, std::vector<PackedPa
         if (!emptied)
             break;
     }
-    return cut;
 }
 
 /**
@@ -1376,9 +1372,14 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
     for (std::size_t i = 0; i < laidOrder.size(); ++i)
         if (!laidOrder[i]->ways.empty())
             items.push_back({*laidOrder[i], placements[i], false});
-    // Only the rooms the players do not see are cut anew in the game master's pack, so that both cut the others
-    // alike.
-    const auto mayCut = [&](int room) { return cutsIn == nullptr || hidden(room); };
+    // Only the rooms the players do not see are cut anew in the game master's pack, and in the players' only those
+    // whose piece is the same in both packs, with no secret door, so that both cut the others alike.
+    std::set<int> secretRooms;
+    for (const Generator::Room &room : floor.rooms)
+        for (const Generator::RoomDoor &door : room.doors)
+            if (std::find(seen.hiddenDoors.begin(), seen.hiddenDoors.end(), door.at) != seen.hiddenDoors.end())
+                secretRooms.insert(room.number);
+    const auto mayCut = [&](int room) { return cutsIn != nullptr ? hidden(room) : !secretRooms.contains(room); };
     // Laid afresh on as many pages as are enough, or one fewer than the search found, cut where they must be: first
     // with each room larger than a page whose narrow side fits along a page whole, to be cut into parts as long as
     // the room left on the pages takes; then with the search's parts, those of a room cut both ways traded for parts
@@ -1430,6 +1431,7 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
             return flat;
         };
         const std::vector<Filling> lists[] = {piecesFor(true), piecesFor(false)};
+        const bool anyWhole = !seeds.empty();
         std::vector<PackedPage> fresh;
         std::vector<Filling> laid;
         std::vector<int> targets{enough};
@@ -1446,8 +1448,8 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
             if (area > MostFill * target * usableMm.width() * usableMm.height())
                 continue;
             for (const std::vector<Filling> &list : lists) {
-                if (&list != &lists[0] && list.size() == lists[0].size())
-                    continue; // no room larger than a page went whole: the same pieces
+                if (&list == &lists[0] && !anyWhole)
+                    continue; // no room larger than a page went whole: the same pieces as the search's
                 for (const bool stiffFirst : {false, true}) {
                     if (tries == 0)
                         break;

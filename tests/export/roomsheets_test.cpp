@@ -674,6 +674,61 @@ TEST(RoomSheets, ALevelCutToFillItsPagesKeepsTheRulesOfParts)
     EXPECT_GT(cutThoughItFits, 0);
 }
 
+// Level 2 of the large inn of seed 11 with some secret doors is cut anew to fill the players'
+// pages; the game master's pack, whose pieces differ where it shows the secret doors and the rooms
+// behind them, cuts every room the players see as theirs does: the same names, and where the room
+// has no secret door, the same windows.
+TEST(RoomSheets, BothPacksCutARoomCutToFillThePagesAlike)
+{
+    const QSizeF a4(190, 277);
+    Generator::GenerationOptions options;
+    options.SeedText = "11";
+    options.SizeClass = Generator::BuildingSize::Large;
+    options.FloorCount = 2;
+    options.FurnishAs = Generator::Kind::Inn;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building building = Generator::makeBuilding(options);
+    const int level = 2;
+    const std::vector<Generator::Cell> &secret = building.furnishing().secretDoors(level);
+    ASSERT_FALSE(secret.empty());
+    std::set<int> besideSecret;
+    for (const Generator::Room &room : building.rooms().floor(level).rooms)
+        for (const Generator::RoomDoor &door : room.doors)
+            if (std::find(secret.begin(), secret.end(), door.at) != secret.end())
+                besideSecret.insert(room.number);
+    using Part = std::tuple<QString, double, double, double, double>;
+    const auto partsOf = [&](bool players) {
+        std::map<int, std::set<Part>> parts;
+        for (const SheetPiece &piece : roomSheets(building, level, 25.6, a4, 6, players).pieces)
+            parts[piece.room].insert({pieceName(piece), piece.window.left(), piece.window.top(), piece.window.width(),
+                                      piece.window.height()});
+        return parts;
+    };
+    const std::map<int, std::set<Part>> players = partsOf(true);
+    std::map<int, std::set<Part>> master = partsOf(false);
+    int cutThoughItFits = 0;
+    for (const auto &[room, parts] : players) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        std::set<QString> names;
+        std::set<QString> masterNames;
+        for (const Part &part : parts)
+            names.insert(std::get<0>(part));
+        for (const Part &part : master[room])
+            masterNames.insert(std::get<0>(part));
+        EXPECT_EQ(names, masterNames);
+        if (!besideSecret.contains(room)) {
+            EXPECT_EQ(parts, master[room]);
+        }
+    }
+    for (const SheetPiece &piece : roomSheets(building, level, 25.6, a4, 6, true).pieces) {
+        const QSizeF whole = piece.box.size() * 25.6;
+        const bool fits = (whole.width() <= a4.width() && whole.height() <= a4.height()) ||
+                          (whole.height() <= a4.width() && whole.width() <= a4.height());
+        cutThoughItFits += fits && piece.partsAcross * piece.partsDown > 1 ? 1 : 0;
+    }
+    EXPECT_GT(cutThoughItFits, 0) << "the players' pages were not filled by cutting";
+}
+
 // Each piece shows its floor with a band of wall, only a band where the wall is plain, and at each
 // door the door's leaf whole with the words that name the room behind it.
 TEST(RoomSheets, APieceShowsABandOfWallAndEachDoorWithTheRoomBehindIt)
