@@ -738,8 +738,8 @@ struct Cut
 constexpr int MostFillingParts = 8;
 /** The pieces, times the pages, that the tries to fill the pages of a level may lay together. */
 constexpr std::size_t FillWork = 1600;
-/** The least a part cut to fill the pages is long past the strip it repeats, in squares. */
-constexpr double MinPart = 0.5;
+/** The least floor a part cut to fill the pages holds along the cut side past the strip it repeats, in squares. */
+constexpr double MinPart = 1.0;
 
 /** A piece where the pages are filled: laid, and whether it was cut to fill them. */
 struct Filling
@@ -831,12 +831,20 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
                     }
                     return at;
                 };
-                const auto holdsFloor = [&](const QRectF &own) {
-                    return std::any_of(of.cells.begin(), of.cells.end(), [&](const Cell &cell) {
-                        return floor.roomAt(cell.x, cell.y) == of.room &&
-                               own.intersected(QRectF(cell.x, cell.y, 1, 1).adjusted(0.001, 0.001, -0.001, -0.001))
-                                   .isValid();
-                    });
+                // How far along the cut side the room's floor runs within @p own.
+                const auto floorAlong = [&](const QRectF &own) {
+                    double from = end;
+                    double to = start;
+                    for (const Cell &cell : of.cells) {
+                        if (floor.roomAt(cell.x, cell.y) != of.room)
+                            continue;
+                        const QRectF inside = own.intersected(QRectF(cell.x, cell.y, 1, 1));
+                        if (inside.width() <= 1e-9 || inside.height() <= 1e-9)
+                            continue;
+                        from = std::min(from, across ? inside.left() : inside.top());
+                        to = std::max(to, across ? inside.right() : inside.bottom());
+                    }
+                    return to - from;
                 };
                 // The two windows of a cut at @p at: the part laid now, and the rest.
                 const auto windowsAt = [&](double at) {
@@ -852,12 +860,9 @@ bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size
                                 : first;
                     const QRectF secondOwn =
                         across ? second.adjusted(overlap, 0, 0, 0) : second.adjusted(0, overlap, 0, 0);
-                    // No part narrower than half a square past the strip it repeats: a sliver is no use at the table.
-                    const auto longEnough = [across](const QRectF &own) {
-                        return (across ? own.width() : own.height()) >= MinPart - 1e-9;
-                    };
-                    return longEnough(firstOwn) && longEnough(secondOwn) && holdsFloor(firstOwn) &&
-                           holdsFloor(secondOwn);
+                    // Each part holds a square of floor at least past the strip it repeats: a sliver is no use at
+                    // the table.
+                    return floorAlong(firstOwn) >= MinPart - 1e-9 && floorAlong(secondOwn) >= MinPart - 1e-9;
                 };
                 const double length = end - start;
                 for (std::size_t page = 0; page < pages.size(); ++page) {
