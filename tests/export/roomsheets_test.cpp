@@ -593,29 +593,38 @@ TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
     EXPECT_LE(pages, 1.5 * floor) << pages << " pages for " << floor << " of floor";
 }
 
-// Level 3 of the keep takes a page more than half as many again as its floor unless its rooms are
-// cut anew to fill the pages the others leave room on, one of them a room that would fit a page whole.
-// Cut so, each room in parts along one side has them numbered in order, each repeating exactly the
-// overlap of the one before, each holding floor past that strip (and a room cut only to fill the
-// pages a square of it at least), each door whole on one of them, and the pieces keep every rule of
-// the packing.
+// The players' sheets of level 1 of the large inn of seed 11 with some secret doors take more pages than half as many
+// again as its floor unless its rooms are cut anew to fill the pages the others leave room on, some
+// of them rooms that would fit a page whole. Cut so, each room in parts along one side has them
+// numbered in order, each repeating exactly the overlap of the one before, each holding floor past
+// that strip (and a room cut only to fill the pages a square of it at least), each door whole on one
+// of them, and the pieces keep every rule of the packing.
 TEST(RoomSheets, ALevelCutToFillItsPagesKeepsTheRulesOfParts)
 {
     const QSizeF a4(190, 277);
     constexpr double Overlap = 6;
+    Generator::GenerationOptions options;
+    options.SeedText = "11";
+    options.SizeClass = Generator::BuildingSize::Large;
+    options.FloorCount = 2;
+    options.FurnishAs = Generator::Kind::Inn;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building inn = Generator::makeBuilding(options);
+    double floorSquares = 0;
+    for (const Generator::Room &room : inn.rooms().floor(1).rooms)
+        floorSquares += room.area();
     const struct
     {
         Generator::Building building;
         int level;
         int pages; ///< at most
-    } cases[] = {{goldenBuildings()[3], 3, 14}};
-    ASSERT_EQ(cases[0].building.options.SeedText, "3301");
+    } cases[] = {{inn, 1, int(1.5 * floorSquares * 25.6 * 25.6 / (a4.width() * a4.height()))}};
     int cutThoughItFits = 0; // rooms whose piece would fit a page whole, yet are in parts
     for (const auto &[building, level, most] : cases) {
         SCOPED_TRACE(building.options.SeedText);
         std::set<std::pair<bool, bool>> waysUp;
         expectPiecesApartAndWhole(building, level, 25.6, a4, waysUp);
-        const RoomSheets sheets = roomSheets(building, level, 25.6, a4, Overlap, false);
+        const RoomSheets sheets = roomSheets(building, level, 25.6, a4, Overlap, true);
         EXPECT_LE(sheets.pageCount, most);
         std::map<int, std::vector<const SheetPiece *>> parts;
         for (const SheetPiece &piece : sheets.pieces)
@@ -670,8 +679,10 @@ TEST(RoomSheets, ALevelCutToFillItsPagesKeepsTheRulesOfParts)
                                         }))
                     << pieceName(part).toStdString() << " is wall alone";
             }
+            const std::vector<Generator::Cell> &secret = building.furnishing().secretDoors(level);
             for (const Generator::RoomDoor &door : of.doors) {
-                if (door.to == 0)
+                // The players' sheets show a secret door as the wall they see.
+                if (door.to == 0 || std::find(secret.begin(), secret.end(), door.at) != secret.end())
                     continue;
                 const QRectF square = QRectF(door.at.x, door.at.y, 1, 1).intersected(first.box);
                 EXPECT_TRUE(
@@ -690,7 +701,7 @@ TEST(RoomSheets, ALevelCutToFillItsPagesKeepsTheRulesOfParts)
     EXPECT_GT(cutThoughItFits, 0);
 }
 
-// Level 2 of the large inn of seed 11 with some secret doors is cut anew to fill the players'
+// Level 1 of the large inn of seed 11 with some secret doors is cut anew to fill the players'
 // pages; the game master's pack, whose pieces differ where it shows the secret doors and the rooms
 // behind them, cuts every room the players see as theirs does: the same names, and where the room
 // has no secret door, the same windows.
@@ -704,7 +715,7 @@ TEST(RoomSheets, BothPacksCutARoomCutToFillThePagesAlike)
     options.FurnishAs = Generator::Kind::Inn;
     options.SecretDoors = Generator::SecretDoorAmount::Some;
     const Generator::Building building = Generator::makeBuilding(options);
-    const int level = 2;
+    const int level = 1;
     const std::vector<Generator::Cell> &secret = building.furnishing().secretDoors(level);
     ASSERT_FALSE(secret.empty());
     std::set<int> besideSecret;
