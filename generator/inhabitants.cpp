@@ -914,9 +914,13 @@ Inhabitants inhabit(const Building &building, const Furnishing &furnishing, Time
 
     // Things worth finding.
     const int wealth = wealthOf(furnishing.kind, building.options.SizeClass);
-    const std::string_view metal = wealth >= 5 ? "gold" : wealth >= 3 ? "silver" : "copper";
+    // The coins of a room's hoard or takings are of the building's wealth; a purse dropped anywhere else, lesser.
+    const auto metalOf = [](int worth) -> std::string_view {
+        return worth >= 5 ? "gold" : worth >= 3 ? "silver" : "copper";
+    };
     std::set<std::string> entries;
-    const auto addThing = [&](const RoomPlace &place, std::vector<std::string_view> patterns, bool hidden, int scale) {
+    const auto addThing = [&](const RoomPlace &place, std::vector<std::string_view> patterns, bool hidden, int scale,
+                              std::string_view metal) {
         std::optional<std::string> where = placeIn(*place.furnishing, hidden, random);
         if (!where) {
             if (!hidden)
@@ -948,7 +952,7 @@ Inhabitants inhabit(const Building &building, const Furnishing &furnishing, Time
         if (place.hidden) {
             const auto hoard = std::ranges::find(secretHoards(), purpose, &SecretHoard::purpose);
             addThing(place, hoard == secretHoards().end() ? std::vector<std::string_view>{} : hoard->what, true,
-                     wealth * 4);
+                     wealth * 4, metalOf(wealth));
             continue;
         }
         const auto valuables = std::ranges::find(roomValuables(), purpose,
@@ -958,7 +962,7 @@ Inhabitants inhabit(const Building &building, const Furnishing &furnishing, Time
             std::vector<std::string_view> patterns = {"a purse of {n} {metal} coins", "a pouch of {n} {metal} coins"};
             if (rich)
                 patterns = valuables->second;
-            addThing(place, patterns, random.chance(45), wealth);
+            addThing(place, patterns, random.chance(45), wealth, metalOf(rich ? wealth : wealth - 2));
         }
     }
 
