@@ -396,3 +396,34 @@ TEST(Inhabitants, ABareBuildingHasNone)
         EXPECT_EQ(none.time, time);
     }
 }
+
+TEST(Inhabitants, TheCoinsFollowTheBuildingsWealth)
+{
+    int tiny = 0;
+    int grand = 0;
+    for (const Sample &sample : samples()) {
+        const Kind kind = sample.options.FurnishAs;
+        const BuildingSize size = sample.options.SizeClass;
+        const bool modest = size == BuildingSize::Tiny && (kind == Kind::House || kind == Kind::Inn);
+        const bool rich = size == BuildingSize::Huge && (kind == Kind::Manor || kind == Kind::Keep);
+        if (!modest && !rich)
+            continue;
+        const Inhabitants inhabitants = inhabit(sample.building, sample.building.furnishing(), TimeOfDay::Evening);
+        for (const Thing &thing : inhabitants.things) {
+            const std::string code = describe(sample.options, TimeOfDay::Evening);
+            if (modest) {
+                ++tiny;
+                EXPECT_EQ(thing.what.find("gold coins"), std::string::npos) << code << ": " << thing.what;
+            }
+            const bool hoard = std::ranges::binary_search(hiddenRooms(sample.building, sample.building.furnishing(),
+                                                                      sample.building.rooms().room(thing.room)->level),
+                                                          thing.room);
+            if (rich && hoard && thing.what.find("coins") != std::string::npos) {
+                ++grand;
+                EXPECT_NE(thing.what.find("gold coins"), std::string::npos) << code << ": " << thing.what;
+            }
+        }
+    }
+    EXPECT_GT(tiny, 0);
+    EXPECT_GT(grand, 0);
+}
