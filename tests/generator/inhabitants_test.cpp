@@ -152,6 +152,22 @@ TEST(Inhabitants, TheCastFitsTheKindAndIsOnlyWhereItCanBe)
                 if (person.at) {
                     EXPECT_EQ(rooms.floor(room->level).roomAt(person.at->x, person.at->y), person.room)
                         << code << ": " << person.role << " stands outside their room";
+                    // On a piece of the room (a seat, a bed, a rug) or beside one, never inside a table.
+                    const Cell at = *person.at;
+                    const std::vector<PlacedPiece> &pieces = furnishing.room(person.room).pieces;
+                    const auto on = [&](Cell cell) {
+                        return std::ranges::any_of(pieces,
+                                                   [&](const PlacedPiece &p) { return p.covers(cell.x, cell.y); });
+                    };
+                    const bool sits = std::ranges::any_of(pieces, [&](const PlacedPiece &p) {
+                        return p.covers(at.x, at.y) &&
+                               (p.piece == Piece::Bed || p.piece == Piece::Chair || p.piece == Piece::Bench ||
+                                p.piece == Piece::Pew || p.piece == Piece::Throne || p.piece == Piece::Rug);
+                    });
+                    const bool beside = !on(at) && (on({at.x - 1, at.y}) || on({at.x + 1, at.y}) ||
+                                                    on({at.x, at.y - 1}) || on({at.x, at.y + 1}));
+                    EXPECT_TRUE(sits || beside)
+                        << code << ": " << person.role << " " << person.doing << " at " << at.x << "," << at.y;
                     squares[{room->level, person.at->x * 1000 + person.at->y}].push_back(static_cast<int>(i));
                 }
                 if (time == TimeOfDay::Night) {
