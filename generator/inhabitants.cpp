@@ -34,7 +34,10 @@ struct Member
     std::string_view role;
     std::array<int, 4> count{}; ///< morning, day, evening, night
     std::array<Stations, 4> stations;
-    /** Whether they are placed only where a station puts them: one hiding in a secret room is no one elsewhere. */
+    /**
+     * Whether they are placed only where a station puts them: one hiding in a secret room is no one elsewhere,
+     * and a visitor with nowhere to drink, pray or buy is not there.
+     */
     bool onlyThere = false;
     /** Watch by rota: the odd ones of them take the other stations, those of @p offDuty. */
     const std::array<Stations, 4> *offDuty = nullptr;
@@ -218,7 +221,7 @@ std::vector<Member> innCast(const CastSize &size, CastRandom &random)
                             {"common room", "playing dice at a table", Piece::Chair},
                             {"taproom", "drinking ale", Piece::Chair},
                             {"common room", "drinking ale", {}}};
-    cast.push_back({"patron", {0, 1 + r / 15, std::min(12, 2 + r / 5), 0}, {drinking, drinking, drinking, {}}});
+    cast.push_back({"patron", {0, 1 + r / 15, std::min(12, 2 + r / 5), 0}, {drinking, drinking, drinking, {}}, true});
     if (size.has("smugglers' store") && random.chance(30))
         cast.push_back(smuggler(1 + random.below(2)));
     if (size.has("priest hole") && random.chance(25))
@@ -323,8 +326,12 @@ std::vector<Member> templeCast(const CastSize &size, CastRandom &)
     const Stations praying{{"nave", "praying on a pew", Piece::Pew},
                            {"chapel", "praying on a pew", Piece::Pew},
                            {"shrine", "praying at the shrine", Piece::Statue},
-                           {"nave", "praying", {}}};
-    cast.push_back({"worshipper", {2 + r / 8, 1, std::min(16, 3 + r / 5), 0}, {praying, praying, praying, {}}});
+                           {"nave", "praying", {}},
+                           {"chapel", "praying", {}},
+                           {"sanctuary", "praying", {}},
+                           {"oratory", "praying", Piece::Bench},
+                           {"narthex", "waiting for the service to begin", {}}};
+    cast.push_back({"worshipper", {2 + r / 8, 1, std::min(16, 3 + r / 5), 0}, {praying, praying, praying, {}}, true});
     return cast;
 }
 
@@ -364,7 +371,8 @@ std::vector<Member> shopCast(const CastSize &size, CastRandom &random)
                             {"shop floor", "looking over the goods", Piece::Shelf},
                             {"showroom", "looking over the goods", Piece::Shelf},
                             {"shop floor", "waiting to be served", {}}};
-    cast.push_back({"customer", {1, std::min(6, 2 + r / 12), r >= 10 ? 1 : 0, 0}, {browsing, browsing, browsing, {}}});
+    cast.push_back(
+        {"customer", {1, std::min(6, 2 + r / 12), r >= 10 ? 1 : 0, 0}, {browsing, browsing, browsing, {}}, true});
     if (size.has("smugglers' store") && random.chance(25))
         cast.push_back(smuggler(1));
     if (size.has("priest hole") && random.chance(20))
@@ -871,6 +879,10 @@ Inhabitants inhabit(const Building &building, const Furnishing &furnishing, Time
         return false;
     };
 
+    // Where the rooms their work is done in are missing or full: somewhere in the building, about it.
+    static const Stations FallbackDay{{"", "mending something at the table", Piece::Table, 50},
+                                      {"", "fetching something from a chest", Piece::Chest, 50},
+                                      {"", "sweeping the floor", {}}};
     static const Stations FallbackNight{
         {"", "asleep", Piece::Bed}, {"", "asleep on a bench", Piece::Bench}, {"", "dozing in a chair", Piece::Chair}};
     for (const Member &member : cast) {
@@ -891,8 +903,8 @@ Inhabitants inhabit(const Building &building, const Furnishing &furnishing, Time
                     break;
             if (!placed && member.onlyThere)
                 continue;
-            if (!placed && time == TimeOfDay::Night)
-                for (const Station &station : FallbackNight)
+            if (!placed)
+                for (const Station &station : time == TimeOfDay::Night ? FallbackNight : FallbackDay)
                     if ((placed = tryStation(station, own, person)))
                         break;
             if (!placed) {

@@ -226,6 +226,11 @@ TEST(Inhabitants, TheWatchIsKeptByRotaAndWorshippersComeAtTheHoursOfService)
         const Building &building = sample.building;
         const Furnishing &furnishing = building.furnishing();
         std::array<int, 4> worshippers{};
+        const std::set<int> hidden = hiddenRoomsOf(building);
+        const bool commonRoom = std::ranges::any_of(furnishing.rooms, [&](const RoomFurnishing &room) {
+            return room.purpose == "common room" && !hidden.contains(room.room) &&
+                   wayInCount(*building.rooms().room(room.room)) > 0;
+        });
         for (TimeOfDay time : AllTimes) {
             const Inhabitants inhabitants = inhabit(building, furnishing, time);
             const auto count = [&](std::string_view role) {
@@ -247,7 +252,7 @@ TEST(Inhabitants, TheWatchIsKeptByRotaAndWorshippersComeAtTheHoursOfService)
                         << describe(sample.options, time) << ": the watch off duty sleeps";
                 }
             }
-            if (furnishing.kind == Kind::Inn && time == TimeOfDay::Evening) {
+            if (furnishing.kind == Kind::Inn && time == TimeOfDay::Evening && commonRoom) {
                 EXPECT_GE(count("patron"), 2) << describe(sample.options, time);
             }
         }
