@@ -75,8 +75,11 @@ PlanChange planChange(const Plan &before, const Plan &after)
         for (std::size_t n = 0; n < std::max(fa.rooms.size(), fb.rooms.size()); ++n) {
             const RoomFurnishing ra = n < fa.rooms.size() ? fa.rooms[n] : RoomFurnishing{};
             const RoomFurnishing rb = n < fb.rooms.size() ? fb.rooms[n] : RoomFurnishing{};
-            if (ra != rb)
-                change.rooms.push_back({static_cast<int>(n) + 1, ra, rb});
+            if (ra == rb)
+                continue;
+            change.rooms.push_back({static_cast<int>(n) + 1, ra, rb});
+            change.purposes.share(before.ownPurposes, ra.purpose);
+            change.purposes.share(after.ownPurposes, rb.purpose);
         }
         if (fa.floors.size() != fb.floors.size())
             change.furnishedFloors = {{fa.floors.size(), fb.floors.size()}};
@@ -136,8 +139,10 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
     }
     if (change.furnishedRooms)
         furnishing.rooms.resize(pick(*change.furnishedRooms));
-    for (const auto &room : change.rooms)
+    for (const auto &room : change.rooms) {
         furnishing.rooms[static_cast<std::size_t>(room.number - 1)] = pick(room);
+        plan.ownPurposes.share(change.purposes, pick(room).purpose);
+    }
     if (change.furnishedFloors) {
         // A floor added is bare, as planChange() compared it: with its own level, not the first.
         const std::size_t was = furnishing.floors.size();
@@ -148,6 +153,7 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
     for (const auto &floor : change.floors)
         furnishing.floors[static_cast<std::size_t>(floor.number - 1)] = pick(floor);
     plan.building.setFurnishing(std::move(furnishing));
+    plan.ownPurposes.keepOnly(plan.furnishing());
     if (change.textCount)
         plan.roomTexts.resize(pick(*change.textCount));
     for (const auto &text : change.texts)

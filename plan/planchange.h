@@ -55,6 +55,9 @@ struct PlanChange
     std::vector<Numbered<RoomText>> texts;
     std::optional<Both<std::vector<Light>>> lights;
     std::optional<Both<Origin>> origin;
+    /** The purposes of the game master's own that the rooms above go by, before or after: kept alive with the change.
+     */
+    OwnPurposes purposes;
 
     /** Roughly the bytes it holds, for the measure of a long history. */
     [[nodiscard]] std::size_t bytes() const;

@@ -9,7 +9,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 namespace Plotwright::Document {
@@ -209,6 +208,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     Plan &plan = edited.plan;
     plan.lights = before.lights;
     plan.origin = before.origin;
+    plan.ownPurposes = before.ownPurposes;
     plan.origin.changed = true;
     Building &building = plan.building;
     building = before.building;
@@ -377,6 +377,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
         }
     }
     building.setFurnishing(asRead(std::move(carried)));
+    plan.ownPurposes.keepOnly(building.furnishing());
     std::erase_if(plan.lights, [&](const Light &light) {
         return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
     });
@@ -395,6 +396,7 @@ Plan withFurnishing(const Plan &before, Furnishing furnishing)
 {
     Plan plan = before;
     plan.building.setFurnishing(asRead(std::move(furnishing)));
+    plan.ownPurposes.keepOnly(plan.furnishing());
     // A piece that gives light takes its light with it wherever it goes.
     plan.lights = lightsOfPieces(plan.building, std::move(plan.lights));
     plan.origin.changed = true;
@@ -460,19 +462,6 @@ RoomFurnishing &furnishedRoom(Furnishing &furnishing, int number)
 }
 
 } // namespace
-
-std::string_view keptPurpose(Kind kind, std::string_view purpose)
-{
-    for (const PurposeRule &rule : purposeRules(kind))
-        if (rule.name == purpose)
-            return rule.name;
-    // A purpose of the game master's own lives as long as the program: rooms keep it by view.
-    static std::mutex guard;
-    static std::set<std::string, std::less<>> own;
-    const std::lock_guard lock(guard);
-    const auto found = own.find(purpose);
-    return found != own.end() ? std::string_view(*found) : std::string_view(*own.emplace(purpose).first);
-}
 
 bool hasNoWayIn(const Room &room) noexcept
 {
@@ -548,9 +537,11 @@ Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)
     const std::string cleaned = cleanRoomText(purpose, RoomTextField::Purpose);
     if (cleaned.empty())
         throw EditRefused("A furnished room has a purpose.");
+    // The edited plan holds the text the room now goes by; the plan before keeps its own.
+    Plan edited = plan;
     Furnishing furnishing = furnishingOf(plan);
-    furnishedRoom(furnishing, number).purpose = keptPurpose(furnishing.kind, cleaned);
-    return withinTextInAll(withFurnishing(plan, std::move(furnishing)));
+    furnishedRoom(furnishing, number).purpose = edited.ownPurposes.keep(furnishing.kind, cleaned, furnishing);
+    return withinTextInAll(withFurnishing(edited, std::move(furnishing)));
 }
 
 namespace {
@@ -985,6 +976,7 @@ Plan furnishAs(const Plan &plan, Kind kind, SecretDoorAmount amount)
     building.options.SecretDoors = amount;
     // Made from the seed for the new choice and kept, so that the plan holds what it shows.
     building.setFurnishing(Furnishing(building.furnishing()));
+    edited.ownPurposes.keepOnly(building.furnishing());
     const bool asItsCode = !plan.origin.changed && !plan.origin.code.empty();
     // A plan never changed has only the lights of the table: those of the new pieces, as its new code gives them.
     edited.lights = lightsOfPieces(building, asItsCode ? std::vector<Light>{} : std::move(edited.lights));

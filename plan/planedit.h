@@ -114,8 +114,4 @@ namespace Edit {
 /** Where the piece at @p at of @p level stands: its room and its index there, if one does. */
 [[nodiscard]] std::optional<std::pair<int, std::size_t>> pieceAt(const Plan &plan, int level, Generator::Cell at);
 
-/** A purpose as rooms keep it: the kind's own name where it is one, else the text kept for as long as the program runs.
- */
-[[nodiscard]] std::string_view keptPurpose(Generator::Kind kind, std::string_view purpose);
-
 } // namespace Plotwright::Document

@@ -959,7 +959,7 @@ private:
                 plan.roomTexts.resize(static_cast<std::size_t>(room.number));
             plan.roomTexts[static_cast<std::size_t>(room.number - 1)] = std::move(roomText);
         }
-        readFurnishing(object, place, room, rooms, furnishing);
+        readFurnishing(object, place, room, rooms, furnishing, plan.ownPurposes);
     }
 
     static const Room *roomNumbered(const FloorRooms &rooms, int number)
@@ -969,7 +969,7 @@ private:
     }
 
     void readFurnishing(const JsonValue &object, const Place &place, const Room &room, const FloorRooms &found,
-                        Furnishing &furnishing) const
+                        Furnishing &furnishing, OwnPurposes &purposes) const
     {
         const JsonValue &purpose = field(object, "purpose", place);
         const Place piecesPlace = place / "furniture";
@@ -992,7 +992,7 @@ private:
             checkRoomText(name, place / "purpose", RoomTextField::Purpose);
             if (name.empty())
                 (place / "purpose").fail("a furnished room has a purpose");
-            furnished.purpose = keptPurpose(m_kind, name);
+            furnished.purpose = purposes.keep(m_kind, name, furnishing);
         } else {
             (place / "purpose")
                 .fail(quoted(name) + " is not a purpose of a building furnished as " +
