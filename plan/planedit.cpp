@@ -195,17 +195,24 @@ int removeDeadDoors(std::vector<BuildingFloor> &floors, const BuildingRooms &roo
     return removed;
 }
 
-/**
- * The plan @p before becomes once its floors are @p floors and its main entry @p entry: rooms found
- * again, each old room's number, text, purpose and furniture going to the room that keeps most of
- * its squares (a merged room keeps the larger share's, with the other's notes after its own), new
- * rooms numbered with the lowest numbers free, and pieces, windows, secret doors and lights no
- * longer standing where they can be dropped. @p furnishing is the furnishing to carry over.
- */
-Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::optional<Cell> entry, Furnishing furnishing)
+/** Which old rooms a room found after an edit comes of, and the number it goes by. */
+struct Heritage
 {
-    Edited edited;
-    Plan &plan = edited.plan;
+    std::map<int, int> shares; ///< old number to the squares it gives
+    int number = 0;
+    std::vector<int> merged; ///< old rooms it takes in besides its own, by number
+    int source = 0;          ///< the old room giving most, for a room with no number of its own
+};
+
+/** By level, then by the index of the room among its level's rooms as found. */
+using Heritages = std::vector<std::vector<Heritage>>;
+
+/**
+ * Makes @p plan @p before with the floors @p floors and the main entry @p entry, and takes out every
+ * door left without a room on each side. Gives how many doors went.
+ */
+int rebuild(Plan &plan, const Plan &before, std::vector<BuildingFloor> floors, std::optional<Cell> entry)
+{
     plan.lights = before.lights;
     plan.origin = before.origin;
     plan.ownPurposes = before.ownPurposes;
@@ -218,30 +225,27 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     const int doorsRemoved = removeDeadDoors(floors, building.rooms());
     if (doorsRemoved > 0)
         building.setFloors(std::move(floors));
-    // A copy: numbering the rooms below makes the building find them afresh.
-    const BuildingRooms found = building.rooms();
-    const BuildingRooms &old = before.rooms();
+    return doorsRemoved;
+}
 
-    // Which old room each new room comes of, and which number it takes.
-    struct Origins
-    {
-        std::map<int, int> shares; ///< old number to the squares it gives
-        int number = 0;
-        std::vector<int> merged; ///< old rooms it takes in besides its own, by number
-        int source = 0;          ///< the old room giving most, for a room with no number of its own
-    };
-    std::vector<std::vector<Origins>> origins(found.floors.size());
-    std::set<int> used;
+/**
+ * Which rooms of @p old each room of @p found comes of, by the squares it takes of each, and the old
+ * number it keeps: each old room's number goes to the room that took most of its squares, and a room
+ * that is given several keeps the one of the larger share (the lower number of two equal ones).
+ */
+Heritages heritagesOf(const BuildingRooms &found, const BuildingRooms &old)
+{
+    Heritages heritages(found.floors.size());
     for (std::size_t f = 0; f < found.floors.size(); ++f) {
         const FloorRooms &newFloor = found.floors[f];
         const FloorRooms &oldFloor = old.floors[f];
-        origins[f].resize(newFloor.rooms.size());
+        heritages[f].resize(newFloor.rooms.size());
         std::map<int, std::pair<std::size_t, int>> heirOf; // old number to (new room index, squares)
         for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
             for (const Cell &cell : newFloor.rooms[r].cells)
                 if (const int o = oldFloor.roomAt(cell.x, cell.y); o != 0)
-                    ++origins[f][r].shares[o];
-            for (const auto &[o, squares] : origins[f][r].shares) {
+                    ++heritages[f][r].shares[o];
+            for (const auto &[o, squares] : heritages[f][r].shares) {
                 const auto known = heirOf.find(o);
                 if (known == heirOf.end() || squares > known->second.second)
                     heirOf[o] = {r, squares};
@@ -251,7 +255,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
         for (const auto &[o, heir] : heirOf)
             claims[heir.first].push_back(o);
         for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
-            Origins &room = origins[f][r];
+            Heritage &room = heritages[f][r];
             for (const auto &[o, squares] : room.shares)
                 if (room.source == 0 || squares > room.shares[room.source])
                     room.source = o;
@@ -261,17 +265,28 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
                 return room.shares[a] < room.shares[b] || (room.shares[a] == room.shares[b] && a > b);
             });
             room.number = kept;
-            used.insert(kept);
             for (const int o : claims[r])
                 if (o != kept)
                     room.merged.push_back(o);
         }
     }
+    return heritages;
+}
+
+/** Gives every room of @p found that keeps no old number the lowest number free; the numbers as the building keeps
+ * them. */
+std::vector<KeptNumber> numbersOf(const BuildingRooms &found, Heritages &heritages)
+{
+    std::set<int> used;
+    for (const std::vector<Heritage> &level : heritages)
+        for (const Heritage &room : level)
+            if (room.number != 0)
+                used.insert(room.number);
     int nextFree = 1;
     std::vector<KeptNumber> numbers;
     for (std::size_t f = 0; f < found.floors.size(); ++f)
         for (std::size_t r = 0; r < found.floors[f].rooms.size(); ++r) {
-            Origins &room = origins[f][r];
+            Heritage &room = heritages[f][r];
             if (room.number == 0) {
                 while (used.contains(nextFree))
                     ++nextFree;
@@ -280,60 +295,76 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
             }
             numbers.push_back({found.floors[f].level, found.floors[f].rooms[r].cells.front(), room.number});
         }
-    building.setRoomNumbers(numbers);
-    const BuildingRooms &rooms = building.rooms();
-    const int largest = rooms.largestNumber();
+    return numbers;
+}
 
-    // Texts and purposes follow the numbers; furniture follows the squares it stands on.
+/** Whether @p room goes by the number of one of the rooms it comes of; a number that was free never is. */
+bool keepsItsNumber(const Heritage &room)
+{
+    return room.shares.contains(room.number);
+}
+
+/** The texts of the rooms as numbered: each room's own, with the notes of the rooms it took in after its own. */
+std::vector<RoomText> carriedTexts(const Plan &before, const Heritages &heritages, int largestNumber)
+{
     std::vector<RoomText> texts;
-    Furnishing carried;
-    carried.kind = furnishing.kind;
-    carried.secretDoorAmount = furnishing.secretDoorAmount;
-    if (furnishing.furnished()) {
-        carried.rooms.resize(static_cast<std::size_t>(largest));
-        for (std::size_t n = 0; n < carried.rooms.size(); ++n)
-            carried.rooms[n].room = static_cast<int>(n) + 1;
-    }
-    int dropped = 0;
-    const auto oldRoom = [&](int number) -> const RoomFurnishing * {
-        return furnishing.furnished() && number >= 1 && static_cast<std::size_t>(number) <= furnishing.rooms.size()
-                   ? &furnishing.rooms[static_cast<std::size_t>(number - 1)]
-                   : nullptr;
-    };
-    for (std::size_t f = 0; f < rooms.floors.size(); ++f) {
-        const FloorRooms &floorRooms = rooms.floors[f];
-        for (std::size_t r = 0; r < found.floors[f].rooms.size(); ++r) {
-            const Origins &room = origins[f][r];
-            // A number taken from an old room is one of the rooms it comes of; a free one never is.
-            const bool ownNumber = room.shares.contains(room.number);
-            RoomText text;
-            if (ownNumber) {
-                text = textOf(before, room.number);
-                for (const int other : room.merged) {
-                    const RoomText &more = before.roomText(other);
-                    if (more.notes.empty())
-                        continue;
-                    const std::string joined = text.notes.empty() ? more.notes : text.notes + "\n\n" + more.notes;
-                    text.notes = cutToBytes(joined, MaxRoomNotesBytes);
-                }
+    for (const std::vector<Heritage> &level : heritages)
+        for (const Heritage &room : level) {
+            if (!keepsItsNumber(room))
+                continue;
+            RoomText text = textOf(before, room.number);
+            for (const int other : room.merged) {
+                const RoomText &more = before.roomText(other);
+                if (more.notes.empty())
+                    continue;
+                const std::string joined = text.notes.empty() ? more.notes : text.notes + "\n\n" + more.notes;
+                text.notes = cutToBytes(joined, MaxRoomNotesBytes);
             }
             if (!text.name.empty() || !text.notes.empty())
                 setText(texts, room.number, std::move(text));
-            if (!furnishing.furnished())
-                continue;
+        }
+    trimTexts(texts, largestNumber);
+    return texts;
+}
+
+/** Room @p number's furnishing in @p furnishing, or null for a number it has none for. */
+const RoomFurnishing *furnishingOfRoom(const Furnishing &furnishing, int number)
+{
+    return furnishing.furnished() && number >= 1 && static_cast<std::size_t>(number) <= furnishing.rooms.size()
+               ? &furnishing.rooms[static_cast<std::size_t>(number - 1)]
+               : nullptr;
+}
+
+/**
+ * Gives each room of @p carried the purpose of the old room of @p furnishing whose number it keeps,
+ * else of the old room that gave it most squares, else the kind's plainest for a room of no old room.
+ */
+void carryPurposes(Furnishing &carried, const Furnishing &furnishing, const Heritages &heritages)
+{
+    for (const std::vector<Heritage> &level : heritages)
+        for (const Heritage &room : level) {
             RoomFurnishing &target = carried.rooms[static_cast<std::size_t>(room.number - 1)];
-            if (ownNumber && oldRoom(room.number) != nullptr)
-                target.purpose = oldRoom(room.number)->purpose;
-            else if (const RoomFurnishing *source = oldRoom(room.source); source != nullptr)
+            if (const RoomFurnishing *own = furnishingOfRoom(furnishing, room.number); keepsItsNumber(room) && own)
+                target.purpose = own->purpose;
+            else if (const RoomFurnishing *source = furnishingOfRoom(furnishing, room.source); source != nullptr)
                 target.purpose = source->purpose;
             else
                 target.purpose = plainPurpose(furnishing.kind);
         }
-        if (!furnishing.furnished())
-            continue;
-        // Every piece of the level's old rooms, in the order of their numbers, goes where it now stands.
+}
+
+/**
+ * Gives every piece of the old rooms of @p furnishing (level by level, in the order of their numbers)
+ * to the room of @p rooms it now stands in, rugs first in each room as ever. Gives how many pieces
+ * stand in no one room any more and go.
+ */
+int carryPieces(Furnishing &carried, const Furnishing &furnishing, const BuildingRooms &old, const BuildingRooms &rooms)
+{
+    int dropped = 0;
+    for (std::size_t f = 0; f < rooms.floors.size(); ++f) {
+        const FloorRooms &floorRooms = rooms.floors[f];
         for (const Room &was : old.floors[f].rooms) {
-            const RoomFurnishing *from = oldRoom(was.number);
+            const RoomFurnishing *from = furnishingOfRoom(furnishing, was.number);
             if (from == nullptr)
                 continue;
             for (const PlacedPiece &piece : from->pieces) {
@@ -351,44 +382,99 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
         }
     }
     // Pieces keep the order of the rooms they came from, rugs first as ever.
-    if (furnishing.furnished())
-        for (RoomFurnishing &room : carried.rooms)
-            std::ranges::stable_sort(room.pieces, [](const PlacedPiece &a, const PlacedPiece &b) {
-                return isWalkable(a.piece) && !isWalkable(b.piece);
-            });
-    if (!furnishing.floors.empty()) {
-        ensureFloors(carried, building.floorCount());
-        for (std::size_t f = 0; f < carried.floors.size(); ++f) {
-            const int level = static_cast<int>(f) + 1;
-            const TileGrid &cells = building.floor(level).cells;
-            const FloorRooms &floorRooms = rooms.floor(level);
-            const FloorFurnishing &was = furnishing.floors[f];
-            for (Window window : was.windows) {
-                static constexpr int InwardX[4] = {0, -1, 0, 1};
-                static constexpr int InwardY[4] = {1, 0, -1, 0};
-                const auto s = static_cast<std::size_t>(window.side);
-                window.room = floorRooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]);
-                if (window.room != 0 && cells[window.at.x][window.at.y] == tcExtWall)
-                    carried.floors[f].windows.push_back(window);
-            }
-            for (const Cell &door : was.secretDoors)
-                if (isDoor(cells[door.x][door.y]))
-                    carried.floors[f].secretDoors.push_back(door);
+    for (RoomFurnishing &room : carried.rooms)
+        std::ranges::stable_sort(room.pieces, [](const PlacedPiece &a, const PlacedPiece &b) {
+            return isWalkable(a.piece) && !isWalkable(b.piece);
+        });
+    return dropped;
+}
+
+/**
+ * Gives @p carried the windows of @p furnishing still in the outer wall beside a room of @p building,
+ * each with the room it now looks out of, and the secret doors still doors.
+ */
+void carryWindowsAndSecretDoors(Furnishing &carried, const Furnishing &furnishing, const Building &building)
+{
+    ensureFloors(carried, building.floorCount());
+    const BuildingRooms &rooms = building.rooms();
+    for (std::size_t f = 0; f < carried.floors.size(); ++f) {
+        const int level = static_cast<int>(f) + 1;
+        const TileGrid &cells = building.floor(level).cells;
+        const FloorRooms &floorRooms = rooms.floor(level);
+        const FloorFurnishing &was = furnishing.floors[f];
+        for (Window window : was.windows) {
+            static constexpr int InwardX[4] = {0, -1, 0, 1};
+            static constexpr int InwardY[4] = {1, 0, -1, 0};
+            const auto s = static_cast<std::size_t>(window.side);
+            window.room = floorRooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]);
+            if (window.room != 0 && cells[window.at.x][window.at.y] == tcExtWall)
+                carried.floors[f].windows.push_back(window);
         }
+        for (const Cell &door : was.secretDoors)
+            if (isDoor(cells[door.x][door.y]))
+                carried.floors[f].secretDoors.push_back(door);
     }
-    building.setFurnishing(asRead(std::move(carried)));
-    plan.ownPurposes.keepOnly(building.furnishing());
+}
+
+/** Drops the lights of @p plan no longer on floor and gives its pieces theirs. */
+void carryLights(Plan &plan)
+{
+    const Building &building = plan.building;
     std::erase_if(plan.lights, [&](const Light &light) {
         return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
     });
     plan.lights = lightsOfPieces(building, std::move(plan.lights));
-    trimTexts(texts, largest);
-    plan.roomTexts = std::move(texts);
-    if (dropped > 0)
-        edited.note = std::to_string(dropped) + (dropped == 1 ? " piece removed" : " pieces removed");
+}
+
+/** What settling said: "2 pieces removed, 1 door removed", empty when nothing went. */
+std::string settleNote(int piecesDropped, int doorsRemoved)
+{
+    std::string note;
+    if (piecesDropped > 0)
+        note = std::to_string(piecesDropped) + (piecesDropped == 1 ? " piece removed" : " pieces removed");
     if (doorsRemoved > 0)
-        edited.note += (edited.note.empty() ? "" : ", ") + std::to_string(doorsRemoved) +
-                       (doorsRemoved == 1 ? " door removed" : " doors removed");
+        note += (note.empty() ? "" : ", ") + std::to_string(doorsRemoved) +
+                (doorsRemoved == 1 ? " door removed" : " doors removed");
+    return note;
+}
+
+/**
+ * The plan @p before becomes once its floors are @p floors and its main entry @p entry: rooms found
+ * again, each old room's number, text, purpose and furniture going to the room that keeps most of
+ * its squares (a merged room keeps the larger share's, with the other's notes after its own), new
+ * rooms numbered with the lowest numbers free, and pieces, windows, secret doors and lights no
+ * longer standing where they can be dropped. @p furnishing is the furnishing to carry over.
+ */
+Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::optional<Cell> entry, Furnishing furnishing)
+{
+    Edited edited;
+    Plan &plan = edited.plan;
+    const int doorsRemoved = rebuild(plan, before, std::move(floors), entry);
+    Building &building = plan.building;
+    // A copy: numbering the rooms below makes the building find them afresh.
+    const BuildingRooms found = building.rooms();
+    Heritages heritages = heritagesOf(found, before.rooms());
+    building.setRoomNumbers(numbersOf(found, heritages));
+    const int largest = building.rooms().largestNumber();
+    plan.roomTexts = carriedTexts(before, heritages, largest);
+
+    Furnishing carried;
+    carried.kind = furnishing.kind;
+    carried.secretDoorAmount = furnishing.secretDoorAmount;
+    int dropped = 0;
+    if (furnishing.furnished()) {
+        carried.rooms.resize(static_cast<std::size_t>(largest));
+        for (std::size_t n = 0; n < carried.rooms.size(); ++n)
+            carried.rooms[n].room = static_cast<int>(n) + 1;
+        carryPurposes(carried, furnishing, heritages);
+        dropped = carryPieces(carried, furnishing, before.rooms(), building.rooms());
+    }
+    if (!furnishing.floors.empty())
+        carryWindowsAndSecretDoors(carried, furnishing, building);
+    building.setFurnishing(asRead(std::move(carried)));
+    plan.ownPurposes.keepOnly(building.furnishing());
+    carryLights(plan);
+    edited.note = settleNote(dropped, doorsRemoved);
     return edited;
 }
 
