@@ -4,6 +4,7 @@
 
 #include "generator/doorentry.h"
 #include "generator/tilecodes.h"
+#include "placement.h"
 
 #include <algorithm>
 #include <array>
@@ -368,12 +369,8 @@ int carryPieces(Furnishing &carried, const Furnishing &furnishing, const Buildin
             if (from == nullptr)
                 continue;
             for (const PlacedPiece &piece : from->pieces) {
-                const int to = floorRooms.roomAt(piece.at.x, piece.at.y);
-                bool stands = to != 0;
-                for (int y = piece.at.y; stands && y < piece.at.y + piece.height; ++y)
-                    for (int x = piece.at.x; stands && x < piece.at.x + piece.width; ++x)
-                        stands = floorRooms.roomAt(x, y) == to;
-                if (!stands) {
+                const int to = roomUnder(floorRooms, piece);
+                if (to == 0) {
                     ++dropped;
                     continue;
                 }
@@ -403,10 +400,8 @@ void carryWindowsAndSecretDoors(Furnishing &carried, const Furnishing &furnishin
         const FloorRooms &floorRooms = rooms.floor(level);
         const FloorFurnishing &was = furnishing.floors[f];
         for (Window window : was.windows) {
-            static constexpr int InwardX[4] = {0, -1, 0, 1};
-            static constexpr int InwardY[4] = {1, 0, -1, 0};
-            const auto s = static_cast<std::size_t>(window.side);
-            window.room = floorRooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]);
+            const Cell inside = squareInside(window.at, window.side);
+            window.room = floorRooms.roomAt(inside.x, inside.y);
             if (window.room != 0 && cells[window.at.x][window.at.y] == tcExtWall)
                 carried.floors[f].windows.push_back(window);
         }
@@ -863,9 +858,9 @@ std::optional<std::string> whyNoPiece(const Plan &plan, int level, const PlacedP
                 return "A piece cannot stand on the stairs.";
             if (!isFloor(code))
                 return "A piece stands on floor.";
-            if (floor.roomAt(x, y) != standsIn)
-                return "A piece stands in one room.";
         }
+    if (squareOffRoom(floor, piece, standsIn))
+        return "A piece stands in one room.";
     // The squares before a door, an entrance or the stairs stay free, as the furnishing keeps them.
     for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
         for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)

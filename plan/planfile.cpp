@@ -6,6 +6,7 @@
 #include "generator/rooms.h"
 #include "generator/seedtext.h"
 #include "json.h"
+#include "placement.h"
 #include "planedit.h"
 
 #include <algorithm>
@@ -762,10 +763,8 @@ private:
             if (floor.cells[window.at.x][window.at.y] != tcExtWall)
                 (place / "at").fail(squareName(window.at) + " is not in the outer wall");
             // The window is on the room's side named: the room's square lies the other way.
-            static constexpr int InwardX[4] = {0, -1, 0, 1};
-            static constexpr int InwardY[4] = {1, 0, -1, 0};
-            const auto s = static_cast<std::size_t>(window.side);
-            if (rooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]) != window.room)
+            if (const Cell inside = squareInside(window.at, window.side);
+                rooms.roomAt(inside.x, inside.y) != window.room)
                 (place / "room")
                     .fail("the window at " + squareName(window.at) + " is not on the " +
                           std::string(sideLetter(window.side)) + " side of room " + std::to_string(window.room));
@@ -1014,12 +1013,10 @@ private:
             placed.width = size[0];
             placed.height = size[1];
             placed.facing = side(field(pieces[i], "facing", piecePlace), piecePlace / "facing");
-            for (int y = placed.at.y; y < placed.at.y + placed.height; ++y)
-                for (int x = placed.at.x; x < placed.at.x + placed.width; ++x)
-                    if (found.roomAt(x, y) != room.number)
-                        (piecePlace / "at")
-                            .fail("the " + pieceWord + " stands on " + squareName({x, y}) +
-                                  ", which is not a floor square of room " + std::to_string(room.number));
+            if (const std::optional<Cell> off = squareOffRoom(found, placed, room.number))
+                (piecePlace / "at")
+                    .fail("the " + pieceWord + " stands on " + squareName(*off) +
+                          ", which is not a floor square of room " + std::to_string(room.number));
             furnished.pieces.push_back(placed);
         }
     }
