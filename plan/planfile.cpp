@@ -37,22 +37,6 @@ constexpr std::size_t MaxPlanValues = 500'000;
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void appendNumber(std::string &out, std::int64_t value)
-{
-    char digits[24];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, end);
-}
-
-void appendPair(std::string &out, int a, int b)
-{
-    out += '[';
-    appendNumber(out, a);
-    out += ", ";
-    appendNumber(out, b);
-    out += ']';
-}
-
 /** The character a row string holds for a code; every code a floor can hold has one. */
 char rowChar(TileCode code)
 {
@@ -84,23 +68,6 @@ std::string_view openingWord(TileCode code)
     return code == tcDoorV ? "left-right" : "up-down";
 }
 
-void appendCellRuns(std::string &out, const std::vector<Cell> &cells)
-{
-    out += '[';
-    bool first = true;
-    for (const CellRun &run : cellRuns(cells)) {
-        out += first ? "[" : ", [";
-        first = false;
-        appendNumber(out, run.x);
-        out += ", ";
-        appendNumber(out, run.y);
-        out += ", ";
-        appendNumber(out, run.length);
-        out += ']';
-    }
-    out += ']';
-}
-
 void appendLevel(std::string &out, const Plan &plan, int level)
 {
     const Building &building = plan.building;
@@ -110,7 +77,7 @@ void appendLevel(std::string &out, const Plan &plan, int level)
     const std::vector<Cell> &secretDoors = furnishing.secretDoors(level);
 
     out += "    {\n      \"level\": ";
-    appendNumber(out, level);
+    appendJsonInteger(out, level);
     out += ",\n      \"rows\": [";
     for (int y = 0; y < building.GridHeight; ++y) {
         out += y ? ",\n        \"" : "\n        \"";
@@ -124,22 +91,22 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         const Cell at{door.x, door.y};
         const std::array<int, 2> joined = doorRooms(rooms, at, door.code);
         out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
-        appendPair(out, at.x, at.y);
+        appendJsonPair(out, at.x, at.y);
         out += ", \"opens\": \"";
         out += openingWord(door.code);
         out += "\", \"rooms\": ";
-        appendPair(out, joined[0], joined[1]);
+        appendJsonPair(out, joined[0], joined[1]);
         out += std::ranges::find(secretDoors, at) != secretDoors.end() ? ", \"secret\": true}" : ", \"secret\": false}";
     }
     out += floor.doors.empty() ? "],\n      \"windows\": [" : "\n      ],\n      \"windows\": [";
     const std::vector<Window> &windows = furnishing.windows(level);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
-        appendPair(out, windows[i].at.x, windows[i].at.y);
+        appendJsonPair(out, windows[i].at.x, windows[i].at.y);
         out += ", \"side\": \"";
         out += sideLetter(windows[i].side);
         out += "\", \"room\": ";
-        appendNumber(out, windows[i].room);
+        appendJsonInteger(out, windows[i].room);
         out += '}';
     }
     out += windows.empty() ? "],\n      \"lights\": [" : "\n      ],\n      \"lights\": [";
@@ -148,18 +115,20 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         if (light.level != level)
             continue;
         out += anyLight ? ",\n        {\"at\": " : "\n        {\"at\": ";
-        appendPair(out, light.at.x, light.at.y);
+        appendJsonPair(out, light.at.x, light.at.y);
         out += ", \"radius\": ";
-        appendNumber(out, light.radius);
+        appendJsonInteger(out, light.radius);
         out += ", \"bright\": ";
-        appendNumber(out, light.bright);
+        appendJsonInteger(out, light.bright);
         out += ", \"intensity\": ";
-        char digits[32];
-        out.append(digits, std::to_chars(std::begin(digits), std::end(digits), light.intensity).ptr);
+        appendJsonNumber(out, light.intensity);
         out += ", \"color\": \"";
         out += colourText(light.colour);
         out += light.shadows ? "\", \"shadows\": true, \"piece\": " : "\", \"shadows\": false, \"piece\": ";
-        out += light.piece ? jsonQuoted(pieceName(*light.piece)) : std::string("null");
+        if (light.piece)
+            appendJsonString(out, pieceName(*light.piece));
+        else
+            out += "null";
         out += '}';
         anyLight = true;
     }
@@ -168,26 +137,29 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         const Room &room = rooms.rooms[r];
         const RoomText &text = plan.roomText(room.number);
         out += r ? ",\n        {\n          \"number\": " : "\n        {\n          \"number\": ";
-        appendNumber(out, room.number);
+        appendJsonInteger(out, room.number);
         out += ",\n          \"name\": ";
-        out += jsonQuoted(text.name);
+        appendJsonString(out, text.name);
         out += ",\n          \"purpose\": ";
         const RoomFurnishing *furnished = furnishing.furnished() ? &furnishing.room(room.number) : nullptr;
-        out += furnished ? jsonQuoted(furnished->purpose) : std::string("null");
+        if (furnished)
+            appendJsonString(out, furnished->purpose);
+        else
+            out += "null";
         out += ",\n          \"notes\": ";
-        out += jsonQuoted(text.notes);
+        appendJsonString(out, text.notes);
         out += ",\n          \"cells\": ";
-        appendCellRuns(out, room.cells);
+        appendJsonCellRuns(out, room.cells);
         out += ",\n          \"furniture\": [";
         if (furnished) {
             for (std::size_t i = 0; i < furnished->pieces.size(); ++i) {
                 const PlacedPiece &piece = furnished->pieces[i];
                 out += i ? ",\n            {\"piece\": " : "\n            {\"piece\": ";
-                out += jsonQuoted(pieceName(piece.piece));
+                appendJsonString(out, pieceName(piece.piece));
                 out += ", \"at\": ";
-                appendPair(out, piece.at.x, piece.at.y);
+                appendJsonPair(out, piece.at.x, piece.at.y);
                 out += ", \"size\": ";
-                appendPair(out, piece.width, piece.height);
+                appendJsonPair(out, piece.width, piece.height);
                 out += ", \"facing\": \"";
                 out += sideLetter(piece.facing);
                 out += "\"}";
@@ -1041,39 +1013,42 @@ std::string writePlan(const Plan &plan)
                     static_cast<std::size_t>(building.GridHeight * (building.GridWidth + 12) * 3) +
                 4096);
     out += "{\n  \"plotwright\": ";
-    appendNumber(out, PlanFormatVersion);
+    appendJsonInteger(out, PlanFormatVersion);
     out += ",\n  \"title\": ";
-    out += jsonQuoted(plan.title());
+    appendJsonString(out, plan.title());
     out += ",\n  \"origin\": {\"code\": ";
-    out += plan.origin.code.empty() ? std::string("null") : jsonQuoted(plan.origin.code);
+    if (plan.origin.code.empty())
+        out += "null";
+    else
+        appendJsonString(out, plan.origin.code);
     out += plan.origin.changed ? ", \"changed\": true},\n" : ", \"changed\": false},\n";
     out += "  \"generation\": {\"wall_count\": ";
-    appendNumber(out, building.WallCount);
+    appendJsonInteger(out, building.WallCount);
     out += ", \"lump_size\": ";
-    appendNumber(out, building.LumpSize);
+    appendJsonInteger(out, building.LumpSize);
     out += ", \"draws\": ";
-    appendNumber(out, static_cast<std::int64_t>(building.draws));
+    appendJsonInteger(out, static_cast<std::int64_t>(building.draws));
     out += ", \"fallback\": [";
     for (std::size_t i = 0; i < building.fallbackLevels.size(); ++i) {
         if (i)
             out += ", ";
-        appendNumber(out, building.fallbackLevels[i]);
+        appendJsonInteger(out, building.fallbackLevels[i]);
     }
     out += "]},\n  \"kind\": \"";
     out += optionName(furnishing.kind, Vocabulary::Word);
     out += "\",\n  \"secret_doors\": \"";
     out += optionName(furnishing.secretDoorAmount, Vocabulary::Word);
     out += "\",\n  \"width\": ";
-    appendNumber(out, building.GridWidth);
+    appendJsonInteger(out, building.GridWidth);
     out += ",\n  \"height\": ";
-    appendNumber(out, building.GridHeight);
+    appendJsonInteger(out, building.GridHeight);
     out += ",\n  \"entry\": ";
     if (building.entry)
-        appendPair(out, building.entry->x, building.entry->y);
+        appendJsonPair(out, building.entry->x, building.entry->y);
     else
         out += "null";
     out += ",\n  \"stair\": ";
-    appendPair(out, building.stair.x, building.stair.y);
+    appendJsonPair(out, building.stair.x, building.stair.y);
     out += ",\n  \"levels\": [\n";
     for (int level = 1; level <= building.floorCount(); ++level) {
         if (level > 1)
