@@ -68,24 +68,25 @@ std::string_view openingWord(TileCode code)
     return code == tcDoorV ? "left-right" : "up-down";
 }
 
-void appendLevel(std::string &out, const Plan &plan, int level)
+/** Ends a list of a level: on a line of its own after items, at once when it has none. */
+void closeLevelList(std::string &out, bool empty)
 {
-    const Building &building = plan.building;
-    const BuildingFloor &floor = building.floor(level);
-    const FloorRooms &rooms = plan.rooms().floor(level);
-    const Furnishing &furnishing = plan.furnishing();
-    const std::vector<Cell> &secretDoors = furnishing.secretDoors(level);
+    out += empty ? "]" : "\n      ]";
+}
 
-    out += "    {\n      \"level\": ";
-    appendJsonInteger(out, level);
-    out += ",\n      \"rows\": [";
+void appendRows(std::string &out, const Building &building, const BuildingFloor &floor)
+{
     for (int y = 0; y < building.GridHeight; ++y) {
         out += y ? ",\n        \"" : "\n        \"";
         for (int x = 0; x < building.GridWidth; ++x)
             out += rowChar(floor.cells[x][y]);
         out += '"';
     }
-    out += building.GridHeight > 0 ? "\n      ],\n      \"doors\": [" : "],\n      \"doors\": [";
+}
+
+void appendDoors(std::string &out, const BuildingFloor &floor, const FloorRooms &rooms,
+                 const std::vector<Cell> &secretDoors)
+{
     for (std::size_t i = 0; i < floor.doors.size(); ++i) {
         const DoorEntryCell door = readDoorEntry(floor.doors[i]);
         const Cell at{door.x, door.y};
@@ -98,8 +99,10 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         appendJsonPair(out, joined[0], joined[1]);
         out += std::ranges::find(secretDoors, at) != secretDoors.end() ? ", \"secret\": true}" : ", \"secret\": false}";
     }
-    out += floor.doors.empty() ? "],\n      \"windows\": [" : "\n      ],\n      \"windows\": [";
-    const std::vector<Window> &windows = furnishing.windows(level);
+}
+
+void appendWindows(std::string &out, const std::vector<Window> &windows)
+{
     for (std::size_t i = 0; i < windows.size(); ++i) {
         out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
         appendJsonPair(out, windows[i].at.x, windows[i].at.y);
@@ -109,9 +112,13 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         appendJsonInteger(out, windows[i].room);
         out += '}';
     }
-    out += windows.empty() ? "],\n      \"lights\": [" : "\n      ],\n      \"lights\": [";
+}
+
+/** Appends the lights of @p level; gives whether it has any. */
+bool appendLights(std::string &out, const std::vector<Light> &lights, int level)
+{
     bool anyLight = false;
-    for (const Light &light : plan.lights) {
+    for (const Light &light : lights) {
         if (light.level != level)
             continue;
         out += anyLight ? ",\n        {\"at\": " : "\n        {\"at\": ";
@@ -132,7 +139,30 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         out += '}';
         anyLight = true;
     }
-    out += anyLight ? "\n      ],\n      \"rooms\": [" : "],\n      \"rooms\": [";
+    return anyLight;
+}
+
+void appendFurniture(std::string &out, const std::vector<PlacedPiece> &pieces)
+{
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const PlacedPiece &piece = pieces[i];
+        out += i ? ",\n            {\"piece\": " : "\n            {\"piece\": ";
+        appendJsonString(out, pieceName(piece.piece));
+        out += ", \"at\": ";
+        appendJsonPair(out, piece.at.x, piece.at.y);
+        out += ", \"size\": ";
+        appendJsonPair(out, piece.width, piece.height);
+        out += ", \"facing\": \"";
+        out += sideLetter(piece.facing);
+        out += "\"}";
+    }
+    if (!pieces.empty())
+        out += "\n          ";
+}
+
+void appendRooms(std::string &out, const Plan &plan, const FloorRooms &rooms)
+{
+    const Furnishing &furnishing = plan.furnishing();
     for (std::size_t r = 0; r < rooms.rooms.size(); ++r) {
         const Room &room = rooms.rooms[r];
         const RoomText &text = plan.roomText(room.number);
@@ -151,25 +181,37 @@ void appendLevel(std::string &out, const Plan &plan, int level)
         out += ",\n          \"cells\": ";
         appendJsonCellRuns(out, room.cells);
         out += ",\n          \"furniture\": [";
-        if (furnished) {
-            for (std::size_t i = 0; i < furnished->pieces.size(); ++i) {
-                const PlacedPiece &piece = furnished->pieces[i];
-                out += i ? ",\n            {\"piece\": " : "\n            {\"piece\": ";
-                appendJsonString(out, pieceName(piece.piece));
-                out += ", \"at\": ";
-                appendJsonPair(out, piece.at.x, piece.at.y);
-                out += ", \"size\": ";
-                appendJsonPair(out, piece.width, piece.height);
-                out += ", \"facing\": \"";
-                out += sideLetter(piece.facing);
-                out += "\"}";
-            }
-            if (!furnished->pieces.empty())
-                out += "\n          ";
-        }
+        if (furnished)
+            appendFurniture(out, furnished->pieces);
         out += "]\n        }";
     }
-    out += rooms.rooms.empty() ? "]\n    }" : "\n      ]\n    }";
+}
+
+void appendLevel(std::string &out, const Plan &plan, int level)
+{
+    const Building &building = plan.building;
+    const BuildingFloor &floor = building.floor(level);
+    const FloorRooms &rooms = plan.rooms().floor(level);
+    const Furnishing &furnishing = plan.furnishing();
+
+    out += "    {\n      \"level\": ";
+    appendJsonInteger(out, level);
+    out += ",\n      \"rows\": [";
+    appendRows(out, building, floor);
+    closeLevelList(out, building.GridHeight <= 0);
+    out += ",\n      \"doors\": [";
+    appendDoors(out, floor, rooms, furnishing.secretDoors(level));
+    closeLevelList(out, floor.doors.empty());
+    out += ",\n      \"windows\": [";
+    appendWindows(out, furnishing.windows(level));
+    closeLevelList(out, furnishing.windows(level).empty());
+    out += ",\n      \"lights\": [";
+    const bool anyLight = appendLights(out, plan.lights, level);
+    closeLevelList(out, !anyLight);
+    out += ",\n      \"rooms\": [";
+    appendRooms(out, plan, rooms);
+    closeLevelList(out, rooms.rooms.empty());
+    out += "\n    }";
 }
 
 // ---------------------------------------------------------------------------------------------
