@@ -451,13 +451,55 @@ public:
 
     Plan read()
     {
+        Plan plan;
+        const std::vector<JsonValue> &levels = readHeader(plan);
+        const std::vector<LevelInput> inputs = readFloors(plan.building, levels);
+        // The rooms first: their numbers say which room every door, window and text belongs to.
+        std::vector<std::vector<ListedRoom>> listed;
+        for (const LevelInput &input : inputs)
+            listed.push_back(
+                readRoomList(*input.object, input.place, plan.building.rooms().floor(input.place.level())));
+        if (plan.origin.changed)
+            keepNumbers(plan.building, listed);
+        readWhatTheLevelsHold(plan, inputs, listed);
+        // Texts past the last room that has one are not kept, as the editor keeps them.
+        while (!plan.roomTexts.empty() && plan.roomTexts.back() == RoomText{})
+            plan.roomTexts.pop_back();
+        if (roomTextBytes(plan) > MaxRoomTextBytesInAll)
+            (Place{} / "levels")
+                .fail("the names, notes and purposes of the rooms come to " + std::to_string(roomTextBytes(plan)) +
+                      " bytes, more than the " + std::to_string(MaxRoomTextBytesInAll) + " a plan keeps");
+        // Not the building its code makes (altered by hand, or written before lights had values of their
+        // own): read as changed, so that no output names the code as this building, rather than refused,
+        // so that such a file still opens.
+        if (m_coded && !m_changed && !isCodesBuilding(plan))
+            plan.origin.changed = true;
+        return plan;
+    }
+
+private:
+    /** A room as the file lists it: its number, its first square and where it stands in the file. */
+    struct ListedRoom
+    {
+        const JsonValue *object = nullptr;
+        Place place;
+        int number = 0;
+        Cell first;
+    };
+
+    /**
+     * Reads everything above the levels into @p plan: the version, the origin, the title, the kind
+     * and secret doors, the grid, the generation's figures, the entry and the stair, and the options
+     * the plan is shown with. Gives the levels, which it has counted.
+     */
+    const std::vector<JsonValue> &readHeader(Plan &plan)
+    {
         const Place top;
         readVersion();
         requireKeys(m_root,
                     {FormatKey, "title", "origin", "generation", "kind", "secret_doors", "width", "height", "entry",
                      "stair", "levels"},
                     top);
-        Plan plan;
         Building &building = plan.building;
         readOrigin(plan.origin);
         // Any title a building can be made with: the reader has made sure it is UTF-8, and JSON escapes the rest.
@@ -482,7 +524,13 @@ public:
                 .fail("holds " + std::to_string(levels.size()) + " levels, not 1 to " + std::to_string(MaxFloors));
         building.options = optionsOf(plan.origin, title, static_cast<int>(levels.size()));
         building.seed = parseSeedText(building.options.SeedText).value_or(0);
+        return levels;
+    }
 
+    /** Reads the cells and door lists of @p levels into @p building; gives what each level holds besides. */
+    std::vector<LevelInput> readFloors(Building &building, const std::vector<JsonValue> &levels)
+    {
+        const Place top;
         std::vector<BuildingFloor> floors;
         std::vector<LevelInput> inputs;
         for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -496,14 +544,17 @@ public:
         }
         checkEntryAndStair(building, floors);
         building.setFloors(std::move(floors));
+        return inputs;
+    }
 
-        // The rooms first: their numbers say which room every door, window and text belongs to.
-        std::vector<std::vector<ListedRoom>> listed;
-        for (const LevelInput &input : inputs)
-            listed.push_back(readRoomList(*input.object, input.place, building.rooms().floor(input.place.level())));
-        if (plan.origin.changed)
-            keepNumbers(building, listed);
-
+    /**
+     * Reads, level by level, the secret doors, windows, lights and the rooms' texts, purposes and
+     * furniture of @p inputs, whose rooms are @p listed, and keeps the furnishing with @p plan.
+     */
+    void readWhatTheLevelsHold(Plan &plan, const std::vector<LevelInput> &inputs,
+                               const std::vector<std::vector<ListedRoom>> &listed)
+    {
+        Building &building = plan.building;
         Furnishing furnishing;
         furnishing.kind = m_kind;
         furnishing.secretDoorAmount = m_secrets;
@@ -527,28 +578,14 @@ public:
                 readRoom(room, rooms.floor(level), plan, furnishing);
             floorFurnishings.push_back(std::move(floor));
         }
-        // Texts past the last room that has one are not kept, as the editor keeps them.
-        while (!plan.roomTexts.empty() && plan.roomTexts.back() == RoomText{})
-            plan.roomTexts.pop_back();
         const bool anySecret = std::ranges::any_of(
             floorFurnishings, [](const FloorFurnishing &floor) { return !floor.secretDoors.empty(); });
         // Floors are kept as furnishing them gives them: one for every level once anything is laid over the plan.
         if (m_kind != Kind::None || m_secrets != SecretDoorAmount::None || anySecret)
             furnishing.floors = std::move(floorFurnishings);
         building.setFurnishing(std::move(furnishing));
-        if (roomTextBytes(plan) > MaxRoomTextBytesInAll)
-            (top / "levels")
-                .fail("the names, notes and purposes of the rooms come to " + std::to_string(roomTextBytes(plan)) +
-                      " bytes, more than the " + std::to_string(MaxRoomTextBytesInAll) + " a plan keeps");
-        // Not the building its code makes (altered by hand, or written before lights had values of their
-        // own): read as changed, so that no output names the code as this building, rather than refused,
-        // so that such a file still opens.
-        if (m_coded && !m_changed && !isCodesBuilding(plan))
-            plan.origin.changed = true;
-        return plan;
     }
 
-private:
     /**
      * Whether @p plan, which is not marked changed, is the building its code makes, its title and
      * room texts apart, down to the last door, secret flag, piece, window, light and the generation's
@@ -849,15 +886,6 @@ private:
             lights.push_back(light);
         }
     }
-
-    /** A room as the file lists it: its number, its first square and where it stands in the file. */
-    struct ListedRoom
-    {
-        const JsonValue *object = nullptr;
-        Place place;
-        int number = 0;
-        Cell first;
-    };
 
     /** Reads the rooms of a level as far as their squares and numbers, checking that they are exactly the floor's
      * rooms. */
