@@ -152,8 +152,9 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
     }
     for (const auto &floor : change.floors)
         furnishing.floors[static_cast<std::size_t>(floor.number - 1)] = pick(floor);
+    // Against the furnishing kept, which is the one the rooms' views are into.
+    plan.ownPurposes.keepOnly(furnishing);
     plan.building.setFurnishing(std::move(furnishing));
-    plan.ownPurposes.keepOnly(plan.furnishing());
     if (change.textCount)
         plan.roomTexts.resize(pick(*change.textCount));
     for (const auto &text : change.texts)

@@ -466,8 +466,8 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     }
     if (!furnishing.floors.empty())
         carryWindowsAndSecretDoors(carried, furnishing, building);
+    plan.ownPurposes.keepOnly(carried);
     building.setFurnishing(asRead(std::move(carried)));
-    plan.ownPurposes.keepOnly(building.furnishing());
     carryLights(plan);
     edited.note = settleNote(dropped, doorsRemoved);
     return edited;
@@ -476,8 +476,8 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
 Plan withFurnishing(const Plan &before, Furnishing furnishing)
 {
     Plan plan = before;
+    plan.ownPurposes.keepOnly(furnishing);
     plan.building.setFurnishing(asRead(std::move(furnishing)));
-    plan.ownPurposes.keepOnly(plan.furnishing());
     // A piece that gives light takes its light with it wherever it goes.
     plan.lights = lightsOfPieces(plan.building, std::move(plan.lights));
     plan.origin.changed = true;
@@ -1056,8 +1056,9 @@ Plan furnishAs(const Plan &plan, Kind kind, SecretDoorAmount amount)
     building.options.FurnishAs = kind;
     building.options.SecretDoors = amount;
     // Made from the seed for the new choice and kept, so that the plan holds what it shows.
-    building.setFurnishing(Furnishing(building.furnishing()));
-    edited.ownPurposes.keepOnly(building.furnishing());
+    Furnishing made = building.furnishing();
+    edited.ownPurposes.keepOnly(made);
+    building.setFurnishing(std::move(made));
     const bool asItsCode = !plan.origin.changed && !plan.origin.code.empty();
     // A plan never changed has only the lights of the table: those of the new pieces, as its new code gives them.
     edited.lights = lightsOfPieces(building, asItsCode ? std::vector<Light>{} : std::move(edited.lights));
