@@ -69,7 +69,8 @@ struct Origin
  * keeps its purpose as a view (Generator::RoomFurnishing::purpose): a kind's own purposes live in
  * its table for as long as the program runs; these live here, each shared by every copy of the
  * plan and every change that names it, so a view into one stays good while any of them lives. A
- * text no room names any more is let go the next time a purpose is kept.
+ * text is let go once an edit, an undo or a redo leaves no room going by it. A building or a
+ * furnishing copied out of a plan views these texts too: it is read while the plan lives.
  */
 class OwnPurposes
 {
