@@ -187,3 +187,27 @@ TEST(OwnPurposes, ThePlanReadFromAFileHoldsItsRoomsTypedTextsOnce)
         EXPECT_TRUE(holdsItsPurpose(read, number)) << "room " << number;
     EXPECT_EQ(purposeOf(read, 4).data(), purposeOf(read, 5).data());
 }
+
+TEST(OwnPurposes, ARoomSplitByAWallGivesItsTypedPurposeToBothPartsAndUndoGivesItBack)
+{
+    Plan plan = Edit::setRoomPurpose(manor(), 1, "hall of echoes");
+    const int rooms = plan.rooms().count();
+    const Plan split = Edit::strokeWalls(plan, 1, lineAcross(plan, 1), WallStroke::Paint).plan;
+    ASSERT_GT(split.rooms().count(), rooms) << "the wall no longer splits room 1";
+    int named = 0;
+    for (const Generator::Room &room : split.rooms().floor(1).rooms)
+        if (purposeOf(split, room.number) == "hall of echoes") {
+            EXPECT_TRUE(holdsItsPurpose(split, room.number)) << "room " << room.number;
+            ++named;
+        }
+    EXPECT_EQ(named, 2) << "the part that keeps the number and the new part both go by it";
+    EXPECT_EQ(split.ownPurposes.size(), 1u);
+
+    const PlanChange change = planChange(plan, split);
+    plan = Plan();
+    Plan undone = split;
+    applyChange(undone, change, false);
+    EXPECT_EQ(purposeOf(undone, 1), "hall of echoes");
+    EXPECT_TRUE(holdsItsPurpose(undone, 1));
+    EXPECT_EQ(undone.rooms().count(), rooms);
+}
