@@ -1163,38 +1163,81 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
 
 namespace {
 
-/** "A cook is here, chopping onions at the table." or "Two people are here: a cook, …; a guest, asleep." */
+/** @p role for several: "patrons", "innkeeper's children", "watchmen", "boys". */
+std::string plural(const std::string &role)
+{
+    const auto ends = [&role](std::string_view end) {
+        return role.size() >= end.size() && role.compare(role.size() - end.size(), end.size(), end) == 0;
+    };
+    if (ends("child"))
+        return role + "ren";
+    if (ends("man"))
+        return role.substr(0, role.size() - 3) + "men";
+    if (ends("s") || ends("x") || ends("ch") || ends("sh"))
+        return role + "es";
+    if (ends("y") && role.size() > 1 && std::string_view("aeiou").find(role[role.size() - 2]) == std::string_view::npos)
+        return role.substr(0, role.size() - 1) + "ies";
+    return role + "s";
+}
+
+/**
+ * "A cook is here, chopping onions at the table." or "Four people are here: a cook, …; two patrons,
+ * drinking at a table." Those of one role doing one thing are told together.
+ */
 void appendPeople(std::string &out, const std::vector<const Person *> &people)
 {
-    // The role alone: the players see a cook at the table, not her name.
-    const auto person = [&out](const Person &who, bool capitalised) {
-        const std::size_t start = out.size();
-        out += takesAn(who.role) ? "an " : "a ";
-        out += who.role;
-        if (capitalised)
-            out[start] = capital(out[start]);
+    struct Alike
+    {
+        const Person *person;
+        int count;
     };
-    if (people.size() == 1) {
-        out += ' ';
-        person(*people.front(), true);
-        out += " is here";
-        if (!people.front()->doing.empty())
-            out.append(", ").append(people.front()->doing);
-        out += '.';
-        return;
+    std::vector<Alike> alike;
+    for (const Person *person : people) {
+        const auto found = std::ranges::find_if(
+            alike, [&](const Alike &a) { return a.person->role == person->role && a.person->doing == person->doing; });
+        if (found == alike.end())
+            alike.push_back({person, 1});
+        else
+            ++found->count;
     }
+    // The role alone: the players see a cook at the table, not her name.
+    const auto told = [&out](const Alike &group) {
+        if (group.count == 1) {
+            out += takesAn(group.person->role) ? "an " : "a ";
+            out += group.person->role;
+        } else {
+            appendCountWord(out, group.count);
+            out += ' ';
+            out += plural(group.person->role);
+        }
+        if (!group.person->doing.empty())
+            out.append(", ").append(group.person->doing);
+    };
     out += ' ';
     const std::size_t start = out.size();
-    appendCountWord(out, static_cast<int>(people.size()));
-    out[start] = capital(out[start]);
-    out += " people are here: ";
-    for (std::size_t i = 0; i < people.size(); ++i) {
-        if (i > 0)
-            out += "; ";
-        person(*people[i], false);
-        if (!people[i]->doing.empty())
-            out.append(", ").append(people[i]->doing);
+    if (alike.size() == 1) {
+        const Alike &only = alike.front();
+        if (only.count == 1) {
+            out += takesAn(only.person->role) ? "an " : "a ";
+            out += only.person->role;
+        } else {
+            appendCountWord(out, only.count);
+            out += ' ';
+            out += plural(only.person->role);
+        }
+        out += only.count == 1 ? " is here" : " are here";
+        if (!only.person->doing.empty())
+            out.append(", ").append(only.person->doing);
+    } else {
+        appendCountWord(out, static_cast<int>(people.size()));
+        out += " people are here: ";
+        for (std::size_t i = 0; i < alike.size(); ++i) {
+            if (i > 0)
+                out += "; ";
+            told(alike[i]);
+        }
     }
+    out[start] = capital(out[start]);
     out += '.';
 }
 

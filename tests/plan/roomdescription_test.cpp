@@ -81,10 +81,16 @@ TEST(RoomDescription, EveryRoomOfEveryKindAndSizeReadsInOneOrTwoSentencesUnlikeA
                     const std::vector<std::string> descriptions = roomDescriptions(plan);
                     ASSERT_EQ(descriptions.size(), static_cast<std::size_t>(plan.rooms().count()));
                     EXPECT_EQ(descriptions, roomDescriptions(plan)) << "the same building reads the same";
+                    // The room's own words, then up to three sentences of who is there and its locked doors
+                    // and entrances.
+                    const std::vector<std::string> own = roomDescriptions(plan.building, plan.lights);
                     std::set<std::string> seen;
                     for (std::size_t i = 0; i < descriptions.size(); ++i) {
-                        const std::string &text = descriptions[i];
+                        const std::string &text = own[i];
                         const std::string where = plan.origin.code + " room " + std::to_string(i + 1) + ": " + text;
+                        ASSERT_EQ(descriptions[i].substr(0, text.size()), text) << where;
+                        EXPECT_LE(sentences(descriptions[i]) - sentences(text), 3) << descriptions[i];
+                        EXPECT_TRUE(seen.insert(descriptions[i]).second) << "two rooms read alike: " << where;
                         ASSERT_FALSE(text.empty()) << where;
                         EXPECT_TRUE(text.front() >= 'A' && text.front() <= 'Z') << where;
                         EXPECT_EQ(text.back(), '.') << where;
@@ -93,7 +99,6 @@ TEST(RoomDescription, EveryRoomOfEveryKindAndSizeReadsInOneOrTwoSentencesUnlikeA
                         const bool matched = text.find(" It is much like room ") != std::string::npos;
                         alike += matched;
                         EXPECT_LE(sentences(text), matched ? 3 : 2) << where;
-                        EXPECT_TRUE(seen.insert(text).second) << "two rooms read alike: " << where;
                         EXPECT_EQ(text.find("secret"), std::string::npos) << where;
                         EXPECT_EQ(text.find("  "), std::string::npos) << where;
                         EXPECT_EQ(text.find(" ,"), std::string::npos) << where;
@@ -498,7 +503,8 @@ TEST(RoomDescription, LinesOverThirtyBuildingsNameEachLightOnceAgreeAndVaryTheir
         for (const int seed : {700, 701, 702, 703, 3000}) {
             const Plan plan = planOf(kind, seed, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular,
                                      2 + seed % 2, Generator::SecretDoorAmount::Some);
-            const std::vector<std::string> descriptions = roomDescriptions(plan);
+            // The room's own words: who is in it and its locked doors are told after them.
+            const std::vector<std::string> descriptions = roomDescriptions(plan.building, plan.lights);
             for (const Generator::FloorRooms &floor : plan.rooms().floors)
                 for (const Generator::Room &room : floor.rooms) {
                     const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
@@ -618,7 +624,6 @@ TEST(RoomDescription, ThePlayersHearWhoIsThereAndWhichDoorsAreLockedButNothingHi
 {
     Plan plan = planOf(Kind::Inn, 4242, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular, 1,
                        Generator::SecretDoorAmount::Some);
-    const std::vector<std::string> bare = roomDescriptions(plan);
     const auto [room, door] = roomWithShownDoor(plan);
     ASSERT_NE(room, nullptr);
     // A room only a secret door leads into: its lock is no door the players can see.
@@ -634,6 +639,8 @@ TEST(RoomDescription, ThePlayersHearWhoIsThereAndWhichDoorsAreLockedButNothingHi
     ASSERT_NE(hidden, nullptr) << "the fixture needs a secret door";
 
     Generator::Inhabitants &cast = plan.inhabitants;
+    cast = {};
+    const std::vector<std::string> bare = roomDescriptions(plan);
     cast.people.push_back({"cook", "Marta", room->number, std::nullopt, "chopping onions at the table"});
     cast.things.push_back({"a purse of twelve silver coins", room->number, "under a loose stone by the hearth", true});
     cast.things.push_back({"a brass candlestick", room->number, "on the shelf", false});
@@ -670,4 +677,76 @@ TEST(RoomDescription, ThePlayersHearWhoIsThereAndWhichDoorsAreLockedButNothingHi
             EXPECT_EQ(told[i], bare[i]) << "room " << i + 1;
         }
     }
+}
+
+namespace {
+
+/** Whether @p text holds @p word as a word of its own, not inside a longer one. */
+bool holdsWord(const std::string &text, const std::string &word)
+{
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        if ((at == 0 || !letter(text[at - 1])) && (at + word.size() == text.size() || !letter(text[at + word.size()])))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(RoomDescription, OverEveryKindSizeAndTimeTheLineNamesNoOneNothingHiddenNoTrapAndNoKey)
+{
+    using Generator::TimeOfDay;
+    int people = 0;
+    int hidden = 0;
+    int traps = 0;
+    for (const Kind kind : Kinds)
+        for (const Generator::BuildingSize size :
+             {Generator::BuildingSize::Tiny, Generator::BuildingSize::Medium, Generator::BuildingSize::Huge})
+            for (const int floors : {1, 3})
+                for (const TimeOfDay time :
+                     {TimeOfDay::Morning, TimeOfDay::Day, TimeOfDay::Evening, TimeOfDay::Night}) {
+                    Generator::GenerationOptions options;
+                    options.SeedText = std::to_string(31 + floors);
+                    options.SizeClass = size;
+                    options.FloorCount = floors;
+                    options.FurnishAs = kind;
+                    options.SecretDoors = Generator::SecretDoorAmount::Some;
+                    options.Time = time;
+                    const Plan plan = makePlan(options);
+                    const Generator::Inhabitants &cast = plan.inhabitants;
+                    const std::vector<std::string> lines = roomDescriptions(plan);
+                    std::vector<std::string> never;
+                    for (const Generator::Person &person : cast.people)
+                        if (!person.name.empty())
+                            never.push_back(person.name);
+                    for (const Generator::Thing &thing : cast.things)
+                        if (thing.hidden) {
+                            never.push_back(thing.what);
+                            never.push_back(thing.where);
+                        }
+                    for (const Generator::Lock &lock : cast.locks) {
+                        if (!lock.trap.empty())
+                            never.push_back(lock.trap);
+                        if (!lock.keyHolder.empty())
+                            never.push_back(lock.keyHolder);
+                        traps += !lock.trap.empty();
+                    }
+                    for (const Generator::Hook &hook : cast.hooks)
+                        never.push_back(hook.text);
+                    people += static_cast<int>(cast.people.size());
+                    hidden += static_cast<int>(std::ranges::count(cast.things, true, &Generator::Thing::hidden));
+                    for (std::size_t i = 0; i < lines.size(); ++i)
+                        for (const std::string &word : never)
+                            EXPECT_FALSE(holdsWord(lines[i], word))
+                                << plan.origin.code << " room " << i + 1 << " names '" << word << "': " << lines[i];
+                    // Everyone in a room the players can walk into is told there, by role.
+                    for (const Generator::Person &person : cast.people) {
+                        const std::string &line = lines.at(static_cast<std::size_t>(person.room - 1));
+                        EXPECT_NE(line.find(" here"), std::string::npos) << plan.origin.code << ": " << line;
+                    }
+                }
+    // The sweep meets people, hidden things and traps, or it proves nothing.
+    EXPECT_GT(people, 1000);
+    EXPECT_GT(hidden, 50);
+    EXPECT_GT(traps, 5);
 }
