@@ -108,14 +108,7 @@ const std::vector<OptionSpec> &optionTable()
         {"furnish", true, true, [](Args &r, Str n, Str v) { r.options.FurnishAs = choose<Kind>(n, v); }},
         {"secret-doors", true, true,
          [](Args &r, Str n, Str v) { r.options.SecretDoors = choose<SecretDoorAmount>(n, v); }},
-        {"time", true, true,
-         [](Args &r, Str n, Str v) {
-             r.options.Time = chooseFrom<TimeOfDay>(n, v,
-                                                    {{"morning", TimeOfDay::Morning},
-                                                     {"day", TimeOfDay::Day},
-                                                     {"evening", TimeOfDay::Evening},
-                                                     {"night", TimeOfDay::Night}});
-         }},
+        {"time", true, true, [](Args &r, Str n, Str v) { r.options.Time = choose<TimeOfDay>(n, v); }},
         {"entrances", true, true,
          [](Args &r, Str n, Str v) {
              r.options.EntranceCount = static_cast<int>(wholeNumber(n, v, MinEntrances, MaxEntrances));
@@ -347,8 +340,8 @@ std::string usageText()
     return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size " + words(BuildingSize{}) + "]\n" +
            "                      [--shape " + words(BuildingShape{}) + "] [--walls " + words(WallAmount{}) + "]\n" +
            "                      " + counts + " [--furnish " + words(Kind{}) + "]\n" +
-           "                      [--secret-doors " + words(SecretDoorAmount{}) +
-           "] [--time morning|day|evening|night]\n" + "                      [--title TEXT] [--count K]\n" +
+           "                      [--secret-doors " + words(SecretDoorAmount{}) + "] [--time " + words(TimeOfDay{}) +
+           "]\n" + "                      [--title TEXT] [--count K]\n" +
            "       plotwright-cli --code CODE [--title TEXT] [--count K]\n"
            "       plotwright-cli --open FILE\n"
            "                      [--format json|text]\n"

@@ -299,6 +299,9 @@ RoomKey roomKey(const Document::Plan &plan)
             row.notes = text.notes;
         }
     addInhabitants(key, plan);
+    // The hour the people are shown at, with the options: "…, furnished as an inn, at night".
+    if (!plan.inhabitants.empty())
+        key.options.append(", ").append(optionName(plan.inhabitants.time, Vocabulary::Key));
     return key;
 }
 

@@ -622,7 +622,9 @@ Document::Plan castPlan()
 {
     Document::Plan plan = planOf({"77", BuildingSize::Medium, 2, Kind::Inn, SecretDoorAmount::Some});
     const Generator::Room &room = plan.rooms().floor(1).rooms.front();
+    // Hand-made, in place of the building's own cast.
     Generator::Inhabitants &cast = plan.inhabitants;
+    cast = {};
     cast.people.push_back({"cook", "Marta", room.number, room.cells.front(), "chopping onions <fast> & well"});
     cast.things.push_back({"a purse of twelve silver coins", room.number, "under a loose stone", true});
     if (!room.doors.empty())

@@ -261,7 +261,9 @@ struct CastFixture
                     secretDoor = d.at;
                 }
             }
+        // Hand-made, in place of the building's own cast.
         Inhabitants &cast = plan.inhabitants;
+        cast = {};
         cast.people.push_back({"cook", "Marta", room->number, Cell{room->cells.front()}, "chopping onions"});
         cast.people.push_back({"smuggler", "", hidden->number, std::nullopt, "asleep"});
         cast.things.push_back(
