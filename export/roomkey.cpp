@@ -300,8 +300,9 @@ RoomKey roomKey(const Document::Plan &plan)
         }
     addInhabitants(key, plan);
     // The hour the people are shown at, with the options: "…, furnished as an inn, at night".
-    if (!plan.inhabitants.empty())
-        key.options.append(", ").append(optionName(plan.inhabitants.time, Vocabulary::Key));
+    const TimeOfDay time = plan.inhabitants.empty() ? plan.building.options.Time : plan.inhabitants.time;
+    if (!plan.inhabitants.empty() || time != GenerationOptions{}.Time)
+        key.options.append(", ").append(optionName(time, Vocabulary::Key));
     return key;
 }
 

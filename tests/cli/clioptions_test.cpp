@@ -240,9 +240,13 @@ TEST(CliOptions, TheTimeOfDayTakesItsFourWordsAndNothingElse)
         const std::string flags = "--furnish inn --seed 3 --time " + std::string(time.word);
         const CliRun key = runCli(flags + " --format key");
         EXPECT_EQ(key.exitCode, 0) << flags << ": " << key.out;
-        EXPECT_NE(key.out.find(", furnished as an inn, " + std::string(time.key) + ". "), std::string::npos) << key.out;
         const CliRun json = runCli(flags);
-        EXPECT_NE(json.out.find("\"time\": \"" + std::string(time.word) + "\""), std::string::npos) << json.out;
+        // The evening is named where the building has people to show at it.
+        if (time.value != TimeOfDay::Evening || json.out.find("\"people\": [{") != std::string::npos) {
+            EXPECT_NE(key.out.find(", furnished as an inn, " + std::string(time.key) + ". "), std::string::npos)
+                << key.out;
+            EXPECT_NE(json.out.find("\"time\": \"" + std::string(time.word) + "\""), std::string::npos) << json.out;
+        }
         // The evening is the code's without a word for it.
         const std::string end = time.value == TimeOfDay::Evening ? "-inn" : "-inn-" + std::string(time.word);
         EXPECT_EQ(codeOf(json.out).substr(codeOf(json.out).size() - end.size()), end) << codeOf(json.out);

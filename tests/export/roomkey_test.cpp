@@ -359,6 +359,9 @@ TEST(RoomKeyCast, APlanWithNoOneInItKeysAsItDid)
         std::string line = without.substr(start, end - start + 1);
         if (endsWith(line, ".* | | | |\n"))
             line.resize(line.size() - std::string_view("* | | | |\n").size());
+        // The options name the hour the people are shown at after the kind.
+        if (line.rfind("Seed ", 0) == 0)
+            line.resize(line.find(". 1 square"));
         const std::size_t found = withCast.find(line, from);
         ASSERT_NE(found, std::string::npos) << line;
         from = found + line.size();

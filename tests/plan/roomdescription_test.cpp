@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "generator/furnishing.h"
 #include "generator/generationoptions.h"
+#include "generator/inhabitants.h"
 #include "generator/rooms.h"
 #include "plan/planedit.h"
 #include "plan/roomdescription.h"
@@ -712,7 +713,10 @@ TEST(RoomDescription, OverEveryKindSizeAndTimeTheLineNamesNoOneNothingHiddenNoTr
                     options.FurnishAs = kind;
                     options.SecretDoors = Generator::SecretDoorAmount::Some;
                     options.Time = time;
-                    const Plan plan = makePlan(options);
+                    Plan plan = makePlan(options);
+                    // The building's own cast at that hour.
+                    plan.inhabitants = Generator::inhabit(plan.building, plan.furnishing(), time);
+                    plan.inhabitants.time = time;
                     const Generator::Inhabitants &cast = plan.inhabitants;
                     const std::vector<std::string> lines = roomDescriptions(plan);
                     std::vector<std::string> never;
