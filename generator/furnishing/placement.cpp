@@ -353,60 +353,62 @@ int sampleGroups(FloorSpace &space, const Room &room, const PieceRule &rule, Sta
     return done;
 }
 
-/** Places up to @p count of @p rule; returns how many stand. */
-int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int count, std::vector<PlacedPiece> &placed,
-              OverlayRandom &random)
+/** How many places a piece is tried at, where it stands but would cut the room off, before it is given up. */
+constexpr int Tries = 12;
+
+/**
+ * Places up to @p count groups of @p rule (a table and its seats, a row, pews facing the altar); returns how many
+ * stand. A table is seated on both sides in the open where it fits, else on one, else against a wall.
+ */
+int placeGroups(FloorSpace &space, const Room &room, const PieceRule &rule, int count, std::vector<PlacedPiece> &placed,
+                OverlayRandom &random)
 {
-    constexpr int Tries = 12;
-    if (count <= 0)
-        return 0;
-    const bool grouped = rule.around == Around::Seats || rule.around == Around::Row;
-    if (grouped || rule.face == Face::Altar) {
-        int done = 0;
-        // A table seated on both sides in the open where it fits, else on one, else against a wall.
-        const std::vector<int> sideChoices =
-            rule.around == Around::Seats ? std::vector<int>{3, 1, 2} : std::vector<int>{0};
-        const std::vector<Stand> stands = rule.around == Around::Seats && rule.stand == Stand::Middle
-                                              ? std::vector<Stand>{Stand::Middle, Stand::Any}
-                                              : std::vector<Stand>{rule.stand};
-        for (Stand stand : stands)
-            for (int sides : sideChoices) {
-                if (done > 0)
-                    break;
-                const std::optional<Cell> target = faceTarget(room, placed, rule.face);
-                const bool inOrder = rule.face == Face::Altar && target;
-                if (!inOrder && room.area() >= SampledArea) {
-                    done += sampleGroups(space, room, rule, stand, sides, count, placed, random);
-                    continue;
-                }
-                std::vector<PlacedPiece> ways = groupCandidates(space, room, rule, stand, sides);
-                if (inOrder)
-                    orderTowardsAltar(ways, placed, *target);
-                std::size_t next = 0;
-                for (int attempt = 0; done < count && attempt < Tries && next < ways.size();) {
-                    if (!inOrder) {
-                        const std::size_t pick =
-                            next + static_cast<std::size_t>(random.below(static_cast<int>(ways.size() - next)));
-                        std::swap(ways[pick], ways[next]);
-                    }
-                    const PlacedPiece &box = ways[next++];
-                    if (!groupStands(space, box, stand, rule.face))
-                        continue;
-                    if (tryGroup(space, makeGroup(rule, box.at, box.facing, sides), placed))
-                        ++done;
-                    else
-                        ++attempt;
-                }
+    int done = 0;
+    const std::vector<int> sideChoices = rule.around == Around::Seats ? std::vector<int>{3, 1, 2} : std::vector<int>{0};
+    const std::vector<Stand> stands = rule.around == Around::Seats && rule.stand == Stand::Middle
+                                          ? std::vector<Stand>{Stand::Middle, Stand::Any}
+                                          : std::vector<Stand>{rule.stand};
+    for (Stand stand : stands)
+        for (int sides : sideChoices) {
+            if (done > 0)
+                break;
+            const std::optional<Cell> target = faceTarget(room, placed, rule.face);
+            const bool inOrder = rule.face == Face::Altar && target;
+            if (!inOrder && room.area() >= SampledArea) {
+                done += sampleGroups(space, room, rule, stand, sides, count, placed, random);
+                continue;
             }
-        return done;
-    }
+            std::vector<PlacedPiece> ways = groupCandidates(space, room, rule, stand, sides);
+            if (inOrder)
+                orderTowardsAltar(ways, placed, *target);
+            std::size_t next = 0;
+            for (int attempt = 0; done < count && attempt < Tries && next < ways.size();) {
+                if (!inOrder) {
+                    const std::size_t pick =
+                        next + static_cast<std::size_t>(random.below(static_cast<int>(ways.size() - next)));
+                    std::swap(ways[pick], ways[next]);
+                }
+                const PlacedPiece &box = ways[next++];
+                if (!groupStands(space, box, stand, rule.face))
+                    continue;
+                if (tryGroup(space, makeGroup(rule, box.at, box.facing, sides), placed))
+                    ++done;
+                else
+                    ++attempt;
+            }
+        }
+    return done;
+}
 
-    if ((rule.stand == Stand::Middle || rule.stand == Stand::Any) && rule.face == Face::Free &&
-        rule.around == Around::None && room.area() >= SampledArea)
-        return sampleGroups(space, room, rule, rule.stand, 0, count, placed, random);
-
-    // The places are found once per kind of piece; one taken since is found out when it is drawn.
-    Stand stand = rule.stand;
+/**
+ * Every place a single piece of @p rule may stand in @p room as it is furnished so far, and in @p stand how it
+ * stands there: against any wall where the outline has no room for it, beside the altar or towards the door
+ * where the rule asks and some place is.
+ */
+std::vector<PlacedPiece> piecePlaces(const FloorSpace &space, const Room &room, const PieceRule &rule,
+                                     const std::vector<PlacedPiece> &placed, Stand &stand)
+{
+    stand = rule.stand;
     std::vector<PlacedPiece> ways = candidates(space, room, rule, stand);
     if (ways.empty() && stand == Stand::OuterWall) {
         stand = Stand::Wall;
@@ -434,6 +436,16 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
             if (!towards.empty())
                 ways = std::move(towards);
         }
+    return ways;
+}
+
+/**
+ * Places up to @p count single pieces of @p rule at places drawn from @p ways, which stand as @p stand; returns
+ * how many stand. The places are found once per kind of piece; one taken since is found out when it is drawn.
+ */
+int placeSingles(FloorSpace &space, std::vector<PlacedPiece> ways, Stand stand, const PieceRule &rule, int count,
+                 std::vector<PlacedPiece> &placed, OverlayRandom &random)
+{
     const auto drop = [&ways](std::size_t at) {
         ways[at] = ways.back();
         ways.pop_back();
@@ -467,6 +479,22 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
         ++done;
     }
     return done;
+}
+
+/** Places up to @p count of @p rule; returns how many stand. */
+int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int count, std::vector<PlacedPiece> &placed,
+              OverlayRandom &random)
+{
+    if (count <= 0)
+        return 0;
+    if (rule.around == Around::Seats || rule.around == Around::Row || rule.face == Face::Altar)
+        return placeGroups(space, room, rule, count, placed, random);
+    if ((rule.stand == Stand::Middle || rule.stand == Stand::Any) && rule.face == Face::Free &&
+        rule.around == Around::None && room.area() >= SampledArea)
+        return sampleGroups(space, room, rule, rule.stand, 0, count, placed, random);
+    Stand stand = rule.stand;
+    std::vector<PlacedPiece> ways = piecePlaces(space, room, rule, placed, stand);
+    return placeSingles(space, std::move(ways), stand, rule, count, placed, random);
 }
 
 } // namespace
