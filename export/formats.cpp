@@ -466,6 +466,26 @@ std::string checkSettings(int floorCount, Format format, const ExportSettings &s
     return {};
 }
 
+namespace {
+
+/** Why a tabletop's WebP picture of @p building cannot be made as @p settings ask (WebP's own largest side), or empty.
+ */
+std::string webpPictureProblem(const Building &building, Format format, const ExportSettings &settings)
+{
+    if (settings.picture != PictureFormat::Webp)
+        return {};
+    const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
+    const UvttFrame frame = uvttFrame(cells.width(), cells.height(), format == Format::Uvtt && settings.vttSquare);
+    const int side = std::max(frame.columns, frame.rows);
+    if (std::int64_t{side} * settings.pixelsPerGrid <= WebpMaxSide)
+        return {};
+    return "a WebP picture is at most " + std::to_string(WebpMaxSide) + " pixels a side, and this one would be " +
+           std::to_string(std::int64_t{side} * settings.pixelsPerGrid) + "; give at most " +
+           std::to_string(WebpMaxSide / side) + " pixels per grid cell, or --picture png";
+}
+
+} // namespace
+
 std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
 {
     if (std::string reason = checkSettings(building.floorCount(), format, settings); !reason.empty())
@@ -490,8 +510,12 @@ std::string checkSettings(const Building &building, Format format, const ExportS
     if (format == Format::Uvtt || format == Format::Foundry) {
         const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
         // Foundry draws its levels' pictures as textures of the same largest side.
-        return uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid,
-                                  format == Format::Foundry ? "a Foundry level picture" : "a Universal VTT picture");
+        if (std::string reason =
+                uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid,
+                                   format == Format::Foundry ? "a Foundry level picture" : "a Universal VTT picture");
+            !reason.empty())
+            return reason;
+        return webpPictureProblem(building, format, settings);
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include <QGradient>
 #include <QIODevice>
 #include <QPainter>
+#include <QSysInfo>
 #include <QXmlStreamWriter>
 
 #include <array>
@@ -221,7 +222,10 @@ bool writeWebp(QIODevice &out, const QImage &source, bool lossless, QString *err
                                .arg(WebpMaxSide));
     if (!out.isWritable())
         return fail(error, tr("Cannot write the WebP picture: the device is not open for writing."));
-    const QImage picture = source.convertToFormat(QImage::Format_RGB888);
+    // 32-bit pixels as they lie in memory (blue, green, red, unused on a little-endian machine): no copy of a
+    // picture that may be hundreds of megabytes.
+    const bool direct = source.format() == QImage::Format_RGB32 && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    const QImage picture = direct ? source : source.convertToFormat(QImage::Format_RGB888);
     if (picture.isNull())
         return fail(error, tr("Cannot write the WebP picture: out of memory."));
 
@@ -243,7 +247,9 @@ bool writeWebp(QIODevice &out, const QImage &source, bool lossless, QString *err
     WebPMemoryWriterInit(&memory);
     frame.writer = WebPMemoryWrite;
     frame.custom_ptr = &memory;
-    bool encoded = WebPPictureImportRGB(&frame, picture.constBits(), static_cast<int>(picture.bytesPerLine())) != 0;
+    const int stride = static_cast<int>(picture.bytesPerLine());
+    bool encoded = (direct ? WebPPictureImportBGRX(&frame, picture.constBits(), stride)
+                           : WebPPictureImportRGB(&frame, picture.constBits(), stride)) != 0;
     encoded = encoded && WebPEncode(&config, &frame) != 0;
     const int code = frame.error_code;
     WebPPictureFree(&frame);
