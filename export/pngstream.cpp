@@ -34,7 +34,6 @@ constexpr int ZlibLevel = 6;
 // A picture at its own size repeats no row, and there level 6 took most of a batch's time: level 3 takes under half
 // of it for files about twice as large (some 20 KB for a Huge building at 16 pixels per grid, 11 KB at level 6).
 constexpr int UnscaledZlibLevel = 3;
-constexpr int PaintedZlibLevel = 6;
 constexpr int ZlibStrategy = Z_DEFAULT_STRATEGY;
 // Fewer, larger writes to the device.
 constexpr size_t ZlibBufferSize = 64 * 1024;
@@ -204,8 +203,6 @@ struct Plan
     std::unordered_map<QRgb, uchar> *nearest = nullptr; // other colours the overlay made, and their stand-ins
     int dotsPerMeterX = 0;
     int dotsPerMeterY = 0;
-    int bandRows = 0;     // rows drawn at a time
-    bool painted = false; // the overlay paints every pixel: nothing is scaled
 };
 
 /** Fills @p row with output row pixels taken from source row @p y. */
@@ -239,11 +236,9 @@ constexpr int BandRows = 64;
 void renderBand(const Plan &plan, int top)
 {
     QImage &band = *plan.band;
-    const int rows = std::min(plan.bandRows, static_cast<int>(plan.rows->size()) - top);
+    const int rows = std::min(BandRows, static_cast<int>(plan.rows->size()) - top);
     const SourceMap &columns = *plan.columns;
-    if (plan.painted)
-        band.fill(Qt::black);
-    for (int r = 0; r < rows && !plan.painted; ++r) {
+    for (int r = 0; r < rows; ++r) {
         auto *target = reinterpret_cast<QRgb *>(band.scanLine(r));
         // Rows scaled from the same source row are the same: copied rather than made again.
         if (r > 0 && (*plan.rows)[top + r] == (*plan.rows)[top + r - 1]) {
@@ -340,11 +335,8 @@ bool encode(const Plan &plan, Session &session)
 
     png_set_write_fn(png, &session, writeToDevice, flushDevice);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilter);
-    // A painted picture repeats little; deflate's level costs more than it saves there.
-    png_set_compression_level(png, plan.painted ? PaintedZlibLevel
-                                   : plan.rows->size() > static_cast<size_t>(plan.picture->height())
-                                       ? ZlibLevel
-                                       : UnscaledZlibLevel);
+    png_set_compression_level(png, plan.rows->size() > static_cast<size_t>(plan.picture->height()) ? ZlibLevel
+                                                                                                   : UnscaledZlibLevel);
     png_set_compression_strategy(png, ZlibStrategy);
     png_set_compression_buffer_size(png, ZlibBufferSize);
 
@@ -373,13 +365,12 @@ bool encode(const Plan &plan, Session &session)
     for (png_uint_32 y = 0; y < height; ++y) {
         if (plan.overlay) {
             // renderBand() returns before libpng runs again, so a longjmp never skips its painter.
-            const auto bandRows = static_cast<png_uint_32>(plan.bandRows);
-            if (y % bandRows == 0)
+            if (y % BandRows == 0)
                 renderBand(plan, static_cast<int>(y));
             if (plan.palette->empty())
-                bandRow(plan, static_cast<int>(y % bandRows), plan.rowBuffer);
+                bandRow(plan, static_cast<int>(y % BandRows), plan.rowBuffer);
             else
-                bandIndexRow(plan, static_cast<int>(y % bandRows), plan.rowBuffer);
+                bandIndexRow(plan, static_cast<int>(y % BandRows), plan.rowBuffer);
             png_write_row(png, plan.rowBuffer);
             continue;
         }
@@ -402,12 +393,14 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-/**
- * The one writer behind both: @p painted when the overlay paints every pixel of a picture that has none of its
- * own (then drawn with smoothing, in RGB, @p bandRows rows at a time).
- */
-bool writePngWith(QIODevice &out, const QImage &picture, QSize size, QString *error, const PngOverlay &overlay,
-                  bool painted, int bandRows, int dotsPerMeter = 0)
+} // namespace
+
+bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error)
+{
+    return writeScaledPng(out, picture, size, error, PngOverlay());
+}
+
+bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error, const PngOverlay &overlay)
 {
     if (picture.isNull())
         return fail(error, tr("Cannot write an empty picture as PNG."));
@@ -428,7 +421,7 @@ bool writePngWith(QIODevice &out, const QImage &picture, QSize size, QString *er
     std::vector<QRgb> palette;
     std::vector<uchar> indices;
     PaletteIndex known;
-    bool indexed = !painted && buildPalette(source, palette, indices, known);
+    bool indexed = buildPalette(source, palette, indices, known);
     // What the overlay draws brings colours of its own: the palette takes them while it has room.
     for (std::size_t i = 0; indexed && overlay && i < overlay.colours.size(); ++i) {
         const QRgb colour = overlay.colours[i] | 0xff000000u;
@@ -449,7 +442,7 @@ bool writePngWith(QIODevice &out, const QImage &picture, QSize size, QString *er
     std::unordered_map<QRgb, uchar> nearest;
     QImage band;
     if (overlay) {
-        band = QImage(size.width(), std::min(bandRows, size.height()), QImage::Format_RGB32);
+        band = QImage(size.width(), std::min(BandRows, size.height()), QImage::Format_RGB32);
         if (band.isNull())
             return fail(error, tr("Cannot write the PNG: out of memory."));
     }
@@ -472,10 +465,6 @@ bool writePngWith(QIODevice &out, const QImage &picture, QSize size, QString *er
     plan.dotsPerMeterX = int(std::lround(double(source.dotsPerMeterX()) * size.width() / std::max(source.width(), 1)));
     plan.dotsPerMeterY =
         int(std::lround(double(source.dotsPerMeterY()) * size.height() / std::max(source.height(), 1)));
-    if (painted)
-        plan.dotsPerMeterX = plan.dotsPerMeterY = dotsPerMeter;
-    plan.bandRows = bandRows;
-    plan.painted = painted;
     Session session;
     session.out = &out;
     if (!encode(plan, session))
@@ -484,31 +473,6 @@ bool writePngWith(QIODevice &out, const QImage &picture, QSize size, QString *er
     if (auto *file = qobject_cast<QFileDevice *>(&out); file && !file->flush())
         return fail(error, tr("Could not write the PNG: %1").arg(file->errorString()));
     return true;
-}
-
-} // namespace
-
-bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error)
-{
-    return writeScaledPng(out, picture, size, error, PngOverlay());
-}
-
-bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error, const PngOverlay &overlay)
-{
-    return writePngWith(out, picture, size, error, overlay, false, BandRows);
-}
-
-bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QString *error, int dotsPerMeter,
-                     int bandRows)
-{
-    if (!paint)
-        return fail(error, tr("Cannot write a PNG with nothing to paint it."));
-    if (bandRows <= 0)
-        return fail(error, tr("Cannot write a PNG in bands of %1 rows.").arg(bandRows));
-    // One pixel stands for the picture's own, which it never shows: the painter covers every band.
-    QImage blank(1, 1, QImage::Format_RGB32);
-    blank.fill(Qt::black);
-    return writePngWith(out, blank, size, error, paint, true, bandRows, dotsPerMeter);
 }
 
 bool writePng(QIODevice &out, const QImage &picture, QString *error)
