@@ -2,13 +2,16 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "furnituredrawing.h"
 
+#include "generator/tilecodes.h"
 #include "planrenderer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Plotwright::Display {
@@ -17,40 +20,24 @@ using Generator::Piece;
 using Generator::PlacedPiece;
 using Generator::RoomSide;
 
-namespace {
-
-/** The colours of one style: what each material of the furniture is filled with, and the line around it. */
-struct Palette
-{
-    QColor line;
-    QColor wood;
-    QColor darkWood;
-    QColor linen;
-    QColor cloth;
-    QColor stone;
-    QColor darkStone;
-    QColor metal;
-    QColor fire;
-    QColor rug;
-    QColor trim;
-    QColor glass;
-    QColor paper;
-};
-
-const Palette &palette(PlanStyle style)
+const FurniturePalette &furniturePalette(PlanStyle style)
 {
     // The plan style in warm colours that stand out from its grey and brown floor tiles; the ink
     // style in outline with light fills, so it prints with little ink.
-    static const Palette plan{{0x2B, 0x1D, 0x12}, {0x9C, 0x6B, 0x3C}, {0x6B, 0x43, 0x22}, {0xF1, 0xEA, 0xD8},
-                              {0x3E, 0x6E, 0xA8}, {0xA8, 0xA4, 0x9C}, {0x5C, 0x58, 0x54}, {0x70, 0x76, 0x7E},
-                              {0xF0, 0x7A, 0x22}, {0x9A, 0x2E, 0x3A}, {0xD9, 0xB2, 0x4C}, {0xB8, 0xE2, 0xF5},
-                              {0xFF, 0xFF, 0xF4}};
-    static const Palette ink{{0x22, 0x22, 0x22}, {0xFF, 0xFF, 0xFF}, {0xEE, 0xEE, 0xEE}, {0xFF, 0xFF, 0xFF},
-                             {0xF2, 0xF2, 0xF2}, {0xF4, 0xF4, 0xF4}, {0xDD, 0xDD, 0xDD}, {0xE6, 0xE6, 0xE6},
-                             {0xFF, 0xFF, 0xFF}, {0xF7, 0xF7, 0xF7}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF},
-                             {0xFF, 0xFF, 0xFF}};
+    static const FurniturePalette plan{{0x2B, 0x1D, 0x12}, {0x9C, 0x6B, 0x3C}, {0x6B, 0x43, 0x22}, {0xF1, 0xEA, 0xD8},
+                                       {0x3E, 0x6E, 0xA8}, {0xA8, 0xA4, 0x9C}, {0x5C, 0x58, 0x54}, {0x70, 0x76, 0x7E},
+                                       {0xF0, 0x7A, 0x22}, {0x9A, 0x2E, 0x3A}, {0xD9, 0xB2, 0x4C}, {0xB8, 0xE2, 0xF5},
+                                       {0xFF, 0xFF, 0xF4}};
+    static const FurniturePalette ink{{0x22, 0x22, 0x22}, {0xFF, 0xFF, 0xFF}, {0xEE, 0xEE, 0xEE}, {0xFF, 0xFF, 0xFF},
+                                      {0xF2, 0xF2, 0xF2}, {0xF4, 0xF4, 0xF4}, {0xDD, 0xDD, 0xDD}, {0xE6, 0xE6, 0xE6},
+                                      {0xFF, 0xFF, 0xFF}, {0xF7, 0xF7, 0xF7}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF},
+                                      {0xFF, 0xFF, 0xFF}};
     return style == PlanStyle::Ink ? ink : plan;
 }
+
+namespace {
+
+using Palette = FurniturePalette;
 
 /**
  * Builds the shapes of one piece in its own frame, where it is @p width cells across and @p depth
@@ -167,10 +154,22 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
                   c.fire);
         break;
     }
-    case Piece::Barrel:
-        s.ellipse(w / 2, d / 2, 0.36, 0.36, c.wood);
-        s.ellipse(w / 2, d / 2, 0.22, 0.22, c.darkWood);
+    case Piece::Barrel: {
+        // Its head seen from above: an iron hoop round a lid of boards, with the bung in one board.
+        const qreal cx = w / 2;
+        const qreal cy = d / 2;
+        QPainterPath hoop;
+        hoop.addEllipse(QPointF(cx, cy), 0.38, 0.38);
+        hoop.addEllipse(QPointF(cx, cy), 0.3, 0.3);
+        s.shape(hoop, c.metal);
+        s.ellipse(cx, cy, 0.3, 0.3, c.wood);
+        for (const qreal dx : {-0.1, 0.1}) {
+            const qreal half = std::sqrt(0.3 * 0.3 - dx * dx);
+            s.line(cx + dx, cy - half, cx + dx, cy + half, 0.6);
+        }
+        s.ellipse(cx + 0.19, cy, 0.045, 0.045, c.darkWood);
         break;
+    }
     case Piece::Crate:
         s.rect(0.14, 0.14, w - 0.28, d - 0.28, c.wood);
         s.line(0.14, 0.14, w - 0.14, d - 0.14);
@@ -244,7 +243,8 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         s.rect(0.22, 0.22, w - 0.44, d - 0.44, Qt::transparent);
         break;
     case Piece::Statue: {
-        // A figure seen from above, shoulders and head, on an eight-sided plinth.
+        // A figure seen from above on an eight-sided plinth: its shoulders towards the back, the head
+        // forward of them, and a spear held upright at its side.
         const qreal cx = w / 2;
         const qreal cy = d / 2;
         const qreal r = 0.42;
@@ -258,8 +258,10 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
                              {cx - r, cy + k},
                              {cx - r, cy - k}}),
                   c.stone);
-        s.ellipse(cx, cy + 0.04, 0.26, 0.12, c.paper);
-        s.ellipse(cx, cy - 0.02, 0.11, 0.11, c.paper);
+        s.rect(cx - 0.24, cy - 0.2, 0.46, 0.24, c.paper, 0.1);
+        s.ellipse(cx - 0.01, cy + 0.09, 0.11, 0.11, c.paper);
+        s.line(cx + 0.27, cy - 0.26, cx + 0.27, cy + 0.14);
+        s.polygon(QPolygonF({{cx + 0.27, cy + 0.29}, {cx + 0.225, cy + 0.14}, {cx + 0.315, cy + 0.14}}), c.metal);
         break;
     }
     case Piece::Throne:
@@ -301,14 +303,26 @@ void sketchPiece(Sketch &s, const Palette &c, Piece piece, qreal w, qreal d)
         s.ellipse(w / 2, d / 2, 0.32, 0.32, c.metal);
         s.ellipse(w / 2, d / 2, 0.2, 0.2, c.fire);
         break;
-    case Piece::CandleStand:
-        // A round foot, the candle's drip pan on its stem and a flame: a target with a spark.
-        s.ellipse(w / 2, d / 2, 0.3, 0.3, c.darkWood);
-        s.ellipse(w / 2, d / 2, 0.15, 0.15, c.metal);
-        s.polygon(
-            QPolygonF({{w / 2, d / 2 - 0.12}, {w / 2 + 0.07, d / 2}, {w / 2, d / 2 + 0.06}, {w / 2 - 0.07, d / 2}}),
-            c.fire);
+    case Piece::CandleStand: {
+        // An iron stand of three arms from its stem, a lit candle at the end of each: a three-pointed star.
+        const qreal cx = w / 2;
+        const qreal cy = d / 2;
+        constexpr qreal Reach = 0.31;
+        for (const qreal degrees : {-90.0, 30.0, 150.0}) {
+            const qreal a = qDegreesToRadians(degrees);
+            const QPointF tip(cx + Reach * std::cos(a), cy + Reach * std::sin(a));
+            const QPointF side(-0.045 * std::sin(a), 0.045 * std::cos(a));
+            s.polygon(QPolygonF({QPointF(cx, cy) + side, tip + side, tip - side, QPointF(cx, cy) - side}), c.metal);
+        }
+        s.ellipse(cx, cy, 0.09, 0.09, c.metal);
+        for (const qreal degrees : {-90.0, 30.0, 150.0}) {
+            const qreal a = qDegreesToRadians(degrees);
+            const QPointF tip(cx + Reach * std::cos(a), cy + Reach * std::sin(a));
+            s.ellipse(tip.x(), tip.y(), 0.12, 0.12, c.paper);
+            s.ellipse(tip.x(), tip.y(), 0.055, 0.055, c.fire);
+        }
         break;
+    }
     case Piece::WallSconce:
         // A plate on the wall, an arm out from it and a torch burning in its cup.
         s.rect(w / 2 - 0.2, 0.02, 0.4, 0.1, c.metal);
@@ -351,7 +365,7 @@ qreal lineWidthFor(qreal cellSize)
 std::vector<FurnitureShape> windowShapes(const Generator::Window &window, QPointF topLeft, qreal cellSize,
                                          PlanStyle style)
 {
-    const Palette &c = palette(style);
+    const Palette &c = furniturePalette(style);
     const bool across = window.side == RoomSide::North || window.side == RoomSide::South;
     const qreal thick = cellSize * 0.3;
     const qreal inset = cellSize * 0.08;
@@ -390,14 +404,70 @@ std::vector<FurnitureShape> secretDoorMark(QPointF topLeft, qreal cellSize, Plan
     return {{path, Qt::transparent, halo, cellSize * 0.26}, {path, Qt::transparent, ink, cellSize * 0.12}};
 }
 
+std::optional<StairWay> stairWay(int level, int floorCount)
+{
+    if (floorCount < 2 || level < 1 || level > floorCount)
+        return std::nullopt;
+    if (level == 1)
+        return StairWay::Up;
+    return level == floorCount ? StairWay::Down : StairWay::Both;
+}
+
+std::optional<Generator::Cell> stairCell(const Document::LevelMap &map)
+{
+    for (int x = 0; x < Generator::GridSize; ++x)
+        for (int y = 0; y < Generator::GridSize; ++y)
+            if (map.cells[x][y] == Generator::tcStairs)
+                return Generator::Cell{x, y};
+    return std::nullopt;
+}
+
+std::vector<FurnitureShape> stairMark(StairWay way, QPointF topLeft, qreal cellSize, PlanStyle style)
+{
+    // A light disc in the middle of the square with a dark arrowhead up, down, or one of each, so the
+    // steps of the tile still show round it.
+    const Palette &c = furniturePalette(style);
+    const QPointF centre = topLeft + QPointF(cellSize, cellSize) / 2;
+    const qreal r = cellSize * 0.24;
+    QPainterPath disc;
+    disc.addEllipse(centre, r, r);
+    const auto head = [&](qreal tipY, qreal baseY) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF({centre + QPointF(0, tipY * r), centre + QPointF(0.62 * r, baseY * r),
+                                   centre + QPointF(-0.62 * r, baseY * r)}));
+        path.closeSubpath();
+        return path;
+    };
+    QPainterPath arrows;
+    switch (way) {
+    case StairWay::Up:
+        arrows = head(-0.7, 0.45);
+        break;
+    case StairWay::Down:
+        arrows = head(0.7, -0.45);
+        break;
+    case StairWay::Both:
+        arrows = head(-0.8, -0.1);
+        arrows.addPath(head(0.8, 0.1));
+        break;
+    }
+    const qreal width = lineWidthFor(cellSize) * 0.8;
+    return {{disc, c.paper, c.line, width}, {arrows, c.line, Qt::transparent, 0}};
+}
+
 std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLeft, qreal cellSize, PlanStyle style)
 {
-    const Palette &colours = palette(style);
+    return pieceShapes(piece, topLeft, cellSize, furniturePalette(style), lineWidthFor(cellSize));
+}
+
+std::vector<FurnitureShape> pieceShapes(const PlacedPiece &piece, QPointF topLeft, qreal cellSize,
+                                        const FurniturePalette &colours, qreal lineWidth)
+{
     const bool across = piece.facing == RoomSide::North || piece.facing == RoomSide::South;
     const qreal width = across ? piece.width : piece.height;
     const qreal depth = across ? piece.height : piece.width;
     // Lines are drawn in the piece's own frame of one unit per cell, so they are given in cells.
-    Sketch sketch(colours, lineWidthFor(cellSize) / cellSize);
+    Sketch sketch(colours, lineWidth / cellSize);
     sketchPiece(sketch, colours, piece.piece, width, depth);
     QTransform transform = facingTransform(piece.facing, width, depth);
     transform *= QTransform::fromScale(cellSize, cellSize);
@@ -420,6 +490,11 @@ std::vector<FurnitureShape> furnishingShapes(const Document::LevelMap &map, QPoi
         add(windowShapes(window, at(window.at), cellSize, style));
     for (const PlacedPiece &piece : map.pieces)
         add(pieceShapes(piece, at(piece.at), cellSize, style));
+    // The way the stairs go belongs with the furniture: drawn where the level has any.
+    if (map.hasOverlay())
+        if (const std::optional<StairWay> way = stairWay(map.level, map.floorCount))
+            if (const std::optional<Generator::Cell> stair = stairCell(map))
+                add(stairMark(*way, at(*stair), cellSize, style));
     for (const Generator::Cell &secret : map.secretMarks)
         add(secretDoorMark(at(secret), cellSize, style));
     return shapes;

@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -31,6 +32,27 @@ struct FurnitureShape
     qreal width = 0;
 };
 
+/** The colours of one look: what each material of the furniture is filled with, and the line around it. */
+struct FurniturePalette
+{
+    QColor line;
+    QColor wood;
+    QColor darkWood;
+    QColor linen;
+    QColor cloth;
+    QColor stone;
+    QColor darkStone;
+    QColor metal;
+    QColor fire;
+    QColor rug;
+    QColor trim;
+    QColor glass;
+    QColor paper;
+};
+
+/** The furniture's colours in @p style (PlanStyle::Table takes the plan style's; its scene has colours of its own). */
+[[nodiscard]] const FurniturePalette &furniturePalette(PlanStyle style);
+
 /**
  * The shapes of the windows and furniture of @p level of @p building (as its options' kind
  * furnishes it) on a plan whose cell (0, 0) has its top-left corner at @p origin and whose cells
@@ -43,7 +65,10 @@ struct FurnitureShape
                                                            QPointF origin, qreal cellSize, PlanStyle style,
                                                            Audience audience);
 
-/** The same shapes of what @p map shows: its windows, its pieces, then its secret door marks. */
+/**
+ * The same shapes of what @p map shows: its windows, its pieces, the way its stairs go (stairMark(), where
+ * the level has windows, pieces or marks), then its secret door marks.
+ */
 [[nodiscard]] std::vector<FurnitureShape> furnishingShapes(const Document::LevelMap &map, QPointF origin,
                                                            qreal cellSize, PlanStyle style);
 
@@ -53,6 +78,30 @@ struct FurnitureShape
 /** The shapes of one piece with its top-left corner at @p topLeft, @p cellSize pixels per cell. */
 [[nodiscard]] std::vector<FurnitureShape> pieceShapes(const Generator::PlacedPiece &piece, QPointF topLeft,
                                                       qreal cellSize, PlanStyle style);
+
+/** The same in the colours @p colours, its lines @p lineWidth wide (in the units of @p cellSize). */
+[[nodiscard]] std::vector<FurnitureShape> pieceShapes(const Generator::PlacedPiece &piece, QPointF topLeft,
+                                                      qreal cellSize, const FurniturePalette &colours, qreal lineWidth);
+
+/** Which way a level's stairs lead: up from the ground floor, down from the top one, both between. */
+enum class StairWay
+{
+    Up,
+    Down,
+    Both
+};
+
+/** The way the stairs of @p level lead in a building of @p floorCount floors; nothing with one floor. */
+[[nodiscard]] std::optional<StairWay> stairWay(int level, int floorCount);
+
+/** The stair square @p map shows, if it shows one. */
+[[nodiscard]] std::optional<Generator::Cell> stairCell(const Document::LevelMap &map);
+
+/**
+ * The mark of the plan and ink styles over the stair square whose top-left corner is at @p topLeft:
+ * an arrowhead up, down, or both on a small light disc, over the stair tile, which stays as it is.
+ */
+[[nodiscard]] std::vector<FurnitureShape> stairMark(StairWay way, QPointF topLeft, qreal cellSize, PlanStyle style);
 
 /**
  * Draws @p shapes with @p painter (its state is kept; smoothing as the painter has it); with @p area, only those

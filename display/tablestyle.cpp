@@ -2,17 +2,27 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "tablestyle.h"
 
-#include "generator/furnishing.h"
-#include "generator/tilecodes.h"
+#include "tablefloors.h"
 #include "tableobjects.h"
+#include "tablewalls.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace Plotwright::Display {
 
 void TableScene::add(TableLayer layer, TableShape shape)
 {
-    m_layers[static_cast<std::size_t>(layer)].push_back(std::move(shape));
+    QRectF reach = shape.path.controlPointRect();
+    if (shape.pen.style() != Qt::NoPen) {
+        // Half the line either side, and as much again for its caps and joins.
+        const double margin = std::max(shape.pen.widthF(), 0.01);
+        reach.adjust(-margin, -margin, margin, margin);
+    }
+    const auto index = static_cast<std::size_t>(layer);
+    m_reaches[index].push_back(reach);
+    m_layers[index].push_back(std::move(shape));
 }
 
 std::size_t TableScene::size() const noexcept
@@ -34,9 +44,12 @@ void TableScene::draw(QPainter &painter, QPointF origin, double cellSize, const 
                             ? QRectF{}
                             : QRectF((visible.left() - origin.x()) / cellSize, (visible.top() - origin.y()) / cellSize,
                                      visible.width() / cellSize, visible.height() / cellSize);
-    for (const auto &shapes : m_layers) {
-        for (const TableShape &shape : shapes) {
-            if (!area.isEmpty() && !shape.path.controlPointRect().intersects(area))
+    for (std::size_t layer = 0; layer < m_layers.size(); ++layer) {
+        const std::vector<TableShape> &shapes = m_layers[layer];
+        const std::vector<QRectF> &reaches = m_reaches[layer];
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const TableShape &shape = shapes[i];
+            if (!area.isEmpty() && !reaches[i].intersects(area))
                 continue;
             painter.setPen(shape.pen);
             painter.setBrush(shape.brush);
@@ -46,77 +59,16 @@ void TableScene::draw(QPainter &painter, QPointF origin, double cellSize, const 
     painter.restore();
 }
 
-namespace {
-
-QColor materialColour(Generator::FloorMaterial material)
-{
-    switch (material) {
-    case Generator::FloorMaterial::Boards:
-        return QColor(0xa8, 0x7a, 0x4c);
-    case Generator::FloorMaterial::Flagstones:
-        return QColor(0x9c, 0x96, 0x8a);
-    case Generator::FloorMaterial::Tiles:
-        return QColor(0xb8, 0x6e, 0x50);
-    case Generator::FloorMaterial::Earth:
-        return QColor(0x8a, 0x72, 0x55);
-    case Generator::FloorMaterial::Straw:
-        return QColor(0xc8, 0xb0, 0x6a);
-    }
-    return QColor(0x9c, 0x96, 0x8a);
-}
-
-TableShape square(int x, int y, const QColor &colour)
-{
-    QPainterPath path;
-    path.addRect(QRectF(x, y, 1, 1));
-    return {path, QBrush(colour), QPen(Qt::NoPen)};
-}
-
-} // namespace
-
 TableScene tableScene(const Generator::Building &building, const Document::LevelMap &map, const TableOptions &options)
 {
-    const int width = building.GridWidth;
-    const int height = building.GridHeight;
-    TableScene scene(
-        QRectF(-TableMarginCells, -TableMarginCells, width + 2 * TableMarginCells, height + 2 * TableMarginCells));
-    QPainterPath ground;
-    ground.addRect(scene.bounds());
-    scene.add(TableLayer::Ground,
-              {ground, QBrush(map.level == 1 ? QColor(0x6f, 0x8a, 0x4a) : QColor(0x7d, 0x93, 0xa8)), QPen(Qt::NoPen)});
-
-    const Generator::Furnishing &furnishing = building.furnishing();
-    const Generator::FloorRooms &rooms = building.rooms().floor(map.level);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Generator::TileCode code = map.cells[x][y];
-            if (code == Generator::tcExtWall || code == Generator::tcIntWall) {
-                scene.add(TableLayer::Wall, square(x, y, QColor(0x3a, 0x34, 0x30)));
-            } else if (code != 0 && code != Generator::tcOutside) {
-                const int room = rooms.roomAt(x, y);
-                std::string_view purpose;
-                if (room > 0 && furnishing.furnished())
-                    purpose = furnishing.room(room).purpose;
-                scene.add(TableLayer::Floor,
-                          square(x, y, materialColour(Generator::floorMaterial(furnishing.kind, purpose, map.level))));
-            }
-        }
-    }
+    TableScene scene(QRectF(-TableMarginCells, -TableMarginCells, building.GridWidth + 2 * TableMarginCells,
+                            building.GridHeight + 2 * TableMarginCells));
+    addTableGround(scene, building, map);
+    addTableFloors(scene, building, map);
+    addTableWalls(scene, building, map);
     addTableObjects(scene, building, map, options);
-    if (options.grid) {
-        QPainterPath lines;
-        for (int x = 0; x <= width; ++x) {
-            lines.moveTo(x, 0);
-            lines.lineTo(x, height);
-        }
-        for (int y = 0; y <= height; ++y) {
-            lines.moveTo(0, y);
-            lines.lineTo(width, y);
-        }
-        QPen pen(QColor(0, 0, 0, 90));
-        pen.setWidthF(0.02);
-        scene.add(TableLayer::Grid, {lines, Qt::NoBrush, pen});
-    }
+    if (options.grid)
+        addTableGrid(scene, building, map);
     return scene;
 }
 

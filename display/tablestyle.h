@@ -81,6 +81,8 @@ public:
 private:
     QRectF m_bounds;
     std::array<std::vector<TableShape>, TableLayerCount> m_layers;
+    /** Each shape's reach, its line included, kept so a band of the picture skips the others cheaply. */
+    std::array<std::vector<QRectF>, TableLayerCount> m_reaches;
 };
 
 /** What the table style draws besides what the map shows. */

@@ -4,6 +4,7 @@
 
 #include "buildingreport.h"
 #include "generator/furnishing.h"
+#include "plan/levelmap.h"
 #include "plan/planedit.h"
 #include "plan/roomdescription.h"
 
@@ -138,7 +139,7 @@ std::string lightsText(const std::vector<const Document::Light *> &lights)
 }
 
 std::string exitsText(const Room &room, int floorCount, const std::vector<Cell> &secretDoors,
-                      const std::vector<Window> &windows = {})
+                      const std::vector<Cell> &stairOpenings, const std::vector<Window> &windows = {})
 {
     struct Exit
     {
@@ -149,7 +150,9 @@ std::string exitsText(const Room &room, int floorCount, const std::vector<Cell> 
     std::vector<Exit> exits;
     for (const RoomDoor &door : room.doors) {
         const bool secret = std::ranges::find(secretDoors, door.at) != secretDoors.end();
-        std::string text = secret ? "secret door " : "door ";
+        // A door the stairs beside it can be walked round is shown as part of their opening.
+        const bool opening = std::ranges::find(stairOpenings, door.at) != stairOpenings.end();
+        std::string text = secret ? "secret door " : opening ? "opening " : "door ";
         text += sideLetter(door.side);
         if (door.to != 0)
             text.append(" to ").append(std::to_string(door.to));
@@ -236,12 +239,13 @@ RoomKey keyOf(const Building &building, const BuildingRooms &rooms, const std::v
         const Furnishing &furnishing = building.furnishing();
         key.furnished = furnishing.furnished();
         const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
+        const std::vector<Cell> openings = Document::stairOpenings(building, floor.level);
         for (const Room &room : floor.rooms) {
             if (!key.furnished) {
                 keyFloor.rows.push_back({room.number,
                                          sizeText(room),
                                          areaText(room),
-                                         exitsText(room, building.floorCount(), secretDoors),
+                                         exitsText(room, building.floorCount(), secretDoors, openings),
                                          {},
                                          {},
                                          {},
@@ -253,7 +257,7 @@ RoomKey keyOf(const Building &building, const BuildingRooms &rooms, const std::v
                 {room.number,
                  sizeText(room),
                  areaText(room),
-                 exitsText(room, building.floorCount(), secretDoors, furnishing.windows(floor.level)),
+                 exitsText(room, building.floorCount(), secretDoors, openings, furnishing.windows(floor.level)),
                  purposeText(furnishing.room(room.number)),
                  index < descriptions.size() ? descriptions[index] : std::string(),
                  {},

@@ -13,7 +13,7 @@ namespace Plotwright::Document {
 /**
  * Whom a map is for. The game master's shows room numbers (where asked for) and marks each secret
  * door with an "S"; the players' shows neither, so a secret door is only the wall around it, and
- * a room only a secret door leads into is wall too.
+ * a room only a secret door leads into is open ground inside its walls, a court or a shaft.
  */
 enum class Audience
 {
@@ -43,12 +43,16 @@ struct MapLabel
 struct LevelMap
 {
     int level = 1;
+    int floorCount = 1; ///< the building's floors, so the stairs can show which way they go
     Audience audience = Audience::GameMaster;
-    /** The squares as a picture draws them: stairs marked, every secret door as wall, and for the
-     * players the rooms only a secret door leads into walled in. */
+    /** The squares as a picture draws them: stairs marked, every secret door as wall, each door
+     * of stairOpenings() as floor, and for the
+     * players the rooms only a secret door leads into as ground (tcOutside) inside their walls, the
+     * doors between such rooms as wall. */
     Generator::TileGrid cells;
     /** The squares walls and portals are traced from: for the game master a secret door stays a
-     * door (shut, drawn as wall); for the players these are the cells. */
+     * door (shut, drawn as wall); for the players these are the cells. The doors of
+     * stairOpenings() are floor in both. */
     Generator::TileGrid passages;
     /** The rooms the players must not see (none for the game master), lowest number first. */
     std::vector<int> hiddenRooms;
@@ -67,6 +71,15 @@ struct LevelMap
         return !windows.empty() || !pieces.empty() || !secretMarks.empty();
     }
 };
+
+/**
+ * The doors of @p level beside its stair square where that square lies open in the wall between
+ * two rooms and the door, in the same wall, joins the same two: one walks round such a door
+ * through the stairs, so every map shows it as part of the stairs' opening, floor and no door,
+ * and the key and the descriptions tell it as that opening. In reading order; none on level 1
+ * or in a building of one floor.
+ */
+[[nodiscard]] std::vector<Generator::Cell> stairOpenings(const Generator::Building &building, int level);
 
 /**
  * The map of @p level of @p building for @p audience, with the room numbers when @p numbers asks

@@ -4,6 +4,7 @@
 
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
+#include "levelmap.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -73,9 +75,40 @@ void appendCountWord(std::string &out, int count)
         out += std::to_string(count);
 }
 
-/** "a bed", "an altar", "three barrels". */
+/** Whether @p piece gives light: a fire, an oven, candles, a lamp on the wall. */
+constexpr bool givesLight(Piece piece) noexcept
+{
+    switch (piece) {
+    case Piece::Hearth:
+    case Piece::Oven:
+    case Piece::Brazier:
+    case Piece::CandleStand:
+    case Piece::WallSconce:
+    case Piece::AltarCandles:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/** Whether @p count of @p piece take a plural verb: altar candles are candles, even one set of them. */
+bool plural(int count, Piece piece) noexcept
+{
+    return count != 1 || piece == Piece::AltarCandles;
+}
+
+/** "a bed", "an altar", "three barrels", "altar candles", "two sets of altar candles". */
 void appendCounted(std::string &out, int count, Piece piece)
 {
+    if (piece == Piece::AltarCandles) {
+        // Its name is already a plural: a set of candles takes no article.
+        if (count != 1) {
+            appendCountWord(out, count);
+            out += " sets of ";
+        }
+        out += pieceName(piece);
+        return;
+    }
     if (count == 1) {
         const std::string_view name = pieceName(piece);
         out += takesAn(name) ? "an " : "a ";
@@ -85,6 +118,12 @@ void appendCounted(std::string &out, int count, Piece piece)
     appendCountWord(out, count);
     out += ' ';
     out += piecePlural(piece);
+}
+
+/** "stands" or "stand", "is" or "are": @p singular or @p several as @p count of @p piece asks. */
+std::string_view agreeing(int count, Piece piece, std::string_view singular, std::string_view several)
+{
+    return plural(count, piece) ? several : singular;
 }
 
 /** The sides in @p sides (a bit per side) as words: "east and south". */
@@ -117,7 +156,8 @@ struct Place
     friend bool operator==(const Place &, const Place &) = default;
 };
 
-void appendPlace(std::string &out, const Place &place, bool several)
+/** Where @p place is; @p tuck lets a corner be one a piece is tucked into, where no verb comes before it. */
+void appendPlace(std::string &out, const Place &place, bool several, Wording &wording, bool tuck = false)
 {
     const auto both = [&] {
         out += sideWord(place.first);
@@ -126,24 +166,36 @@ void appendPlace(std::string &out, const Place &place, bool several)
     };
     switch (place.kind) {
     case Place::Corner:
-        out += "in the ";
+        out +=
+            tuck ? wording.pick(std::array<std::string_view, 3>{"in the ", "in the ", "tucked into the "}) : "in the ";
         both();
         out += " corner";
         return;
     case Place::Door:
-        out += "by the ";
+        out += wording.pick(std::array<std::string_view, 3>{"by the ", "beside the ", "near the "});
         out += sideWord(place.first);
         out += " door";
         return;
     case Place::Wall:
-        out += several ? "along the " : "against the ";
+        out += several ? "along the " : wording.pick(std::array<std::string_view, 2>{"against the ", "by the "});
         out += sideWord(place.first);
         out += " wall";
         return;
     case Place::Middle:
-        out += several ? "down the middle" : "in the middle";
+        out += several
+                   ? wording.pick(std::array<std::string_view, 2>{"down the middle", "across the middle of the floor"})
+                   : wording.pick(std::array<std::string_view, 3>{"in the middle", "in the middle of the floor",
+                                                                  "at the centre of the room"});
         return;
     case Place::Part:
+        if (wording.pick(2)) {
+            out += "toward the ";
+            if (place.twoWays)
+                both();
+            else
+                out += sideWord(place.first);
+            return;
+        }
         out += "in the ";
         if (place.twoWays)
             both();
@@ -161,10 +213,19 @@ struct RoomView
     const FloorRooms &floor;
     const RoomFurnishing &furnishing;
     std::span<const Window *const> windows;
-    std::span<const Cell> lights;
+    std::span<const Cell> lights;           ///< the lights of no piece told here: lamps the game master set down
     std::span<const RoomDoor *const> doors; ///< the doors the players can see: no secret ones
     int floorCount = 1;
-    bool lit = false; ///< whether the plan has lights at all: where it has none, no room is called dark
+    bool lit = false;          ///< whether the plan has lights at all: where it has none, no room is called dark
+    std::bitset<64> litPieces; ///< the kinds of piece in the room that give the light they have in the plan
+    /** The wall the stairs stand open in, where their square lies in a wall between this room and another. */
+    std::optional<RoomSide> stairWall;
+
+    /** Whether the pieces of kind @p piece burn: where the plan has no lights at all, every one that can. */
+    [[nodiscard]] bool burns(Piece piece) const
+    {
+        return givesLight(piece) && (!lit || litPieces.test(static_cast<std::size_t>(piece)));
+    }
 };
 
 /** The one visible door on @p side, or none when the side has none or several. */
@@ -232,52 +293,70 @@ Place placeOf(const RoomView &view, const PlacedPiece &piece)
     return placeOf(view, piece.at, piece.width, piece.height);
 }
 
-/** Where a group of pieces stands: their one place, or along the walls, in the corners, about the room. */
+/** Where a group of pieces stands: their one place or two, or along the walls, in the corners, about the room. */
 struct Spot
 {
     enum Kind
     {
         One,
+        Two,
         Corners,
         Walls,
         About
     } kind = About;
-    Place place;          ///< for One: the place of every piece
+    Place place;          ///< for One: the place of every piece; for Two: the first of the two
+    Place other;          ///< for Two: the other place
     bool several = false; ///< more than one piece
 };
 
 Spot spotOf(const RoomView &view, std::span<const PlacedPiece *const> pieces)
 {
     const Place first = placeOf(view, *pieces.front());
-    bool same = true;
+    std::optional<Place> second;
+    bool two = true;
     bool corners = first.kind == Place::Corner;
     bool walls = corners || first.kind == Place::Wall;
     for (const PlacedPiece *piece : pieces.subspan(1)) {
         const Place place = placeOf(view, *piece);
-        same = same && place == first;
+        if (place != first) {
+            if (!second)
+                second = place;
+            else if (place != *second)
+                two = false;
+        }
         corners = corners && place.kind == Place::Corner;
         walls = walls && (place.kind == Place::Corner || place.kind == Place::Wall);
     }
     const bool several = pieces.size() > 1;
-    if (same)
-        return {Spot::One, first, several};
-    return {corners ? Spot::Corners : walls ? Spot::Walls : Spot::About, first, several};
+    if (!second)
+        return {Spot::One, first, first, several};
+    if (corners)
+        return {Spot::Corners, first, first, several};
+    if (two)
+        return {Spot::Two, first, *second, several};
+    return {walls ? Spot::Walls : Spot::About, first, first, several};
 }
 
-void appendSpot(std::string &out, const Spot &spot)
+void appendSpot(std::string &out, const Spot &spot, Wording &wording, bool tuck = false)
 {
     switch (spot.kind) {
     case Spot::One:
-        appendPlace(out, spot.place, spot.several);
+        appendPlace(out, spot.place, spot.several, wording, tuck);
+        return;
+    case Spot::Two:
+        appendPlace(out, spot.place, false, wording);
+        out += " and ";
+        appendPlace(out, spot.other, false, wording);
         return;
     case Spot::Corners:
-        out += "in the corners";
+        out += wording.pick(std::array<std::string_view, 2>{"in the corners", "in the room's corners"});
         return;
     case Spot::Walls:
-        out += "along the walls";
+        out += wording.pick(std::array<std::string_view, 2>{"along the walls", "against the walls"});
         return;
     case Spot::About:
-        out += "about the room";
+        out += wording.pick(std::array<std::string_view, 5>{"about the room", "here and there", "all over the floor",
+                                                            "in several places", "scattered through the room"});
         return;
     }
 }
@@ -404,41 +483,137 @@ bool allFacingAlike(const Group &group)
     return std::ranges::all_of(group.pieces, [&](auto *p) { return p->facing == group.pieces.front()->facing; });
 }
 
-/** What the room's landmark adds to its opening: "warm from the hearth against the north wall". */
-void appendAnchor(std::string &out, const Group &anchor, const std::vector<Group> &groups, Told &told, Wording &wording)
+/** Whether @p group is a kind of piece that stands by the room's altar: candles set beside it. */
+bool besideAltar(const Group &group, const std::vector<Group> &groups)
+{
+    const auto altars = std::ranges::find(groups, Piece::Altar, &Group::piece);
+    if (altars == groups.end())
+        return false;
+    const auto near = [&](const PlacedPiece *piece) {
+        return std::ranges::any_of(altars->pieces, [&](const PlacedPiece *altar) {
+            const int dx = std::max(
+                {0, altar->at.x - (piece->at.x + piece->width - 1), piece->at.x - (altar->at.x + altar->width - 1)});
+            const int dy = std::max(
+                {0, altar->at.y - (piece->at.y + piece->height - 1), piece->at.y - (altar->at.y + altar->height - 1)});
+            return std::max(dx, dy) <= 1;
+        });
+    };
+    return std::ranges::all_of(group.pieces, near);
+}
+
+/**
+ * A kind of piece that burns, told as the light it gives, once: "a fire burns in the hearth against the north
+ * wall", "candles burn beside the altar", "two braziers burn in the corners".
+ */
+void appendBurning(std::string &out, const Group &group, const std::vector<Group> &groups, Wording &wording)
+{
+    const int count = static_cast<int>(group.pieces.size());
+    // Most read subject, verb, place; some put the place first.
+    const bool placeFirst = wording.pick(3) == 0;
+    std::string spot;
+    appendSpot(spot, group.spot, wording, placeFirst);
+    const auto told = [&](std::string_view what, std::string_view does) {
+        if (placeFirst) {
+            out += spot;
+            out += ", ";
+        }
+        out += what;
+        out += ' ';
+        out += does;
+        if (!placeFirst) {
+            out += ' ';
+            out += spot;
+        }
+    };
+    std::string subject;
+    std::string verb;
+    switch (group.piece) {
+    case Piece::Hearth:
+        if (count == 1) {
+            told("a fire", "burns in the hearth");
+        } else {
+            verb = "burn in ";
+            appendCountWord(verb, count);
+            verb += " hearths";
+            told("fires", verb);
+        }
+        return;
+    case Piece::Oven:
+        appendCounted(subject, count, group.piece);
+        told(subject, agreeing(count, group.piece, "glows", "glow"));
+        return;
+    case Piece::CandleStand:
+        if (count == 1) {
+            told("a candle", "flickers on a stand");
+        } else {
+            verb = "flicker on ";
+            appendCountWord(verb, count);
+            verb += " stands";
+            told("candles", verb);
+        }
+        return;
+    case Piece::AltarCandles:
+        if (besideAltar(group, groups)) {
+            out += wording.pick(
+                std::array<std::string_view, 2>{"candles burn beside the altar", "candles flicker beside the altar"});
+            return;
+        }
+        appendCounted(subject, count, group.piece);
+        told(subject, "burn");
+        return;
+    default:
+        appendCounted(subject, count, group.piece);
+        told(subject, agreeing(count, group.piece, "burns", "burn"));
+        return;
+    }
+}
+
+/** What the room's landmark adds to its opening: "warm from the fire in the hearth against the north wall". */
+void appendAnchor(std::string &out, const RoomView &view, const Group &anchor, const std::vector<Group> &groups,
+                  Told &told, Wording &wording)
 {
     const int count = static_cast<int>(anchor.pieces.size());
-    const auto the = [&] {
-        if (count == 1) {
-            out += "the ";
-            out += pieceName(anchor.piece);
-        } else {
-            appendCountWord(out, count);
-            out += ' ';
-            out += piecePlural(anchor.piece);
-        }
+    const bool burns = view.burns(anchor.piece);
+    const auto spot = [&] {
         out += ' ';
-        appendSpot(out, anchor.spot);
+        appendSpot(out, anchor.spot, wording);
     };
     switch (anchor.piece) {
     case Piece::Hearth:
-        out += wording.pick(2) ? "warm from " : "a fire crackling in ";
-        the();
+        if (!burns)
+            break;
+        if (count == 1) {
+            out += wording.pick(std::array<std::string_view, 3>{"warm from the fire in the hearth",
+                                                                "a fire crackling in the hearth",
+                                                                "where a fire burns in the hearth"});
+        } else {
+            out += wording.pick(2) ? "warm from the fires in " : "fires crackling in ";
+            appendCountWord(out, count);
+            out += " hearths";
+        }
+        spot();
         return;
     case Piece::Oven:
+        if (!burns)
+            break;
         out += wording.pick(2) ? "hot from " : "smelling of ";
-        the();
+        if (count == 1) {
+            out += "the oven";
+        } else {
+            appendCountWord(out, count);
+            out += " ovens";
+        }
+        spot();
         return;
     case Piece::Statue:
         out += "watched over by ";
         appendCounted(out, count, anchor.piece);
-        out += ' ';
-        appendSpot(out, anchor.spot);
+        spot();
         return;
     case Piece::Altar:
         if (count == 1 && wording.pick(2)) {
-            out += "its altar ";
-            appendSpot(out, anchor.spot);
+            out += "its altar";
+            spot();
             return;
         }
         break;
@@ -455,54 +630,133 @@ void appendAnchor(std::string &out, const Group &anchor, const std::vector<Group
     case Piece::Desk:
         out += "with ";
         appendTables(out, anchor, groups, told);
-        out += ' ';
-        appendSpot(out, anchor.spot);
+        spot();
         return;
     default:
+        if (burns) {
+            const bool lights = wording.pick(2);
+            out += lights ? "lit by " : "where ";
+            appendCounted(out, count, anchor.piece);
+            if (!lights) {
+                out += ' ';
+                out += agreeing(count, anchor.piece, "burns", "burn");
+            }
+            spot();
+            return;
+        }
         break;
     }
-    const bool stands = count == 1 && wording.pick(2);
+    const bool stands = !plural(count, anchor.piece) && wording.pick(2);
     out += stands ? "where " : "with ";
     appendCounted(out, count, anchor.piece);
-    out += stands ? " stands " : " ";
-    appendSpot(out, anchor.spot);
+    if (stands)
+        out += " stands";
+    spot();
 }
 
-/** One kind of furniture not told in the opening: "two tables with benches", "barrels stacked by …". */
-void appendFurniture(std::string &out, const Group &group, const std::vector<Group> &groups, Told &told)
+/**
+ * One kind of furniture not told in the opening, in one of a few orders: "two tables with benches by the north
+ * door", "against the south wall stands a shelf", "there are barrels stacked in the corners".
+ */
+void appendFurniture(std::string &out, const RoomView &view, const Group &group, const std::vector<Group> &groups,
+                     Told &told, Wording &wording)
 {
     const Piece piece = group.piece;
     const int count = static_cast<int>(group.pieces.size());
-    if (piece == Piece::Table || piece == Piece::Desk) {
-        appendTables(out, group, groups, told);
-        out += ' ';
-        appendSpot(out, group.spot);
+    if (view.burns(piece)) {
+        appendBurning(out, group, groups, wording);
         return;
     }
-    appendCounted(out, count, piece);
+    std::string subject;
+    if (piece == Piece::Table || piece == Piece::Desk)
+        appendTables(subject, group, groups, told);
+    else
+        appendCounted(subject, count, piece);
     switch (piece) {
-    case Piece::Barrel:
-        out += count > 1 ? " stacked " : " ";
-        break;
-    case Piece::Crate:
-        out += count > 1 ? " piled " : " ";
-        break;
     case Piece::Pew:
         if (count > 1 && allFacingAlike(group)) {
+            out += subject;
             out += " in rows facing ";
             out += sideWord(group.pieces.front()->facing);
             return;
         }
-        out += ' ';
         break;
     case Piece::Rug:
-        out += count > 1 ? " on the floor" : " underfoot";
-        return;
+        switch (wording.pick(4)) {
+        case 0:
+            out += subject;
+            out += " on the floor";
+            return;
+        case 1:
+            out += subject;
+            out += " underfoot";
+            return;
+        case 2:
+            out += subject;
+            out += count > 1 ? " lie " : " lies ";
+            appendSpot(out, group.spot, wording);
+            return;
+        default:
+            appendSpot(out, group.spot, wording, true);
+            out += ", ";
+            out += subject;
+            out += " on the floor";
+            return;
+        }
     default:
-        out += ' ';
         break;
     }
-    appendSpot(out, group.spot);
+    // Barrels and crates in numbers lie stacked and piled.
+    const std::string_view heaped = count > 1 && piece == Piece::Barrel  ? "stacked"
+                                    : count > 1 && piece == Piece::Crate ? "piled"
+                                                                         : "";
+    const bool several = plural(count, piece);
+    const int frame = wording.pick(5);
+    // A corner a piece is tucked into, where no verb or heap comes before the place.
+    std::string spot;
+    appendSpot(spot, group.spot, wording, frame == 1 || frame == 2 || (frame >= 3 && heaped.empty()));
+    switch (frame) {
+    case 0: // "a shelf stands against the south wall", "three barrels are stacked in the corners"
+        out += subject;
+        if (heaped.empty()) {
+            out += several ? " stand " : " stands ";
+        } else {
+            out += " are ";
+            out += heaped;
+            out += ' ';
+        }
+        out += spot;
+        return;
+    case 1: // "against the south wall, a shelf"
+        out += spot;
+        out += ", ";
+        out += subject;
+        return;
+    case 2: // "against the south wall is a shelf"
+        out += spot;
+        out += several ? " are " : " is ";
+        out += subject;
+        return;
+    case 3: // "there is a shelf against the south wall"
+        out += several ? "there are " : "there is ";
+        out += subject;
+        out += ' ';
+        if (!heaped.empty()) {
+            out += heaped;
+            out += ' ';
+        }
+        out += spot;
+        return;
+    default: // "a shelf against the south wall", "three barrels stacked in the corners"
+        out += subject;
+        out += ' ';
+        if (!heaped.empty()) {
+            out += heaped;
+            out += ' ';
+        }
+        out += spot;
+        return;
+    }
 }
 
 /** Whether @p group is the next kind of furniture to tell of, after those in @p told. */
@@ -526,20 +780,24 @@ void appendWindows(std::string &out, const RoomView &view, Wording &wording)
         sides |= 1u << static_cast<int>(window->side);
     const int count = static_cast<int>(view.windows.size());
     if (count == 1) {
-        out += wording.pick(2) ? "a window looks " : "a window opens to the ";
+        out += wording.pick(std::array<std::string_view, 4>{"a window looks ", "a window opens to the ",
+                                                            "daylight falls through a window to the ",
+                                                            "there is a window to the "});
     } else {
         appendCountWord(out, count);
-        out += wording.pick(2) ? " windows look " : " windows let in light from the ";
+        out += wording.pick(std::array<std::string_view, 4>{" windows look ", " windows let in light from the ",
+                                                            " windows open to the ", " windows face "});
     }
     appendSides(out, sides);
 }
 
+/** The lights of no piece; the furniture that burns is told with the furniture. */
 void appendLights(std::string &out, const RoomView &view, Wording &wording)
 {
     const int count = static_cast<int>(view.lights.size());
     if (count == 1) {
         out += wording.pick(2) ? "a lamp burns " : "a single light glows ";
-        appendPlace(out, placeOf(view, view.lights.front(), 1, 1), false);
+        appendPlace(out, placeOf(view, view.lights.front(), 1, 1), false, wording);
     } else if (count > 1) {
         if (wording.pick(2)) {
             appendCountWord(out, count);
@@ -549,10 +807,17 @@ void appendLights(std::string &out, const RoomView &view, Wording &wording)
             appendCountWord(out, count);
             out += " lamps";
         }
-    } else if (view.windows.empty() && view.lit) {
-        out += wording.pick(
-            std::array<std::string_view, 3>{"it is dark", "no light but what you bring", "the room lies in darkness"});
+    } else if (view.windows.empty() && view.lit && view.litPieces.none()) {
+        out += wording.pick(std::array<std::string_view, 6>{"it is dark", "no light but what you bring",
+                                                            "the room lies in darkness", "all is dark here",
+                                                            "darkness fills the room", "the room is unlit"});
     }
+}
+
+/** How many ways out the room shows: its visible doors (told as one part), entrances and stairs. */
+std::size_t exitParts(const RoomView &view)
+{
+    return (view.doors.empty() ? 0 : 1) + view.room.entrances.size() + (view.room.stair ? 1 : 0);
 }
 
 void appendExits(std::string &out, const RoomView &view, Wording &wording)
@@ -561,9 +826,10 @@ void appendExits(std::string &out, const RoomView &view, Wording &wording)
     for (const RoomDoor *door : view.doors)
         sides |= 1u << static_cast<int>(door->side);
     const int doors = static_cast<int>(view.doors.size());
-    const std::size_t parts = (doors > 0 ? 1 : 0) + view.room.entrances.size() + (view.room.stair ? 1 : 0);
+    const std::size_t parts = exitParts(view);
     if (parts == 0) {
-        out += "there is no other way out";
+        out += wording.pick(std::array<std::string_view, 3>{"there is no other way out", "there is no way on from here",
+                                                            "no door leads on"});
         return;
     }
     // "north and east", "north, east and west".
@@ -575,12 +841,29 @@ void appendExits(std::string &out, const RoomView &view, Wording &wording)
     if (doors > 0) {
         next();
         if (doors == 1) {
-            out += wording.pick(2) ? "the only door is to the " : "a single door leads ";
-        } else if (wording.pick(2)) {
-            out += "doors lead ";
+            out += wording.pick(std::array<std::string_view, 4>{"the only door is to the ", "a single door leads ",
+                                                                "the one door out lies to the ",
+                                                                "the way out is a door to the "});
         } else {
-            appendCountWord(out, doors);
-            out += " doors open to the ";
+            switch (wording.pick(5)) {
+            case 0:
+                out += "doors lead ";
+                break;
+            case 1:
+                appendCountWord(out, doors);
+                out += " doors open to the ";
+                break;
+            case 2:
+                appendCountWord(out, doors);
+                out += " doors lead out, to the ";
+                break;
+            case 3:
+                out += "ways out lie to the ";
+                break;
+            default:
+                out += "there are doors to the ";
+                break;
+            }
         }
         appendSides(out, sides);
     }
@@ -596,7 +879,55 @@ void appendExits(std::string &out, const RoomView &view, Wording &wording)
         const bool down = level > 1;
         out += "stairs lead ";
         out += up && down ? "up and down" : up ? "up" : "down";
+        if (view.stairWall) {
+            out += " through an opening in the ";
+            out += sideWord(*view.stairWall);
+            out += " wall";
+        }
     }
+}
+
+/**
+ * The ways into the room as the line's opening: "a single door in the west wall", "stairs from below and doors
+ * in the north and east walls". Returns whether they take a plural verb.
+ */
+bool appendWaysIn(std::string &out, const RoomView &view)
+{
+    const std::size_t parts = exitParts(view);
+    std::size_t part = 0;
+    const auto next = [&] {
+        out += part == 0 ? "" : part + 1 == parts ? " and " : ", ";
+        ++part;
+    };
+    if (view.room.stair) {
+        next();
+        const int level = view.room.level;
+        const bool up = level < view.floorCount;
+        const bool down = level > 1;
+        out += up && down ? "stairs from above and below" : up ? "stairs from above" : "stairs from below";
+    }
+    const int doors = static_cast<int>(view.doors.size());
+    if (doors > 0) {
+        next();
+        unsigned sides = 0;
+        for (const RoomDoor *door : view.doors)
+            sides |= 1u << static_cast<int>(door->side);
+        if (doors == 1) {
+            out += "a single door in the ";
+        } else {
+            appendCountWord(out, doors);
+            out += " doors in the ";
+        }
+        appendSides(out, sides);
+        out += std::popcount(sides) > 1 ? " walls" : " wall";
+    }
+    for (const RoomEntrance &entrance : view.room.entrances) {
+        next();
+        out += entrance.main ? "the main entrance in the " : "a door from outside in the ";
+        out += sideWord(entrance.side);
+        out += " wall";
+    }
+    return parts > 1 || doors > 1 || view.room.stair;
 }
 
 /** Where the room lies in its floor, for the rare pair of rooms that would otherwise read alike. */
@@ -634,6 +965,17 @@ std::string describe(const RoomView &view, const std::vector<Group> &groups, con
     Wording wording(hash);
     const Group *anchor = anchorOf(groups);
     Told told;
+    // Where the ways out are told: as the opening, first, in the middle or last of the second sentence.
+    enum class ExitsAt
+    {
+        Opening,
+        First,
+        Middle,
+        Last
+    };
+    auto exitsAt = static_cast<ExitsAt>(wording.pick(4));
+    if (exitsAt == ExitsAt::Opening && exitParts(view) == 0)
+        exitsAt = ExitsAt::Last;
     // Built by appending into one string: a building has a few hundred of these, tried more than once.
     std::string text;
     text.reserve(320);
@@ -657,56 +999,77 @@ std::string describe(const RoomView &view, const std::vector<Group> &groups, con
     text += ", ";
     if (anchor) {
         told.add(anchor->piece);
-        appendAnchor(text, *anchor, groups, told, wording);
+        appendAnchor(text, view, *anchor, groups, told, wording);
     } else if (view.room.corridor) {
         text += view.room.box.height > view.room.box.width ? "running north and south" : "running east and west";
     } else {
         text += wording.pick(std::array<std::string_view, 3>{"bare of furniture", "empty", "with nothing in it"});
     }
     text += '.';
-    // How the players come in is picked last: the words before it were picked first.
-    switch (wording.pick(3)) {
-    case 0:
-        break;
-    case 1:
-        text.insert(0, "You step into ");
-        break;
-    default:
-        text.insert(0, "Before you lies ");
-        break;
+    if (exitsAt == ExitsAt::Opening) {
+        std::string ways;
+        const bool several = appendWaysIn(ways, view);
+        ways += several ? " lead into " : " leads into ";
+        text.insert(0, ways);
+    } else {
+        // How the players come in is picked last: the words before it were picked first.
+        switch (wording.pick(3)) {
+        case 0:
+            break;
+        case 1:
+            text.insert(0, "You step into ");
+            break;
+        default:
+            text.insert(0, "Before you lies ");
+            break;
+        }
     }
     text.front() = capital(text.front());
 
     // The second sentence: the furniture not told yet, the first few kinds and the rest in a word, then the
-    // windows, the lights and the ways out, each left out where it has nothing to say.
-    const std::size_t second = text.size() + 1;
-    int clauses = 0;
+    // windows and the lights, each left out where it has nothing to say; the ways out where the opening left them.
+    std::vector<std::string> clauses;
     const auto clause = [&](auto write) {
-        const std::size_t mark = text.size();
-        text += clauses == 0 ? " " : "; ";
-        const std::size_t body = text.size();
-        write();
-        if (text.size() == body)
-            text.resize(mark);
-        else
-            ++clauses;
+        std::string said;
+        write(said);
+        if (!said.empty())
+            clauses.push_back(std::move(said));
     };
     constexpr int MostFurniture = 5;
+    int furniture = 0;
+    bool more = false;
     for (const Group &group : groups) {
         if (!toldNext(group, groups, told))
             continue;
-        if (clauses == MostFurniture) {
-            text += ", and other odds and ends";
-            break;
+        // What burns is told however much else the room holds: it is what lights the room.
+        if (furniture == MostFurniture && !view.burns(group.piece)) {
+            more = true;
+            continue;
         }
         told.add(group.piece);
-        clause([&] { appendFurniture(text, group, groups, told); });
+        clause([&](std::string &out) { appendFurniture(out, view, group, groups, told, wording); });
+        ++furniture;
     }
-    clause([&] { appendWindows(text, view, wording); });
-    clause([&] { appendLights(text, view, wording); });
-    clause([&] { appendExits(text, view, wording); });
-    if (second < text.size())
-        text[second] = capital(text[second]);
+    if (more)
+        clauses.back() += ", and other odds and ends";
+    clause([&](std::string &out) { appendWindows(out, view, wording); });
+    clause([&](std::string &out) { appendLights(out, view, wording); });
+    if (exitsAt != ExitsAt::Opening) {
+        std::string exits;
+        appendExits(exits, view, wording);
+        const std::size_t at = exitsAt == ExitsAt::First                          ? 0
+                               : exitsAt == ExitsAt::Middle && clauses.size() > 1 ? clauses.size() / 2
+                                                                                  : clauses.size();
+        clauses.insert(clauses.begin() + static_cast<std::ptrdiff_t>(at), std::move(exits));
+    }
+    if (clauses.empty())
+        return text;
+    const std::size_t second = text.size() + 1;
+    for (std::size_t i = 0; i < clauses.size(); ++i) {
+        text += i == 0 ? " " : "; ";
+        text += clauses[i];
+    }
+    text[second] = capital(text[second]);
     text += '.';
     return text;
 }
@@ -732,6 +1095,8 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
     for (const FloorRooms &floor : rooms.floors) {
         const std::vector<Window> &floorWindows = furnishing.windows(floor.level);
         const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
+        // Doors one walks round through the stairs beside them: the opening the stairs stand in.
+        const std::vector<Cell> openings = stairOpenings(building, floor.level);
         // The floor's windows by room, in the floor's order, sorted once rather than searched once per room.
         std::vector<const Window *> byRoom;
         byRoom.reserve(floorWindows.size());
@@ -741,16 +1106,32 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
         for (const Room &room : floor.rooms) {
             const auto [first, last] = std::ranges::equal_range(byRoom, room.number, {}, &Window::room);
             windows.assign(first, last);
+            const RoomFurnishing &roomFurnishing = furnishing.room(room.number);
+            // A light of a piece in the room is told with the piece; the others are lamps of their own.
             roomLights.clear();
-            for (const Light &light : lights)
-                if (light.level == floor.level && floor.roomAt(light.at.x, light.at.y) == room.number)
+            std::bitset<64> litPieces;
+            for (const Light &light : lights) {
+                if (light.level != floor.level || floor.roomAt(light.at.x, light.at.y) != room.number)
+                    continue;
+                if (light.piece && std::ranges::find(roomFurnishing.pieces, *light.piece, &PlacedPiece::piece) !=
+                                       roomFurnishing.pieces.end())
+                    litPieces.set(static_cast<std::size_t>(*light.piece));
+                else
                     roomLights.push_back(light.at);
+            }
             doors.clear();
             for (const RoomDoor &door : room.doors)
-                if (std::ranges::find(secretDoors, door.at) == secretDoors.end())
+                if (std::ranges::find(secretDoors, door.at) == secretDoors.end() &&
+                    std::ranges::find(openings, door.at) == openings.end())
                     doors.push_back(&door);
-            const RoomView view{room,       floor, furnishing.room(room.number), windows,
-                                roomLights, doors, building.floorCount(),        !lights.empty()};
+            std::optional<RoomSide> stairWall;
+            if (room.stair && !room.stairOpenTo.empty())
+                for (int step = 0; step < 4 && !stairWall; ++step)
+                    if (floor.roomAt(building.stair.x + StepX[step], building.stair.y + StepY[step]) == room.number)
+                        stairWall = sideOfStep(oppositeStep(step));
+            const RoomView view{room,       floor,    roomFurnishing,        windows,
+                                roomLights, doors,    building.floorCount(), !lights.empty(),
+                                litPieces,  stairWall};
             // Another wording while it reads like a room before it, then its size, then where it lies.
             const std::uint64_t base =
                 mixed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(building.seed)) << 8 |

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
 
-// Draws every piece of furniture in the footprints rooms give it, in both styles on the floor of
-// each, so the pieces can be looked at side by side:
+// Draws every piece of furniture in the footprints rooms give it, in the plan and ink styles on the
+// floor of each and in the table style on boards, so the pieces can be looked at side by side:
 //
 //   plotwright_piecesheet <file.png> [pixels per square] [zoom]
 //
@@ -11,6 +11,7 @@
 // Run it with QT_QPA_PLATFORM=offscreen when there is no display (the labels need fonts).
 
 #include "display/furnituredrawing.h"
+#include "display/tableobjects.h"
 #include "display/tileset.h"
 #include "generator/furnishing.h"
 
@@ -100,7 +101,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: plotwright_piecesheet <file.png> [pixels per square] [zoom]\n");
         return 2;
     }
-    const std::vector<Column> columns{{Display::PlanStyle::Plan, cell}, {Display::PlanStyle::Ink, cell}};
+    const std::vector<Column> columns{
+        {Display::PlanStyle::Plan, cell}, {Display::PlanStyle::Ink, cell}, {Display::PlanStyle::Table, cell}};
     const std::vector<Sample> rows = samples();
     const int labelWidth = (150 + zoom - 1) / zoom;
     const int pad = std::max(2, 8 / zoom);
@@ -125,11 +127,24 @@ int main(int argc, char *argv[])
         const Sample &sample = rows[r];
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const Column &column = columns[c];
+            const QPoint topLeft(columnX[c] + pad, rowY[r] + pad);
+            Generator::PlacedPiece placed{
+                sample.piece, {0, 0}, sample.width, sample.height, Generator::RoomSide::South};
+            if (column.style == Display::PlanStyle::Table) {
+                // The table style's own piece, with its shadow, on a plain floor of boards.
+                painter.fillRect(QRect(topLeft, QSize(sample.width + 1, sample.height + 1) * column.cell),
+                                 QColor(0xA8, 0x7A, 0x4C));
+                Document::LevelMap map;
+                map.pieces.push_back(placed);
+                Display::TableScene scene(QRectF(0, 0, sample.width, sample.height));
+                Display::addTableObjects(scene, Generator::Building{}, map, {});
+                scene.draw(painter, QPointF(topLeft + QPoint(column.cell, column.cell) / 2), column.cell);
+                continue;
+            }
             const QImage floor = Display::TileSet::forStyle(column.style)
                                      .picture(Display::TileSet::Tile::IntFloor)
                                      .scaled(column.cell, column.cell);
             // The piece on the floor of its style, with half a square of floor round it.
-            const QPoint topLeft(columnX[c] + pad, rowY[r] + pad);
             painter.save();
             painter.setClipRect(QRect(topLeft, QSize(sample.width + 1, sample.height + 1) * column.cell));
             for (int fx = 0; fx <= sample.width + 1; ++fx)
@@ -137,8 +152,6 @@ int main(int argc, char *argv[])
                     painter.drawImage(topLeft + QPoint(fx, fy) * column.cell - QPoint(column.cell, column.cell) / 2,
                                       floor);
             painter.restore();
-            Generator::PlacedPiece placed{
-                sample.piece, {0, 0}, sample.width, sample.height, Generator::RoomSide::South};
             painter.setRenderHint(QPainter::Antialiasing);
             Display::drawShapes(painter,
                                 Display::pieceShapes(placed, QPointF(topLeft + QPoint(column.cell, column.cell) / 2),
@@ -152,11 +165,12 @@ int main(int argc, char *argv[])
     painter.begin(&sheet);
     painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
     for (std::size_t c = 0; c < columns.size(); ++c)
-        painter.drawText(
-            (columnX[c] + pad) * zoom, 20,
-            QStringLiteral("%1 %2 px")
-                .arg(columns[c].style == Display::PlanStyle::Ink ? QStringLiteral("ink") : QStringLiteral("plan"))
-                .arg(columns[c].cell));
+        painter.drawText((columnX[c] + pad) * zoom, 20,
+                         QStringLiteral("%1 %2 px")
+                             .arg(columns[c].style == Display::PlanStyle::Ink     ? QStringLiteral("ink")
+                                  : columns[c].style == Display::PlanStyle::Table ? QStringLiteral("table")
+                                                                                  : QStringLiteral("plan"))
+                             .arg(columns[c].cell));
     for (std::size_t r = 0; r < rows.size(); ++r)
         painter.drawText(4, (rowY[r] + pad) * zoom + 14,
                          QStringLiteral("%1 %2×%3")

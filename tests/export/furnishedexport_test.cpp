@@ -203,6 +203,8 @@ TEST(FurnishedPng, DrawsTheFurnitureAtThePicturesOwnScale)
                     covered.insert({x, y});
     for (const Generator::Window &window : keep.furnishing().windows(1))
         covered.insert({window.at.x, window.at.y});
+    if (keep.floorCount() >= 2) // the mark of which way the stairs go
+        covered.insert({keep.stair.x, keep.stair.y});
     ASSERT_FALSE(covered.empty());
 
     int mixedBlocks = 0;
@@ -213,7 +215,7 @@ TEST(FurnishedPng, DrawsTheFurnitureAtThePicturesOwnScale)
             const bool inMargin = x / Scale < Display::MarginPixels || y / Scale < Display::MarginPixels;
             if (furnished.pixel(x, y) != bare.pixel(x, y)) {
                 ASSERT_TRUE(!inMargin && covered.contains({cell.x(), cell.y()}))
-                    << "pixel (" << x << ", " << y << ") changed outside every piece and window";
+                    << "pixel (" << x << ", " << y << ") changed outside every piece, window and the stairs";
             }
             if (x % Scale == 0 && y % Scale == 0) {
                 const QRgb first = furnished.pixel(x, y);

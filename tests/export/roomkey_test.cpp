@@ -5,6 +5,7 @@
 #include "export/roomkey.h"
 #include "generator/building.h"
 #include "generator/rooms.h"
+#include "plan/levelmap.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -164,13 +165,26 @@ TEST(RoomKey, KeyAndMapAgreeAtTheStairsOfASweepOfBuildings)
                     const FloorRooms &rooms = building.rooms().floor(level);
                     const Export::RoomKeyFloor &keyFloor = key.floors[static_cast<std::size_t>(level - 1)];
                     ASSERT_EQ(keyFloor.rows.size(), rooms.rooms.size());
+                    // A door one walks round through the stairs beside it is shown and named as their opening.
+                    const std::vector<Cell> openings = Document::stairOpenings(building, level);
+                    const auto isOpening = [&](const RoomDoor &door) {
+                        return std::ranges::find(openings, door.at) != openings.end();
+                    };
                     for (std::size_t i = 0; i < rooms.rooms.size(); ++i) {
                         const Room &room = rooms.rooms[i];
                         const std::string &exits = keyFloor.rows[i].exits;
-                        EXPECT_EQ(doorsNamed(exits), static_cast<int>(room.doors.size()))
+                        EXPECT_EQ(doorsNamed(exits), static_cast<int>(room.doors.size()) -
+                                                         static_cast<int>(std::ranges::count_if(room.doors, isOpening)))
                             << "room " << room.number << ": " << exits;
                         for (const RoomDoor &door : room.doors) {
                             const Tile shown = tiles.at(door.at.x, door.at.y);
+                            if (isOpening(door)) {
+                                EXPECT_EQ(shown, Tile::IntFloor) << "room " << room.number << ": " << exits;
+                                EXPECT_NE(exits.find("opening " + std::string(sideLetter(door.side))),
+                                          std::string::npos)
+                                    << "room " << room.number << ": " << exits;
+                                continue;
+                            }
                             EXPECT_TRUE(shown == Tile::IntDoorV || shown == Tile::IntDoorH)
                                 << "room " << room.number << " has a door at [" << door.at.x << ", " << door.at.y
                                 << "], where the map shows no door: " << exits;

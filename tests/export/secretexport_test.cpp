@@ -64,8 +64,8 @@ bool hiddenFromPlayers(const Generator::Building &building, int level, int numbe
 }
 
 /**
- * @p original as the players must see it: its secret doors made plain interior wall, and so the rooms
- * only they lead into; nothing furnished or hidden.
+ * @p original as the players must see it: its secret doors made plain interior wall, the rooms only
+ * they lead into open ground inside their walls; nothing furnished or hidden.
  */
 Generator::Building walledIn(const Generator::Building &original)
 {
@@ -78,7 +78,7 @@ Generator::Building walledIn(const Generator::Building &original)
         for (const Generator::Room &room : original.rooms().floor(level).rooms)
             if (hiddenFromPlayers(original, level, room.number))
                 for (const Generator::Cell &cell : room.cells)
-                    cells.at(cell.x, cell.y) = Generator::tcIntWall;
+                    cells.at(cell.x, cell.y) = Generator::tcOutside;
     }
     walled.options.SecretDoors = SecretDoorAmount::None;
     walled.options.FurnishAs = Kind::None;
@@ -429,13 +429,25 @@ std::optional<bool> portalAt(const QJsonObject &document, Generator::Cell cell)
 
 TEST(PlayersMap, UniversalVttPicturesShowThePlayersNothingAndOnlyTheGameMasterCanOpenASecretDoor)
 {
+    constexpr int PixelsPerGrid = 20;
+    // A cell of a Universal VTT picture, whose margin is two cells.
+    const auto cellPixels = [](const QImage &picture, Generator::Cell cell) {
+        return picture.copy((cell.x + 2) * PixelsPerGrid, (cell.y + 2) * PixelsPerGrid, PixelsPerGrid, PixelsPerGrid);
+    };
+    const QImage wallTile = Display::TileSet::fromResources()
+                                .picture(Display::TileSet::Tile::IntWall)
+                                .scaled(PixelsPerGrid, PixelsPerGrid)
+                                .convertToFormat(QImage::Format_RGB32);
+    int hiddenCells = 0;
+    int furnishedCells = 0;
     const Generator::Building plain = building("605", Generator::BuildingSize::Huge, 2, Kind::None);
     const Generator::Building keep = Generator::makeBuilding(keepOptions());
     for (const Generator::Building *b : {&plain, &keep}) {
         for (int level = 1; level <= b->floorCount(); ++level) {
             SCOPED_TRACE(::testing::Message() << "seed " << b->options.SeedText << ", level " << level);
             const auto document = [&](Audience audience) {
-                Export::ExportSettings settings = settingsFor(audience, Display::PlanStyle::Plan, 1, false, 20);
+                Export::ExportSettings settings =
+                    settingsFor(audience, Display::PlanStyle::Plan, 1, false, PixelsPerGrid);
                 settings.windowPortals = true;
                 settings.vttSquare = false; // the map's cells are the plan's
                 return QJsonDocument::fromJson(
@@ -444,10 +456,48 @@ TEST(PlayersMap, UniversalVttPicturesShowThePlayersNothingAndOnlyTheGameMasterCa
             };
             const QJsonObject master = document(Audience::GameMaster);
             const QJsonObject players = document(Audience::Players);
-            // Every tabletop shows its picture to the players: no S, no hidden room, its furniture or window.
+            // Every tabletop shows its picture to the players: no S. The game master's draws the rooms behind
+            // the secret doors as they are, for when one is found; the players' shows nothing of them.
             const QImage masterPicture = uvttPicture(master);
+            const QImage playersPicture = uvttPicture(players);
             ASSERT_FALSE(masterPicture.isNull());
-            EXPECT_EQ(masterPicture, uvttPicture(players));
+            ASSERT_EQ(masterPicture.size(), playersPicture.size());
+            QImage masterShown = masterPicture;
+            QImage playersShown = playersPicture;
+            const std::vector<int> hidden = hiddenOn(*b, level);
+            for (const Generator::Room &room : b->rooms().floor(level).rooms) {
+                if (!std::ranges::binary_search(hidden, room.number))
+                    continue;
+                const std::vector<Generator::PlacedPiece> pieces = b->furnishing().furnished()
+                                                                       ? b->furnishing().room(room.number).pieces
+                                                                       : std::vector<Generator::PlacedPiece>{};
+                for (const Generator::Cell &cell : room.cells) {
+                    const QImage inMaster = cellPixels(masterPicture, cell);
+                    EXPECT_NE(inMaster, wallTile) << "room " << room.number;
+                    EXPECT_NE(inMaster, cellPixels(playersPicture, cell)) << "room " << room.number;
+                    const bool underPiece = std::ranges::any_of(pieces, [&](const Generator::PlacedPiece &p) {
+                        return cell.x >= p.at.x && cell.x < p.at.x + p.width && cell.y >= p.at.y &&
+                               cell.y < p.at.y + p.height;
+                    });
+                    furnishedCells += underPiece;
+                    ++hiddenCells;
+                    // Blanked in both, so that what is left must be alike.
+                    for (QImage *picture : {&masterShown, &playersShown})
+                        for (int y = 0; y < PixelsPerGrid; ++y)
+                            for (int x = 0; x < PixelsPerGrid; ++x)
+                                picture->setPixel((cell.x + 2) * PixelsPerGrid + x, (cell.y + 2) * PixelsPerGrid + y,
+                                                  0xff000000);
+                }
+            }
+            // Windows of a hidden room are drawn for the game master only; a secret door is wall in both.
+            for (const Generator::Window &window : b->furnishing().windows(level))
+                if (std::ranges::binary_search(hidden, window.room))
+                    for (QImage *picture : {&masterShown, &playersShown})
+                        for (int y = 0; y < PixelsPerGrid; ++y)
+                            for (int x = 0; x < PixelsPerGrid; ++x)
+                                picture->setPixel((window.at.x + 2) * PixelsPerGrid + x,
+                                                  (window.at.y + 2) * PixelsPerGrid + y, 0xff000000);
+            EXPECT_EQ(masterShown, playersShown) << "the pictures differ outside the hidden rooms";
             for (const Generator::Cell &secret : b->furnishing().secretDoors(level)) {
                 EXPECT_EQ(portalAt(master, secret), std::optional(true)) << "[" << secret.x << ", " << secret.y << "]";
                 EXPECT_EQ(portalAt(players, secret), std::nullopt) << "[" << secret.x << ", " << secret.y << "]";
@@ -456,6 +506,8 @@ TEST(PlayersMap, UniversalVttPicturesShowThePlayersNothingAndOnlyTheGameMasterCa
     }
     EXPECT_GT(secretCount(plain), 0);
     EXPECT_GT(secretCount(keep), 0);
+    EXPECT_GT(hiddenCells, 0);
+    EXPECT_GT(furnishedCells, 0);
 }
 
 TEST(PlayersMap, TheKeepHasFurnishedRoomsOnlyASecretDoorLeadsInto)
@@ -556,15 +608,18 @@ TEST(PlayersMap, TheFittedPageOfATitledBuildingCarriesTheTitleAndNothingMore)
     EXPECT_TRUE(master[2].startsWith(u"Building code"_s)) << master[2].toStdString();
 }
 
-TEST(PlayersMap, APngShowsARoomOnlyASecretDoorLeadsIntoAsSolidWallWithNothingInIt)
+TEST(PlayersMap, APngShowsARoomOnlyASecretDoorLeadsIntoAsOpenGroundWithNothingInIt)
 {
     const Generator::Building keep = Generator::makeBuilding(keepOptions());
     int walled = 0;
     for (Display::PlanStyle style : {Display::PlanStyle::Plan, Display::PlanStyle::Ink}) {
         const Display::TileSet tiles = Display::TileSet::forStyle(style);
-        const QImage wall = tiles.picture(Display::TileSet::Tile::IntWall).convertToFormat(QImage::Format_RGB32);
         const QImage outline = tiles.picture(Display::TileSet::Tile::ExtWall).convertToFormat(QImage::Format_RGB32);
         for (int level = 1; level <= keep.floorCount(); ++level) {
+            // A court on the ground floor, a shaft open to the sky above it.
+            const QImage ground =
+                tiles.picture(level == 1 ? Display::TileSet::Tile::FieldS : Display::TileSet::Tile::ExtSky)
+                    .convertToFormat(QImage::Format_RGB32);
             const std::vector<int> hidden = hiddenOn(keep, level);
             const QImage players = png(keep, settingsFor(Audience::Players, style, level, true));
             const QImage master = png(keep, settingsFor(Audience::GameMaster, style, level, false));
@@ -572,8 +627,8 @@ TEST(PlayersMap, APngShowsARoomOnlyASecretDoorLeadsIntoAsSolidWallWithNothingInI
                 const bool isHidden = std::ranges::binary_search(hidden, room.number);
                 for (const Generator::Cell &cell : room.cells) {
                     if (isHidden) {
-                        EXPECT_EQ(cellOf(players, cell), wall) << "room " << room.number;
-                        EXPECT_NE(cellOf(master, cell), wall) << "room " << room.number;
+                        EXPECT_EQ(cellOf(players, cell), ground) << "room " << room.number;
+                        EXPECT_NE(cellOf(master, cell), ground) << "room " << room.number;
                         ++walled;
                     } else {
                         // Every other room as the game master sees it, furniture and all.
@@ -592,12 +647,13 @@ TEST(PlayersMap, APngShowsARoomOnlyASecretDoorLeadsIntoAsSolidWallWithNothingInI
     EXPECT_GT(walled, 0);
 }
 
-TEST(PlayersMap, AnSvgDrawsARoomOnlyASecretDoorLeadsIntoAsWallWithNothingInIt)
+TEST(PlayersMap, AnSvgDrawsARoomOnlyASecretDoorLeadsIntoAsOpenGroundWithNothingInIt)
 {
     const Generator::Building keep = Generator::makeBuilding(keepOptions());
-    const QString wallClass = Display::TileSet::name(Display::TileSet::Tile::IntWall);
     int walled = 0;
     for (int level = 1; level <= keep.floorCount(); ++level) {
+        const QString groundClass =
+            Display::TileSet::name(level == 1 ? Display::TileSet::Tile::FieldS : Display::TileSet::Tile::ExtSky);
         const std::vector<int> hidden = hiddenOn(keep, level);
         std::vector<QRect> hiddenCells;
         for (const Generator::Room &room : keep.rooms().floor(level).rooms)
@@ -641,8 +697,8 @@ TEST(PlayersMap, AnSvgDrawsARoomOnlyASecretDoorLeadsIntoAsWallWithNothingInIt)
         const auto [playerClasses, playerFurniture] = read(Audience::Players);
         const auto [masterClasses, masterFurniture] = read(Audience::GameMaster);
         for (std::size_t i = 0; i < hiddenCells.size(); ++i) {
-            EXPECT_EQ(playerClasses[i], wallClass) << "level " << level << " cell " << i;
-            EXPECT_NE(masterClasses[i], wallClass) << "level " << level << " cell " << i;
+            EXPECT_EQ(playerClasses[i], groundClass) << "level " << level << " cell " << i;
+            EXPECT_NE(masterClasses[i], groundClass) << "level " << level << " cell " << i;
             ++walled;
         }
         EXPECT_EQ(playerFurniture, 0) << "level " << level;

@@ -185,26 +185,35 @@ TEST(TableStyleExport, ThePlayersPicturesShowWhatTheirMapShows)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    // The Universal VTT picture is the players' whoever the file is for: it equals the players' PNG at the same
-    // scale, never the game master's, which shows the study behind the secret door of the upper floor (room 10)
-    // and the numbers.
-    const QString vtt = folder.filePath(u"vtt"_s);
-    expectRuns(House + QStringList{u"--format"_s, u"uvtt"_s, u"--ppg"_s, u"24"_s, u"--vtt-square"_s, u"off"_s,
-                                   u"--for"_s, u"gm"_s, u"--output"_s, vtt});
+    // The players' Universal VTT picture is the players' PNG at the same scale; the game master's keeps the study
+    // behind the secret door of the upper floor (room 10), drawn as the players will find it, with no mark on its
+    // door and no numbers.
+    const QString players = folder.filePath(u"players"_s);
+    const QString master = folder.filePath(u"gm"_s);
+    const QStringList vtt{u"--format"_s, u"uvtt"_s, u"--ppg"_s, u"24"_s, u"--vtt-square"_s, u"off"_s};
+    expectRuns(House + vtt + QStringList{u"--for"_s, u"players"_s, u"--output"_s, players});
+    expectRuns(House + vtt + QStringList{u"--for"_s, u"gm"_s, u"--output"_s, master});
     for (int level : {1, 2}) {
         SCOPED_TRACE(level);
-        const QString players = folder.filePath(u"players-%1.png"_s.arg(level));
-        const QString master = folder.filePath(u"gm-%1.png"_s.arg(level));
+        const QString playersPng = folder.filePath(u"players-%1.png"_s.arg(level));
+        const QString masterPng = folder.filePath(u"gm-%1.png"_s.arg(level));
         const QStringList png{u"--format"_s, u"png"_s, u"--style"_s, u"table"_s,
                               u"--ppg"_s,    u"24"_s,  u"--level"_s, QString::number(level)};
-        expectRuns(House + png + QStringList{u"--for"_s, u"players"_s, u"--output"_s, players});
-        expectRuns(House + png + QStringList{u"--rooms"_s, u"--output"_s, master});
-        const QImage playersPicture = QImage(players).convertToFormat(QImage::Format_RGB32);
-        const QImage vttPicture = documentPicture(readJsonFile(vtt + u"-L%1.dd2vtt"_s.arg(level)));
+        expectRuns(House + png + QStringList{u"--for"_s, u"players"_s, u"--output"_s, playersPng});
+        expectRuns(House + png + QStringList{u"--rooms"_s, u"--output"_s, masterPng});
+        const QImage playersPicture = QImage(playersPng).convertToFormat(QImage::Format_RGB32);
+        const QImage masterPicture = QImage(masterPng).convertToFormat(QImage::Format_RGB32);
+        const QImage playersVtt = documentPicture(readJsonFile(players + u"-L%1.dd2vtt"_s.arg(level)));
+        const QImage masterVtt = documentPicture(readJsonFile(master + u"-L%1.dd2vtt"_s.arg(level)));
         ASSERT_FALSE(playersPicture.isNull());
-        EXPECT_EQ(vttPicture, playersPicture);
+        ASSERT_FALSE(masterVtt.isNull());
+        EXPECT_EQ(playersVtt, playersPicture);
         if (level == 2) {
-            EXPECT_NE(vttPicture, QImage(master).convertToFormat(QImage::Format_RGB32));
+            // The hidden study tells the game master's pictures from the players'.
+            EXPECT_NE(masterVtt, playersVtt);
+            EXPECT_NE(masterPicture, playersPicture);
+        } else {
+            EXPECT_EQ(masterVtt, playersVtt);
         }
     }
 }
@@ -246,11 +255,12 @@ TEST(TableStyleExport, TheGridSwitchDrawsLinesAtTheSquareEdgesOnly)
                         << "a grid pixel at " << x << ", " << y << " inside its square";
                 }
         EXPECT_GT(differing, 0);
-        // Each floor cell's top edge has a line with the grid on, and the same floor as its middle row without.
+        // The edge between two floor squares has a line with the grid on.
         int floors = 0;
-        for (int cy = 0; cy < tiles.height(); ++cy)
+        for (int cy = 1; cy < tiles.height(); ++cy)
             for (int cx = 0; cx < tiles.width(); ++cx) {
-                if (tiles.at(cx, cy) != Display::TileSet::Tile::IntFloor)
+                if (tiles.at(cx, cy) != Display::TileSet::Tile::IntFloor ||
+                    tiles.at(cx, cy - 1) != Display::TileSet::Tile::IntFloor)
                     continue;
                 ++floors;
                 const int left = (cx + 2) * ppg;
@@ -317,7 +327,8 @@ TEST(TableStyleExport, TheGridSwitchInSvg)
     EXPECT_FALSE(svg(u"ink"_s, u"off"_s).contains(u"url(#floor)"_s));
     EXPECT_FALSE(svg(u"ink"_s, u"off"_s).contains(u"id=\"floor\""_s));
 
-    // The table style's grid is a group of its own, off unless asked for, its lines on whole squares.
+    // The table style's grid is a group of its own, off unless asked for, its lines thin bars along whole squares'
+    // edges.
     EXPECT_FALSE(svg(u"table"_s, u""_s).contains(u"id=\"grid\""_s));
     const QString gridded = svg(u"table"_s, u"on"_s);
     const qsizetype start = gridded.indexOf(u"<g id=\"grid\">"_s);
@@ -332,7 +343,7 @@ TEST(TableStyleExport, TheGridSwitchInSvg)
             if (!number)
                 continue;
             ++numbers;
-            EXPECT_DOUBLE_EQ(value, std::round(value)) << word.toStdString();
+            EXPECT_LE(std::abs(value - std::round(value)), 0.05) << word.toStdString();
         }
     }
     EXPECT_GT(numbers, 0);

@@ -411,8 +411,13 @@ TEST(UvttExport, TheMapIsPaddedWithItsGroundToASquareUnlessAskedNot)
         options.FloorCount = c.floors;
         QTemporaryDir square, own;
         const QString file = QStringLiteral("plan-L%1.dd2vtt").arg(c.level);
-        const QStringList extra{QStringLiteral("--ppg"), QStringLiteral("16"), QStringLiteral("--furnish"),
-                                QString::fromLatin1(Generator::optionName(c.kind, Generator::Vocabulary::Word))};
+        // The plan style's picture, whose ground is its tiles.
+        const QStringList extra{QStringLiteral("--ppg"),
+                                QStringLiteral("16"),
+                                QStringLiteral("--furnish"),
+                                QString::fromLatin1(Generator::optionName(c.kind, Generator::Vocabulary::Word)),
+                                QStringLiteral("--style"),
+                                QStringLiteral("plan")};
         ASSERT_TRUE(exportWithCli(square, c.seed, options, extra).contains(file));
         ASSERT_TRUE(exportWithCli(own, c.seed, options,
                                   extra + QStringList{QStringLiteral("--vtt-square"), QStringLiteral("off")})

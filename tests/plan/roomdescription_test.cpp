@@ -167,13 +167,19 @@ TEST(RoomDescription, WaysOutAndWindowsAreNamedByTheSidesTheyLieOn)
                 if (doors.size() == 1) {
                     const std::string side = sideWord(doors.front().side);
                     EXPECT_TRUE(text.find("door is to the " + side) != std::string::npos ||
-                                text.find("door leads " + side) != std::string::npos)
+                                text.find("door leads " + side) != std::string::npos ||
+                                text.find("door out lies to the " + side) != std::string::npos ||
+                                text.find("way out is a door to the " + side) != std::string::npos ||
+                                text.find("single door in the " + side + " wall") != std::string::npos)
                         << "room " << room.number << ", its door " << side << ": " << text;
                     ++doorsChecked;
                 }
                 // A secret door is never a way out the players are told of.
                 if (doors.empty() && room.entrances.empty() && !room.stair) {
-                    EXPECT_NE(text.find("no other way out"), std::string::npos) << room.number << ": " << text;
+                    EXPECT_TRUE(text.find("no other way out") != std::string::npos ||
+                                text.find("no way on from here") != std::string::npos ||
+                                text.find("o door leads on") != std::string::npos)
+                        << room.number << ": " << text;
                     shutIn += !room.doors.empty();
                 }
                 std::set<RoomSide> windowSides;
@@ -185,10 +191,14 @@ TEST(RoomDescription, WaysOutAndWindowsAreNamedByTheSidesTheyLieOn)
                     }
                 if (windowSides.size() == 1) {
                     const std::string side = sideWord(*windowSides.begin());
-                    const bool named = windows == 1 ? text.find("window looks " + side) != std::string::npos ||
-                                                          text.find("window opens to the " + side) != std::string::npos
-                                                    : text.find("windows look " + side) != std::string::npos ||
-                                                          text.find("light from the " + side) != std::string::npos;
+                    const bool named = windows == 1
+                                           ? text.find("window looks " + side) != std::string::npos ||
+                                                 text.find("window opens to the " + side) != std::string::npos ||
+                                                 text.find("a window to the " + side) != std::string::npos
+                                           : text.find("windows look " + side) != std::string::npos ||
+                                                 text.find("light from the " + side) != std::string::npos ||
+                                                 text.find("windows open to the " + side) != std::string::npos ||
+                                                 text.find("windows face " + side) != std::string::npos;
                     EXPECT_TRUE(named) << "room " << room.number << ", " << windows << " windows " << side << ": "
                                        << text;
                     ++windowsChecked;
@@ -318,4 +328,273 @@ TEST(RoomDescription, TheWordingVariesFromRoomToRoomAndBuildingToBuilding)
     EXPECT_GE(openings["Before"], 10);
     EXPECT_GE(openings["A"] + openings["An"], 10);
     EXPECT_EQ(firstRooms.size(), 6u);
+}
+
+namespace {
+
+/** @p text in lower case. */
+std::string lowered(std::string text)
+{
+    std::ranges::transform(text, text.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
+/** The clauses of a description: its sentences, each cut at its semicolons, without the full stops. */
+std::vector<std::string> clausesOf(const std::string &text)
+{
+    std::vector<std::string> clauses;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        const bool end = (ch == '.' && (i + 1 == text.size() || text[i + 1] == ' ')) || ch == ';';
+        if (!end) {
+            current += ch;
+            continue;
+        }
+        clauses.push_back(current);
+        current.clear();
+        if (i + 1 < text.size() && text[i + 1] == ' ')
+            ++i;
+    }
+    if (!current.empty())
+        clauses.push_back(current);
+    return clauses;
+}
+
+/**
+ * The shape of a clause: in lower case, with every number ("a", "an", "two", "18"), every piece's name and
+ * every direction replaced by a placeholder, so that clauses differing only in those read as one.
+ */
+std::string clauseShape(const std::string &clause)
+{
+    std::string text = " " + lowered(clause) + " ";
+    // The pieces' names, the longest first so that "wall sconces" is not read as "wall" and a "sconces".
+    std::vector<std::string> names;
+    for (const Generator::Piece piece : Generator::allPieces()) {
+        names.emplace_back(Generator::pieceName(piece));
+        names.emplace_back(Generator::piecePlural(piece));
+    }
+    std::ranges::sort(names, [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+    const auto replaceWords = [&text](const std::string &word, const std::string &placeholder) {
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+            const bool starts = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
+            const std::size_t after = at + word.size();
+            const bool ends = after >= text.size() || !std::isalnum(static_cast<unsigned char>(text[after]));
+            if (starts && ends) {
+                text.replace(at, word.size(), placeholder);
+                at += placeholder.size();
+            } else {
+                at += word.size();
+            }
+        }
+    };
+    for (const std::string &name : names)
+        replaceWords(name, "<piece>");
+    for (const char *side : {"north", "east", "south", "west"})
+        replaceWords(side, "<dir>");
+    for (const char *number :
+         {"a", "an", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"})
+        replaceWords(number, "<n>");
+    // Numbers written in digits.
+    std::string shape;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            while (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))
+                ++i;
+            shape += "<n>";
+        } else {
+            shape += text[i];
+        }
+    }
+    return shape.substr(1, shape.size() - 2);
+}
+
+/** The share of @p shapes' clauses that their @p top most common shapes hold. */
+double topShare(const std::map<std::string, int> &shapes, std::size_t top)
+{
+    std::vector<int> counts;
+    int total = 0;
+    for (const auto &[shape, count] : shapes) {
+        counts.push_back(count);
+        total += count;
+    }
+    std::ranges::sort(counts, std::greater<>());
+    int held = 0;
+    for (std::size_t i = 0; i < std::min(top, counts.size()); ++i)
+        held += counts[i];
+    return total == 0 ? 0.0 : static_cast<double>(held) / total;
+}
+
+/** How the words of a kind of piece that burns are found in a clause; candles of both kinds share a word. */
+const char *burningWord(Generator::Piece piece)
+{
+    switch (piece) {
+    case Generator::Piece::Hearth:
+        return "hearth";
+    case Generator::Piece::Oven:
+        return "oven";
+    case Generator::Piece::Brazier:
+        return "brazier";
+    case Generator::Piece::WallSconce:
+        return "sconce";
+    case Generator::Piece::CandleStand:
+    case Generator::Piece::AltarCandles:
+        return "candle";
+    default:
+        return nullptr;
+    }
+}
+
+/** The phrases only the clause of the ways out has, in whatever place of the line it stands. */
+bool tellsWaysOut(const std::string &clause)
+{
+    for (const char *phrase :
+         {"door is to the", "door leads", "door out lies", "doors lead ", "doors open to the", "doors to the",
+          "main entrance opens", "door to the outside lies", "stairs lead", "no other way out", "no way on",
+          "way out is a door", "doors lead out", "ways out lie", "no door leads on"})
+        if (clause.find(phrase) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ClauseShape, NumbersPiecesAndDirectionsArePlaceholders)
+{
+    struct Case
+    {
+        const char *clause;
+        const char *shape;
+    };
+    const Case cases[] = {
+        {"Two wall sconces burn along the east wall", "<n> <piece> burn along the <dir> wall"},
+        {"a shelf stands in the north-west corner", "<n> <piece> stands in the <dir>-<dir> corner"},
+        {"18 crates about the room", "<n> <piece> about the room"},
+        {"An oven glows by the south door", "<n> <piece> glows by the <dir> door"},
+        {"candles burn beside the altar", "candles burn beside the <piece>"},
+        {"doors lead north, east and west", "doors lead <dir>, <dir> and <dir>"},
+        {"warm from the fire in the hearth against the stand", "warm from the fire in the <piece> against the stand"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(clauseShape(c.clause), c.shape) << c.clause;
+    EXPECT_EQ(clausesOf("A room, bare. A chest; it is dark."),
+              (std::vector<std::string>{"A room, bare", "A chest", "it is dark"}));
+    EXPECT_DOUBLE_EQ(topShare({{"a", 3}, {"b", 1}}, 1), 0.75);
+}
+
+TEST(RoomDescription, LinesOverThirtyBuildingsNameEachLightOnceAgreeAndVaryTheirShape)
+{
+    // Every kind, five seeds each, large, two and three floors, some secret doors: the plans' own lights.
+    std::map<std::string, int> shapes;
+    int lines = 0;
+    int aboutTheRoom = 0;
+    int opening = 0;
+    int middle = 0;
+    int closing = 0;
+    int lights = 0;
+    for (const Kind kind : Kinds)
+        for (const int seed : {700, 701, 702, 703, 3000}) {
+            const Plan plan = planOf(kind, seed, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular,
+                                     2 + seed % 2, Generator::SecretDoorAmount::Some);
+            const std::vector<std::string> descriptions = roomDescriptions(plan);
+            for (const Generator::FloorRooms &floor : plan.rooms().floors)
+                for (const Generator::Room &room : floor.rooms) {
+                    const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
+                    const std::string where = plan.origin.code + " room " + std::to_string(room.number) + ": " + text;
+                    const std::string lower = lowered(text);
+                    ++lines;
+                    aboutTheRoom += lower.find("about the room") != std::string::npos;
+                    // Every light of these plans is a piece's, told as the piece: none is a lamp.
+                    EXPECT_EQ(lower.find("lamp"), std::string::npos) << where;
+                    EXPECT_EQ(lower.find("single light"), std::string::npos) << where;
+                    // Articles agree with the word after them.
+                    std::string previous;
+                    std::string word;
+                    for (const char ch : lower + " ") {
+                        if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '-') {
+                            word += ch;
+                            continue;
+                        }
+                        if (word.empty())
+                            continue;
+                        const bool vowel = std::string_view("aeiou").find(word.front()) != std::string_view::npos;
+                        EXPECT_FALSE(previous == "a" && vowel) << "\"a " << word << "\": " << where;
+                        EXPECT_FALSE(previous == "an" && !vowel) << "\"an " << word << "\": " << where;
+                        previous = word;
+                        word.clear();
+                    }
+                    EXPECT_EQ(lower.find("an altar candles"), std::string::npos) << where;
+                    EXPECT_EQ(lower.find("a altar candles"), std::string::npos) << where;
+
+                    const std::vector<std::string> clauses = clausesOf(text);
+                    for (const std::string &clause : clauses)
+                        ++shapes[clauseShape(clause)];
+                    // Each kind of piece that burns is told in one clause, candles of both kinds in one each.
+                    const std::vector<Generator::PlacedPiece> &pieces = plan.furnishing().room(room.number).pieces;
+                    std::map<std::string, int> burning;
+                    for (const Generator::Piece piece : Generator::allPieces())
+                        if (const char *word = burningWord(piece);
+                            word && std::ranges::find(pieces, piece, &Generator::PlacedPiece::piece) != pieces.end())
+                            ++burning[word];
+                    for (const auto &[burningKind, kinds] : burning) {
+                        const auto told = std::ranges::count_if(clauses, [&](const std::string &clause) {
+                            return lowered(clause).find(burningKind) != std::string::npos;
+                        });
+                        EXPECT_EQ(told, kinds) << burningKind << " in " << where;
+                        ++lights;
+                    }
+                    // Where the ways out are told.
+                    if (clauses.front().find(" lead into ") != std::string::npos ||
+                        clauses.front().find(" leads into ") != std::string::npos) {
+                        ++opening;
+                    } else {
+                        const auto at = std::ranges::find_if(
+                            clauses, [](const std::string &clause) { return tellsWaysOut(lowered(clause)); });
+                        ASSERT_NE(at, clauses.end()) << "no ways out told: " << where;
+                        (at + 1 == clauses.end() ? closing : middle) += 1;
+                    }
+                }
+        }
+    ASSERT_GT(lines, 600);
+    EXPECT_GT(lights, 300);
+    EXPECT_LE(aboutTheRoom * 10, lines) << aboutTheRoom << " of " << lines << " lines say \"about the room\"";
+    // The ways out open the line, ride in the middle or close it, each in a good share of the lines.
+    for (const int share : {opening, middle, closing})
+        EXPECT_GT(share * 6, lines) << opening << " open, " << middle << " in the middle, " << closing << " close";
+    int clauses = 0;
+    for (const auto &[shape, count] : shapes)
+        clauses += count;
+    const double top = topShare(shapes, 20);
+    EXPECT_LE(top, 1.0 / 3.0) << "the 20 most common of " << shapes.size() << " clause shapes hold " << top * 100
+                              << " % of " << clauses << " clauses";
+}
+
+TEST(RoomDescription, APieceThatBurnsIsToldAsItsLightAndOnlyOnce)
+{
+    // A room's hearth as the plan lights it, and as a plan that has taken its light away: a cold hearth.
+    Plan plan = planOf(Kind::Inn, 702, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular, 2);
+    const Generator::Room *hearthRoom = nullptr;
+    for (const Generator::FloorRooms &floor : plan.rooms().floors)
+        for (const Generator::Room &room : floor.rooms) {
+            const auto &pieces = plan.furnishing().room(room.number).pieces;
+            if (!hearthRoom &&
+                std::ranges::count(pieces, Generator::Piece::Hearth, &Generator::PlacedPiece::piece) == 1 &&
+                std::ranges::count_if(
+                    pieces, [](const Generator::PlacedPiece &p) { return burningWord(p.piece) != nullptr; }) == 1)
+                hearthRoom = &room;
+        }
+    ASSERT_NE(hearthRoom, nullptr) << "no room with a hearth and no other light";
+    const std::size_t index = static_cast<std::size_t>(hearthRoom->number - 1);
+    const std::string lit = roomDescriptions(plan)[index];
+    EXPECT_NE(lit.find("fire"), std::string::npos) << lit;
+    EXPECT_EQ(lit.find("lamp"), std::string::npos) << lit;
+    EXPECT_EQ(lit.find("light glows"), std::string::npos) << lit;
+    std::erase_if(plan.lights, [&](const Light &light) {
+        return light.level == hearthRoom->level &&
+               plan.rooms().floor(light.level).roomAt(light.at.x, light.at.y) == hearthRoom->number;
+    });
+    ASSERT_FALSE(plan.lights.empty());
+    const std::string cold = roomDescriptions(plan)[index];
+    EXPECT_EQ(cold.find("fire"), std::string::npos) << cold;
+    EXPECT_NE(cold.find("hearth"), std::string::npos) << cold;
 }
