@@ -232,22 +232,23 @@ Document::LevelMap uvttPictureMap(const Document::Plan &plan, int level, Display
  * @p tiles: the picture in the style @p settings ask, the plan style's tiles or the table style's scene with no
  * secret door marked, stored as they ask.
  */
-QJsonObject uvttLevelDocument(const Building &building, const Document::LevelMap &pictured, Display::PlanTiles tiles,
-                              const std::vector<UvttWindow> &windows, const ExportSettings &settings)
+UvttParts uvttLevelDocument(const Building &building, const Document::LevelMap &pictured, Display::PlanTiles tiles,
+                            const std::vector<UvttWindow> &windows, const ExportSettings &settings)
 {
     if (settings.style == Display::PlanStyle::Table)
-        return uvttDocument(*tableSceneOf(building, pictured, settings, false), std::move(tiles),
-                            settings.pixelsPerGrid, windows, settings.vttSquare, settings.picture);
+        return uvttDocumentParts(*tableSceneOf(building, pictured, settings, false), std::move(tiles),
+                                 settings.pixelsPerGrid, windows, settings.vttSquare, settings.picture);
     // The ink style is for paper: a tabletop takes the plan's own.
     const QImage picture =
         Display::DrawBuilding(building, pictured.level, Display::TileSet::fromResources(showsGrid(settings)),
                               pictured.audience)
             .picture;
-    return uvttDocument(picture, std::move(tiles), settings.pixelsPerGrid,
-                        hasOverlay(building, pictured)
-                            ? planOverlay(building, pictured, Display::PlanStyle::Plan, settings.pixelsPerGrid)
-                            : PngOverlay(),
-                        windows, settings.vttSquare, settings.picture);
+    return {uvttDocument(picture, std::move(tiles), settings.pixelsPerGrid,
+                         hasOverlay(building, pictured)
+                             ? planOverlay(building, pictured, Display::PlanStyle::Plan, settings.pixelsPerGrid)
+                             : PngOverlay(),
+                         windows, settings.vttSquare, settings.picture),
+            {}};
 }
 
 std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings &settings, const std::string &prefix)
@@ -255,34 +256,34 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
     std::vector<FileJob> jobs;
     const Building &building = plan.building;
     for (int level = 1; level <= building.floorCount(); ++level) {
-        jobs.push_back({uvttLevelPath(prefix, level), bytesProducer([&plan, &building, settings, level] {
-                            // Every tabletop shows the picture to the players: no S marks, secret doors as wall. The
-                            // game master's keeps the hidden rooms, for when a door is found. The tabletop draws no
-                            // numbers.
-                            const Document::LevelMap pictured = uvttPictureMap(plan, level, settings.audience);
-                            const Document::LevelMap shown =
-                                Document::levelMap(plan, level, Display::Audience::Players, false);
-                            const Document::LevelMap map = Document::levelMap(plan, level, settings.audience, false);
-                            // A window of a hidden room would show the players where it is: it stays wall.
-                            std::vector<UvttWindow> windows;
-                            if (settings.windowPortals)
-                                for (const Generator::Window &window : shown.windows)
-                                    windows.push_back({window.at.x, window.at.y,
-                                                       window.side == Generator::RoomSide::North ||
-                                                           window.side == Generator::RoomSide::South});
-                            // Both maps have the same size and origin; the game master's keeps each secret door
-                            // as a closed portal under its wall, the players' walls it in with the rooms behind it.
-                            QJsonObject document = uvttLevelDocument(
-                                building, pictured, Display::PlanTiles::of(building, map, true), windows, settings);
-                            // The players' map has no lights in the rooms they cannot find.
-                            const QSize cells =
-                                Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
-                            if (settings.vttLights)
-                                document.insert(QStringLiteral("lights"),
-                                                uvttLights(map.lights, uvttFrame(cells.width(), cells.height(),
-                                                                                 settings.vttSquare)));
-                            return QJsonDocument(document).toJson(QJsonDocument::Compact);
-                        })});
+        jobs.push_back(
+            {uvttLevelPath(prefix, level), bytesProducer([&plan, &building, settings, level] {
+                 // Every tabletop shows the picture to the players: no S marks, secret doors as wall. The
+                 // game master's keeps the hidden rooms, for when a door is found. The tabletop draws no
+                 // numbers.
+                 const Document::LevelMap pictured = uvttPictureMap(plan, level, settings.audience);
+                 const Document::LevelMap shown = Document::levelMap(plan, level, Display::Audience::Players, false);
+                 const Document::LevelMap map = Document::levelMap(plan, level, settings.audience, false);
+                 // A window of a hidden room would show the players where it is: it stays wall.
+                 std::vector<UvttWindow> windows;
+                 if (settings.windowPortals)
+                     for (const Generator::Window &window : shown.windows)
+                         windows.push_back(
+                             {window.at.x, window.at.y,
+                              window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
+                 // Both maps have the same size and origin; the game master's keeps each secret door
+                 // as a closed portal under its wall, the players' walls it in with the rooms behind it.
+                 UvttParts parts = uvttLevelDocument(building, pictured, Display::PlanTiles::of(building, map, true),
+                                                     windows, settings);
+                 // The players' map has no lights in the rooms they cannot find.
+                 const QSize cells =
+                     Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
+                 if (settings.vttLights)
+                     parts.document.insert(
+                         QStringLiteral("lights"),
+                         uvttLights(map.lights, uvttFrame(cells.width(), cells.height(), settings.vttSquare)));
+                 return uvttJson(std::move(parts));
+             })});
     }
     return jobs;
 }

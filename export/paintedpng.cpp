@@ -22,7 +22,7 @@ namespace {
 // A painted picture is RGB, three times a palette's bytes, and deflating it is most of its time: the bands are
 // filtered and deflated on several threads at once, each band a piece of the one zlib stream, so the file does not
 // depend on how many there are.
-constexpr int ZlibLevel = 6;
+constexpr int ZlibLevel = 4;
 // Each thread holds a band, its filtered rows and their deflated bytes: at 256 pixels a square, bands of 256 rows and
 // a picture 16,384 pixels wide, some 30 MB a thread.
 constexpr unsigned MaxThreads = 4;
@@ -73,7 +73,10 @@ struct Band
 
 void paintBand(Band &band, int width, const PngOverlay &paint)
 {
-    band.pixels = QImage(width, band.rows, QImage::Format_RGB32);
+    // The buffers of the band before are kept: fresh ones cost the kernel more than painting into them.
+    if (band.pixels.size() != QSize(width, band.rows))
+        band.pixels = QImage(width, band.rows, QImage::Format_RGB32);
+    band.ok = false;
     if (band.pixels.isNull())
         return;
     band.pixels.fill(Qt::black);
@@ -124,7 +127,6 @@ void deflateBand(Band &band, const QRgb *above, bool last)
     const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
     band.deflated.resize(static_cast<qsizetype>(stream.total_out));
     deflateEnd(&stream);
-    band.raw = {};
     band.ok = done;
 }
 
@@ -183,12 +185,13 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
 
     const int bandCount = (size.height() + bandRows - 1) / bandRows;
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
+    std::vector<Band> bands;
     std::vector<QRgb> lastRow; // the last row of the band before, for the Up filter
     uLong adler = 1;
     bool first = true;
     for (int start = 0; start < bandCount; start += int(threads)) {
         const int count = std::min(int(threads), bandCount - start);
-        std::vector<Band> bands(static_cast<std::size_t>(count));
+        bands.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             bands[std::size_t(i)].top = (start + i) * bandRows;
             bands[std::size_t(i)].rows = std::min(bandRows, size.height() - bands[std::size_t(i)].top);
@@ -232,8 +235,6 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
                 first = false;
             }
             data += band.deflated;
-            band.deflated = {};
-            band.pixels = {};
             if (start + (&band - bands.data()) == bandCount - 1)
                 putBigEndian(data, static_cast<std::uint32_t>(adler));
             if (!writeAll(out, chunk("IDAT", data), error))

@@ -344,7 +344,8 @@ namespace {
  */
 QJsonObject
 documentWith(PlanTiles tiles, int pixelsPerGrid, const std::vector<UvttWindow> &windows, bool square,
-             const std::function<QByteArray(const UvttFrame &frame, int pictureColumns, int pictureRows)> &image)
+             const std::function<QByteArray(const UvttFrame &frame, int pictureColumns, int pictureRows)> &image,
+             QByteArray *imageApart = nullptr)
 {
     const int pictureColumns = tiles.width() + 2 * MarginCells;
     const int pictureRows = tiles.height() + 2 * MarginCells;
@@ -375,6 +376,8 @@ documentWith(PlanTiles tiles, int pixelsPerGrid, const std::vector<UvttWindow> &
         });
     }
 
+    if (imageApart)
+        *imageApart = image(frame, pictureColumns, pictureRows).toBase64();
     return {
         {QStringLiteral("format"), 0.3},
         {QStringLiteral("resolution"),
@@ -388,7 +391,8 @@ documentWith(PlanTiles tiles, int pixelsPerGrid, const std::vector<UvttWindow> &
         {QStringLiteral("environment"), QJsonObject{{QStringLiteral("baked_lighting"), false},
                                                     {QStringLiteral("ambient_light"), QStringLiteral("ffffffff")}}},
         {QStringLiteral("lights"), QJsonArray{}},
-        {QStringLiteral("image"), QString::fromLatin1(image(frame, pictureColumns, pictureRows).toBase64())},
+        {QStringLiteral("image"),
+         imageApart ? QString() : QString::fromLatin1(image(frame, pictureColumns, pictureRows).toBase64())},
     };
 }
 
@@ -449,7 +453,16 @@ QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGr
 QJsonObject uvttDocument(const Display::TableScene &scene, PlanTiles tiles, int pixelsPerGrid,
                          const std::vector<UvttWindow> &windows, bool square, PictureFormat format)
 {
-    return documentWith(std::move(tiles), pixelsPerGrid, windows, square, [&](const UvttFrame &frame, int, int) {
+    UvttParts parts = uvttDocumentParts(scene, std::move(tiles), pixelsPerGrid, windows, square, format);
+    parts.document.insert(QStringLiteral("image"), QString::fromLatin1(parts.image));
+    return parts.document;
+}
+
+UvttParts uvttDocumentParts(const Display::TableScene &scene, PlanTiles tiles, int pixelsPerGrid,
+                            const std::vector<UvttWindow> &windows, bool square, PictureFormat format)
+{
+    UvttParts parts;
+    const auto image = [&](const UvttFrame &frame, int, int) {
         const QSize size(frame.columns * pixelsPerGrid, frame.rows * pixelsPerGrid);
         // The scene's cell (0, 0) stands past the frame's added ground and the picture's own margin.
         const QPointF origin =
@@ -463,7 +476,24 @@ QJsonObject uvttDocument(const Display::TableScene &scene, PlanTiles tiles, int 
                 return writeWebp(out, paintedPicture(size, paint, true), false, &reason);
             return writePaintedPng(out, size, paint, &reason, 0, tableBandRows(pixelsPerGrid));
         });
-    });
+    };
+    parts.document = documentWith(std::move(tiles), pixelsPerGrid, windows, square, image, &parts.image);
+    return parts;
+}
+
+QByteArray uvttJson(UvttParts parts)
+{
+    if (parts.image.isEmpty())
+        return QJsonDocument(parts.document).toJson(QJsonDocument::Compact);
+    // Base64 needs no escaping in JSON: it goes between the quotes of an empty "image" as it is.
+    parts.document.insert(QStringLiteral("image"), QString());
+    QByteArray json = QJsonDocument(parts.document).toJson(QJsonDocument::Compact);
+    static constexpr char Empty[] = "\"image\":\"\"";
+    const qsizetype at = json.indexOf(Empty);
+    if (at < 0)
+        throw std::runtime_error("cannot place the picture in the Universal VTT document");
+    json.insert(at + qsizetype(sizeof(Empty)) - 2, parts.image);
+    return json;
 }
 
 } // namespace Plotwright::Export

@@ -109,6 +109,23 @@ struct UvttFrame
                                        PictureFormat format);
 
 /**
+ * A Universal VTT document with its picture's base64 apart from it (the document's "image" left empty), so that a
+ * picture of tens of megabytes is not held again as text inside the document; uvttJson() joins them.
+ */
+struct UvttParts
+{
+    QJsonObject document;
+    QByteArray image; ///< base64; empty when the document holds its picture itself
+};
+
+/** uvttDocument() of the table-style @p scene, with its picture apart. */
+[[nodiscard]] UvttParts uvttDocumentParts(const Display::TableScene &scene, PlanTiles tiles, int pixelsPerGrid,
+                                          const std::vector<UvttWindow> &windows, bool square, PictureFormat format);
+
+/** The compact JSON of @p parts: the bytes QJsonDocument writes of the document with its picture in "image". */
+[[nodiscard]] QByteArray uvttJson(UvttParts parts);
+
+/**
  * The same with the table-style @p scene as its picture, drawn at @p pixelsPerGrid band by band as PNG (or whole,
  * lossy, as WebP); the frame's added ground takes the scene's ground colour.
  */

@@ -6,13 +6,16 @@
 
 #include "display/planrenderer.h"
 #include "display/plantiles.h"
+#include "display/tablestyle.h"
 #include "export/formats.h"
 #include "export/tablepicture.h"
 #include "export/uvttcheck.h"
+#include "export/uvttexport.h"
 #include "exportsupport.h"
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
 #include "generator/generationoptions.h"
+#include "plan/levelmap.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -435,4 +438,24 @@ TEST(TableStyleExport, TheTabletopsLimitsAreWarnedOf)
     const CliRun quiet = runCli(Bare + QStringList{u"--format"_s, u"png"_s, u"--output"_s, path});
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.errors, u""_s);
+}
+
+TEST(TableStyleExport, APictureKeptApartJoinsItsDocumentAsItWouldBeWritten)
+{
+    const Generator::Building &building = bareBuilding();
+    const Document::LevelMap map = Document::levelMap(building, 2, Display::Audience::Players, false);
+    const Display::TableScene scene = Display::tableScene(building, map, Display::TableOptions{false, false});
+    for (const bool square : {false, true}) {
+        SCOPED_TRACE(square);
+        const Export::UvttParts parts = Export::uvttDocumentParts(scene, Display::PlanTiles::of(building, map, true),
+                                                                  24, {}, square, Export::PictureFormat::Png);
+        EXPECT_FALSE(parts.image.isEmpty());
+        EXPECT_FALSE(parts.document.contains(u"image"_s) && !parts.document.value(u"image"_s).toString().isEmpty());
+        const QJsonObject whole = Export::uvttDocument(scene, Display::PlanTiles::of(building, map, true), 24, {},
+                                                       square, Export::PictureFormat::Png);
+        EXPECT_EQ(Export::uvttJson(parts), QJsonDocument(whole).toJson(QJsonDocument::Compact));
+    }
+    // A document that holds its picture is written as it stands.
+    const QJsonObject plain{{u"format"_s, 0.3}, {u"image"_s, u"AAAA"_s}};
+    EXPECT_EQ(Export::uvttJson({plain, {}}), QJsonDocument(plain).toJson(QJsonDocument::Compact));
 }
