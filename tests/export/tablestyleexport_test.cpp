@@ -219,6 +219,18 @@ TEST(TableStyleExport, ThePlayersPicturesShowWhatTheirMapShows)
             EXPECT_EQ(masterVtt, playersVtt);
         }
     }
+
+    // Foundry shows its pictures to everyone: the game master's Universal VTT picture, with no mark on the secret
+    // door that the game master's PNG marks.
+    const QString scene = folder.filePath(u"scene"_s);
+    expectRuns(House + QStringList{u"--format"_s, u"foundry"_s, u"--ppg"_s, u"24"_s, u"--output"_s, scene});
+    const QImage foundry = QImage(scene + u"-L2.png"_s).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(foundry.isNull());
+    EXPECT_EQ(foundry, documentPicture(readJsonFile(master + u"-L2.dd2vtt"_s)));
+    const QString unnumbered = folder.filePath(u"gm-plain-2.png"_s);
+    expectRuns(House + QStringList{u"--format"_s, u"png"_s, u"--style"_s, u"table"_s, u"--ppg"_s, u"24"_s, u"--level"_s,
+                                   u"2"_s, u"--output"_s, unnumbered});
+    EXPECT_NE(foundry, QImage(unnumbered).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(TableStyleExport, TheGridSwitchDrawsLinesAtTheSquareEdgesOnly)
