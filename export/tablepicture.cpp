@@ -83,11 +83,12 @@ QString colourName(const QColor &colour)
     return colour.name(QColor::HexRgb);
 }
 
-void writeColour(QXmlStreamWriter &xml, const QString &what, const QColor &colour)
+/** @p colour as the attribute @p what and, when not opaque, its opacity as @p opacity ("fill-opacity"). */
+void writeColour(QXmlStreamWriter &xml, const QString &what, const QColor &colour, const QString &opacity)
 {
     xml.writeAttribute(what, colourName(colour));
     if (colour.alpha() < 255)
-        xml.writeAttribute(what + QStringLiteral("-opacity"), number(colour.alphaF()));
+        xml.writeAttribute(opacity, number(colour.alphaF()));
 }
 
 /** Writes the gradient of @p brush into the defs as @p id; false when the brush has none. */
@@ -128,7 +129,7 @@ bool writeGradient(QXmlStreamWriter &xml, const QBrush &brush, const QString &id
     for (const QGradientStop &stop : gradient->stops()) {
         xml.writeStartElement(QStringLiteral("stop"));
         xml.writeAttribute(QStringLiteral("offset"), number(stop.first));
-        writeColour(xml, QStringLiteral("stop-color"), stop.second);
+        writeColour(xml, QStringLiteral("stop-color"), stop.second, QStringLiteral("stop-opacity"));
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -148,11 +149,11 @@ void writeShape(QXmlStreamWriter &xml, const Display::TableShape &shape, const Q
     else if (style == Qt::NoBrush)
         xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
     else
-        writeColour(xml, QStringLiteral("fill"), shape.brush.color());
+        writeColour(xml, QStringLiteral("fill"), shape.brush.color(), QStringLiteral("fill-opacity"));
     if (shape.path.fillRule() == Qt::OddEvenFill && style != Qt::NoBrush)
         xml.writeAttribute(QStringLiteral("fill-rule"), QStringLiteral("evenodd"));
     if (shape.pen.style() != Qt::NoPen) {
-        writeColour(xml, QStringLiteral("stroke"), shape.pen.color());
+        writeColour(xml, QStringLiteral("stroke"), shape.pen.color(), QStringLiteral("stroke-opacity"));
         // A cosmetic pen of width 0 is a hair line: a tenth of a pixel's cell at 16 pixels a cell.
         xml.writeAttribute(QStringLiteral("stroke-width"),
                            number(shape.pen.widthF() > 0 ? shape.pen.widthF() : 1.0 / 16));

@@ -362,6 +362,9 @@ TEST(TableStyleExport, TheGridSwitchInSvg)
         }
     }
     EXPECT_GT(numbers, 0);
+    // The shadows fade by their gradients' stops, each stop's opacity as SVG names it.
+    EXPECT_TRUE(gridded.contains(u"stop-opacity=\""_s));
+    EXPECT_FALSE(gridded.contains(u"color-opacity"_s));
 }
 
 TEST(TableStyleExport, WebpPicturesDecodeAndPassTheChecker)
