@@ -157,6 +157,14 @@ void writeShape(QXmlStreamWriter &xml, const Display::TableShape &shape, const Q
         // A cosmetic pen of width 0 is a hair line: a tenth of a pixel's cell at 16 pixels a cell.
         xml.writeAttribute(QStringLiteral("stroke-width"),
                            number(shape.pen.widthF() > 0 ? shape.pen.widthF() : 1.0 / 16));
+        // Qt's dashes are in pen widths, SVG's in the drawing's units.
+        if (shape.pen.style() != Qt::SolidLine && !shape.pen.dashPattern().isEmpty()) {
+            const double width = shape.pen.widthF() > 0 ? shape.pen.widthF() : 1.0 / 16;
+            QStringList dashes;
+            for (const qreal dash : shape.pen.dashPattern())
+                dashes << number(dash * width);
+            xml.writeAttribute(QStringLiteral("stroke-dasharray"), dashes.join(QLatin1Char(' ')));
+        }
         if (shape.pen.capStyle() == Qt::RoundCap)
             xml.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("round"));
         else if (shape.pen.capStyle() == Qt::SquareCap)
