@@ -90,7 +90,7 @@ void paintBand(Band &band, int width, const PngOverlay &paint)
 }
 
 /**
- * Filters the band's rows with the Up filter (the row above: @p above, the last row of the band before, or none
+ * Filters the band's rows with the Paeth filter (the row above: @p above, the last row of the band before, or none
  * for the first) and deflates them as one piece of the stream: a full flush ends every band but the last, so
  * each starts afresh and the pieces join as they are.
  */
@@ -104,13 +104,22 @@ void deflateBand(Band &band, const QRgb *above, bool last)
         const auto *line = reinterpret_cast<const QRgb *>(band.pixels.constScanLine(r));
         const QRgb *up = r > 0 ? reinterpret_cast<const QRgb *>(band.pixels.constScanLine(r - 1)) : above;
         Bytef *out = band.raw.data() + stride * static_cast<std::size_t>(r);
-        out[0] = up ? 2 : 0;
+        // Paeth: each byte from the one of left, above and above-left nearest the three's gradient, which
+        // predicts the floors' grain better than the row above alone (smaller files, less to deflate).
+        out[0] = 4;
         for (std::size_t x = 0; x < width; ++x) {
             const QRgb pixel = line[x];
-            const QRgb over = up ? up[x] : 0;
-            out[1 + 3 * x] = static_cast<Bytef>(qRed(pixel) - qRed(over));
-            out[2 + 3 * x] = static_cast<Bytef>(qGreen(pixel) - qGreen(over));
-            out[3 + 3 * x] = static_cast<Bytef>(qBlue(pixel) - qBlue(over));
+            const QRgb a = x > 0 ? line[x - 1] : 0;
+            const QRgb b = up ? up[x] : 0;
+            const QRgb c = up && x > 0 ? up[x - 1] : 0;
+            for (int channel = 0; channel < 3; ++channel) {
+                const int shift = 16 - 8 * channel;
+                const int av = int((a >> shift) & 0xff), bv = int((b >> shift) & 0xff), cv = int((c >> shift) & 0xff);
+                const int p = av + bv - cv;
+                const int pa = std::abs(p - av), pb = std::abs(p - bv), pc = std::abs(p - cv);
+                const int predicted = pa <= pb && pa <= pc ? av : pb <= pc ? bv : cv;
+                out[1 + 3 * x + std::size_t(channel)] = static_cast<Bytef>(int((pixel >> shift) & 0xff) - predicted);
+            }
         }
     }
     band.adler = adler32_z(1L, band.raw.data(), band.raw.size());
@@ -186,7 +195,7 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
     const int bandCount = (size.height() + bandRows - 1) / bandRows;
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
     std::vector<Band> bands;
-    std::vector<QRgb> lastRow; // the last row of the band before, for the Up filter
+    std::vector<QRgb> lastRow; // the last row of the band before, for the filter
     uLong adler = 1;
     bool first = true;
     for (int start = 0; start < bandCount; start += int(threads)) {
