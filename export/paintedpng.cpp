@@ -100,27 +100,37 @@ void deflateBand(Band &band, const QRgb *above, bool last)
     const auto width = static_cast<std::size_t>(band.pixels.width());
     const std::size_t stride = 1 + 3 * width;
     band.raw.resize(stride * static_cast<std::size_t>(band.rows));
-    for (int r = 0; r < band.rows; ++r) {
-        const auto *line = reinterpret_cast<const QRgb *>(band.pixels.constScanLine(r));
-        const QRgb *up = r > 0 ? reinterpret_cast<const QRgb *>(band.pixels.constScanLine(r - 1)) : above;
-        Bytef *out = band.raw.data() + stride * static_cast<std::size_t>(r);
-        // Paeth: each byte from the one of left, above and above-left nearest the three's gradient, which
-        // predicts the floors' grain better than the row above alone (smaller files, less to deflate).
-        out[0] = 4;
+    // The rows as RGB bytes, this one and the one above (zeros above the picture's first).
+    std::vector<Bytef> current(3 * width);
+    std::vector<Bytef> previous(3 * width, 0);
+    const auto toBytes = [width](const QRgb *line, Bytef *bytes) {
         for (std::size_t x = 0; x < width; ++x) {
-            const QRgb pixel = line[x];
-            const QRgb a = x > 0 ? line[x - 1] : 0;
-            const QRgb b = up ? up[x] : 0;
-            const QRgb c = up && x > 0 ? up[x - 1] : 0;
-            for (int channel = 0; channel < 3; ++channel) {
-                const int shift = 16 - 8 * channel;
-                const int av = int((a >> shift) & 0xff), bv = int((b >> shift) & 0xff), cv = int((c >> shift) & 0xff);
-                const int p = av + bv - cv;
-                const int pa = std::abs(p - av), pb = std::abs(p - bv), pc = std::abs(p - cv);
-                const int predicted = pa <= pb && pa <= pc ? av : pb <= pc ? bv : cv;
-                out[1 + 3 * x + std::size_t(channel)] = static_cast<Bytef>(int((pixel >> shift) & 0xff) - predicted);
-            }
+            bytes[3 * x] = static_cast<Bytef>(qRed(line[x]));
+            bytes[3 * x + 1] = static_cast<Bytef>(qGreen(line[x]));
+            bytes[3 * x + 2] = static_cast<Bytef>(qBlue(line[x]));
         }
+    };
+    if (above)
+        toBytes(above, previous.data());
+    for (int r = 0; r < band.rows; ++r) {
+        toBytes(reinterpret_cast<const QRgb *>(band.pixels.constScanLine(r)), current.data());
+        Bytef *out = band.raw.data() + stride * static_cast<std::size_t>(r);
+        // Paeth: each byte from the one of left, above and above-left nearest their gradient, which predicts the
+        // floors' grain better than the row above alone (smaller files, less to deflate).
+        out[0] = 4;
+        const Bytef *cur = current.data();
+        const Bytef *up = previous.data();
+        for (std::size_t i = 0; i < 3 * width; ++i) {
+            const int left = i >= 3 ? cur[i - 3] : 0;
+            const int over = up[i];
+            const int corner = i >= 3 ? up[i - 3] : 0;
+            const int pa = std::abs(over - corner);
+            const int pb = std::abs(left - corner);
+            const int pc = std::abs(left + over - 2 * corner);
+            const int predicted = pa <= pb && pa <= pc ? left : pb <= pc ? over : corner;
+            out[1 + i] = static_cast<Bytef>(cur[i] - predicted);
+        }
+        current.swap(previous);
     }
     band.adler = adler32_z(1L, band.raw.data(), band.raw.size());
 
