@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "application.h"
 
+#include "app/viewsettings.h"
 #include "assets/assetpaths.h"
 #include "plotwright/version.h"
 #include "widgets/errorbox.h"
@@ -96,6 +97,8 @@ void initialiseApplication(QApplication &application)
     }
     application.setWindowIcon(icon);
     guardSettingsFile();
+    // What an older version kept under other keys is found under today's from the start.
+    ViewSettings::migrate();
 }
 
 bool guardSettingsFile()

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "exportdialog.h"
 
-#include "app/planwindow.h"
+#include "app/document/plandocument.h"
+#include "app/exportdialogparts.h"
+#include "app/viewsettings.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
 
@@ -26,7 +28,6 @@
 #include <QMimeType>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeView>
@@ -39,61 +40,18 @@
 namespace Plotwright::App {
 
 using Export::Format;
+using ExportDialogParts::latin1;
+using ExportDialogParts::MaxMarginMm;
+using ExportDialogParts::MaxOverlapMm;
 
 namespace {
-
-/** The dialog's filters: its formats in the order it offers them, the PDF once for each layout; plans are saved, not
- * exported. */
-const std::vector<FilterRow> &filterRows()
-{
-    static const std::vector<FilterRow> rows = [] {
-        std::vector<FilterRow> made;
-        for (const Format format : {Format::Png, Format::Svg, Format::Uvtt, Format::Foundry, Format::Pdf, Format::Key,
-                                    Format::Json, Format::Text}) {
-            const Export::FormatInfo &info = Export::formatInfo(format);
-            if (format != Format::Pdf) {
-                made.push_back({format, info.label, info.name});
-                continue;
-            }
-            for (const Export::PdfLayoutInfo &layout : Export::pdfLayouts())
-                made.push_back({format, layout.label, layout.key, layout.layout});
-        }
-        return made;
-    }();
-    return rows;
-}
-const QString FolderKey = QStringLiteral("export/folder");
-const QString FormatKey = QStringLiteral("export/format");
-/** Followed by the format's name: each format that takes a scale keeps its own. */
-const QString PixelsPerGridKey = QStringLiteral("export/pixelsPerGrid/");
-const QString DialogSizeKey = QStringLiteral("export/dialogSize");
-const QString PaperKey = QStringLiteral("export/paper");
-const QString MarginKey = QStringLiteral("export/margin");
-const QString OverlapKey = QStringLiteral("export/overlap");
-const QString WindowPortalsKey = QStringLiteral("export/windowPortals");
-const QString VttLightsKey = QStringLiteral("export/vttLights");
-const QString MarksKey = QStringLiteral("export/marks");
-const QString SquareKey = QStringLiteral("export/square");
-const QString StyleKey = QStringLiteral("export/style");
-const QString EveryFloorKey = QStringLiteral("export/everyFloor");
-const QString FloorHeightKey = QStringLiteral("export/floorHeight");
-const QString FoundryFolderKey = QStringLiteral("export/foundryFolder");
 
 /** The files the list shows at least when the dialog first opens. */
 constexpr int MinFilesShown = 12;
 
-/** The largest margin and overlap the boxes take; checkSettings() refuses what does not fit the paper chosen. */
-constexpr double MaxMarginMm = 500.0;
-constexpr double MaxOverlapMm = 500.0;
-
 // Leaves room in a file name of 255 bytes for the seed, the level and the extension; counted in
 // the bytes of the file name, where a character of CJK takes three.
 constexpr qsizetype MaxTitleBytes = 150;
-
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString extensionText(Format format)
 {
@@ -110,12 +68,12 @@ QString filterText(const FilterRow &row)
 /** The row of the filter shown as @p text; the first row for any other text. */
 const FilterRow &rowOf(const QString &text)
 {
-    for (const FilterRow &row : filterRows()) {
+    for (const FilterRow &row : exportFilters()) {
         if (filterText(row) == text) {
             return row;
         }
     }
-    return filterRows().front();
+    return exportFilters().front();
 }
 
 QString paperLabel(Export::Paper paper)
@@ -127,7 +85,7 @@ QString paperLabel(Export::Paper paper)
 /** @p name without the extension of any format it ends with. */
 QString withoutExportExtension(const QString &name)
 {
-    for (const FilterRow &row : filterRows()) {
+    for (const FilterRow &row : exportFilters()) {
         const QString extension = QLatin1Char('.') + extensionText(row.format);
         if (name.endsWith(extension, Qt::CaseInsensitive)) {
             return name.chopped(extension.size());
@@ -187,53 +145,6 @@ private:
     QMimeDatabase m_types;
 };
 
-void exportShown(PlanWindow &plan, ExportSession &session)
-{
-    // A copy: the plan written is the one shown when Export was chosen, whatever happens meanwhile.
-    const Document::Plan shown = plan.plan();
-    const Generator::Building &building = shown.building;
-    if (building.floorCount() == 0) {
-        return;
-    }
-    const QString planFolder = plan.filePath().isEmpty() ? QString() : QFileInfo(plan.filePath()).absolutePath();
-    ExportDialog dialog(building, plan.shownLevel(), &plan, plan.shownAudience(), planFolder);
-    dialog.setRoomNumbers(session.roomNumbers.value_or(plan.roomNumbersShown()));
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    session.roomNumbers = dialog.roomNumbers();
-
-    const Format format = dialog.format();
-    const std::string path = QFile::encodeName(dialog.exportPath()).toStdString();
-    std::string error;
-    bool written = false;
-    try {
-        const Widgets::BusyCursor busy;
-        written = Export::exportPlan(shown, format, dialog.settings(), path, error);
-    } catch (const std::exception &failure) {
-        error = "cannot write " + path + ": " + failure.what();
-    }
-    // The folder is kept only once something was written there: a folder that refused the file
-    // (a system folder, a device's) must not be where the next Export opens.
-    dialog.remember(written ? ExportDialog::KeepFolder::Yes : ExportDialog::KeepFolder::No);
-    if (!written) {
-        Widgets::showStandardError(&plan, errorText(error));
-        return;
-    }
-
-    const std::vector<std::string> files = Export::exportPaths(building, format, path);
-    auto nameOf = [](const std::string &file) {
-        return QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
-    };
-    QString note = QStringLiteral("Exported ") + nameOf(files.front());
-    if (files.size() > 1) {
-        note = QStringLiteral("Exported %1 files, %2 to %3")
-                   .arg(files.size())
-                   .arg(nameOf(files.front()), nameOf(files.back()));
-    }
-    plan.showNote(note);
-}
-
 } // namespace
 
 QString errorText(const std::string &error)
@@ -271,116 +182,6 @@ QString safeTitle(const std::string &title, const QString &untitled)
     return safe.isEmpty() ? untitled : safe;
 }
 
-std::span<const FilterRow> exportFilters()
-{
-    return filterRows();
-}
-
-ExportChoices ExportChoices::load()
-{
-    const QSettings settings;
-    ExportChoices choices;
-    choices.folder = settings.value(FolderKey).toString();
-    choices.filterKey = settings.value(FormatKey).toString();
-    for (const Export::FormatInfo &info : Export::formats()) {
-        const QVariant scale = settings.value(PixelsPerGridKey + latin1(info.name));
-        if (info.scalable() && scale.isValid()) {
-            choices.pixelsPerGrid[info.format] =
-                std::clamp(scale.toInt(), Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
-        }
-    }
-    choices.style = settings.value(StyleKey, 0).toInt() == static_cast<int>(Display::PlanStyle::Ink)
-                        ? Display::PlanStyle::Ink
-                        : Display::PlanStyle::Plan;
-    const Export::Paper local = Export::paperFor(QLocale::system().territory());
-    choices.paper = Export::paperNamed(settings.value(PaperKey).toString().toStdString()).value_or(local);
-    choices.marginMm = std::clamp(settings.value(MarginKey, Export::DefaultMarginMm).toDouble(), 0.0, MaxMarginMm);
-    choices.overlapMm = std::clamp(settings.value(OverlapKey, Export::DefaultOverlapMm).toDouble(), 0.0, MaxOverlapMm);
-    choices.windowPortals = settings.value(WindowPortalsKey, false).toBool();
-    choices.vttLights = settings.value(VttLightsKey, true).toBool();
-    choices.marks = settings.value(MarksKey, true).toBool();
-    choices.square = Export::squareNamed(settings.value(SquareKey).toString().toStdString()).value_or(choices.square);
-    choices.everyFloor = settings.value(EveryFloorKey, false).toBool();
-    choices.floorHeightFt = std::clamp(settings.value(FloorHeightKey, Export::DefaultFloorHeightFt).toInt(),
-                                       Export::MinFloorHeightFt, Export::MaxFloorHeightFt);
-    choices.foundryFolder = settings.value(FoundryFolderKey, choices.foundryFolder).toString();
-    return choices;
-}
-
-void ExportChoices::save() const
-{
-    QSettings settings;
-    // An empty folder leaves the one kept before; one that does not exist would only send the next dialog home.
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        settings.setValue(FolderKey, folder);
-    }
-    settings.setValue(FormatKey, latin1(filter().key));
-    for (const auto &[format, scale] : pixelsPerGrid) {
-        settings.setValue(PixelsPerGridKey + latin1(Export::formatInfo(format).name), scale);
-    }
-    settings.setValue(StyleKey, static_cast<int>(style));
-    settings.setValue(PaperKey, latin1(Export::paperInfo(paper).name));
-    settings.setValue(MarginKey, marginMm);
-    settings.setValue(OverlapKey, overlapMm);
-    settings.setValue(WindowPortalsKey, windowPortals);
-    settings.setValue(VttLightsKey, vttLights);
-    settings.setValue(MarksKey, marks);
-    settings.setValue(SquareKey, latin1(Export::squareInfo(square).name));
-    settings.setValue(EveryFloorKey, everyFloor);
-    settings.setValue(FloorHeightKey, floorHeightFt);
-    settings.setValue(FoundryFolderKey, foundryFolder);
-}
-
-const FilterRow &ExportChoices::filter() const
-{
-    for (const FilterRow &row : filterRows()) {
-        if (latin1(row.key) == filterKey) {
-            return row;
-        }
-    }
-    return filterRows().front();
-}
-
-int ExportChoices::scaleOf(Format format) const
-{
-    const auto found = pixelsPerGrid.find(format);
-    return found != pixelsPerGrid.end() ? found->second : Export::formatInfo(format).defaultPixelsPerGrid;
-}
-
-Export::ExportSettings ExportChoices::settings(const FilterRow &row, int level) const
-{
-    const Export::FormatInfo &info = Export::formatInfo(row.format);
-    Export::ExportSettings chosen;
-    chosen.level = level;
-    if (info.scalable()) {
-        chosen.pixelsPerGrid = scaleOf(row.format);
-    }
-    if (info.styled) {
-        chosen.style = style;
-    }
-    if (info.paper) {
-        chosen.layout = row.layout;
-        chosen.paper = paper;
-        chosen.marginMm = marginMm;
-        chosen.overlapMm = overlapMm;
-        chosen.marks = marks;
-        chosen.square = square;
-    }
-    chosen.everyLevel = info.levels == Export::Levels::OneOrEvery && everyFloor;
-    chosen.roomNumbers = info.roomNumbers && roomNumbers;
-    if (info.audience) {
-        chosen.audience = audience;
-    }
-    chosen.windowPortals = info.windowPortals && windowPortals;
-    if (row.format == Format::Foundry) {
-        chosen.floorHeightFt = floorHeightFt;
-        chosen.foundryFolder = foundryFolder.toStdString();
-    }
-    // The tabletop formats are the ones that take windows as portals; they carry the lights too.
-    chosen.vttLights = !info.windowPortals || vttLights;
-    return chosen;
-}
-
 ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent, Display::Audience audience,
                            const QString &planFolder)
     : QFileDialog(parent, QStringLiteral("Export")), m_building(building), m_level(level),
@@ -395,7 +196,7 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
     setOption(QFileDialog::DontConfirmOverwrite, false);
 
     QStringList filters;
-    for (const FilterRow &row : filterRows()) {
+    for (const FilterRow &row : exportFilters()) {
         filters.append(filterText(row));
     }
     setNameFilters(filters);
@@ -426,23 +227,30 @@ ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidg
 
 ExportDialog::~ExportDialog() = default;
 
+void ExportDialog::addRow(const QString &name, const QString &text, QWidget *field)
+{
+    field->setObjectName(name);
+    auto *caption = new QLabel(text, this);
+    caption->setObjectName(name + QStringLiteral("Label"));
+    caption->setBuddy(field);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()); grid != nullptr) {
+        const int row = grid->rowCount();
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(field, row, 1, Qt::AlignLeft);
+    }
+    m_labels[field] = caption;
+}
+
 /** The rows under the file list, each showing and changing its part of m_choices. */
 void ExportDialog::addRows()
 {
-    auto *grid = qobject_cast<QGridLayout *>(layout());
-    auto addRow = [this, grid](const QString &name, const QString &text, QWidget *field) {
-        field->setObjectName(name);
-        auto *caption = new QLabel(text, this);
-        caption->setObjectName(name + QStringLiteral("Label"));
-        caption->setBuddy(field);
-        if (grid != nullptr) {
-            const int row = grid->rowCount();
-            grid->addWidget(caption, row, 0);
-            grid->addWidget(field, row, 1, Qt::AlignLeft);
-        }
-        m_labels[field] = caption;
-    };
+    addPictureRows();
+    addPaperRows();
+    addTabletopRows();
+}
 
+void ExportDialog::addPictureRows()
+{
     m_pixelsPerGrid = new QSpinBox(this);
     m_pixelsPerGrid->setRange(Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
     m_pixelsPerGrid->setToolTip(QStringLiteral("The picture scale: pixels per grid cell"));
@@ -461,10 +269,28 @@ void ExportDialog::addRows()
     m_style = new QComboBox(this);
     m_style->addItem(QStringLiteral("Plan colours"), static_cast<int>(Display::PlanStyle::Plan));
     m_style->addItem(QStringLiteral("Ink saving, black on white"), static_cast<int>(Display::PlanStyle::Ink));
+    m_style->addItem(QStringLiteral("Table: drawn floors, walls and furniture"),
+                     static_cast<int>(Display::PlanStyle::Table));
     m_style->setCurrentIndex(m_style->findData(static_cast<int>(m_choices.style)));
     addRow(QStringLiteral("planStyle"), QStringLiteral("Style:"), m_style);
-    connect(m_style, &QComboBox::currentIndexChanged, this,
-            [this] { m_choices.style = static_cast<Display::PlanStyle>(m_style->currentData().toInt()); });
+    connect(m_style, &QComboBox::currentIndexChanged, this, [this] {
+        m_choices.setStyleFor(selectedRow().format, static_cast<Display::PlanStyle>(m_style->currentData().toInt()));
+        showGrid();
+    });
+
+    m_grid = new QCheckBox(QStringLiteral("Lines along the square edges"), this);
+    m_grid->setToolTip(QStringLiteral("Virtual tabletops draw a grid of their own: the table style leaves it off"));
+    addRow(QStringLiteral("planGrid"), QStringLiteral("Grid:"), m_grid);
+    connect(m_grid, &QCheckBox::toggled, this, [this](bool on) { m_choices.setGridFor(selectedRow().format, on); });
+
+    m_picture = new QComboBox(this);
+    m_picture->addItem(QStringLiteral("PNG"), static_cast<int>(Export::PictureFormat::Png));
+    m_picture->addItem(QStringLiteral("WebP, smaller"), static_cast<int>(Export::PictureFormat::Webp));
+    m_picture->setToolTip(QStringLiteral("How the pictures inside the tabletop file are stored"));
+    m_picture->setCurrentIndex(m_picture->findData(static_cast<int>(m_choices.picture)));
+    addRow(QStringLiteral("vttPicture"), QStringLiteral("Pictures:"), m_picture);
+    connect(m_picture, &QComboBox::currentIndexChanged, this,
+            [this] { m_choices.picture = static_cast<Export::PictureFormat>(m_picture->currentData().toInt()); });
 
     m_audience = new QComboBox(this);
     m_audience->addItem(QStringLiteral("Game master"), static_cast<int>(Display::Audience::GameMaster));
@@ -478,7 +304,10 @@ void ExportDialog::addRows()
         // The players' files carry no seed: the name follows whom the map is for.
         suggestName();
     });
+}
 
+void ExportDialog::addPaperRows()
+{
     m_paper = new QComboBox(this);
     for (const Export::PaperInfo &paper : Export::papers()) {
         m_paper->addItem(paperLabel(paper.paper), latin1(paper.name));
@@ -529,7 +358,10 @@ void ExportDialog::addRows()
     m_marks->setChecked(m_choices.marks);
     addRow(QStringLiteral("pdfMarks"), QStringLiteral("Marks:"), m_marks);
     connect(m_marks, &QCheckBox::toggled, this, [this](bool on) { m_choices.marks = on; });
+}
 
+void ExportDialog::addTabletopRows()
+{
     m_windowPortals = new QCheckBox(QStringLiteral("Windows as open portals that sight passes"), this);
     m_windowPortals->setChecked(m_choices.windowPortals);
     m_windowPortals->setToolTip(
@@ -576,9 +408,10 @@ void ExportDialog::orderTabs()
     if (types == nullptr || buttons == nullptr) {
         return;
     }
-    std::vector<QWidget *> chain{types,           m_pixelsPerGrid, m_roomNumbers, m_style,       m_audience,
-                                 m_paper,         m_margin,        m_overlap,     m_square,      m_marks,
-                                 m_windowPortals, m_vttLights,     m_floors,      m_floorHeight, m_foundryFolder};
+    std::vector<QWidget *> chain{types,         m_pixelsPerGrid, m_roomNumbers,   m_style,     m_grid,
+                                 m_picture,     m_audience,      m_paper,         m_margin,    m_overlap,
+                                 m_square,      m_marks,         m_windowPortals, m_vttLights, m_floors,
+                                 m_floorHeight, m_foundryFolder};
     for (QAbstractButton *button : buttons->buttons()) {
         chain.push_back(button);
     }
@@ -600,7 +433,7 @@ void ExportDialog::showEvent(QShowEvent *event)
         return;
     }
     m_sized = true;
-    const QSize kept = QSettings().value(DialogSizeKey).toSize();
+    const QSize kept = ViewSettings::exportDialogSize();
     if (kept.isValid()) {
         resize(kept);
     } else {
@@ -648,7 +481,7 @@ void ExportDialog::fitFileList()
 
 void ExportDialog::done(int result)
 {
-    QSettings().setValue(DialogSizeKey, size());
+    ViewSettings::setExportDialogSize(size());
     QFileDialog::done(result);
 }
 
@@ -683,7 +516,9 @@ void ExportDialog::enableOptions()
         bool enabled = true;
     };
     const Field fields[] = {{m_pixelsPerGrid, info.scalable()},
-                            {m_style, info.styled},
+                            {m_style, takesStyle(row.format)},
+                            {m_grid, takesStyle(row.format)},
+                            {m_picture, isTabletop(row.format)},
                             {m_audience, info.audience},
                             {m_roomNumbers, info.roomNumbers, !forPlayers},
                             {m_paper, info.paper},
@@ -708,6 +543,16 @@ void ExportDialog::enableOptions()
     // The players' map has no numbers: the greyed box says so, and the choice comes back with the game master's map.
     const QSignalBlocker quiet(m_roomNumbers);
     m_roomNumbers->setChecked(m_choices.roomNumbers && !forPlayers);
+    // The tabletops keep a style of their own: the style row shows the one of the format chosen.
+    const QSignalBlocker quietStyle(m_style);
+    m_style->setCurrentIndex(m_style->findData(static_cast<int>(m_choices.styleFor(row.format))));
+    showGrid();
+}
+
+void ExportDialog::showGrid()
+{
+    const QSignalBlocker quiet(m_grid);
+    m_grid->setChecked(m_choices.showsGrid(selectedRow().format));
 }
 
 QString ExportDialog::exportPath() const
@@ -832,13 +677,6 @@ void ExportDialog::suggestName()
         }
     }
     m_suggested = next;
-}
-
-void wireExportCommand(PlanWindow &plan, ExportSession &session)
-{
-    PlanWindow *window = &plan;
-    QObject::connect(window, &PlanWindow::exportRequested, window,
-                     [window, &session] { exportShown(*window, session); });
 }
 
 } // namespace Plotwright::App

@@ -22,7 +22,7 @@ class QSpinBox;
 
 namespace Plotwright::App {
 
-class PlanWindow;
+class PlanDocument;
 
 /** One filter of the dialog, in the order shown, named as the format table names its format or layout. */
 struct FilterRow
@@ -45,7 +45,17 @@ struct ExportChoices
     /** The scale of each format that takes one; a format not in it gets its row's default. */
     std::map<Export::Format, int> pixelsPerGrid;
     bool roomNumbers = false;
+    /** The style of the pictures, drawings and pages, and the tabletops' own. */
     Display::PlanStyle style = Display::PlanStyle::Plan;
+    Display::PlanStyle tabletopStyle = Display::PlanStyle::Table;
+    /**
+     * Whether the grid is drawn, on the pictures, drawings and pages and on the tabletops' pictures; unset, as
+     * the style has it. A change of style sets it back to unset.
+     */
+    std::optional<bool> grid;
+    std::optional<bool> tabletopGrid;
+    /** How the tabletops' pictures are stored. */
+    Export::PictureFormat picture = Export::PictureFormat::Png;
     Export::Paper paper = Export::Paper::A4;
     double marginMm = Export::DefaultMarginMm;
     double overlapMm = Export::DefaultOverlapMm;
@@ -66,12 +76,27 @@ struct ExportChoices
 
     /** The filter the choices name; the first filter for a name no filter has. */
     [[nodiscard]] const FilterRow &filter() const;
+    /** The style chosen for @p format: the tabletops keep one of their own. */
+    [[nodiscard]] Display::PlanStyle styleFor(Export::Format format) const;
+    /** Chooses @p style for @p format (and the formats that share its style); the grid goes back to the style's. */
+    void setStyleFor(Export::Format format, Display::PlanStyle style);
+    /** The grid chosen for @p format (and the formats that share its style). */
+    [[nodiscard]] std::optional<bool> gridFor(Export::Format format) const;
+    void setGridFor(Export::Format format, std::optional<bool> shown);
+    /** Whether a picture of @p format shows the grid: as chosen, else as its style has it. */
+    [[nodiscard]] bool showsGrid(Export::Format format) const;
     /** The scale chosen for @p format, or its row's default. */
     [[nodiscard]] int scaleOf(Export::Format format) const;
     /** The settings of an export through @p row of the level @p level, each taken where the format's row says it
      * applies. */
     [[nodiscard]] Export::ExportSettings settings(const FilterRow &row, int level) const;
 };
+
+/** Whether @p format is a virtual tabletop's (Universal VTT, Foundry): its pictures have a style and a store of their
+ * own. */
+[[nodiscard]] bool isTabletop(Export::Format format);
+/** Whether the dialog offers a style, and with it the grid, for @p format. */
+[[nodiscard]] bool takesStyle(Export::Format format);
 
 /** What the Export dialog keeps for the rest of the run only; the options window holds it. */
 struct ExportSession
@@ -176,6 +201,11 @@ protected:
 
 private:
     void addRows();
+    void addPictureRows();
+    void addPaperRows();
+    void addTabletopRows();
+    /** Adds the row @p name with the caption @p text and the control @p field under the file list. */
+    void addRow(const QString &name, const QString &text, QWidget *field);
     /** Tab goes from the file type through the rows, in the order shown, to the buttons. */
     void orderTabs();
     void fitFileList();
@@ -184,6 +214,8 @@ private:
     void suggestName();
     /** Enables the rows that the selected filter's format takes, as its row of the format table says. */
     void enableOptions();
+    /** Ticks the grid row as the choices and the style of the format chosen have it. */
+    void showGrid();
     [[nodiscard]] const FilterRow &selectedRow() const;
 
     Generator::Building m_building;
@@ -194,6 +226,8 @@ private:
     QSpinBox *m_pixelsPerGrid = nullptr;
     QCheckBox *m_roomNumbers = nullptr;
     QComboBox *m_style = nullptr;
+    QCheckBox *m_grid = nullptr;
+    QComboBox *m_picture = nullptr;
     QComboBox *m_audience = nullptr;
     QComboBox *m_paper = nullptr;
     QComboBox *m_square = nullptr;
@@ -212,10 +246,10 @@ private:
 };
 
 /**
- * Connects the Export command of @p plan to the Export dialog and the export library: the
- * building shown is written, a failure reported in the standard error box and a success noted
- * in the window for a moment. The dialog keeps in @p session what lasts for the run only.
+ * Exports the plan of @p document as its level and audience are shown, through the Export dialog over @p owner:
+ * a failure is reported in the standard error box. Returns the note that says what was written; empty when nothing
+ * was. "Number the rooms" starts as @p roomNumbersShown until the dialog keeps a choice in @p session.
  */
-void wireExportCommand(PlanWindow &plan, ExportSession &session);
+QString exportShown(const PlanDocument &document, bool roomNumbersShown, QWidget *owner, ExportSession &session);
 
 } // namespace Plotwright::App

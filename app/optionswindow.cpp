@@ -4,6 +4,7 @@
 
 #include "app/aboutwindow.h"
 #include "app/exportdialog.h"
+#include "app/exportwiring.h"
 #include "app/filenames.h"
 #include "app/helpwindow.h"
 #include "app/planfilecommands.h"
@@ -188,6 +189,44 @@ void checkValue(const std::array<std::pair<Enum, QRadioButton *>, N> &buttons, E
 
 } // namespace
 
+void OptionsWindow::orderTabs()
+{
+    // The sizes, the walls and the shapes each in the order of their buttons' values.
+    std::vector<QWidget *> tabOrder{m_generateButton, m_reseedButton};
+    for (const auto &[size, button] : m_sizeButtons) {
+        tabOrder.push_back(button);
+    }
+    for (const auto &[walls, button] : m_wallButtons) {
+        tabOrder.push_back(button);
+    }
+    for (const auto &[shape, button] : m_shapeButtons) {
+        tabOrder.push_back(button);
+    }
+    tabOrder.insert(tabOrder.end(),
+                    {m_seedEdit, m_entrancesBox, m_floorsBox, m_titleEdit, m_exitButton, m_generateButton});
+    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    }
+}
+
+void OptionsWindow::createMenus()
+{
+    // A menu of its own before Help, on the bar the window already has: the client area keeps its layout.
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("File1"));
+    m_openPlanItem = fileMenu->addAction(QStringLiteral("&Open Plan\u2026"), this, &OptionsWindow::chooseAndOpenPlan);
+    m_openPlanItem->setObjectName(QStringLiteral("OpenPlan1"));
+    m_openPlanItem->setShortcut(QKeySequence::Open);
+
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("Help1"));
+    m_helpItem = helpMenu->addAction(QStringLiteral("&Help"), this, &OptionsWindow::showHelp);
+    m_helpItem->setObjectName(QStringLiteral("Help2"));
+    m_helpItem->setShortcut(QKeySequence::HelpContents);
+    m_aboutItem = helpMenu->addAction(QStringLiteral("&About"), this, &OptionsWindow::showAbout);
+    m_aboutItem->setObjectName(QStringLiteral("About1"));
+}
+
 OptionsWindow::OptionsWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
@@ -233,37 +272,8 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     makeLabel(client, QStringLiteral("Floors"), 310, 76, m_floorsBox);
     makeLabel(client, QStringLiteral("Title"), 16, 128, m_titleEdit);
 
-    // The sizes, the walls and the shapes each in the order of their buttons' values.
-    std::vector<QWidget *> tabOrder{m_generateButton, m_reseedButton};
-    for (const auto &[size, button] : m_sizeButtons) {
-        tabOrder.push_back(button);
-    }
-    for (const auto &[walls, button] : m_wallButtons) {
-        tabOrder.push_back(button);
-    }
-    for (const auto &[shape, button] : m_shapeButtons) {
-        tabOrder.push_back(button);
-    }
-    tabOrder.insert(tabOrder.end(),
-                    {m_seedEdit, m_entrancesBox, m_floorsBox, m_titleEdit, m_exitButton, m_generateButton});
-    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
-    }
-
-    // A menu of its own before Help, on the bar the window already has: the client area keeps its layout.
-    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    fileMenu->setObjectName(QStringLiteral("File1"));
-    m_openPlanItem = fileMenu->addAction(QStringLiteral("&Open Plan\u2026"), this, &OptionsWindow::chooseAndOpenPlan);
-    m_openPlanItem->setObjectName(QStringLiteral("OpenPlan1"));
-    m_openPlanItem->setShortcut(QKeySequence::Open);
-
-    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    helpMenu->setObjectName(QStringLiteral("Help1"));
-    m_helpItem = helpMenu->addAction(QStringLiteral("&Help"), this, &OptionsWindow::showHelp);
-    m_helpItem->setObjectName(QStringLiteral("Help2"));
-    m_helpItem->setShortcut(QKeySequence::HelpContents);
-    m_aboutItem = helpMenu->addAction(QStringLiteral("&About"), this, &OptionsWindow::showAbout);
-    m_aboutItem->setObjectName(QStringLiteral("About1"));
+    orderTabs();
+    createMenus();
 
     connect(m_generateButton, &QPushButton::clicked, this, &OptionsWindow::generateClicked);
     connect(m_reseedButton, &QPushButton::clicked, this, &OptionsWindow::reseed);

@@ -112,6 +112,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    /** Tab goes through the buttons, the choices and the boxes in the order shown. */
+    void orderTabs();
+    /** File > Open Plan and the Help menu, on the bar the window already has. */
+    void createMenus();
     /** The Building, Interior Walls and Shape groups of choices on @p client. */
     void createChoiceGroups(QWidget *client);
     void generate();

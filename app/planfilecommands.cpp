@@ -6,6 +6,7 @@
 #include "app/filenames.h"
 #include "app/planwindow.h"
 #include "app/recentfiles.h"
+#include "app/viewsettings.h"
 #include "export/formats.h"
 #include "export/planfiles.h"
 #include "export/safefile.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <exception>
@@ -28,8 +28,6 @@
 namespace Plotwright::App {
 
 namespace {
-
-const QString FolderKey = QStringLiteral("files/folder");
 
 QString extension()
 {
@@ -40,7 +38,7 @@ QString extension()
 /** Where the dialogs open: the folder of the plan last opened or saved, else the user's documents. */
 QString startFolder()
 {
-    const QString kept = QSettings().value(FolderKey).toString();
+    const QString kept = ViewSettings::planFolder();
     if (isFolderPath(kept)) {
         return kept;
     }
@@ -49,7 +47,7 @@ QString startFolder()
 
 void keepFolderOf(const QString &file)
 {
-    QSettings().setValue(FolderKey, folderOfPath(file));
+    ViewSettings::setPlanFolder(folderOfPath(file));
 }
 
 /** The name's own bytes, for the plan file library: a name that is not UTF-8 names its own file. */

@@ -48,6 +48,16 @@ PlanView::~PlanView() = default;
 void PlanView::setTiles(const QImage &tiles)
 {
     m_tiles = tiles;
+    m_floor = {};
+    m_size = tiles.size();
+    setZoom(m_zoom);
+}
+
+void PlanView::setFloor(QSize size, FloorPainter floor)
+{
+    m_tiles = QImage();
+    m_floor = std::move(floor);
+    m_size = size;
     setZoom(m_zoom);
 }
 
@@ -55,7 +65,7 @@ void PlanView::setZoom(int percent)
 {
     m_zoom = nearestZoomStep(percent);
     // Below the picture's own size every other pixel is kept: nearest neighbour, and no blending.
-    m_painted = m_zoom < 100
+    m_painted = m_zoom < 100 && !m_tiles.isNull()
                     ? m_tiles.scaled(m_tiles.size() * m_zoom / 100, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                     : m_tiles;
     resize(zoomedSize());
@@ -64,7 +74,7 @@ void PlanView::setZoom(int percent)
 
 QSize PlanView::zoomedSize() const
 {
-    return m_tiles.size() * m_zoom / 100;
+    return m_size * m_zoom / 100;
 }
 
 void PlanView::paintEvent(QPaintEvent *event)
@@ -72,6 +82,11 @@ void PlanView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect exposed = event->rect();
     painter.fillRect(exposed, palette().window());
+    if (m_floor) {
+        m_floor(painter, exposed, m_zoom);
+        paintOver(painter, exposed);
+        return;
+    }
     if (m_painted.isNull())
         return;
 
@@ -85,6 +100,11 @@ void PlanView::paintEvent(QPaintEvent *event)
         painter.drawImage(QRect(source.topLeft() * factor, source.size() * factor), m_painted, source);
     }
 
+    paintOver(painter, exposed);
+}
+
+void PlanView::paintOver(QPainter &painter, const QRect &exposed)
+{
     if (m_overTiles) {
         const qreal scale = m_zoom / 100.0;
         painter.setClipRect(exposed);

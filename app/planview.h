@@ -38,6 +38,9 @@ public:
      */
     using OverTiles = std::function<void(QPainter &painter, QPointF origin, qreal cellSize)>;
 
+    /** Paints the part @p exposed (view pixels) of a plan drawn at the zoom @p zoom, in place of the tiles. */
+    using FloorPainter = std::function<void(QPainter &painter, const QRect &exposed, int zoom)>;
+
     /** The text a tip shows for the plan's cell (@p x, @p y); empty for none. */
     using CellTip = std::function<QString(int x, int y)>;
 
@@ -47,6 +50,11 @@ public:
 
     /** Shows @p tiles, a plan picture without what goes over it (16 pixels a cell, 32-pixel margin). */
     void setTiles(const QImage &tiles);
+    /**
+     * Shows a plan of @p size at its own size (as the tiles' picture would be) that @p floor draws at every zoom
+     * itself, in place of scaled tiles.
+     */
+    void setFloor(QSize size, FloorPainter floor);
 
     /** Sets the zoom to the step @p percent; the widget takes the zoomed size. */
     void setZoom(int percent);
@@ -72,9 +80,14 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void paintOver(QPainter &painter, const QRect &exposed);
+
     OverTiles m_overTiles;
     CellTip m_cellTip;
     QImage m_tiles;
+    FloorPainter m_floor;
+    /** The plan picture's own size, of the tiles or of the floor drawn. */
+    QSize m_size;
     /** The tiles as painted: halved below 100 %, so that every step paints whole pixels. */
     QImage m_painted;
     int m_zoom = 100;

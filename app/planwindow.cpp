@@ -2,13 +2,15 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "planwindow.h"
 
+#include "app/document/plandocument.h"
 #include "app/filenames.h"
 #include "app/planeditor.h"
 #include "app/planview.h"
 #include "app/roompanel.h"
-#include "display/furnituredrawing.h"
+#include "app/tablefloor.h"
+#include "app/tools/toolmanager.h"
+#include "app/viewsettings.h"
 #include "display/planrenderer.h"
-#include "display/roomlabels.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 
@@ -27,50 +29,25 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
-#include <span>
 
 namespace Plotwright::App {
 
 namespace {
 
-// The scroll box's sunken border on each side; the screen rule counts it.
-constexpr int ScrollBorder = 2;
-
 // Where the window opens on the screen.
 constexpr QPoint WindowPosition(0, 10);
-
-// Where the View menu's "Room Numbers" choice is remembered.
-const QString RoomNumbersKey = QStringLiteral("view/roomNumbers");
-// And its "Furnish As" choice, by the kind's command-line word.
-const QString FurnishAsKey = QStringLiteral("view/furnishAs");
-// Where the side panel's place is remembered: docked or floating, which side, how wide.
-const QString PanelKey = QStringLiteral("planWindow/panel");
-// Whether the plan window was last left maximised by the user.
-const QString MaximisedKey = QStringLiteral("planWindow/maximised");
-// Where the zoom is remembered, in percent.
-const QString ZoomKey = QStringLiteral("view/zoom");
-
-// And its "Secret Doors" choice, by the amount's command-line word. "Players' Map" is never
-// remembered, so that a session does not open on the players' map by surprise.
-const QString SecretDoorsKey = QStringLiteral("view/secretDoors");
 
 QString fromView(std::string_view text)
 {
@@ -79,57 +56,6 @@ QString fromView(std::string_view text)
 
 // How long a status message stays.
 constexpr int StatusMilliseconds = 6000;
-
-/**
- * One edit of the plan on the undo stack: only what it changed is kept, so a long history stays
- * small. The first redo, when it is pushed, finds the plan already edited. Consecutive nudges of one
- * thing, or consecutive typing in one field of one room, join into one command.
- */
-class PlanCommand final : public QUndoCommand
-{
-public:
-    /** Applies a change forward or back. */
-    using Apply = std::function<void(const Document::PlanChange &, bool)>;
-    /** The one change that does @p first and then @p second; nothing when together they change nothing. */
-    using Join = std::function<std::optional<Document::PlanChange>(const Document::PlanChange &first,
-                                                                   const Document::PlanChange &second)>;
-
-    PlanCommand(const QString &name, Document::PlanChange change, EditMerge merge, Apply apply, Join join)
-        : QUndoCommand(name), m_change(std::move(change)), m_merge(std::move(merge)), m_apply(std::move(apply)),
-          m_join(std::move(join))
-    {
-    }
-    void redo() override
-    {
-        if (m_pushed)
-            m_apply(m_change, true);
-        m_pushed = true;
-    }
-    void undo() override { m_apply(m_change, false); }
-    [[nodiscard]] int id() const override { return static_cast<int>(m_merge.kind); }
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        // The same id means the same kind of edit, and only these commands have one.
-        const auto *next = static_cast<const PlanCommand *>(other);
-        if (m_merge.after.isEmpty() || next->m_merge.before != m_merge.after)
-            return false;
-        std::optional<Document::PlanChange> joined = m_join(m_change, next->m_change);
-        m_merge.after = next->m_merge.after;
-        if (joined)
-            m_change = std::move(*joined);
-        else
-            // Back where the first began: the stack drops the command.
-            setObsolete(true);
-        return true;
-    }
-
-private:
-    Document::PlanChange m_change;
-    EditMerge m_merge;
-    Apply m_apply;
-    Join m_join;
-    bool m_pushed = false;
-};
 
 /**
  * Holds the side panel in its dock at one width, whatever the room or door it shows: what it shows
@@ -159,278 +85,20 @@ private:
     static constexpr int PanelLetters = 40;
 };
 
-// What is typed into one field of room @p room, commit after commit, is one undo step while it goes on.
-EditMerge typing(EditMerge::Kind field, int room)
-{
-    const QString thing = QStringLiteral("room %1").arg(room);
-    return EditMerge{field, thing, thing};
-}
-
-// How long a note stays, and the room around its text.
-constexpr int NoteMilliseconds = 4000;
-constexpr int NoteMargin = 3;
-
 } // namespace
 
 PlanWindow::PlanWindow(Document::Plan plan, QWidget *owner, const QString &filePath)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint),
-      m_plan(std::move(plan)), m_filePath(filePath), m_tiles(Display::TileSet::fromResources())
+      m_document(new PlanDocument(std::move(plan), filePath, this)), m_tiles(Display::TileSet::fromResources())
 {
     setObjectName(QStringLiteral("PlanWindow"));
     setWindowTitle(QStringLiteral("Plotwright"));
-    m_undoStack = new QUndoStack(this);
+    m_undoStack = m_document->undoStack();
     createMenus();
     createPictureArea();
     createEditor();
     move(WindowPosition);
-}
-
-void PlanWindow::createMenus()
-{
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
-    // The Exit command must stay on the bar itself, never folded into an extension menu.
-    m_menuBar->setNativeMenuBar(false);
-
-    // Keyboard access as Linux programs have it: Alt and the underlined letter, Ctrl+P to print.
-    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
-    m_fileMenu->setObjectName(QStringLiteral("File1"));
-    m_openItem = m_fileMenu->addAction(QStringLiteral("&Open\u2026"), this, &PlanWindow::openPlan);
-    m_openItem->setObjectName(QStringLiteral("Open1"));
-    m_openItem->setShortcut(QKeySequence::Open);
-    m_openRecentMenu = m_fileMenu->addMenu(QStringLiteral("Open &Recent"));
-    m_openRecentMenu->setObjectName(QStringLiteral("OpenRecent1"));
-    m_openRecentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1Menu"));
-    m_fileMenu->addSeparator();
-    m_printItem = m_fileMenu->addAction(QStringLiteral("&Print"), this, &PlanWindow::printFitted);
-    m_printItem->setObjectName(QStringLiteral("Print1"));
-    m_printItem->setShortcut(QKeySequence::Print);
-    m_printScaleItem = m_fileMenu->addAction(QStringLiteral("Print &25mm Scale"), this, &PlanWindow::printAtScale);
-    m_printScaleItem->setObjectName(QStringLiteral("Print25mmScale1"));
-    m_exportItem = m_fileMenu->addAction(QStringLiteral("&Export\u2026"), this, &PlanWindow::exportFiles);
-    m_exportItem->setObjectName(QStringLiteral("Export1"));
-    m_exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_copyCodeItem = m_fileMenu->addAction(QStringLiteral("&Copy Building Code"), this, &PlanWindow::copyBuildingCode);
-    m_copyCodeItem->setObjectName(QStringLiteral("CopyBuildingCode1"));
-    m_copyCodeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    m_printerSetupItem = m_fileMenu->addAction(QStringLiteral("Printer Set&up\u2026"), this, &PlanWindow::setUpPrinter);
-    m_printerSetupItem->setObjectName(QStringLiteral("PrinterSetup1"));
-    // Save sits beside Save As, which keeps its place at the foot of the menu.
-    m_fileMenu->addSeparator();
-    m_saveItem = m_fileMenu->addAction(QStringLiteral("&Save"), this, &PlanWindow::save);
-    m_saveItem->setObjectName(QStringLiteral("SavePlan1"));
-    m_saveItem->setShortcut(QKeySequence::Save);
-    m_saveAsItem = m_fileMenu->addAction(QStringLiteral("Save &As\u2026"), this, &PlanWindow::saveAs);
-    m_saveAsItem->setObjectName(QStringLiteral("Save1"));
-    m_saveAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-
-    createEditMenus();
-
-    // F is File's: the Floor menu takes the next letter of its name.
-    m_floorMenu = m_menuBar->addMenu(QStringLiteral("F&loor"));
-    m_floorMenu->setObjectName(QStringLiteral("Floor1"));
-    // The level shown carries the tick.
-    auto *levels = new QActionGroup(this);
-    levels->setExclusive(true);
-    for (int level = 1; level <= Generator::MaxFloors; ++level) {
-        QAction *item = m_floorMenu->addAction(QLatin1Char('&') + QString::number(level), this,
-                                               [this, level] { showLevel(level); });
-        item->setObjectName(QStringLiteral("N%1").arg(level) + QLatin1Char('1'));
-        item->setCheckable(true);
-        item->setEnabled(level <= m_plan.floorCount());
-        levels->addAction(item);
-        m_floorItems[static_cast<std::size_t>(level - 1)] = item;
-    }
-
-    m_viewMenu = m_menuBar->addMenu(QStringLiteral("&View"));
-    m_viewMenu->setObjectName(QStringLiteral("View1"));
-    m_roomNumbersItem = m_viewMenu->addAction(QStringLiteral("&Room Numbers"));
-    m_roomNumbersItem->setObjectName(QStringLiteral("RoomNumbers1"));
-    m_roomNumbersItem->setCheckable(true);
-    m_roomNumbersItem->setChecked(QSettings().value(RoomNumbersKey, false).toBool());
-    connect(m_roomNumbersItem, &QAction::triggered, this, &PlanWindow::showRoomNumbers);
-    m_furnishAsMenu = m_viewMenu->addMenu(QStringLiteral("&Furnish As"));
-    m_furnishAsMenu->setObjectName(QStringLiteral("FurnishAs1"));
-    m_furnishAsMenu->menuAction()->setObjectName(QStringLiteral("FurnishAs1Menu"));
-    auto *kinds = new QActionGroup(this);
-    kinds->setExclusive(true);
-    for (const Generator::OptionValue<Generator::Kind> &kind : Generator::optionValues<Generator::Kind>()) {
-        const QString name = QString::fromUtf8(kind.window.data(), static_cast<qsizetype>(kind.window.size()));
-        QAction *item = m_furnishAsMenu->addAction(QLatin1Char('&') + name);
-        item->setObjectName(QStringLiteral("Furnish") + name);
-        item->setCheckable(true);
-        item->setChecked(kind.value == m_plan.building.options.FurnishAs);
-        kinds->addAction(item);
-        m_kindItems.emplace_back(kind.value, item);
-        connect(item, &QAction::triggered, this, [this, value = kind.value] { furnishAs(value); });
-    }
-    m_secretDoorsMenu = m_viewMenu->addMenu(QStringLiteral("&Secret Doors"));
-    m_secretDoorsMenu->setObjectName(QStringLiteral("SecretDoors1"));
-    m_secretDoorsMenu->menuAction()->setObjectName(QStringLiteral("SecretDoors1Menu"));
-    auto *amounts = new QActionGroup(this);
-    amounts->setExclusive(true);
-    for (const auto &amount : Generator::optionValues<Generator::SecretDoorAmount>()) {
-        const QString name = fromView(amount.window);
-        QAction *item = m_secretDoorsMenu->addAction(QLatin1Char('&') + name);
-        item->setObjectName(QStringLiteral("SecretDoors") + name);
-        item->setCheckable(true);
-        item->setChecked(amount.value == m_plan.building.options.SecretDoors);
-        amounts->addAction(item);
-        m_secretDoorItems.emplace_back(amount.value, item);
-        connect(item, &QAction::triggered, this, [this, value = amount.value] { hideSecretDoors(value); });
-    }
-
-    m_playersMapItem = m_viewMenu->addAction(QStringLiteral("&Players' Map"));
-    m_playersMapItem->setObjectName(QStringLiteral("PlayersMap1"));
-    m_playersMapItem->setCheckable(true);
-    connect(m_playersMapItem, &QAction::triggered, this, &PlanWindow::showPlayersMap);
-
-    m_viewMenu->addSeparator();
-    m_zoomInItem = m_viewMenu->addAction(QStringLiteral("Zoom &In"), this, &PlanWindow::zoomIn);
-    m_zoomInItem->setObjectName(QStringLiteral("ZoomIn1"));
-    // Ctrl++ as Qt names it, and Ctrl+= for keyboards where + needs Shift.
-    m_zoomInItem->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    m_zoomOutItem = m_viewMenu->addAction(QStringLiteral("Zoom &Out"), this, &PlanWindow::zoomOut);
-    m_zoomOutItem->setObjectName(QStringLiteral("ZoomOut1"));
-    m_zoomOutItem->setShortcut(QKeySequence::ZoomOut);
-    m_actualSizeItem = m_viewMenu->addAction(QStringLiteral("&Actual Size"), this, &PlanWindow::showActualSize);
-    m_actualSizeItem->setObjectName(QStringLiteral("ActualSize1"));
-    m_actualSizeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-
-    m_menuBar->addMenu(m_toolsMenu);
-
-    m_exitItem = m_menuBar->addAction(QStringLiteral("E&xit"), this, &PlanWindow::exitWindow);
-    m_exitItem->setObjectName(QStringLiteral("Exit1"));
-
-    auto *help = new QAction(this);
-    help->setObjectName(QStringLiteral("planHelp"));
-    help->setShortcut(QKeySequence::HelpContents);
-    connect(help, &QAction::triggered, this, &PlanWindow::helpRequested);
-    addAction(help);
-}
-
-void PlanWindow::createPictureArea()
-{
-    m_planView = new PlanView(
-        [this](QPainter &painter, QPointF origin, qreal cellSize) { drawOverTiles(painter, origin, cellSize, true); });
-    m_planView->setObjectName(QStringLiteral("Image1"));
-    m_planView->setZoom(QSettings().value(ZoomKey, 100).toInt());
-    m_planView->setCellTip([this](int x, int y) { return roomToolTip(x, y); });
-
-    m_scrollBox = new QScrollArea;
-    m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_scrollBox->setLineWidth(ScrollBorder);
-    // A plan smaller than the window sits in its middle, not in a corner.
-    m_scrollBox->setAlignment(Qt::AlignCenter);
-    m_scrollBox->setWidgetResizable(false);
-    m_scrollBox->setWidget(m_planView);
-    m_scrollBox->viewport()->installEventFilter(this);
-    // The one control of the window: it takes the focus, so the arrow keys scroll the plan, and a screen reader
-    // names it.
-    m_scrollBox->setAccessibleName(QStringLiteral("Plan"));
-    m_scrollBox->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_scrollBox);
-
-    // The tool bar, the side panel and the status bar sit round the scroll box as a main window lays them out.
-    m_frame = new QMainWindow(nullptr, Qt::Widget);
-    m_frame->setObjectName(QStringLiteral("EditorFrame"));
-    m_frame->setCentralWidget(m_scrollBox);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(m_menuBar);
-    layout->addWidget(m_frame);
-    // The window is sized by hand to the picture; the layout only places the two parts.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-
-    // The note floats over the bottom of the window instead of taking a row of the layout, so
-    // that the window keeps the size of the picture it was fitted to.
-    m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("StatusNote"));
-    m_note->setAutoFillBackground(true);
-    m_note->setBackgroundRole(QPalette::ToolTipBase);
-    m_note->setForegroundRole(QPalette::ToolTipText);
-    m_note->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    m_note->setMargin(NoteMargin);
-    m_note->hide();
-    m_noteTimer = new QTimer(this);
-    m_noteTimer->setSingleShot(true);
-    m_noteTimer->setInterval(NoteMilliseconds);
-    connect(m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
-}
-
-void PlanWindow::createEditMenus()
-{
-    m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
-    m_editMenu->setObjectName(QStringLiteral("Edit1"));
-    m_undoItem = m_undoStack->createUndoAction(this, QStringLiteral("&Undo"));
-    m_undoItem->setObjectName(QStringLiteral("Undo1"));
-    m_undoItem->setShortcut(QKeySequence::Undo);
-    m_redoItem = m_undoStack->createRedoAction(this, QStringLiteral("&Redo"));
-    m_redoItem->setObjectName(QStringLiteral("Redo1"));
-    // Ctrl+Shift+Z as most Linux programs have it, and Ctrl+Y as the others do.
-    m_redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    m_editMenu->addAction(m_undoItem);
-    m_editMenu->addAction(m_redoItem);
-    m_editMenu->addSeparator();
-    m_deleteItem = m_editMenu->addAction(QStringLiteral("&Delete"), this, [this] { m_editor->deleteSelected(); });
-    m_deleteItem->setObjectName(QStringLiteral("Delete1"));
-    m_deleteItem->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
-    m_turnItem = m_editMenu->addAction(QStringLiteral("&Turn Piece"), this, [this] { m_editor->turnSelected(); });
-    m_turnItem->setObjectName(QStringLiteral("TurnPiece1"));
-    m_turnItem->setShortcut(QKeySequence(Qt::Key_R));
-    m_secretItem = m_editMenu->addAction(QStringLiteral("&Secret Door"));
-    m_secretItem->setObjectName(QStringLiteral("SecretDoor1"));
-    m_secretItem->setCheckable(true);
-    connect(m_secretItem, &QAction::triggered, this,
-            [this](bool checked) { m_editor->setSelectedDoorSecret(checked); });
-    m_editMenu->addSeparator();
-    m_renumberItem = m_editMenu->addAction(QStringLiteral("Re&number Rooms"), this, &PlanWindow::renumberRooms);
-    m_renumberItem->setObjectName(QStringLiteral("RenumberRooms1"));
-    m_panelItem = m_editMenu->addAction(QStringLiteral("Room &Panel"));
-    m_panelItem->setObjectName(QStringLiteral("RoomPanel1"));
-    m_panelItem->setCheckable(true);
-    m_panelItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-
-    // Tools sits after View on the bar; made here so its actions exist before the tool bar takes them.
-    m_toolsMenu = new QMenu(QStringLiteral("&Tools"), this);
-    m_toolsMenu->setObjectName(QStringLiteral("Tools1"));
-    auto *tools = new QActionGroup(this);
-    tools->setExclusive(true);
-    const struct
-    {
-        EditTool tool;
-        const char *name;
-        const char *objectName;
-        Qt::Key key;
-        const char *tip;
-    } toolRows[] = {
-        {EditTool::Select, "&Select", "ToolSelect", Qt::Key_S, "Select a room to see and change it in the side panel"},
-        {EditTool::Door, "&Door", "ToolDoor", Qt::Key_D,
-         "Click a wall between two floor squares to add a door; drag a door or an entrance to move it"},
-        {EditTool::Wall, "&Wall", "ToolWall", Qt::Key_W,
-         "Drag over floor to paint interior wall; start on a wall to erase it to floor"},
-        {EditTool::Furniture, "&Furniture", "ToolFurniture", Qt::Key_F,
-         "Click free floor to add the piece chosen; drag a piece to move it, R turns it"},
-        {EditTool::Window, "Wi&ndow", "ToolWindow", Qt::Key_N,
-         "Click a straight outer wall beside a room to add a window"},
-    };
-    for (const auto &row : toolRows) {
-        QAction *item = m_toolsMenu->addAction(QString::fromUtf8(row.name));
-        item->setObjectName(QString::fromUtf8(row.objectName));
-        item->setCheckable(true);
-        item->setShortcut(QKeySequence(row.key));
-        item->setToolTip(QString::fromUtf8(row.tip) + QStringLiteral(" (") + QKeySequence(row.key).toString() +
-                         QLatin1Char(')'));
-        item->setStatusTip(QString::fromUtf8(row.tip));
-        item->setChecked(row.tool == EditTool::Select);
-        tools->addAction(item);
-        m_toolItems.emplace_back(row.tool, item);
-        connect(item, &QAction::triggered, this, [this, tool = row.tool] { chooseTool(tool); });
-    }
 }
 
 void PlanWindow::createEditor()
@@ -439,8 +107,7 @@ void PlanWindow::createEditor()
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const auto &[tool, item] : m_toolItems)
-        m_toolBar->addAction(item);
+    m_toolManager->fillToolBar(*m_toolBar);
     m_toolBar->addSeparator();
     m_palette = new QComboBox(m_toolBar);
     m_palette->setObjectName(QStringLiteral("PiecePalette"));
@@ -463,7 +130,7 @@ void PlanWindow::createEditor()
     m_roomDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_frame->addDockWidget(Qt::RightDockWidgetArea, m_roomDock);
     // Where the panel was left, floating or docked and how wide; hidden until asked for or something is selected.
-    m_frame->restoreState(QSettings().value(PanelKey).toByteArray());
+    m_frame->restoreState(ViewSettings::panelState());
     m_roomDock->hide();
     m_panelFloating = m_roomDock->isFloating();
     connect(m_panelItem, &QAction::triggered, this, [this](bool checked) {
@@ -486,47 +153,22 @@ void PlanWindow::createEditor()
     m_frame->statusBar()->addPermanentWidget(m_zoomLabel);
     showZoom();
 
-    PlanEditor::Host host;
-    host.plan = [this]() -> const Document::Plan & { return m_plan; };
-    host.level = [this] { return m_level; };
-    host.playersMap = [this] { return shownAudience() == Display::Audience::Players; };
-    host.edit = [this](const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge) {
-        edit(name, std::move(edited), note, merge);
-    };
-    host.status = [this](const QString &message) { m_frame->statusBar()->showMessage(message, StatusMilliseconds); };
-    host.selectionChanged = [this] { selectionChanged(); };
-    m_editor = new PlanEditor(std::move(host), *m_planView, *m_scrollBox, this);
+    m_editor = new PlanEditor(*m_document, *m_toolManager, *m_planView, *m_scrollBox, this);
 
     connect(m_palette, &QComboBox::currentIndexChanged, this,
             [this] { m_editor->setPalettePiece(static_cast<Generator::Piece>(m_palette->currentData().toInt())); });
-    connect(m_roomPanel, &RoomPanel::renameRequested, this, [this](int room, const QString &name) {
-        try {
-            edit(QStringLiteral("Rename Room"), Document::Edit::renameRoom(m_plan, room, name.toStdString()), {},
-                 typing(EditMerge::Kind::Rename, room));
-        } catch (const Document::EditRefused &refused) {
-            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-        }
-    });
-    connect(m_roomPanel, &RoomPanel::purposeRequested, this, [this](int room, const QString &purpose) {
-        try {
-            edit(QStringLiteral("Change Purpose"), Document::Edit::setRoomPurpose(m_plan, room, purpose.toStdString()),
-                 {}, typing(EditMerge::Kind::Purpose, room));
-        } catch (const Document::EditRefused &refused) {
-            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-        }
-    });
-    connect(m_roomPanel, &RoomPanel::notesRequested, this, [this](int room, const QString &notes) {
-        try {
-            edit(QStringLiteral("Edit Notes"), Document::Edit::setRoomNotes(m_plan, room, notes.toStdString()), {},
-                 typing(EditMerge::Kind::Notes, room));
-        } catch (const Document::EditRefused &refused) {
-            m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-        }
-    });
-    connect(m_roomPanel, &RoomPanel::rerollRequested, this, &PlanWindow::rerollFurnishing);
+    m_roomPanel->editIn(*m_document);
     connect(m_roomPanel, &RoomPanel::doorSecretRequested, this,
             [this](bool secret) { m_editor->setSelectedDoorSecret(secret); });
-    connect(m_undoStack, &QUndoStack::cleanChanged, this, &PlanWindow::updateModified);
+    connect(m_document, &PlanDocument::modifiedChanged, this, &PlanWindow::updateModified);
+    connect(m_document, &PlanDocument::planChanged, this, &PlanWindow::planChanged);
+    connect(m_document, &PlanDocument::selectionChanged, this, &PlanWindow::selectionChanged);
+    connect(m_document, &PlanDocument::statusMessage, this, [this](const QString &message) {
+        if (message.isEmpty())
+            m_frame->statusBar()->clearMessage();
+        else
+            m_frame->statusBar()->showMessage(message, StatusMilliseconds);
+    });
     selectionChanged();
 }
 
@@ -567,109 +209,66 @@ void PlanWindow::makeRoomForPanel(bool shown)
     resize(std::max(wanted, minimumSizeHint().width()), height());
 }
 
-void PlanWindow::chooseTool(EditTool tool)
+void PlanWindow::chooseTool(ToolId tool)
 {
-    for (const auto &[each, item] : m_toolItems)
-        item->setChecked(each == tool);
-    m_paletteItem->setVisible(tool == EditTool::Furniture);
+    if (m_toolManager->current().id() != tool) {
+        // Ticks the tool's item, and comes back here.
+        m_toolManager->choose(tool);
+        return;
+    }
+    m_paletteItem->setVisible(tool == ToolId::Furniture);
     m_editor->setTool(tool);
     m_scrollBox->setFocus();
 }
 
-void PlanWindow::pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
-{
-    Document::PlanChange change = Document::planChange(m_plan, edited);
-    m_plan = std::move(edited);
-    const auto apply = [this](const Document::PlanChange &c, bool forward) {
-        // A change that fails half-way leaves the plan as it was, and the stack where it was, before the fault
-        // goes on to be reported.
-        Document::Plan kept = m_plan;
-        try {
-            Document::applyChange(m_plan, c, forward);
-            planChanged();
-        } catch (...) {
-            m_plan = std::move(kept);
-            planChanged();
-            throw;
-        }
-    };
-    // The plan shown is what the second change left; taking both back from it gives the plan before the first.
-    const auto join = [this](const Document::PlanChange &first,
-                             const Document::PlanChange &second) -> std::optional<Document::PlanChange> {
-        Document::Plan start = m_plan;
-        Document::applyChange(start, second, false);
-        Document::applyChange(start, first, false);
-        if (start == m_plan)
-            return std::nullopt;
-        return Document::planChange(start, m_plan);
-    };
-    m_undoStack->push(new PlanCommand(name, std::move(change), merge, apply, join));
-    planChanged();
-    QString message = note;
-    // A walled-up room is allowed, but never by surprise.
-    QStringList walled;
-    for (const Generator::Room &room : m_plan.rooms().floor(m_level).rooms)
-        if (Document::hasNoWayIn(room))
-            walled.append(QString::number(room.number));
-    if (!walled.isEmpty()) {
-        const QString rooms =
-            (walled.size() == 1 ? QStringLiteral("Room ") : QStringLiteral("Rooms ")) +
-            walled.join(QStringLiteral(", ")) +
-            (walled.size() == 1 ? QStringLiteral(" has no way in") : QStringLiteral(" have no way in"));
-        message = message.isEmpty() ? rooms : message + QStringLiteral("; ") + rooms.at(0).toLower() + rooms.mid(1);
-    }
-    if (!message.isEmpty())
-        m_frame->statusBar()->showMessage(message, StatusMilliseconds);
-    else
-        m_frame->statusBar()->clearMessage();
-}
-
 void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note)
 {
-    pushEdit(name, std::move(edited), note, {});
+    edit(name, std::move(edited), note, {});
 }
 
 void PlanWindow::edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
 {
-    pushEdit(name, std::move(edited), note, merge);
+    m_document->tryEdit(
+        name,
+        [&] {
+            return Document::Edited{std::move(edited), note.toStdString()};
+        },
+        merge);
 }
 
 void PlanWindow::planChanged()
 {
     // The kind and the secret doors an undo brings back are ticked as they are.
     for (const auto &[kind, item] : m_kindItems)
-        item->setChecked(kind == m_plan.building.options.FurnishAs);
+        item->setChecked(kind == plan().building.options.FurnishAs);
     for (const auto &[amount, item] : m_secretDoorItems)
-        item->setChecked(amount == m_plan.building.options.SecretDoors);
-    m_editor->checkSelection();
+        item->setChecked(amount == plan().building.options.SecretDoors);
     updateModified();
-    if (m_plan.floorCount() > 0 && m_shownOnce)
+    if (plan().floorCount() > 0 && m_shownOnce)
         drawLevel();
     selectionChanged();
 }
 
 void PlanWindow::updateModified()
 {
-    // A plan never kept and never edited can be made again from its code: nothing to lose.
-    setWindowModified(!m_undoStack->isClean() && (!m_filePath.isEmpty() || m_plan.origin.changed));
+    setWindowModified(m_document->isModified());
     showCaption();
 }
 
 void PlanWindow::selectionChanged()
 {
     const EditSelection &selection = m_editor->selection();
-    const bool furnished = m_plan.furnishing().furnished();
+    const bool furnished = plan().furnishing().furnished();
     const bool editing = shownAudience() == Display::Audience::GameMaster;
     m_deleteItem->setEnabled(editing && (selection.door || selection.piece || selection.window));
     m_turnItem->setEnabled(editing && selection.piece.has_value());
     m_secretItem->setEnabled(editing && selection.door.has_value());
     m_secretItem->setChecked(m_editor->selectedDoorSecret());
-    m_renumberItem->setEnabled(editing && m_plan.building.hasKeptRoomNumbers());
-    for (const auto &[tool, item] : m_toolItems)
-        item->setEnabled(editing && (furnished || (tool != EditTool::Furniture && tool != EditTool::Window)));
+    m_renumberItem->setEnabled(editing && plan().building.hasKeptRoomNumbers());
+    m_toolManager->enable(editing, furnished);
     m_palette->setEnabled(editing);
     m_roomPanel->setEnabled(editing);
-    m_roomPanel->showRoom(m_plan, selection.room);
+    m_roomPanel->showRoom(plan(), selection.room);
     m_roomPanel->showDoor(selection.door.has_value(), m_editor->selectedDoorSecret());
     // Shown as soon as there is something in it; closed by hand, it stays closed until asked for.
     if ((selection.room != 0 || selection.door) && m_roomDock->isHidden() && !m_panelClosedByHand)
@@ -684,31 +283,12 @@ QString PlanWindow::statusMessage() const
 
 void PlanWindow::renumberRooms()
 {
-    try {
-        edit(QStringLiteral("Renumber Rooms"), Document::Edit::renumberRooms(m_plan));
-    } catch (const Document::EditRefused &refused) {
-        m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-    }
+    m_document->tryEditPlan(QStringLiteral("Renumber Rooms"), [this] { return Document::Edit::renumberRooms(plan()); });
 }
 
 void PlanWindow::rerollFurnishing(int number)
 {
-    const Generator::Furnishing &furnishing = m_plan.furnishing();
-    if (!furnishing.furnished() || m_plan.rooms().room(number) == nullptr)
-        return;
-    // A new draw each time, the same for the same plan and count: a stream of its own for re-rolls.
-    ++m_rerolls;
-    const auto seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_plan.building.seed) ^
-                                                static_cast<std::uint32_t>(m_rerolls * 0x9E3779B1u) ^
-                                                static_cast<std::uint32_t>(number) * 0x85EBCA6Bu);
-    Generator::OverlayRandom random(seed, furnishing.kind);
-    Generator::RoomRefurnishing again = Generator::refurnishRoom(m_plan.building, furnishing, number, random);
-    try {
-        edit(QStringLiteral("Re-roll Furnishing"),
-             Document::Edit::refurnishRoom(m_plan, number, std::move(again.pieces), std::move(again.windows)));
-    } catch (const Document::EditRefused &refused) {
-        m_frame->statusBar()->showMessage(QString::fromUtf8(refused.what()), StatusMilliseconds);
-    }
+    m_document->rerollRoom(number);
 }
 
 void PlanWindow::keyPressEvent(QKeyEvent *event)
@@ -726,13 +306,28 @@ PlanWindow::~PlanWindow()
     // without a word to it on the way out.
     delete m_editor;
     m_editor = nullptr;
-    m_undoStack->disconnect(this);
+    m_document->disconnect(this);
     m_roomDock->disconnect(this);
     m_roomPanel->disconnect(this);
     m_palette->disconnect(this);
     m_scrollBox->viewport()->removeEventFilter(this);
     delete m_frame;
     m_frame = nullptr;
+}
+
+const Document::Plan &PlanWindow::plan() const noexcept
+{
+    return m_document->plan();
+}
+
+const QString &PlanWindow::filePath() const noexcept
+{
+    return m_document->filePath();
+}
+
+int PlanWindow::shownLevel() const noexcept
+{
+    return m_document->level();
 }
 
 QAction *PlanWindow::floorItem(int level) const
@@ -768,9 +363,8 @@ void PlanWindow::done(int result)
         }
     }
     // The next window finds the panel where this one left it, and maximised when the user left it so.
-    QSettings settings;
-    settings.setValue(PanelKey, m_frame->saveState());
-    settings.setValue(MaximisedKey, isMaximized() && !m_maximisedByRule);
+    ViewSettings::setPanelState(m_frame->saveState());
+    ViewSettings::setMaximised(isMaximized() && !m_maximisedByRule);
     QDialog::done(result);
 }
 
@@ -785,217 +379,15 @@ void PlanWindow::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void PlanWindow::showFirstLevel()
-{
-    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-    m_level = 1;
-    drawLevel();
-    m_scrollBox->setFocus();
-    m_floorItems[0]->setChecked(true);
-    fitToPicture();
-
-    // The screen rule is the scroll box's alone, round the picture at the zoom it shows at; the tool bar and
-    // status bar round it do not count.
-    const QSize outer = m_planView->zoomedSize() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen != nullptr ? screen->size() : QSize();
-    m_maximisedByRule = false;
-    if (fitsScreen(outer, screenSize)) {
-        if (QSettings().value(MaximisedKey, false).toBool())
-            setWindowState(windowState() | Qt::WindowMaximized);
-        return;
-    }
-
-    // Too big for the screen: maximised, the scroll box filling the client area below the menu.
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    m_maximisedByRule = true;
-}
-
-void PlanWindow::fitToPicture()
-{
-    // The picture as it shows, at the zoom remembered.
-    QSize outer = m_planView->zoomedSize() + QSize(2 * ScrollBorder, 2 * ScrollBorder);
-    // The tool bar and the status bar take rows of their own, and the side panel, where shown, a column.
-    outer.rheight() += m_toolBar->sizeHint().height() + m_frame->statusBar()->sizeHint().height();
-    if (m_roomDock->isVisible() && !m_roomDock->isFloating())
-        outer.rwidth() += m_roomDock->sizeHint().width();
-    const int menuHeight = m_menuBar->heightForWidth(outer.width());
-    QSize size(outer.width(), outer.height() + menuHeight);
-
-    // A window that would run off the bottom or the right of the screen is cut to what fits,
-    // and the scroll box scrolls the rest; otherwise its lower rows could not be reached.
-    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        const QRect available = screen->availableGeometry();
-        const QMargins frame = expectedFrameMargins();
-        const QSize room(std::max(available.right() + 1 - pos().x() - frame.left() - frame.right(), 1),
-                         std::max(available.bottom() + 1 - pos().y() - frame.top() - frame.bottom(), 1));
-        // The scroll bar that a cut brings takes room from the other direction; widen for it
-        // where there is room, so that a cut in one direction does not force a cut in both.
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollBox);
-        if (size.height() > room.height()) {
-            size.rwidth() += bar;
-        }
-        if (size.width() > room.width()) {
-            size.rheight() += bar;
-        }
-        size = size.boundedTo(room);
-    }
-    // Only the opening size: the window may then be made larger or maximised at any zoom, the plan in its middle.
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(size);
-}
-
-QMargins PlanWindow::expectedFrameMargins() const
-{
-    // The window manager's frame is known only once a window is on the screen; until then the
-    // owner's frame is the best guess at this one's.
-    const QWidget *framed = isVisible() || parentWidget() == nullptr ? this : parentWidget()->window();
-    const QRect inner = framed->geometry();
-    const QRect outer = framed->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-void PlanWindow::drawLevel()
-{
-    Display::PlanRender render = Display::DrawBuilding(m_plan.building, m_level, m_tiles, shownAudience());
-    m_caption = render.caption;
-    showCaption();
-    m_tilesPicture = std::move(render.picture);
-    // The picture with what goes over it is made when a print or an export asks for it, not on every edit.
-    m_picture = QImage();
-    m_planView->setTiles(m_tilesPicture);
-    m_planView->setAccessibleName(QStringLiteral("Plan of level %1").arg(m_level));
-    m_planView->setAccessibleDescription(render.caption);
-    enableZoomItems();
-    m_planView->repaint();
-    // Let the new picture paint before the caller goes on; a click that arrives now waits its turn.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-const QImage &PlanWindow::shownPicture() const
-{
-    // What goes over the tiles belongs to the picture shown, so that printing prints it too.
-    if (m_picture.isNull() && !m_tilesPicture.isNull()) {
-        m_picture = m_tilesPicture.copy();
-        QPainter painter(&m_picture);
-        drawOverTiles(painter, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels);
-    }
-    return m_picture;
-}
-
-void PlanWindow::drawOverTiles(QPainter &painter, QPointF origin, qreal cellSize, bool onScreen) const
-{
-    // The furniture and the secret doors' marks as shapes at the size shown, the numbers over them.
-    const Document::LevelMap map = Document::levelMap(m_plan, m_level, shownAudience(), m_roomNumbersItem->isChecked());
-    const std::vector<Display::FurnitureShape> furniture =
-        Display::furnishingShapes(map, origin, cellSize, Display::PlanStyle::Plan);
-    if (!furniture.empty()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        Display::drawShapes(painter, furniture, painter.clipBoundingRect());
-        painter.restore();
-    }
-    if (map.numbers)
-        Display::drawRoomLabels(painter, m_plan.building, m_plan.rooms().floor(m_level), origin, cellSize);
-    // The selection and the drags belong to the screen alone, never to a print or an export.
-    if (onScreen && m_editor != nullptr)
-        m_editor->drawOverlay(painter, origin, cellSize);
-}
-
-bool PlanWindow::roomNumbersShown() const
-{
-    return m_roomNumbersItem->isChecked();
-}
-
-int PlanWindow::zoom() const noexcept
-{
-    return m_planView->zoom();
-}
-
-void PlanWindow::setZoom(int percent, QPoint anchor)
-{
-    const int before = m_planView->zoom();
-    const int after = nearestZoomStep(percent);
-    QSettings().setValue(ZoomKey, after);
-    if (after == before) {
-        return;
-    }
-    QScrollBar *across = m_scrollBox->horizontalScrollBar();
-    QScrollBar *down = m_scrollBox->verticalScrollBar();
-    // The plan's point under the anchor, in picture pixels at its own size; a centred plan is not at the box's corner.
-    const QPointF point = QPointF(anchor - m_planView->pos()) * 100.0 / before;
-    m_planView->setZoom(after);
-    enableZoomItems();
-    showZoom();
-    const QPointF moved = point * after / 100.0;
-    across->setValue(qRound(moved.x()) - anchor.x());
-    down->setValue(qRound(moved.y()) - anchor.y());
-}
-
-void PlanWindow::zoomBy(int steps, QPoint anchor)
-{
-    const std::span<const int> all = zoomSteps();
-    const auto current = std::find(all.begin(), all.end(), m_planView->zoom());
-    const auto index = std::clamp<std::ptrdiff_t>((current - all.begin()) + steps, 0, std::ssize(all) - 1);
-    setZoom(all[static_cast<std::size_t>(index)], anchor);
-}
-
-void PlanWindow::showZoom()
-{
-    m_zoomLabel->setText(QStringLiteral("%1 %").arg(m_planView->zoom()));
-}
-
-void PlanWindow::enableZoomItems()
-{
-    const std::span<const int> all = zoomSteps();
-    m_zoomInItem->setEnabled(m_planView->zoom() < all.back());
-    m_zoomOutItem->setEnabled(m_planView->zoom() > all.front());
-}
-
-void PlanWindow::zoomIn()
-{
-    zoomBy(1, m_scrollBox->viewport()->rect().center());
-}
-
-void PlanWindow::zoomOut()
-{
-    zoomBy(-1, m_scrollBox->viewport()->rect().center());
-}
-
-void PlanWindow::showActualSize()
-{
-    setZoom(100, m_scrollBox->viewport()->rect().center());
-}
-
-bool PlanWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_scrollBox->viewport() && event->type() == QEvent::Wheel) {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
-            // One step a notch; a touchpad's small deltas wait until they add up to one.
-            m_wheelDelta += wheel->angleDelta().y();
-            const int steps = m_wheelDelta / QWheelEvent::DefaultDeltasPerStep;
-            m_wheelDelta -= steps * QWheelEvent::DefaultDeltasPerStep;
-            if (steps != 0) {
-                zoomBy(steps, wheel->position().toPoint());
-            }
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void PlanWindow::showLevel(int level)
 {
-    if (level < 1 || level > m_plan.floorCount()) {
+    if (level < 1 || level > plan().floorCount()) {
         return;
     }
     // What is selected belongs to the floor it was selected on.
-    if (level != m_level)
+    if (level != shownLevel())
         m_editor->clearSelection();
-    m_level = level;
+    m_document->setLevel(level);
     drawLevel();
     m_floorItems[static_cast<std::size_t>(level - 1)]->setChecked(true);
 }
@@ -1022,14 +414,14 @@ void PlanWindow::exportFiles()
 
 void PlanWindow::copyBuildingCode()
 {
-    if (m_plan.origin.code.empty()) {
+    if (plan().origin.code.empty()) {
         showNote(QStringLiteral("This plan came from no building code; nothing was copied"));
         return;
     }
-    const QString code = QString::fromStdString(m_plan.origin.code);
+    const QString code = QString::fromStdString(plan().origin.code);
     QGuiApplication::clipboard()->setText(code);
     // The code makes the plan as it was, not as it is now: say so rather than let it pass for this plan.
-    showNote(m_plan.origin.changed ? QStringLiteral("Copied the code this plan came from; the plan was changed since")
+    showNote(plan().origin.changed ? QStringLiteral("Copied the code this plan came from; the plan was changed since")
                                    : QStringLiteral("Copied ") + code);
 }
 
@@ -1050,17 +442,15 @@ void PlanWindow::saveAs()
 
 void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 {
-    m_plan = std::move(plan);
-    m_filePath = filePath;
-    // Another plan: the edits of the last one cannot be undone on it.
-    m_undoStack->clear();
     m_editor->clearSelection();
+    // Another building: its table picture is drawn whole, margins and all.
+    m_shownMap.reset();
+    m_document->setPlan(std::move(plan), filePath);
     setWindowModified(false);
-    m_level = 1;
     tickPlanChoices();
-    // The window keeps the size, the state and the panel the user gave it; the plan scrolls within it.
+    // The window keeps the size, the state and the panel the user gave it; the plan scrolls within it. The
+    // document's word on the new plan has drawn it.
     if (m_shownOnce) {
-        drawLevel();
         m_floorItems[0]->setChecked(true);
         m_scrollBox->setFocus();
     }
@@ -1068,8 +458,7 @@ void PlanWindow::setPlan(Document::Plan plan, const QString &filePath)
 
 void PlanWindow::setFilePath(const QString &filePath)
 {
-    m_filePath = filePath;
-    m_undoStack->setClean();
+    m_document->setFilePath(filePath);
     setWindowModified(false);
     showCaption();
 }
@@ -1082,52 +471,37 @@ void PlanWindow::showCaption()
     // "[*]" is where Qt puts the change mark; one in the caption or the file's own name must stay as it is.
     QString caption = m_caption + audience;
     caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    if (m_filePath.isEmpty()) {
+    if (filePath().isEmpty()) {
         // A plan never kept is marked only once it is edited: before, its code makes it again.
         setWindowTitle(isWindowModified() ? caption + QStringLiteral("[*]") : caption);
         return;
     }
     // A byte of the name that is not UTF-8 shows as U+FFFD.
-    QString name = QFileInfo(shownPath(m_filePath)).fileName();
+    QString name = QFileInfo(shownPath(filePath())).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] \u2014 ") + caption);
 }
 
-void PlanWindow::tickPlanChoices()
-{
-    for (int level = 1; level <= Generator::MaxFloors; ++level) {
-        m_floorItems[static_cast<std::size_t>(level - 1)]->setEnabled(level <= m_plan.floorCount());
-    }
-    m_floorItems[0]->setChecked(true);
-    for (const auto &[kind, item] : m_kindItems) {
-        item->setChecked(kind == m_plan.building.options.FurnishAs);
-    }
-    for (const auto &[amount, item] : m_secretDoorItems) {
-        item->setChecked(amount == m_plan.building.options.SecretDoors);
-    }
-}
-
 void PlanWindow::refurnish(Generator::Kind kind, Generator::SecretDoorAmount amount)
 {
-    const Generator::Building &shown = m_plan.building;
+    const Generator::Building &shown = plan().building;
     if (kind == shown.options.FurnishAs && amount == shown.options.SecretDoors) {
         return;
     }
     const bool newKind = kind != shown.options.FurnishAs;
-    Document::Plan plan = Document::Edit::furnishAs(m_plan, kind, amount);
     const QString name =
         newKind
             ? QStringLiteral("Furnish As ") + fromView(Generator::optionName(kind, Generator::Vocabulary::Window))
             : QStringLiteral("Secret Doors: ") + fromView(Generator::optionName(amount, Generator::Vocabulary::Window));
-    pushEdit(name, std::move(plan), QString(), {});
+    m_document->tryEditPlan(name, [&] { return Document::Edit::furnishAs(plan(), kind, amount); });
 }
 
 QString PlanWindow::roomToolTip(int x, int y) const
 {
-    if (shownAudience() != Display::Audience::GameMaster || m_plan.floorCount() == 0) {
+    if (shownAudience() != Display::Audience::GameMaster || plan().floorCount() == 0) {
         return {};
     }
-    const Generator::FloorRooms &rooms = m_plan.rooms().floor(m_level);
+    const Generator::FloorRooms &rooms = plan().rooms().floor(shownLevel());
     const int number = rooms.roomAt(x, y);
     if (number == 0) {
         return {};
@@ -1138,18 +512,18 @@ QString PlanWindow::roomToolTip(int x, int y) const
         return {};
     }
     QStringList lines;
-    const QString name = QString::fromStdString(m_plan.roomName(number));
+    const QString name = QString::fromStdString(plan().roomName(number));
     lines.append(QStringLiteral("Room %1").arg(number) + (name.isEmpty() ? QString() : QStringLiteral(": ") + name));
     // The purpose, where the game master's own name hides it.
     QString size = room->area() == 1 ? QStringLiteral("1 square") : QStringLiteral("%1 squares").arg(room->area());
-    const Generator::Furnishing &furnishing = m_plan.furnishing();
-    if (!m_plan.roomText(number).name.empty() && furnishing.furnished() &&
+    const Generator::Furnishing &furnishing = plan().furnishing();
+    if (!plan().roomText(number).name.empty() && furnishing.furnished() &&
         static_cast<std::size_t>(number) <= furnishing.rooms.size()) {
         size = QString::fromStdString(Generator::purposeTitle(furnishing.room(number).purpose)) + QStringLiteral(", ") +
                size;
     }
     lines.append(size);
-    if (QString notes = QString::fromStdString(m_plan.roomText(number).notes).trimmed(); !notes.isEmpty()) {
+    if (QString notes = QString::fromStdString(plan().roomText(number).notes).trimmed(); !notes.isEmpty()) {
         // Notes may run to pages; the tip shows their start.
         constexpr qsizetype MaxNoteLines = 12;
         constexpr qsizetype MaxNoteCharacters = 600;
@@ -1168,52 +542,47 @@ QString PlanWindow::roomToolTip(int x, int y) const
 
 void PlanWindow::showRoomNumbers(bool checked)
 {
-    QSettings().setValue(RoomNumbersKey, checked);
-    if (m_plan.floorCount() > 0) {
+    ViewSettings::setRoomNumbers(checked);
+    if (plan().floorCount() > 0) {
         drawLevel();
     }
 }
 
 Generator::Kind PlanWindow::rememberedKind()
 {
-    const std::string word = QSettings().value(FurnishAsKey).toString().toStdString();
-    return Generator::parseOption<Generator::Kind>(word, Generator::Vocabulary::Word).value_or(Generator::Kind::None);
+    return ViewSettings::furnishAs();
 }
 
 void PlanWindow::rememberKind(Generator::Kind kind)
 {
-    const std::string_view word = Generator::optionName(kind, Generator::Vocabulary::Word);
-    QSettings().setValue(FurnishAsKey, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+    ViewSettings::setFurnishAs(kind);
 }
 
 void PlanWindow::furnishAs(Generator::Kind kind)
 {
     rememberKind(kind);
-    refurnish(kind, m_plan.building.options.SecretDoors);
+    refurnish(kind, plan().building.options.SecretDoors);
 }
 
 Generator::SecretDoorAmount PlanWindow::rememberedSecretDoors()
 {
-    const std::string word = QSettings().value(SecretDoorsKey).toString().toStdString();
-    return Generator::parseOption<Generator::SecretDoorAmount>(word, Generator::Vocabulary::Word)
-        .value_or(Generator::SecretDoorAmount::None);
+    return ViewSettings::secretDoors();
 }
 
 void PlanWindow::rememberSecretDoors(Generator::SecretDoorAmount amount)
 {
-    QSettings().setValue(SecretDoorsKey, fromView(Generator::optionName(amount, Generator::Vocabulary::Word)));
+    ViewSettings::setSecretDoors(amount);
 }
 
 void PlanWindow::hideSecretDoors(Generator::SecretDoorAmount amount)
 {
     rememberSecretDoors(amount);
-    refurnish(m_plan.building.options.FurnishAs, amount);
+    refurnish(plan().building.options.FurnishAs, amount);
 }
 
 Display::Audience PlanWindow::shownAudience() const noexcept
 {
-    return m_playersMapItem != nullptr && m_playersMapItem->isChecked() ? Display::Audience::Players
-                                                                        : Display::Audience::GameMaster;
+    return m_document->audience();
 }
 
 void PlanWindow::showPlayersMap(bool checked)
@@ -1224,8 +593,9 @@ void PlanWindow::showPlayersMap(bool checked)
     // for looking, so the tools wait until the game master's map is back.
     if (checked)
         m_editor->clearSelection();
+    m_document->setAudience(checked ? Display::Audience::Players : Display::Audience::GameMaster);
     selectionChanged();
-    if (m_plan.floorCount() > 0) {
+    if (plan().floorCount() > 0) {
         drawLevel();
     }
 }
@@ -1235,39 +605,12 @@ void PlanWindow::setUpPrinter()
     Q_EMIT printerSetupRequested();
 }
 
-void PlanWindow::showNote(const QString &note)
-{
-    m_note->setText(note);
-    m_note->adjustSize();
-    placeNote();
-    m_note->show();
-    m_note->raise();
-    m_noteTimer->start();
-}
-
-void PlanWindow::placeNote()
-{
-    // Bottom left, inside the scroll box's border, kept within the window when it is narrow.
-    const QRect box = m_scrollBox->geometry();
-    const int width = std::min(m_note->sizeHint().width(), std::max(box.width() - 2 * ScrollBorder, 1));
-    const int height = m_note->sizeHint().height();
-    m_note->setGeometry(box.left() + ScrollBorder, box.bottom() + 1 - ScrollBorder - height, width, height);
-}
-
 void PlanWindow::changeEvent(QEvent *event)
 {
     // Once the user has put a maximised window back to normal, a maximising is the user's own.
     if (event->type() == QEvent::WindowStateChange && !isMaximized())
         m_maximisedByRule = false;
     QDialog::changeEvent(event);
-}
-
-void PlanWindow::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    if (m_note != nullptr && m_note->isVisible()) {
-        placeNote();
-    }
 }
 
 } // namespace Plotwright::App

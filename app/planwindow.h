@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "app/tablefloor.h"
+#include "app/viewsettings.h"
 #include "display/audience.h"
 #include "display/tileset.h"
 #include "generator/building.h"
@@ -18,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,10 +40,12 @@ class QTimer;
 
 namespace Plotwright::App {
 
+class PlanDocument;
 class PlanEditor;
 class PlanView;
 class RoomPanel;
-enum class EditTool;
+class ToolManager;
+enum class ToolId;
 struct EditMerge;
 
 /**
@@ -102,13 +108,13 @@ public:
     [[nodiscard]] const QImage &shownPicture() const;
 
     /** The options of the building shown. */
-    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return m_plan.building.options; }
+    [[nodiscard]] const Generator::GenerationOptions &options() const noexcept { return plan().building.options; }
 
     /** The building shown. */
-    [[nodiscard]] const Generator::Building &building() const noexcept { return m_plan.building; }
+    [[nodiscard]] const Generator::Building &building() const noexcept { return plan().building; }
 
     /** The plan shown: what the picture, the prints, the exports and Save read. */
-    [[nodiscard]] const Document::Plan &plan() const noexcept { return m_plan; }
+    [[nodiscard]] const Document::Plan &plan() const noexcept;
 
     /**
      * Shows @p plan in place of the one shown, as read from @p filePath: level 1, the Floor items
@@ -118,7 +124,7 @@ public:
     void setPlan(Document::Plan plan, const QString &filePath);
 
     /** The file the plan shown was read from or last saved to; empty for a plan never kept. */
-    [[nodiscard]] const QString &filePath() const noexcept { return m_filePath; }
+    [[nodiscard]] const QString &filePath() const noexcept;
 
     /** The plan shown is kept in @p filePath now, as it stands: the caption names the file, without a change mark. */
     void setFilePath(const QString &filePath);
@@ -149,7 +155,10 @@ public:
     [[nodiscard]] QString roomToolTip(int x, int y) const;
 
     /** The level shown, 1 to the floor count. */
-    [[nodiscard]] int shownLevel() const noexcept { return m_level; }
+    [[nodiscard]] int shownLevel() const noexcept;
+
+    /** The open plan: the plan, its edits, the level and audience shown and the selection. */
+    [[nodiscard]] PlanDocument *document() const noexcept { return m_document; }
 
     /** The edits made to the plan shown, to undo and redo. */
     [[nodiscard]] QUndoStack *undoStack() const noexcept { return m_undoStack; }
@@ -171,6 +180,11 @@ public:
     void edit(const QString &name, Document::Plan edited, const QString &note = QString());
     void edit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
 
+    /** What View > Style shows the plan with. */
+    [[nodiscard]] WindowStyle shownStyle() const noexcept { return m_style; }
+    /** The table-style picture shown while View > Style is Table. */
+    [[nodiscard]] TableFloor &tableFloor() noexcept { return m_tableFloor; }
+
     /** Whether View > Room Numbers is ticked: the numbers over the plan shown. */
     [[nodiscard]] bool roomNumbersShown() const;
 
@@ -189,7 +203,7 @@ public Q_SLOTS:
     /** Close the window. */
     void exitWindow();
     /** Takes up @p tool (Tools menu, tool bar, or its key). */
-    void chooseTool(EditTool tool);
+    void chooseTool(ToolId tool);
     /** Edit > Renumber Rooms: numbers the rooms again in the usual order, as one command. */
     void renumberRooms();
     /** Re-roll Furnishing: draws room @p number's furniture and windows again, every other room as it stands. */
@@ -217,6 +231,8 @@ public Q_SLOTS:
     void furnishAs(Generator::Kind kind);
     /** Hides @p amount of the doors as secret doors (View > Secret Doors), remembers the choice and draws it. */
     void hideSecretDoors(Generator::SecretDoorAmount amount);
+    /** Shows the plan with the tiles or in the table style (View > Style), and remembers the choice. */
+    void showStyle(WindowStyle style);
     /** Shows the players' map (no numbers, secret doors as wall) or the game master's; not remembered. */
     void showPlayersMap(bool checked);
     /** Ask to choose the printer and its paper for the print commands. */
@@ -264,7 +280,12 @@ protected:
 private:
     /** The menu bar with File, Edit, Floor, View, Tools and Exit, and F1 for help. */
     void createMenus();
+    void createFileMenu();
+    void createFloorMenu();
+    void createViewMenu();
     void createEditMenus();
+    /** View > Style: Tiles or Table, as last chosen. */
+    void createStyleMenu();
     /** The tool bar, the side panel and the status bar round the scroll box. */
     void createEditor();
     /** Shows the plan after an edit, an undo or a redo: the picture, the panel and the change mark. */
@@ -274,14 +295,14 @@ private:
     /** Once the panel has opened, closed, floated or docked: the window's column for it, taken or given back. */
     void settlePanel();
     void makeRoomForPanel(bool shown);
-    /** Makes the change from the plan shown to @p edited an undoable command named @p name. */
-    void pushEdit(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge);
     /** The scroll box with the picture, and the note over its foot. */
     void createPictureArea();
     /** Draws level 1, ticks its Floor item and fits the window to the picture, maximised when it does not fit. */
     void showFirstLevel();
     /** Draws the level shown (the renderer's tiles and what goes over them) and shows its caption. */
     void drawLevel();
+    /** Draws the level shown in the table style, again only where the plan changed since it was last drawn. */
+    void drawTable();
     /**
      * Draws everything that goes over the tiles (the room numbers) with @p painter, cell (0, 0) having its top-left
      * corner at @p origin and every cell @p cellSize pixels: once at the picture's own size into the shown picture,
@@ -305,14 +326,12 @@ private:
     void placeNote();
     [[nodiscard]] QMargins expectedFrameMargins() const;
 
-    Document::Plan m_plan;
-    QString m_filePath;
+    PlanDocument *m_document = nullptr;
     QString m_caption;
     std::function<bool()> m_closeGuard;
     /** While the close guard asks: a second close waits for its answer. */
     bool m_guarding = false;
     const Display::TileSet m_tiles;
-    int m_level = 1;
 
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_fileMenu = nullptr;
@@ -349,7 +368,7 @@ private:
     QAction *m_secretItem = nullptr;
     QAction *m_renumberItem = nullptr;
     QAction *m_panelItem = nullptr;
-    std::vector<std::pair<EditTool, QAction *>> m_toolItems;
+    ToolManager *m_toolManager = nullptr;
     QUndoStack *m_undoStack = nullptr;
     QMainWindow *m_frame = nullptr;
     QToolBar *m_toolBar = nullptr;
@@ -358,8 +377,6 @@ private:
     QDockWidget *m_roomDock = nullptr;
     RoomPanel *m_roomPanel = nullptr;
     PlanEditor *m_editor = nullptr;
-    /** Each re-roll draws afresh: the count of re-rolls so far seeds the next. */
-    std::uint64_t m_rerolls = 0;
     /** The side panel was closed by hand: selecting no longer opens it until it is asked for. */
     bool m_panelClosedByHand = false;
     /** Whether the window has taken the panel's column beside the plan. */
@@ -376,6 +393,12 @@ private:
     QLabel *m_zoomLabel = nullptr;
     QTimer *m_noteTimer = nullptr;
 
+    WindowStyle m_style = WindowStyle::Tiles;
+    std::vector<std::pair<WindowStyle, QAction *>> m_styleItems;
+    TableFloor m_tableFloor;
+    /** The map the table picture was last drawn from, and the rooms' purposes then; none to draw everything. */
+    std::optional<Document::LevelMap> m_shownMap;
+    std::vector<std::string> m_shownPurposes;
     /** The renderer's picture of the level shown: the tiles alone. */
     QImage m_tilesPicture;
     /** The tiles with what goes over them, at their own size: what prints and exports take. */

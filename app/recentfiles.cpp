@@ -3,18 +3,16 @@
 #include "recentfiles.h"
 
 #include "app/filenames.h"
+#include "app/viewsettings.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
 
 namespace Plotwright::App {
 
 namespace {
-
-const QString RecentFilesKey = QStringLiteral("files/recent");
 
 void keep(const QStringList &files)
 {
@@ -32,16 +30,16 @@ void keep(const QStringList &files)
         }
     }
     if (allText) {
-        QSettings().setValue(RecentFilesKey, files);
+        ViewSettings::setRecentFiles(files);
     } else {
-        QSettings().setValue(RecentFilesKey, list);
+        ViewSettings::setRecentFiles(list);
     }
 }
 
 /** The names kept, as keep() keeps them or as a hand-edited file lists them. */
 QStringList keptFiles()
 {
-    const QVariant value = QSettings().value(RecentFilesKey);
+    const QVariant value = ViewSettings::recentFiles();
     if (value.typeId() != QMetaType::QVariantList) {
         return value.toStringList();
     }

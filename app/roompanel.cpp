@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "roompanel.h"
 
+#include "app/document/plandocument.h"
 #include "export/roomkey.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
@@ -215,24 +216,7 @@ RoomPanel::RoomPanel(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_doorBox);
     layout->addStretch(1);
 
-    connect(m_name, &QLineEdit::editingFinished, this, &RoomPanel::commitTyping);
-    connect(m_purpose, &QComboBox::activated, this, [this] {
-        if (!m_filling && m_room != 0 && m_purpose->currentText() != m_shownPurpose)
-            Q_EMIT purposeRequested(m_room, m_purpose->currentText());
-    });
-    connect(m_purpose->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!m_filling && m_room != 0 && !m_purpose->currentText().trimmed().isEmpty() &&
-            m_purpose->currentText() != m_shownPurpose)
-            Q_EMIT purposeRequested(m_room, m_purpose->currentText().trimmed());
-    });
-    connect(m_reroll, &QPushButton::clicked, this, [this] {
-        if (m_room != 0)
-            Q_EMIT rerollRequested(m_room);
-    });
-    connect(m_secret, &QCheckBox::toggled, this, [this](bool checked) {
-        if (!m_filling)
-            Q_EMIT doorSecretRequested(checked);
-    });
+    connectFields();
     showRoom(Document::Plan{}, 0);
     showDoor(false, false);
 }
@@ -333,6 +317,52 @@ void RoomPanel::showDoor(bool selected, bool secret)
     m_doorBox->setVisible(selected);
     m_secret->setChecked(secret);
     m_filling = false;
+}
+
+void RoomPanel::connectFields()
+{
+    connect(m_name, &QLineEdit::editingFinished, this, &RoomPanel::commitTyping);
+    connect(m_purpose, &QComboBox::activated, this, [this] {
+        if (!m_filling && m_room != 0 && m_purpose->currentText() != m_shownPurpose)
+            Q_EMIT purposeRequested(m_room, m_purpose->currentText());
+    });
+    connect(m_purpose->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!m_filling && m_room != 0 && !m_purpose->currentText().trimmed().isEmpty() &&
+            m_purpose->currentText() != m_shownPurpose)
+            Q_EMIT purposeRequested(m_room, m_purpose->currentText().trimmed());
+    });
+    connect(m_reroll, &QPushButton::clicked, this, [this] {
+        if (m_room != 0)
+            Q_EMIT rerollRequested(m_room);
+    });
+    connect(m_secret, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_filling)
+            Q_EMIT doorSecretRequested(checked);
+    });
+}
+
+void RoomPanel::editIn(PlanDocument &document)
+{
+    PlanDocument *edited = &document;
+    connect(this, &RoomPanel::renameRequested, edited, [edited](int room, const QString &name) {
+        edited->tryEditPlan(
+            QStringLiteral("Rename Room"),
+            [&] { return Document::Edit::renameRoom(edited->plan(), room, name.toStdString()); },
+            typingIn(EditMerge::Kind::Rename, room));
+    });
+    connect(this, &RoomPanel::purposeRequested, edited, [edited](int room, const QString &purpose) {
+        edited->tryEditPlan(
+            QStringLiteral("Change Purpose"),
+            [&] { return Document::Edit::setRoomPurpose(edited->plan(), room, purpose.toStdString()); },
+            typingIn(EditMerge::Kind::Purpose, room));
+    });
+    connect(this, &RoomPanel::notesRequested, edited, [edited](int room, const QString &notes) {
+        edited->tryEditPlan(
+            QStringLiteral("Edit Notes"),
+            [&] { return Document::Edit::setRoomNotes(edited->plan(), room, notes.toStdString()); },
+            typingIn(EditMerge::Kind::Notes, room));
+    });
+    connect(this, &RoomPanel::rerollRequested, edited, [edited](int room) { edited->rerollRoom(room); });
 }
 
 } // namespace Plotwright::App

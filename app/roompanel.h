@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace Plotwright::App {
 
+class PlanDocument;
+
 /**
  * The side panel of the plan window: what the room selected is (number, name, purpose, size, exits,
  * notes) with everything but the size to change, and the secret box of the door selected. It
@@ -38,6 +40,11 @@ public:
     void showDoor(bool selected, bool secret);
     /** The room shown, 0 for none. */
     [[nodiscard]] int room() const noexcept { return m_room; }
+    /**
+     * Makes what the panel asks for edits of @p document: the name, the purpose and the notes (typing in one
+     * field one undo step) and the re-roll.
+     */
+    void editIn(PlanDocument &document);
     /** Sends what is being typed in the name or the notes, so that nothing typed is lost on a switch. */
     void commitTyping();
 
@@ -49,6 +56,9 @@ Q_SIGNALS:
     void doorSecretRequested(bool secret);
 
 private:
+    /** What the fields send when they are changed. */
+    void connectFields();
+
     int m_room = 0;
     QString m_shownName;
     QString m_shownPurpose;

@@ -3,7 +3,8 @@
 
 // Editing the largest building in the plan window at 100 %, from the command to the repainted
 // plan: adding a door and undoing it, a wall stroke across a room and its undo, and the frames
-// of a drag. Run with QT_QPA_PLATFORM=offscreen.
+// of a drag; each with the tiles and in the table style (View > Style). Run with
+// QT_QPA_PLATFORM=offscreen.
 
 #include "app/planeditor.h"
 #include "app/planview.h"
@@ -36,15 +37,21 @@ QApplication &application()
     return app;
 }
 
-/** The plan window of the largest building, shown at 100 %. */
-std::unique_ptr<App::PlanWindow> shownWindow()
+/** The plan window of the largest building, shown at 100 % in @p style. */
+std::unique_ptr<App::PlanWindow> shownWindow(App::WindowStyle style)
 {
     application();
     auto window = std::make_unique<App::PlanWindow>(Document::makePlan(Generator::parseBuildingCode(LargestCode)));
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
     window->showActualSize();
+    window->showStyle(style);
     return window;
+}
+
+App::WindowStyle styleOf(const benchmark::State &state)
+{
+    return state.range(0) == 0 ? App::WindowStyle::Tiles : App::WindowStyle::Table;
 }
 
 Cell firstDoorSpot(const Document::Plan &plan)
@@ -58,8 +65,8 @@ Cell firstDoorSpot(const Document::Plan &plan)
 
 void BM_AddDoorThenUndoRepainted(benchmark::State &state)
 {
-    const auto window = shownWindow();
-    window->chooseTool(App::EditTool::Door);
+    const auto window = shownWindow(styleOf(state));
+    window->chooseTool(App::ToolId::Door);
     const Cell spot = firstDoorSpot(window->plan());
     for (auto _ : state) {
         window->editor()->clickAt(spot);
@@ -69,12 +76,13 @@ void BM_AddDoorThenUndoRepainted(benchmark::State &state)
     state.counters["per command ms"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_AddDoorThenUndoRepainted)->Unit(benchmark::kMillisecond);
+// 0: the tiles, 1: the table style.
+BENCHMARK(BM_AddDoorThenUndoRepainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WallStrokeThenUndoRepainted(benchmark::State &state)
 {
-    const auto window = shownWindow();
-    window->chooseTool(App::EditTool::Wall);
+    const auto window = shownWindow(styleOf(state));
+    window->chooseTool(App::ToolId::Wall);
     const auto &rooms = window->plan().rooms().floor(1).rooms;
     const Generator::Room room = *std::ranges::max_element(rooms, {}, &Generator::Room::area);
     const int y = room.box.top + room.box.height / 2;
@@ -85,13 +93,14 @@ void BM_WallStrokeThenUndoRepainted(benchmark::State &state)
     state.counters["per command ms"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WallStrokeThenUndoRepainted)->Unit(benchmark::kMillisecond);
+// 0: the tiles, 1: the table style.
+BENCHMARK(BM_WallStrokeThenUndoRepainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DragFrame(benchmark::State &state)
 {
     // One frame of a drag: the pointer moves a square, and the view repaints what it shows.
-    const auto window = shownWindow();
-    window->chooseTool(App::EditTool::Door);
+    const auto window = shownWindow(styleOf(state));
+    window->chooseTool(App::ToolId::Door);
     auto *view = window->findChild<App::PlanView *>(QStringLiteral("Image1"));
     const auto &doors = window->plan().building.floor(1).doors;
     const Generator::DoorEntryCell door = Generator::readDoorEntry(doors.front());
@@ -109,7 +118,8 @@ void BM_DragFrame(benchmark::State &state)
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
+// 0: the tiles, 1: the table style.
+BENCHMARK(BM_DragFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

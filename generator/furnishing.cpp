@@ -226,6 +226,13 @@ struct Purpose
     bool hides = false; ///< a room worth hiding behind a secret door: its door is likelier to be one
     int share = 3;      ///< in a building of many rooms, at most one in this many of the rooms that are not corridors
     bool entranceOnly = false; ///< only ever the room of the main entrance
+    bool passThrough = false;  ///< its name says one goes through it: only for rooms of two ways in or more
+    bool stairsOnly = false;   ///< only for a room that holds the stairs: a landing
+    bool secret = false;       ///< only for a room reached through a secret door alone
+    /** Where it opens from: a room with an entrance or one beside a room of this purpose (empty for anywhere). */
+    std::string_view opensFrom;
+    /** What its floor is made of; nothing for the building's own (flagstones below, boards above). */
+    std::optional<FloorMaterial> material;
 };
 
 constexpr int Unbounded = 10000;
@@ -287,6 +294,27 @@ Purpose lit(Purpose purpose, std::vector<PieceRule> lights)
     return purpose;
 }
 
+/** @p purpose as one whose name says people go through it. */
+Purpose through(Purpose purpose)
+{
+    purpose.passThrough = true;
+    return purpose;
+}
+
+/** @p purpose with a floor of @p material. */
+Purpose floored(FloorMaterial material, Purpose purpose)
+{
+    purpose.material = material;
+    return purpose;
+}
+
+/** @p purpose only in a room beside one of @p from or with an entrance. */
+Purpose opening(std::string_view from, Purpose purpose)
+{
+    purpose.opensFrom = from;
+    return purpose;
+}
+
 /** @p purpose for the room of the main entrance and no other. */
 Purpose entranceRoom(Purpose purpose)
 {
@@ -304,6 +332,8 @@ struct KindTable
     std::vector<Purpose> purposes;
     Purpose corridor;
     std::vector<Purpose> small; ///< rooms of one to three squares
+    /** The rooms worth hiding that only a room behind a secret door takes, the last one needing nothing. */
+    std::vector<Purpose> hidden;
 };
 
 // Shared pieces of the tables.
@@ -313,38 +343,44 @@ const PieceRule SmallRug{Piece::Rug, 2, 2, Stand::Middle, 0, 12, 1};
 const PieceRule Sconces{Piece::WallSconce, 1, 1, Stand::Wall, 1, 16, 4};
 const PieceRule CandleStand{Piece::CandleStand, 1, 1, Stand::Corner, 1, 0, 1};
 const PieceRule Braziers{Piece::Brazier, 1, 1, Stand::Middle, 1, 40, 3};
+/** Candles for a room of many beds or desks: one more for every thirty squares. */
+const PieceRule Candles{Piece::CandleStand, 1, 1, Stand::Corner, 1, 30, 3};
+/** Lanterns on the walls of a room where people work at benches or counters. */
+const PieceRule Lanterns{Piece::WallSconce, 1, 1, Stand::Wall, 1, 24, 3};
 const PieceRule AltarCandles{Piece::AltarCandles, 1, 1, Stand::Wall, 2, 0, 2, 0, Around::None, Piece::Chair,
                              Face::AltarSide};
 
 Purpose kitchen(Floors floors, std::string_view nextTo)
 {
-    return once(make("kitchen", 6, 90, floors, Use::Plain, Light::Some,
-                     {needs(HearthOuter),
-                      needs({Piece::Oven, 1, 1, Stand::Wall, 1, 40, 2}),
-                      seated({Piece::Table, 2, 1, Stand::Middle, 0, 20, 2}, Piece::Bench),
-                      {Piece::Barrel, 1, 1, Stand::Corner, 1, 12, 4},
-                      {Piece::Shelf, 2, 1, Stand::Wall, 1, 12, 4},
-                      {Piece::Table, 2, 1, Stand::Wall, 0, 30, 2}}),
+    return once(floored(FloorMaterial::Tiles, make("kitchen", 6, 90, floors, Use::Plain, Light::Some,
+                                                   {needs(HearthOuter),
+                                                    needs({Piece::Oven, 1, 1, Stand::Wall, 1, 40, 2}),
+                                                    seated({Piece::Table, 2, 1, Stand::Middle, 0, 20, 2}, Piece::Bench),
+                                                    {Piece::Barrel, 1, 1, Stand::Corner, 1, 12, 4},
+                                                    {Piece::Shelf, 2, 1, Stand::Wall, 1, 12, 4},
+                                                    {Piece::Table, 2, 1, Stand::Wall, 0, 30, 2}})),
                 nextTo.empty() ? Prefer::None : Prefer::NextTo, nextTo);
 }
 
 Purpose storeroom()
 {
-    return shareOf(6, hiding(make("storeroom", 4, 60, Floors::Any, Use::Plain, Light::None,
-                                  {needs({Piece::Crate, 1, 1, Stand::Corner, 1, 6, 6}),
-                                   needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 4}),
-                                   needs({Piece::Shelf, 2, 1, Stand::Wall, 0, 8, 4}),
-                                   inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 20, 2})})));
+    return shareOf(
+        6, hiding(floored(FloorMaterial::Earth, make("storeroom", 4, 60, Floors::Any, Use::Private, Light::None,
+                                                     {needs({Piece::Crate, 1, 1, Stand::Corner, 1, 6, 6}),
+                                                      needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 4}),
+                                                      needs({Piece::Shelf, 2, 1, Stand::Wall, 0, 8, 4}),
+                                                      inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 20, 2})}))));
 }
 
 /** A big room of goods in rows: crates, barrels and shelves. */
-Purpose warehouse(std::string_view name, Floors floors, Light light = Light::Some)
+Purpose warehouse(std::string_view name, Floors floors, Light light = Light::Some,
+                  FloorMaterial material = FloorMaterial::Earth)
 {
-    return make(name, 60, Unbounded, floors, Use::Plain, light,
-                {needs(inRows({Piece::Crate, 3, 1, Stand::Middle, 1, 30, 14})),
-                 inRows({Piece::Barrel, 2, 1, Stand::Middle, 1, 45, 10}),
-                 {Piece::Shelf, 2, 1, Stand::Wall, 2, 14, 14},
-                 {Piece::Barrel, 1, 1, Stand::Corner, 1, 0, 4}});
+    return floored(material, make(name, 60, Unbounded, floors, Use::Plain, light,
+                                  {needs(inRows({Piece::Crate, 3, 1, Stand::Middle, 1, 30, 14})),
+                                   inRows({Piece::Barrel, 2, 1, Stand::Middle, 1, 45, 10}),
+                                   {Piece::Shelf, 2, 1, Stand::Wall, 2, 14, 14},
+                                   {Piece::Barrel, 1, 1, Stand::Corner, 1, 0, 4}}));
 }
 
 PieceRule bedWithChest(int least, int perSquares, int most)
@@ -366,10 +402,11 @@ Purpose bedroom(std::string_view name = "bedroom", int minArea = 4, Floors floor
 /** A room of many beds in rows, chests at their feet. */
 Purpose dormitory(std::string_view name, int minArea, Floors floors, Use use)
 {
-    return make(name, minArea, Unbounded, floors, use, Light::Some,
-                {bedWithChest(2, 6, 12),
-                 inRows({Piece::Bed, 2, 2, Stand::Middle, 0, 28, 10}),
-                 {Piece::Chest, 1, 1, Stand::Corner, 0, 20, 3}});
+    return lit(make(name, minArea, Unbounded, floors, use, Light::Some,
+                    {bedWithChest(2, 6, 12),
+                     inRows({Piece::Bed, 2, 2, Stand::Middle, 0, 28, 10}),
+                     {Piece::Chest, 1, 1, Stand::Corner, 0, 20, 3}}),
+               {Candles});
 }
 
 Purpose study()
@@ -394,10 +431,11 @@ Purpose library(int most)
 
 Purpose chapel(int most)
 {
-    return atMost(most, lit(make("chapel", 12, 120, Floors::Any, Use::Plain, Light::More,
-                                 {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
-                                  facing({Piece::Pew, 2, 1, Stand::Middle, 1, 7, 14}, Face::Altar),
-                                  {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}}),
+    return atMost(most, lit(floored(FloorMaterial::Flagstones,
+                                    make("chapel", 12, 120, Floors::Any, Use::Private, Light::More,
+                                         {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                                          facing({Piece::Pew, 2, 1, Stand::Middle, 1, 7, 14}, Face::Altar),
+                                          {Piece::Statue, 1, 1, Stand::Corner, 0, 16, 2}})),
                             {AltarCandles}));
 }
 
@@ -414,7 +452,7 @@ Purpose diningRoom(std::string_view name, int minArea, int maxArea, Floors floor
 /** A room under the roof for what is not wanted below: crates, barrels and chests. */
 Purpose loft(std::string_view name)
 {
-    return make(name, 40, Unbounded, Floors::Above, Use::Plain, Light::None,
+    return make(name, 40, Unbounded, Floors::Top, Use::Plain, Light::None,
                 {needs(inRows({Piece::Crate, 2, 1, Stand::Middle, 1, 24, 14})),
                  inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 40, 8}),
                  {Piece::Chest, 1, 1, Stand::Wall, 1, 20, 8},
@@ -446,13 +484,21 @@ Purpose sittingRoom(std::string_view name, int minArea, int maxArea, Floors floo
 /** A room people pass through: benches along the walls, a chest, a rug; more of them as it grows. */
 Purpose passage(std::string_view name, int maxArea, Floors floors)
 {
-    return lit(make(name, 4, maxArea, floors, Use::Passage, Light::Some,
-                    {{Piece::Rug, 2, 1, Stand::Middle, 0, 10, 3},
-                     {Piece::Bench, 2, 1, Stand::Wall, 0, 12, 8},
-                     {Piece::Chest, 1, 1, Stand::Corner, 0, 16, 3},
-                     {Piece::Statue, 1, 1, Stand::Corner, 0, 24, 4},
-                     seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 2}, Piece::Chair)}),
-               {Sconces});
+    return through(lit(make(name, 4, maxArea, floors, Use::Passage, Light::Some,
+                            {{Piece::Rug, 2, 1, Stand::Middle, 0, 10, 3},
+                             {Piece::Bench, 2, 1, Stand::Wall, 0, 12, 8},
+                             {Piece::Chest, 1, 1, Stand::Corner, 0, 16, 3},
+                             {Piece::Statue, 1, 1, Stand::Corner, 0, 24, 4},
+                             seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 2}, Piece::Chair)}),
+                       {Sconces}));
+}
+
+/** The room that holds the stairs above the ground. */
+Purpose landing(int weight = 1)
+{
+    Purpose made = weighted(weight, passage("landing", 150, Floors::Above));
+    made.stairsOnly = true;
+    return made;
 }
 
 /** The room the main entrance opens into: a rug, benches, a chest. */
@@ -470,12 +516,13 @@ Purpose entryHall(std::string_view name)
 
 Purpose workroom(std::string_view name, int minArea, int maxArea, Floors floors)
 {
-    return make(name, minArea, maxArea, floors, Use::Plain, Light::Some,
-                {needs({Piece::Workbench, 2, 1, Stand::Wall, 1, 10, 8}),
-                 {Piece::Workbench, 2, 1, Stand::Middle, 0, 30, 6},
-                 {Piece::Crate, 1, 1, Stand::Corner, 1, 16, 4},
-                 {Piece::Shelf, 2, 1, Stand::Wall, 0, 12, 4},
-                 {Piece::Anvil, 1, 1, Stand::Middle, 0, 40, 2}});
+    return lit(make(name, minArea, maxArea, floors, Use::Plain, Light::Some,
+                    {needs({Piece::Workbench, 2, 1, Stand::Wall, 1, 10, 8}),
+                     {Piece::Workbench, 2, 1, Stand::Middle, 0, 30, 6},
+                     {Piece::Crate, 1, 1, Stand::Corner, 1, 16, 4},
+                     {Piece::Shelf, 2, 1, Stand::Wall, 0, 12, 4},
+                     {Piece::Anvil, 1, 1, Stand::Middle, 0, 40, 2}}),
+               {Lanterns});
 }
 
 Purpose corridor(std::string_view name, std::vector<PieceRule> pieces = {}, std::vector<PieceRule> lights = {})
@@ -485,8 +532,8 @@ Purpose corridor(std::string_view name, std::vector<PieceRule> pieces = {}, std:
 
 Purpose privy(int most)
 {
-    return atMost(most, make("privy", 1, 3, Floors::Any, Use::Private, Light::Some,
-                             {needs({Piece::PrivySeat, 1, 1, Stand::Wall, 1, 0, 1})}));
+    return atMost(most, floored(FloorMaterial::Tiles, make("privy", 1, 3, Floors::Any, Use::Private, Light::Some,
+                                                           {needs({Piece::PrivySeat, 1, 1, Stand::Wall, 1, 0, 1})})));
 }
 
 Purpose closet(Floors floors = Floors::Any)
@@ -497,15 +544,15 @@ Purpose closet(Floors floors = Floors::Any)
 
 Purpose pantry()
 {
-    return make(
-        "pantry", 1, 3, Floors::Ground, Use::Private, Light::None,
-        {needs({Piece::Shelf, 1, 1, Stand::Wall, 1, 0, 1}), needs({Piece::Barrel, 1, 1, Stand::Wall, 0, 3, 1})});
+    return floored(FloorMaterial::Tiles, make("pantry", 1, 3, Floors::Ground, Use::Private, Light::None,
+                                              {needs({Piece::Shelf, 1, 1, Stand::Wall, 1, 0, 1}),
+                                               needs({Piece::Barrel, 1, 1, Stand::Wall, 0, 3, 1})}));
 }
 
 /** A small room between others, with nothing in it. */
 Purpose vestibule()
 {
-    return make("vestibule", 1, 3, Floors::Any, Use::Passage, Light::Some, {});
+    return through(make("vestibule", 1, 3, Floors::Any, Use::Passage, Light::Some, {}));
 }
 
 /** A small room between others, with a bench, a chest or a barrel against its wall. */
@@ -518,12 +565,98 @@ Purpose alcove(std::string_view name, Piece piece)
 std::vector<Purpose> smallRooms(std::vector<Purpose> own)
 {
     own.push_back(vestibule());
-    own.push_back(
-        make("lobby", 1, 3, Floors::Any, Use::Passage, Light::Some, {{Piece::Chest, 1, 1, Stand::Wall, 0, 3, 1}}));
-    own.push_back(make("crossing", 1, 3, Floors::Any, Use::Passage, Light::Some, {}));
+    own.push_back(through(
+        make("lobby", 1, 3, Floors::Any, Use::Passage, Light::Some, {{Piece::Chest, 1, 1, Stand::Wall, 0, 3, 1}})));
+    own.push_back(through(
+        floored(FloorMaterial::Flagstones, make("crossing", 1, 3, Floors::Any, Use::Passage, Light::Some, {}))));
     own.push_back(alcove("alcove", Piece::Chest));
     own.push_back(alcove("nook", Piece::Barrel));
     return own;
+}
+
+Purpose treasury()
+{
+    return floored(FloorMaterial::Flagstones, make("treasury", 4, 30, Floors::Any, Use::Private, Light::None,
+                                                   {needs({Piece::Chest, 1, 1, Stand::Wall, 2, 3, 6}),
+                                                    {Piece::Statue, 1, 1, Stand::Corner, 0, 12, 1}}));
+}
+
+// The rooms behind secret doors. None has a window (a window would show the room from outside); those
+// where somebody works or prays by candlelight have their light.
+
+/** @p purpose as one only a room behind a secret door takes. */
+Purpose secretRoom(Purpose purpose)
+{
+    purpose.secret = true;
+    purpose.hides = true;
+    purpose.use = Use::Private;
+    purpose.light = Light::None;
+    return purpose;
+}
+
+Purpose strongroom()
+{
+    return secretRoom(
+        floored(FloorMaterial::Flagstones, make("strongroom", 2, 40, Floors::Any, Use::Private, Light::None,
+                                                {needs({Piece::Chest, 1, 1, Stand::Wall, 1, 4, 8}),
+                                                 {Piece::Crate, 1, 1, Stand::Corner, 0, 8, 2},
+                                                 {Piece::Shelf, 2, 1, Stand::Wall, 0, 12, 2}})));
+}
+
+Purpose vault()
+{
+    return secretRoom(
+        floored(FloorMaterial::Flagstones, make("vault", 12, Unbounded, Floors::Any, Use::Private, Light::None,
+                                                {needs({Piece::Chest, 1, 1, Stand::Wall, 2, 5, 16}),
+                                                 inRows({Piece::Chest, 2, 1, Stand::Middle, 0, 24, 6}),
+                                                 {Piece::Statue, 1, 1, Stand::Corner, 0, 30, 4},
+                                                 {Piece::Crate, 1, 1, Stand::Corner, 0, 20, 4}})));
+}
+
+Purpose hiddenShrine()
+{
+    return once(lit(secretRoom(floored(FloorMaterial::Flagstones,
+                                       make("hidden shrine", 4, 60, Floors::Any, Use::Private, Light::None,
+                                            {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                                             {Piece::Statue, 1, 1, Stand::Corner, 0, 12, 2},
+                                             {Piece::Rug, 2, 1, Stand::Middle, 0, 12, 1}}))),
+                    {AltarCandles}));
+}
+
+Purpose priestHole()
+{
+    return lit(secretRoom(make("priest hole", 1, 12, Floors::Any, Use::Private, Light::None,
+                               {needs({Piece::Bench, 2, 1, Stand::Wall, 0, 4, 1}),
+                                needs({Piece::Chest, 1, 1, Stand::Wall, 1, 0, 1})})),
+               {CandleStand});
+}
+
+Purpose smugglersStore()
+{
+    return secretRoom(floored(
+        FloorMaterial::Earth,
+        make("smugglers' store", 4, Unbounded, Floors::Any, Use::Private, Light::None,
+             {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 6, 8}), needs({Piece::Crate, 1, 1, Stand::Corner, 1, 6, 8}),
+              inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 20, 6}),
+              inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 30, 4})})));
+}
+
+Purpose hiddenStudy()
+{
+    return once(lit(secretRoom(make("hidden study", 4, 40, Floors::Any, Use::Private, Light::None,
+                                    {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1}),
+                                     {Piece::Chair, 1, 1, Stand::Any, 1, 0, 1},
+                                     {Piece::Bookcase, 2, 1, Stand::Wall, 1, 8, 3},
+                                     {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 1}})),
+                    {CandleStand}));
+}
+
+/** A way to slip out unseen, of any size and shape: the hidden room that always fits, as it needs nothing. */
+Purpose boltHole()
+{
+    return secretRoom(
+        floored(FloorMaterial::Earth, make("bolt-hole", 1, Unbounded, Floors::Any, Use::Private, Light::None,
+                                           {{Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1}})));
 }
 
 KindTable houseTable()
@@ -533,136 +666,157 @@ KindTable houseTable()
              once(diningRoom("dining room", 8, 80, Floors::Ground, Piece::Chair), Prefer::NextTo, "hall"),
              kitchen(Floors::Ground, "dining room"),
              once(sittingRoom("parlour", 8, 80, Floors::Ground), Prefer::Largest), study(),
-             once(make("scullery", 4, 30, Floors::Ground, Use::Plain, Light::Some,
-                       {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 3}),
-                        {Piece::Shelf, 2, 1, Stand::Wall, 1, 12, 2},
-                        {Piece::Table, 1, 1, Stand::Wall, 0, 10, 1}}),
+             once(floored(FloorMaterial::Tiles, lit(make("scullery", 4, 30, Floors::Ground, Use::Plain, Light::Some,
+                                                         {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 3}),
+                                                          {Piece::Shelf, 2, 1, Stand::Wall, 1, 12, 2},
+                                                          {Piece::Table, 1, 1, Stand::Wall, 0, 10, 1}}),
+                                                    {CandleStand})),
                   Prefer::NextTo, "kitchen"),
              weighted(4, bedroom()), weighted(2, bedroom("guest room", 6, Floors::Any)),
              weighted(2, sittingRoom("sitting room", 6, 60, Floors::Any)),
-             weighted(2, workroom("workroom", 6, 60, Floors::Ground)), passage("landing", 150, Floors::Above),
+             weighted(2, workroom("workroom", 6, 60, Floors::Ground)), landing(),
              passage("hallway", 150, Floors::Ground), storeroom(),
+             // A small room at the end of a way for what the household keeps.
+             make("box room", 4, 16, Floors::Any, Use::Private, Light::None,
+                  {needs({Piece::Chest, 1, 1, Stand::Wall, 1, 4, 4}), {Piece::Crate, 1, 1, Stand::Corner, 0, 6, 2}}),
              weighted(2, diningRoom("great room", 60, Unbounded, Floors::Any, Piece::Bench)),
-             workroom("workshop", 40, Unbounded, Floors::Ground), warehouse("barn", Floors::Ground),
+             floored(FloorMaterial::Boards, workroom("workshop", 40, Unbounded, Floors::Ground)),
+             warehouse("barn", Floors::Ground, Light::Some, FloorMaterial::Straw),
              // Large rooms upstairs need more than one purpose, or a big house is all great rooms.
              loft("loft"), solar("solar", Floors::Upper)},
             corridor("corridor"),
-            smallRooms({pantry(), closet(), privy(2)})};
+            smallRooms({pantry(), closet(), privy(2)}),
+            {hiddenStudy(), strongroom(), smugglersStore(), priestHole(), boltHole()}};
 }
 
 KindTable innTable()
 {
-    return {
-        {"common room", "entry"},
-        {once(make("common room", 20, Unbounded, Floors::Ground, Use::Passage, Light::More,
-                   {HearthOuter,
-                    needs(seated({Piece::Table, 2, 2, Stand::Middle, 1, 22, 14}, Piece::Bench)),
-                    facing({Piece::Counter, 2, 1, Stand::Wall, 1, 60, 3}, Face::Door),
-                    {Piece::Barrel, 1, 1, Stand::Corner, 1, 30, 4},
-                    seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 4}, Piece::Chair)}),
-              Prefer::NextTo, "entry"),
-         entryHall("entry"), kitchen(Floors::Ground, "common room"),
-         once(make("taproom", 6, 80, Floors::Ground, Use::Plain, Light::Some,
-                   {needs(facing({Piece::Counter, 2, 1, Stand::Wall, 1, 20, 3}, Face::Door)),
-                    {Piece::Barrel, 1, 1, Stand::Corner, 2, 6, 6},
-                    seated({Piece::Table, 1, 1, Stand::Middle, 0, 16, 4}, Piece::Chair),
-                    inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 30, 3})}),
-              Prefer::NextTo, "common room"),
-         once(make("innkeeper's room", 4, 40, Floors::Any, Use::Private, Light::Some,
-                   {bedWithChest(1, 0, 1),
-                    {Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
-                    {Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1},
-                    {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 10, 1}}),
-              Prefer::OneDoor),
-         once(make("linen store", 4, 20, Floors::Any, Use::Plain, Light::None,
-                   {needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 4, 4}), {Piece::Chest, 1, 1, Stand::Corner, 1, 8, 2}})),
-         shareOf(2, weighted(6, make("guest room", 4, 40, Floors::Upper, Use::Private, Light::More,
-                                     {bedWithChest(1, 14, 3),
-                                      {Piece::Table, 1, 1, Stand::Any, 0, 8, 1},
-                                      {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1},
-                                      {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 16, 1}}))),
-         weighted(2, diningRoom("private room", 8, 60, Floors::Ground, Piece::Chair)),
-         weighted(2, dormitory("bunk room", 10, Floors::Any, Use::Private)), storeroom(),
-         make("wash room", 4, 24, Floors::Any, Use::Plain, Light::Some,
-              {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 3}),
-               {Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1},
-               {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 1}}),
-         weighted(2, passage("landing", 150, Floors::Above)), passage("hallway", 150, Floors::Ground),
-         diningRoom("dining hall", 60, Unbounded, Floors::Any, Piece::Bench),
-         warehouse("cellar", Floors::Ground, Light::None), loft("loft"), solar("assembly room", Floors::Any)},
-        corridor("corridor"),
-        smallRooms({privy(0), closet()})};
+    return {{"common room", "entry"},
+            {once(make("common room", 20, Unbounded, Floors::Ground, Use::Passage, Light::More,
+                       {HearthOuter,
+                        needs(seated({Piece::Table, 2, 2, Stand::Middle, 1, 22, 14}, Piece::Bench)),
+                        facing({Piece::Counter, 2, 1, Stand::Wall, 1, 60, 3}, Face::Door),
+                        {Piece::Barrel, 1, 1, Stand::Corner, 1, 30, 4},
+                        seated({Piece::Table, 1, 1, Stand::Middle, 0, 60, 4}, Piece::Chair)}),
+                  Prefer::NextTo, "entry"),
+             entryHall("entry"), kitchen(Floors::Ground, "common room"),
+             once(make("taproom", 6, 80, Floors::Ground, Use::Plain, Light::Some,
+                       {needs(facing({Piece::Counter, 2, 1, Stand::Wall, 1, 20, 3}, Face::Door)),
+                        {Piece::Barrel, 1, 1, Stand::Corner, 2, 6, 6},
+                        seated({Piece::Table, 1, 1, Stand::Middle, 0, 16, 4}, Piece::Chair),
+                        inRows({Piece::Barrel, 2, 1, Stand::Middle, 0, 30, 3})}),
+                  Prefer::NextTo, "common room"),
+             once(make("innkeeper's room", 4, 40, Floors::Any, Use::Private, Light::Some,
+                       {bedWithChest(1, 0, 1),
+                        {Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1},
+                        {Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1},
+                        {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 10, 1}}),
+                  Prefer::OneDoor),
+             once(floored(FloorMaterial::Boards, make("linen store", 4, 20, Floors::Any, Use::Private, Light::None,
+                                                      {needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 4, 4}),
+                                                       {Piece::Chest, 1, 1, Stand::Corner, 1, 8, 2}}))),
+             shareOf(2, weighted(6, make("guest room", 4, 40, Floors::Upper, Use::Private, Light::More,
+                                         {bedWithChest(1, 14, 3),
+                                          {Piece::Table, 1, 1, Stand::Any, 0, 8, 1},
+                                          {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1},
+                                          {Piece::Wardrobe, 2, 1, Stand::Wall, 0, 16, 1}}))),
+             weighted(2, diningRoom("private room", 8, 60, Floors::Ground, Piece::Chair)),
+             weighted(2, dormitory("bunk room", 10, Floors::Any, Use::Private)), storeroom(),
+             floored(FloorMaterial::Tiles, lit(make("wash room", 4, 24, Floors::Any, Use::Plain, Light::Some,
+                                                    {needs({Piece::Barrel, 1, 1, Stand::Wall, 1, 8, 3}),
+                                                     {Piece::Bench, 2, 1, Stand::Wall, 1, 0, 1},
+                                                     {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 1}}),
+                                               {CandleStand})),
+             landing(2), passage("hallway", 150, Floors::Ground),
+             diningRoom("dining hall", 60, Unbounded, Floors::Any, Piece::Bench),
+             warehouse("cellar", Floors::Ground, Light::None), loft("loft"), solar("assembly room", Floors::Any)},
+            corridor("corridor"),
+            smallRooms({privy(0), closet()}),
+            {smugglersStore(), strongroom(), priestHole(), boltHole()}};
 }
 
 KindTable templeTable()
 {
-    return {{"nave", "narthex"},
-            {once(make("nave", 20, Unbounded, Floors::Ground, Use::Passage, Light::More,
-                       {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
-                        needs(facing({Piece::Pew, 2, 1, Stand::Middle, 2, 6, 40}, Face::Altar), 2),
-                        {Piece::Statue, 1, 1, Stand::Corner, 2, 30, 4}}),
-                  Prefer::NextTo, "narthex"),
-             entryHall("narthex"),
-             once(make("sanctuary", 6, 60, Floors::Any, Use::Plain, Light::More,
-                       {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
-                        {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 2},
-                        {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1}}),
-                  Prefer::Farthest),
-             hiding(once(make("vestry", 4, 30, Floors::Any, Use::Private, Light::Some,
-                              {needs({Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 2}),
-                               {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
-                               {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}}),
-                         Prefer::NextTo, "sanctuary")),
-             hiding(once(make("treasury", 4, 30, Floors::Any, Use::Private, Light::None,
-                              {needs({Piece::Chest, 1, 1, Stand::Wall, 2, 3, 6}),
-                               {Piece::Statue, 1, 1, Stand::Corner, 0, 12, 1}}),
-                         Prefer::OneDoor)),
-             once(diningRoom("refectory", 16, Unbounded, Floors::Any, Piece::Bench)), kitchen(Floors::Any, "refectory"),
-             library(1), chapel(3),
-             shareOf(2, weighted(5, make("priests' cell", 4, 20, Floors::Upper, Use::Private, Light::Some,
-                                         {bedWithChest(1, 0, 1),
-                                          {Piece::Desk, 1, 1, Stand::Wall, 0, 6, 1},
-                                          {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1}}))),
-             weighted(2, dormitory("dormitory", 24, Floors::Upper, Use::Plain)),
-             make("scriptorium", 12, 100, Floors::Any, Use::Plain, Light::More,
-                  {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 8, 10}),
-                   {Piece::Bookcase, 2, 1, Stand::Wall, 1, 16, 4},
-                   seated({Piece::Table, 2, 1, Stand::Middle, 0, 24, 4}, Piece::Chair)}),
-             make("chapter house", 30, Unbounded, Floors::Any, Use::Plain, Light::More,
-                  {needs(facing({Piece::Pew, 2, 1, Stand::Middle, 2, 8, 30}, Face::Altar)),
-                   {Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
-                   {Piece::Bench, 2, 1, Stand::Wall, 1, 16, 8},
-                   {Piece::Statue, 1, 1, Stand::Corner, 0, 40, 4}}),
-             weighted(2, passage("ambulatory", 150, Floors::Any)), storeroom(),
-             warehouse("undercroft", Floors::Any, Light::None), solar("hall of study", Floors::Any)},
-            corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}, {Sconces}),
-            smallRooms({closet(), privy(2),
-                        make("shrine", 1, 3, Floors::Any, Use::Plain, Light::Some,
-                             {needs({Piece::Statue, 1, 1, Stand::Wall, 1, 0, 1})})})};
+    return {
+        {"nave", "narthex"},
+        {once(floored(FloorMaterial::Flagstones,
+                      make("nave", 20, Unbounded, Floors::Ground, Use::Passage, Light::More,
+                           {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                            needs(facing({Piece::Pew, 2, 1, Stand::Middle, 2, 6, 40}, Face::Altar), 2),
+                            {Piece::Statue, 1, 1, Stand::Corner, 2, 30, 4}})),
+              Prefer::NextTo, "narthex"),
+         floored(FloorMaterial::Flagstones, entryHall("narthex")),
+         once(floored(FloorMaterial::Flagstones, make("sanctuary", 6, 60, Floors::Any, Use::Plain, Light::More,
+                                                      {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                                                       {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 2},
+                                                       {Piece::Rug, 2, 2, Stand::Middle, 0, 9, 1}})),
+              Prefer::Farthest),
+         hiding(once(floored(FloorMaterial::Flagstones, make("vestry", 4, 30, Floors::Any, Use::Private, Light::Some,
+                                                             {needs({Piece::Wardrobe, 2, 1, Stand::Wall, 1, 0, 2}),
+                                                              {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 1},
+                                                              {Piece::Shelf, 2, 1, Stand::Wall, 0, 10, 2}})),
+                     Prefer::NextTo, "sanctuary")),
+         hiding(once(treasury(), Prefer::OneDoor)),
+         once(diningRoom("refectory", 16, Unbounded, Floors::Any, Piece::Bench)), kitchen(Floors::Any, "refectory"),
+         library(1), chapel(3),
+         // A small room of prayer at the end of a way, where a chapel would not fit.
+         weighted(2,
+                  lit(floored(FloorMaterial::Flagstones, make("oratory", 4, 20, Floors::Any, Use::Private, Light::Some,
+                                                              {needs({Piece::Altar, 2, 1, Stand::Wall, 1, 0, 1}),
+                                                               {Piece::Statue, 1, 1, Stand::Corner, 0, 10, 1},
+                                                               {Piece::Bench, 2, 1, Stand::Wall, 0, 8, 2}})),
+                      {AltarCandles})),
+         shareOf(2, weighted(5, make("priests' cell", 4, 20, Floors::Upper, Use::Private, Light::Some,
+                                     {bedWithChest(1, 0, 1),
+                                      {Piece::Desk, 1, 1, Stand::Wall, 0, 6, 1},
+                                      {Piece::Chair, 1, 1, Stand::Any, 0, 10, 1}}))),
+         weighted(2, dormitory("dormitory", 24, Floors::Upper, Use::Plain)),
+         make("scriptorium", 12, 100, Floors::Any, Use::Plain, Light::More,
+              {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 8, 10}),
+               {Piece::Bookcase, 2, 1, Stand::Wall, 1, 16, 4},
+               seated({Piece::Table, 2, 1, Stand::Middle, 0, 24, 4}, Piece::Chair)}),
+         floored(FloorMaterial::Flagstones,
+                 make("chapter house", 30, Unbounded, Floors::Any, Use::Plain, Light::More,
+                      {needs(facing({Piece::Pew, 2, 1, Stand::Middle, 2, 8, 30}, Face::Altar)),
+                       {Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
+                       {Piece::Bench, 2, 1, Stand::Wall, 1, 16, 8},
+                       {Piece::Statue, 1, 1, Stand::Corner, 0, 40, 4}})),
+         weighted(2, floored(FloorMaterial::Flagstones, passage("ambulatory", 150, Floors::Any))), storeroom(),
+         warehouse("undercroft", Floors::Ground, Light::None, FloorMaterial::Flagstones),
+         solar("hall of study", Floors::Any)},
+        floored(FloorMaterial::Flagstones,
+                corridor("cloister", {{Piece::Statue, 1, 1, Stand::Corner, 0, 8, 2}}, {Sconces})),
+        smallRooms({closet(), privy(2),
+                    floored(FloorMaterial::Flagstones, make("shrine", 1, 3, Floors::Any, Use::Plain, Light::Some,
+                                                            {needs({Piece::Statue, 1, 1, Stand::Wall, 1, 0, 1})}))}),
+        {hiddenShrine(), vault(), priestHole(), boltHole()}};
 }
 
 KindTable keepTable()
 {
     return {{"guardroom", "gatehouse"},
-            {once(make("guardroom", 9, 80, Floors::Ground, Use::Passage, Light::Some,
-                       {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 1, 20, 4}),
-                        seated({Piece::Table, 2, 1, Stand::Middle, 0, 20, 2}, Piece::Bench),
-                        {Piece::Bench, 2, 1, Stand::Wall, 1, 16, 2},
-                        {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}}),
+            {once(floored(FloorMaterial::Flagstones,
+                          make("guardroom", 9, 80, Floors::Ground, Use::Passage, Light::Some,
+                               {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 1, 20, 4}),
+                                seated({Piece::Table, 2, 1, Stand::Middle, 0, 20, 2}, Piece::Bench),
+                                {Piece::Bench, 2, 1, Stand::Wall, 1, 16, 2},
+                                {Piece::Chest, 1, 1, Stand::Corner, 0, 10, 2}})),
                   Prefer::NextTo, "gatehouse"),
-             entranceRoom(make("gatehouse", 1, Unbounded, Floors::Ground, Use::Passage, Light::Some,
-                               {{Piece::WeaponRack, 2, 1, Stand::Wall, 1, 12, 10},
-                                {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 6},
-                                {Piece::Barrel, 1, 1, Stand::Corner, 0, 12, 4},
-                                {Piece::Chest, 1, 1, Stand::Corner, 0, 30, 3},
-                                seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 3}, Piece::Bench),
-                                inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 80, 3})})),
-             once(make("great hall", 30, Unbounded, Floors::Ground, Use::Plain, Light::More,
-                       {{Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
-                        HearthOuter,
-                        needs(seated({Piece::Table, 2, 2, Stand::Middle, 1, 22, 14}, Piece::Bench)),
-                        {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 1},
-                        {Piece::Barrel, 1, 1, Stand::Corner, 0, 40, 3}}),
+             entranceRoom(floored(FloorMaterial::Flagstones,
+                                  make("gatehouse", 1, Unbounded, Floors::Ground, Use::Passage, Light::Some,
+                                       {{Piece::WeaponRack, 2, 1, Stand::Wall, 1, 12, 10},
+                                        {Piece::Bench, 2, 1, Stand::Wall, 0, 10, 6},
+                                        {Piece::Barrel, 1, 1, Stand::Corner, 0, 12, 4},
+                                        {Piece::Chest, 1, 1, Stand::Corner, 0, 30, 3},
+                                        seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 3}, Piece::Bench),
+                                        inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 80, 3})}))),
+             once(floored(FloorMaterial::Flagstones,
+                          make("great hall", 30, Unbounded, Floors::Ground, Use::Plain, Light::More,
+                               {{Piece::Throne, 1, 1, Stand::Wall, 1, 0, 1},
+                                HearthOuter,
+                                needs(seated({Piece::Table, 2, 2, Stand::Middle, 1, 22, 14}, Piece::Bench)),
+                                {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 1},
+                                {Piece::Barrel, 1, 1, Stand::Corner, 0, 40, 3}})),
                   Prefer::Largest),
              kitchen(Floors::Ground, "great hall"),
              hiding(once(make("lord's chamber", 8, 60, Floors::Upper, Use::Private, Light::More,
@@ -673,18 +827,18 @@ KindTable keepTable()
                                {Piece::Chair, 1, 1, Stand::Any, 0, 20, 2},
                                {Piece::Rug, 2, 2, Stand::Middle, 1, 0, 1}}),
                          Prefer::Farthest)),
-             once(make("armoury", 6, 80, Floors::Any, Use::Plain, Light::None,
-                       {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 2, 5, 12}),
-                        {Piece::Anvil, 1, 1, Stand::Middle, 0, 12, 1},
-                        {Piece::Chest, 1, 1, Stand::Corner, 1, 12, 3},
-                        inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 30, 2})}),
+             once(floored(FloorMaterial::Flagstones, make("armoury", 6, 80, Floors::Any, Use::Plain, Light::None,
+                                                          {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 2, 5, 12}),
+                                                           {Piece::Anvil, 1, 1, Stand::Middle, 0, 12, 1},
+                                                           {Piece::Chest, 1, 1, Stand::Corner, 1, 12, 3},
+                                                           inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 30, 2})})),
                   Prefer::OneDoor),
-             once(make("smithy", 12, 80, Floors::Ground, Use::Plain, Light::Some,
-                       {needs({Piece::Anvil, 1, 1, Stand::Middle, 1, 30, 2}),
-                        HearthOuter,
-                        {Piece::Workbench, 2, 1, Stand::Wall, 1, 16, 3},
-                        {Piece::WeaponRack, 2, 1, Stand::Wall, 0, 20, 2},
-                        {Piece::Barrel, 1, 1, Stand::Corner, 1, 0, 2}}),
+             once(floored(FloorMaterial::Earth, make("smithy", 12, 80, Floors::Ground, Use::Plain, Light::Some,
+                                                     {needs({Piece::Anvil, 1, 1, Stand::Middle, 1, 30, 2}),
+                                                      HearthOuter,
+                                                      {Piece::Workbench, 2, 1, Stand::Wall, 1, 16, 3},
+                                                      {Piece::WeaponRack, 2, 1, Stand::Wall, 0, 20, 2},
+                                                      {Piece::Barrel, 1, 1, Stand::Corner, 1, 0, 2}})),
                   Prefer::NextTo, "armoury"),
              chapel(1),
              hiding(atMost(4, make("cell", 4, 12, Floors::Ground, Use::Private, Light::None,
@@ -692,12 +846,12 @@ KindTable keepTable()
                                     {Piece::PrivySeat, 1, 1, Stand::Corner, 0, 6, 1}}))),
              shareOf(2, weighted(3, dormitory("barracks", 10, Floors::Any, Use::Plain))),
              diningRoom("mess hall", 30, Unbounded, Floors::Any, Piece::Bench),
-             make("drill yard", 60, Unbounded, Floors::Ground, Use::Plain, Light::Some,
-                  {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 2, 12, 16}),
-                   {Piece::Bench, 2, 1, Stand::Wall, 1, 25, 6},
-                   {Piece::Anvil, 1, 1, Stand::Middle, 0, 60, 2},
-                   inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 45, 6}),
-                   {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 2}}),
+             floored(FloorMaterial::Earth, make("drill yard", 60, Unbounded, Floors::Ground, Use::Plain, Light::Some,
+                                                {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 2, 12, 16}),
+                                                 {Piece::Bench, 2, 1, Stand::Wall, 1, 25, 6},
+                                                 {Piece::Anvil, 1, 1, Stand::Middle, 0, 60, 2},
+                                                 inRows({Piece::Barrel, 3, 1, Stand::Middle, 0, 45, 6}),
+                                                 {Piece::Chest, 1, 1, Stand::Corner, 1, 0, 2}})),
              weighted(2, passage("antechamber", 60, Floors::Any)),
              weighted(2, make("watch room", 4, 40, Floors::Upper, Use::Passage, Light::More,
                               {needs({Piece::WeaponRack, 2, 1, Stand::Wall, 1, 0, 1}),
@@ -705,7 +859,8 @@ KindTable keepTable()
                                {Piece::Chest, 1, 1, Stand::Corner, 0, 12, 1}})),
              storeroom(), warehouse("storehouse", Floors::Any, Light::None)},
             corridor("passage", {}, {Sconces}),
-            smallRooms({privy(0), closet()})};
+            smallRooms({privy(0), closet()}),
+            {strongroom(), vault(), hiddenShrine(), boltHole()}};
 }
 
 KindTable shopTable()
@@ -719,7 +874,8 @@ KindTable shopTable()
                         inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 30, 4}),
                         {Piece::Barrel, 1, 1, Stand::Corner, 0, 14, 2}}),
                   Prefer::Entrance),
-             once(workroom("workshop", 8, Unbounded, Floors::Ground), Prefer::NextTo, "shop floor"),
+             once(floored(FloorMaterial::Boards, workroom("workshop", 8, Unbounded, Floors::Ground)), Prefer::NextTo,
+                  "shop floor"),
              kitchen(Floors::Any, "living room"),
              hiding(once(make("office", 4, 30, Floors::Any, Use::Private, Light::Some,
                               {needs({Piece::Desk, 2, 1, Stand::Wall, 1, 0, 1}),
@@ -735,30 +891,34 @@ KindTable shopTable()
                   Prefer::Stair),
              weighted(4, bedroom()), weighted(2, dormitory("apprentices' room", 8, Floors::Upper, Use::Private)),
              weighted(2, workroom("workroom", 6, 60, Floors::Ground)),
-             weighted(2, make("stockroom", 4, 40, Floors::Any, Use::Plain, Light::None,
-                              {needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 5, 8}),
-                               {Piece::Crate, 1, 1, Stand::Corner, 1, 10, 3}})),
-             make("showroom", 20, Unbounded, Floors::Ground, Use::Plain, Light::More,
-                  {needs(facing({Piece::Counter, 2, 1, Stand::Any, 1, 40, 3}, Face::Door)),
-                   {Piece::Shelf, 2, 1, Stand::Wall, 2, 8, 14},
-                   seated({Piece::Table, 1, 1, Stand::Middle, 0, 40, 3}, Piece::Chair),
-                   inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 40, 4})}),
-             passage("landing", 150, Floors::Above), passage("hallway", 150, Floors::Ground), storeroom(),
-             warehouse("warehouse", Floors::Any), loft("loft")},
+             weighted(2, floored(FloorMaterial::Boards, make("stockroom", 4, 40, Floors::Any, Use::Private, Light::None,
+                                                             {needs({Piece::Shelf, 2, 1, Stand::Wall, 1, 5, 8}),
+                                                              {Piece::Crate, 1, 1, Stand::Corner, 1, 10, 3}}))),
+             // A showroom is where the shop floor's customers are shown on to, not a room deep behind the stock.
+             once(opening("shop floor", make("showroom", 20, Unbounded, Floors::Ground, Use::Plain, Light::More,
+                                             {needs(facing({Piece::Counter, 2, 1, Stand::Any, 1, 40, 3}, Face::Door)),
+                                              {Piece::Shelf, 2, 1, Stand::Wall, 2, 8, 14},
+                                              seated({Piece::Table, 1, 1, Stand::Middle, 0, 40, 3}, Piece::Chair),
+                                              inRows({Piece::Crate, 2, 1, Stand::Middle, 0, 40, 4})})),
+                  Prefer::NextTo, "shop floor"),
+             landing(), passage("hallway", 150, Floors::Ground), storeroom(), warehouse("warehouse", Floors::Any),
+             loft("loft")},
             corridor("corridor"),
-            smallRooms({pantry(), closet(), privy(2)})};
+            smallRooms({pantry(), closet(), privy(2)}),
+            {strongroom(), smugglersStore(), priestHole(), boltHole()}};
 }
 
 KindTable manorTable()
 {
     return {{"entrance hall"},
-            {entryHall("entrance hall"),
-             once(make("ballroom", 40, Unbounded, Floors::Ground, Use::Plain, Light::More,
-                       {needs({Piece::Chair, 1, 1, Stand::Wall, 4, 5, 40}),
-                        {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 4},
-                        HearthOuter,
-                        {Piece::Bench, 2, 1, Stand::Wall, 1, 20, 6},
-                        seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 4}, Piece::Chair)}),
+            {floored(FloorMaterial::Flagstones, entryHall("entrance hall")),
+             once(floored(FloorMaterial::Boards,
+                          make("ballroom", 40, Unbounded, Floors::Ground, Use::Plain, Light::More,
+                               {needs({Piece::Chair, 1, 1, Stand::Wall, 4, 5, 40}),
+                                {Piece::Statue, 1, 1, Stand::Corner, 2, 0, 4},
+                                HearthOuter,
+                                {Piece::Bench, 2, 1, Stand::Wall, 1, 20, 6},
+                                seated({Piece::Table, 2, 1, Stand::Middle, 0, 50, 4}, Piece::Chair)})),
                   Prefer::Largest),
              once(diningRoom("dining room", 12, 100, Floors::Ground, Piece::Chair), Prefer::NextTo, "ballroom"),
              kitchen(Floors::Ground, "dining room"),
@@ -780,16 +940,19 @@ KindTable manorTable()
                    {Piece::Bench, 2, 1, Stand::Wall, 1, 12, 10},
                    {Piece::Rug, 2, 2, Stand::Middle, 0, 30, 2},
                    inRows({Piece::Chair, 2, 1, Stand::Middle, 0, 40, 6})}),
-             diningRoom("banquet hall", 60, Unbounded, Floors::Any, Piece::Chair), solar("music room", Floors::Any),
-             loft("attic"), atMost(2, storeroom())},
+             floored(FloorMaterial::Flagstones, diningRoom("banquet hall", 60, Unbounded, Floors::Any, Piece::Chair)),
+             solar("music room", Floors::Any), loft("attic"), atMost(2, storeroom())},
             corridor("gallery", {{Piece::Statue, 1, 1, Stand::Corner, 0, 6, 2}}, {Sconces}),
-            smallRooms({closet(), privy(0)})};
+            smallRooms({closet(), privy(0)}),
+            {hiddenStudy(), priestHole(), strongroom(), vault(), hiddenShrine(), boltHole()}};
 }
 
-/** @p table with the rooms every kind has besides its own: an anteroom between others. */
+/** @p table with the rooms every kind has besides its own: an anteroom between others, and a landing upstairs. */
 KindTable withShared(KindTable table)
 {
     table.purposes.push_back(passage("anteroom", 80, Floors::Any));
+    if (std::ranges::find(table.purposes, std::string_view("landing"), &Purpose::name) == table.purposes.end())
+        table.purposes.push_back(landing());
     return table;
 }
 
@@ -822,7 +985,8 @@ const KindTable &kindTable(Kind kind)
                                           {"lord's chamber", {CandleStand}},
                                           {"drill yard", {Braziers}},
                                           {"watch room", {Braziers}}})),
-        withShared(lighting(shopTable(), {{"office", {CandleStand}}})),
+        withShared(
+            lighting(shopTable(), {{"office", {CandleStand}}, {"shop floor", {Lanterns}}, {"showroom", {Lanterns}}})),
         withShared(lighting(manorTable(),
                             {{"ballroom", {Sconces}}, {"nursery", {CandleStand}}, {"long gallery", {Sconces}}}))};
     const int index = static_cast<int>(kind) - 1;
@@ -840,7 +1004,8 @@ struct RoomFacts
     bool mainEntrance = false;
     bool entrance = false;
     int doorCount = 0;           ///< doors and stair openings to other rooms
-    bool through = false;        ///< three ways in or more: doors, entrances and the stairs
+    int ways = 0;                ///< ways in: doors, entrances and the stairs (wayInCount())
+    bool through = false;        ///< three ways in or more
     std::vector<int> neighbours; ///< rooms through a door or the stairs, this floor or the next
     int distance = 0;            ///< doors from the main entrance's room
 };
@@ -863,7 +1028,8 @@ std::vector<RoomFacts> roomFacts(const BuildingRooms &rooms)
             fact.room = &room;
             fact.entrance = !room.entrances.empty();
             fact.mainEntrance = std::ranges::any_of(room.entrances, [](const RoomEntrance &e) { return e.main; });
-            fact.through = wayInCount(room) >= 3;
+            fact.ways = wayInCount(room);
+            fact.through = fact.ways >= 3;
             fact.neighbours.reserve(room.doors.size() + room.stairOpenTo.size() + 1);
             for (const RoomDoor &door : room.doors)
                 if (door.to > 0)
@@ -931,6 +1097,8 @@ bool floorFits(Floors floors, int level, int floorCount)
         return level > 1 || floorCount == 1;
     case Floors::Above:
         return level > 1;
+    case Floors::Top:
+        return level > 1 && level == floorCount;
     }
     return true;
 }
@@ -977,6 +1145,11 @@ public:
             else if (m_facts[n].room->area() <= 3)
                 give(n, pick(m_table.small, n, {}, random));
         }
+        // Upstairs, the room the stairs come up into is a landing, unless it is too large to be one.
+        if (const Purpose *landing = find("landing"))
+            for (std::size_t n = 1; n < m_facts.size(); ++n)
+                if (!m_chosen[n] && m_facts[n].room->level > 1 && fits(*landing, n, true))
+                    give(n, landing);
         // The one-of-a-kind purposes, each to the room that fits it best.
         for (const Purpose &purpose : m_table.purposes) {
             if (purpose.most != 1 || purpose.entranceOnly || count(purpose) > 0)
@@ -1058,13 +1231,26 @@ private:
     bool fits(const Purpose &purpose, std::size_t n, bool anyNumber) const
     {
         const RoomFacts &fact = m_facts[n];
-        if (!floorFits(purpose.floors, fact.room->level, m_floorCount) || !areaFits(purpose, fact.room->area()) ||
-            (fact.through && purpose.use == Use::Private))
+        if (purpose.secret || !floorFits(purpose.floors, fact.room->level, m_floorCount) ||
+            !areaFits(purpose, fact.room->area()) || (fact.through && purpose.use == Use::Private) ||
+            (purpose.passThrough && fact.ways < 2) || (purpose.stairsOnly && !fact.room->stair) ||
+            !opensRightly(purpose, fact))
             return false;
         const int used = count(purpose);
         if (purpose.most > 0 && used >= purpose.most)
             return false;
         return anyNumber || !m_shared || used < std::max(1, m_rooms / purpose.share);
+    }
+
+    /** Whether a room of @p purpose may open where @p fact's room does: from the street or the room it opens from. */
+    bool opensRightly(const Purpose &purpose, const RoomFacts &fact) const
+    {
+        if (purpose.opensFrom.empty() || fact.entrance)
+            return true;
+        return std::ranges::any_of(fact.neighbours, [&](int other) {
+            const Purpose *there = m_chosen[static_cast<std::size_t>(other)];
+            return there && there->name == purpose.opensFrom;
+        });
     }
 
     /** One of @p rows for room @p n, none of @p tried, by weight; passages weigh more in a room people pass through. */
@@ -1404,6 +1590,19 @@ public:
     }
 
     void take(const PlacedPiece &piece) noexcept { put(piece, false); }
+
+    /** Whether a window is in the wall right behind @p piece, which lies on the grid, as it faces. */
+    [[nodiscard]] bool windowBehind(const PlacedPiece &piece) const noexcept
+    {
+        const int back = oppositeStep(stepOfSide(piece.facing));
+        const bool horizontalEdge = back == StepUp || back == StepDown;
+        const int x = piece.at.x + (back == StepRight ? piece.width : back == StepLeft ? -1 : 0);
+        const int y = piece.at.y + (back == StepDown ? piece.height : back == StepUp ? -1 : 0);
+        for (int i = 0; i < (horizontalEdge ? piece.width : piece.height); ++i)
+            if ((m_flags.at(x + (horizontalEdge ? i : 0), y + (horizontalEdge ? 0 : i)) & WindowHere) != 0)
+                return true;
+        return false;
+    }
 
     /** Whether a piece other than a rug stands on (x, y). */
     [[nodiscard]] bool taken(int x, int y) const noexcept { return (m_flags.at(x, y) & Blocked) != 0; }
@@ -1833,6 +2032,9 @@ void orderTowardsAltar(std::vector<PlacedPiece> &ways, const std::vector<PlacedP
             return true;
         if (!altar)
             return false;
+        // In rows facing the altar's front, never turned sideways to it.
+        if (stepOfSide(box.facing) != oppositeStep(stepOfSide(altar->facing)))
+            return true;
         // The aisle: the squares straight in front of the altar.
         const auto [lookX, lookY] = lookOf(altar->facing);
         for (int x = box.at.x; x < box.at.x + box.width; ++x)
@@ -1971,6 +2173,8 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
     if (ways.empty() && stand == Stand::OuterWall) {
         stand = Stand::Wall;
         ways = candidates(space, room, rule, stand);
+        // A fire never stands against a window.
+        std::erase_if(ways, [&space](const PlacedPiece &piece) { return space.windowBehind(piece); });
     }
     if (rule.face == Face::AltarSide) {
         // Beside the altar (or throne) itself where there is room, else against any wall.
@@ -2027,12 +2231,58 @@ int placeRule(FloorSpace &space, const Room &room, const PieceRule &rule, int co
     return done;
 }
 
-/** Puts the light sources of @p purpose into @p room after its other @p pieces, as many as stand. */
+/**
+ * Puts the light sources of @p purpose into @p room after its other @p pieces, as many as stand. A light that
+ * finds no place where it would rather stand (a brazier in the open, candles in a corner) goes against a wall,
+ * else anywhere free, so a room whose purpose is lit is never left dark for want of the best place.
+ */
 void placeLights(FloorSpace &space, const Room &room, const Purpose &purpose, std::vector<PlacedPiece> &pieces,
                  OverlayRandom &random)
 {
-    for (const PieceRule &rule : purpose.lights)
-        placeRule(space, room, rule, pieceCount(rule, room.area()), pieces, random);
+    // One light of @p rule against a wall or anywhere free, where it would rather stand elsewhere.
+    const auto anywhere = [&](const PieceRule &rule) {
+        for (Stand instead : {Stand::Wall, Stand::Any}) {
+            PieceRule elsewhere = rule;
+            elsewhere.stand = instead;
+            if (instead != rule.stand && placeRule(space, room, elsewhere, 1, pieces, random) > 0)
+                return true;
+        }
+        return false;
+    };
+    for (const PieceRule &rule : purpose.lights) {
+        const int count = pieceCount(rule, room.area());
+        if (placeRule(space, room, rule, count, pieces, random) > 0 || rule.face != Face::Free || anywhere(rule))
+            continue;
+        // A room too full for its light gives up the last of the pieces that do not make its purpose, one by one.
+        std::vector<std::pair<std::size_t, PlacedPiece>> given;
+        for (std::size_t i = pieces.size(); i-- > 0 && given.size() < 3;) {
+            const PlacedPiece piece = pieces[i];
+            // A piece that makes the purpose stays where it is the only one of its kind in the room.
+            const bool makes = std::ranges::count(pieces, piece.piece, &PlacedPiece::piece) == 1 &&
+                               std::ranges::any_of(purpose.pieces, [&piece](const PieceRule &made) {
+                                   return made.need > 0 && made.piece == piece.piece;
+                               });
+            if (makes || isWalkable(piece.piece) || pieceLight(piece.piece) || piece.piece == Piece::Table)
+                continue;
+            space.take(piece);
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+            given.emplace_back(i, piece);
+            if (anywhere(rule)) {
+                // A piece that stood in a pocket leaves it empty and cut off: the light must not close it in.
+                if (space.freeJoined()) {
+                    given.clear();
+                    break;
+                }
+                space.take(pieces.back());
+                pieces.pop_back();
+            }
+        }
+        // Nothing let it stand: the pieces stand again where they stood.
+        for (auto it = given.rbegin(); it != given.rend(); ++it) {
+            space.put(it->second);
+            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(it->first), it->second);
+        }
+    }
 }
 
 /** The light sources' own random source: its draws never shift those of the furniture, windows or secret doors. */
@@ -2050,14 +2300,21 @@ std::optional<std::vector<PlacedPiece>> furnishRoom(FloorSpace &space, const Roo
 {
     std::vector<PlacedPiece> placed;
     std::vector<const PieceRule *> order;
+    // What the pews face (the altar, a chapter house's throne) stands before them, so they can be turned to it.
+    const auto facedTo = [](const PieceRule &rule) {
+        return rule.piece == Piece::Altar || rule.piece == Piece::Throne;
+    };
     for (const PieceRule &rule : purpose.pieces)
         if (isWalkable(rule.piece))
             order.push_back(&rule);
     for (const PieceRule &rule : purpose.pieces)
-        if (!isWalkable(rule.piece) && rule.need > 0)
+        if (facedTo(rule))
             order.push_back(&rule);
     for (const PieceRule &rule : purpose.pieces)
-        if (!isWalkable(rule.piece) && rule.need == 0)
+        if (!isWalkable(rule.piece) && !facedTo(rule) && rule.need > 0)
+            order.push_back(&rule);
+    for (const PieceRule &rule : purpose.pieces)
+        if (!isWalkable(rule.piece) && !facedTo(rule) && rule.need == 0)
             order.push_back(&rule);
 
     std::array<bool, 4> needMet{true, true, true, true};
@@ -2078,6 +2335,89 @@ std::optional<std::vector<PlacedPiece>> furnishRoom(FloorSpace &space, const Roo
     for (const PlacedPiece &piece : placed)
         space.take(piece);
     return std::nullopt;
+}
+
+/** The row of @p kind's table named @p name, wherever it stands in the table; nothing for a name it lacks. */
+const Purpose *purposeRow(const KindTable &table, std::string_view name)
+{
+    const auto named = [name](const Purpose &row) { return row.name == name; };
+    for (const std::vector<Purpose> *rows : {&table.purposes, &table.small, &table.hidden})
+        if (const auto found = std::ranges::find_if(*rows, named); found != rows->end())
+            return &*found;
+    return named(table.corridor) ? &table.corridor : nullptr;
+}
+
+/** Whether a room of @p purpose may stay as it is behind a secret door: a room worth hiding of the hidden kind. */
+bool hiddenKind(const KindTable &table, const Purpose &purpose)
+{
+    return purpose.secret || (purpose.hides && purpose.name == "treasury") ||
+           std::ranges::find(table.hidden, purpose.name, &Purpose::name) != table.hidden.end();
+}
+
+/**
+ * Gives every room reached only through a secret door of @p furnishing a purpose worth hiding for its kind, and
+ * furnishes it for that purpose, with @p random: one of the kind's hidden rows that fits its size (a corridor is
+ * a bolt-hole), taking those not yet in the building first. Its windows go, for they would give it away.
+ */
+void furnishHiddenRooms(const Building &building, Furnishing &furnishing, OverlayRandom &random)
+{
+    const KindTable &table = kindTable(furnishing.kind);
+    const BuildingRooms &rooms = building.rooms();
+    // How many rooms of each hidden row the building has: none yet but a temple's treasury.
+    std::map<const Purpose *, int> used;
+    for (const RoomFurnishing &room : furnishing.rooms)
+        for (const Purpose &row : table.hidden)
+            used[&row] += row.name == room.purpose ? 1 : 0;
+    for (const FloorRooms &floor : rooms.floors) {
+        // The rooms cut off by the secret doors, and any whose one door is secret even where the way to it is
+        // not the players' (a part of a floor the stairs do not reach).
+        std::vector<int> hidden = hiddenRooms(building, furnishing, floor.level);
+        const std::vector<Cell> &secrets = furnishing.secretDoors(floor.level);
+        for (const Room &room : floor.rooms)
+            if (room.doors.size() == 1 && room.entrances.empty() && !room.stair && room.stairOpenTo.empty() &&
+                std::ranges::find(secrets, room.doors.front().at) != secrets.end() &&
+                std::ranges::find(hidden, room.number) == hidden.end())
+                hidden.push_back(room.number);
+        // A room that is already one worth hiding stays as it is.
+        std::erase_if(hidden, [&](int number) {
+            const Purpose *before = purposeRow(table, furnishing.rooms[static_cast<std::size_t>(number - 1)].purpose);
+            return before && hiddenKind(table, *before);
+        });
+        if (hidden.empty())
+            continue;
+        FloorFurnishing &floorFurnishing = furnishing.floors[static_cast<std::size_t>(floor.level - 1)];
+        std::erase_if(floorFurnishing.windows, [&hidden](const Window &window) {
+            return std::ranges::find(hidden, window.room) != hidden.end();
+        });
+        const TileGrid cells = shownCells(building, floor.level);
+        FloorSpace space(building, cells, floor, floorFurnishing.windows);
+        for (const int number : hidden) {
+            const Room &room = *rooms.room(number);
+            RoomFurnishing &furnished = furnishing.rooms[static_cast<std::size_t>(number - 1)];
+            // The rows that fit, those the building lacks first (one of them drawn to lead), the bolt-hole last.
+            const Purpose *boltHole = &table.hidden.back();
+            std::vector<const Purpose *> fitting;
+            if (!room.corridor)
+                for (const Purpose &row : table.hidden)
+                    if (&row != boltHole && areaFits(row, room.area()))
+                        fitting.push_back(&row);
+            std::ranges::stable_sort(fitting, {}, [&used](const Purpose *row) { return used[row] > 0 ? 1 : 0; });
+            const auto fresh = std::ranges::count_if(fitting, [&used](const Purpose *row) { return used[row] == 0; });
+            const int lead = static_cast<int>(fresh > 0 ? fresh : static_cast<long>(fitting.size()));
+            if (lead > 1)
+                std::swap(fitting.front(), fitting[static_cast<std::size_t>(random.below(lead))]);
+            fitting.push_back(boltHole);
+            space.setRoom(room);
+            for (const Purpose *row : fitting)
+                if (std::optional<std::vector<PlacedPiece>> pieces = furnishRoom(space, room, *row, random)) {
+                    placeLights(space, room, *row, *pieces, random);
+                    furnished.purpose = row->name;
+                    furnished.pieces = std::move(*pieces);
+                    ++used[row];
+                    break;
+                }
+        }
+    }
 }
 
 } // namespace
@@ -2217,6 +2557,8 @@ Furnishing furnish(const Building &building, Kind kind, SecretDoorAmount secrets
     OverlayRandom random(building.seed, kind);
     Furnishing furnishing = furnish(building, kind, random);
     chooseSecretDoors(building, furnishing, secrets, random);
+    if (furnishing.furnished() && furnishing.hasSecretDoors())
+        furnishHiddenRooms(building, furnishing, random);
     return furnishing;
 }
 
@@ -2230,16 +2572,8 @@ RoomRefurnishing refurnishRoom(const Building &building, const Furnishing &furni
         return result;
     const KindTable &table = kindTable(furnishing.kind);
     // The room's own purpose where the table has it; a name of the game master's own is furnished as a passage.
-    const std::string_view name = furnishing.room(number).purpose;
-    const Purpose *purpose = nullptr;
-    const auto named = [&](const Purpose &row) { return row.name == name; };
-    if (const auto found = std::ranges::find_if(table.purposes, named); found != table.purposes.end())
-        purpose = &*found;
-    else if (named(table.corridor))
-        purpose = &table.corridor;
-    else if (const auto small = std::ranges::find_if(table.small, named); small != table.small.end())
-        purpose = &*small;
-    else
+    const Purpose *purpose = purposeRow(table, furnishing.room(number).purpose);
+    if (!purpose)
         purpose = &table.corridor; // needs nothing, so something always stands
 
     const FloorRooms &floor = rooms.floor(room->level);
@@ -2289,6 +2623,10 @@ std::vector<PurposeRule> purposeRules(Kind kind)
                        : purpose.use == Use::Passage ? PurposeUse::Passage
                                                      : PurposeUse::Plain;
         made.share = purpose.share;
+        made.passThrough = purpose.passThrough;
+        made.stairsOnly = purpose.stairsOnly;
+        made.secret = purpose.secret;
+        made.material = purpose.material;
         for (const PieceRule &piece : purpose.pieces)
             if (piece.need > 0)
                 made.needs.push_back({piece.need, piece.piece});
@@ -2299,6 +2637,8 @@ std::vector<PurposeRule> purposeRules(Kind kind)
     rules.push_back(rule(table.corridor));
     for (const Purpose &purpose : table.small)
         rules.push_back(rule(purpose));
+    for (const Purpose &purpose : table.hidden)
+        rules.push_back(rule(purpose));
     return rules;
 }
 
@@ -2306,10 +2646,33 @@ bool purposeHides(Kind kind, std::string_view purpose)
 {
     if (kind == Kind::None)
         return false;
-    const KindTable &table = kindTable(kind);
-    const auto named = [purpose](const Purpose &row) { return row.name == purpose && row.hides; };
-    return std::ranges::any_of(table.purposes, named) || named(table.corridor) ||
-           std::ranges::any_of(table.small, named);
+    const Purpose *row = purposeRow(kindTable(kind), purpose);
+    return row && row->hides;
+}
+
+int hidingWeight(Kind kind, std::string_view purpose)
+{
+    if (kind == Kind::None)
+        return 1;
+    const Purpose *row = purposeRow(kindTable(kind), purpose);
+    if (!row)
+        return 1;
+    if (row->hides)
+        return 4;
+    // The building's one kitchen or common room is wanted by everyone: hidden only where nothing else is left.
+    return row->most == 1 ? 0 : 1;
+}
+
+FloorMaterial floorMaterial(Kind kind, std::string_view purpose, int level) noexcept
+{
+    if (kind != Kind::None && !purpose.empty()) {
+        const KindTable &table = kindTable(kind);
+        if (const Purpose *row = purposeRow(table, purpose); row && row->material)
+            return *row->material;
+    }
+    // Stone buildings keep stone underfoot on every floor; the others are boarded above the ground.
+    const bool stone = kind == Kind::Keep || kind == Kind::Temple;
+    return level == 1 || stone ? FloorMaterial::Flagstones : FloorMaterial::Boards;
 }
 
 int wayInCount(const Room &room) noexcept

@@ -186,7 +186,9 @@ private:
 
 /**
  * Furnishes @p building as @p kind, then hides @p secrets of its doors (chooseSecretDoors()) with
- * the draws that follow the furnishing's, so the furniture is the same with or without them.
+ * the draws that follow the furnishing's, and makes every room a secret door alone leads into one worth
+ * hiding (a strongroom, a priest hole, a bolt-hole), furnished for it with draws of its own. Every other
+ * room's purpose and furniture are the same with or without the secret doors.
  */
 [[nodiscard]] Furnishing furnish(const Building &building, Kind kind, SecretDoorAmount secrets);
 
@@ -217,7 +219,8 @@ enum class FloorMaterial
 
 /**
  * The floor of a room of @p purpose (empty for a bare building's rooms) in a building of @p kind on
- * @p level: the purpose's own where it has one, else flagstones on the ground floor and boards above it.
+ * @p level: the purpose's own where its row has one, else the building's: flagstones on the ground floor
+ * and boards above it, stone on every floor of a keep or a temple.
  */
 [[nodiscard]] FloorMaterial floorMaterial(Kind kind, std::string_view purpose, int level) noexcept;
 
@@ -228,6 +231,7 @@ enum class PurposeFloors
     Ground,
     Upper,
     Above, ///< above the ground only: none in a building of one floor
+    Top,   ///< under the roof: the top floor of a building of two floors or more
 };
 
 /** Who goes through a room of a purpose. */
@@ -258,6 +262,14 @@ struct PurposeRule
     /** In a building of twelve rooms or more that are not corridors, at most one in this many of them. */
     int share = 3;
     std::vector<PurposeNeed> needs;
+    /** Its name says people go through it (an anteroom, a lobby): only a room of two ways in or more takes it. */
+    bool passThrough = false;
+    /** Only a room that holds the stairs takes it (a landing). */
+    bool stairsOnly = false;
+    /** Only a room reached through a secret door alone takes it (a strongroom, a priest hole). */
+    bool secret = false;
+    /** What its floor is made of; nothing for the building's own (floorMaterial()). */
+    std::optional<FloorMaterial> material;
 };
 
 /** A room's ways in: its doors, its entrances, and the stairs where it holds them. Three or more make it a
@@ -280,6 +292,13 @@ struct PurposeRule
 
 /** Whether rooms of @p purpose are worth hiding in a building of @p kind (a treasury, a study, a cell). */
 [[nodiscard]] bool purposeHides(Kind kind, std::string_view purpose);
+
+/**
+ * How fitting a room of @p purpose in a building of @p kind is to hide behind a secret door, as a weight: 4 for
+ * one worth hiding (a treasury, a study), 1 for an everyday room, 0 for one the building has one of and needs
+ * (its kitchen), which is hidden only where no other room is left to hide.
+ */
+[[nodiscard]] int hidingWeight(Kind kind, std::string_view purpose);
 
 /** A room's purpose as the key writes it: "Kitchen", "Guest room". */
 [[nodiscard]] std::string purposeTitle(std::string_view purpose);

@@ -52,6 +52,15 @@ enum class SecretDoorAmount
     Some ///< about a third of the doors that could be
 };
 
+/** The time of day a furnished building's people are shown at. */
+enum class TimeOfDay
+{
+    Morning,
+    Day,
+    Evening,
+    Night
+};
+
 /** The limits of the counts; the lists of the options window and the Floor menu run from Min to Max. */
 inline constexpr int MinEntrances = 1;
 inline constexpr int MaxEntrances = 6;
@@ -73,6 +82,8 @@ struct GenerationOptions
     Kind FurnishAs = Kind::None;
     /** Which doors are secret; chosen like the furniture, so the walls, doors and draws stay as they are. */
     SecretDoorAmount SecretDoors = SecretDoorAmount::None;
+    /** When the people of a furnished building are shown; chosen like the furniture, from draws of its own. */
+    TimeOfDay Time = TimeOfDay::Evening;
 
     friend bool operator==(const GenerationOptions &, const GenerationOptions &) = default;
 };

@@ -14,8 +14,6 @@ namespace Plotwright::Generator {
 
 namespace {
 
-constexpr int HidingWeight = 4;
-
 const Room *roomNumbered(const FloorRooms &floor, int number)
 {
     const auto found = std::ranges::find(floor.rooms, number, &Room::number);
@@ -49,24 +47,42 @@ int weightOf(const Furnishing &furnishing, const SecretDoorCandidate &candidate)
 {
     if (!furnishing.furnished() || candidate.room > static_cast<int>(furnishing.rooms.size()))
         return 1;
-    return purposeHides(furnishing.kind, furnishing.room(candidate.room).purpose) ? HidingWeight : 1;
+    return hidingWeight(furnishing.kind, furnishing.room(candidate.room).purpose);
+}
+
+/** The candidates still to choose from, each with its weight (weightOf()), found once. */
+struct Pool
+{
+    std::vector<SecretDoorCandidate> candidates;
+    std::vector<int> weights;
+};
+
+Pool poolOf(std::vector<SecretDoorCandidate> candidates, const Furnishing &furnishing)
+{
+    Pool pool{std::move(candidates), {}};
+    pool.weights.reserve(pool.candidates.size());
+    for (const SecretDoorCandidate &candidate : pool.candidates)
+        pool.weights.push_back(weightOf(furnishing, candidate));
+    return pool;
 }
 
 /** Takes one of @p pool, the hiding rooms weighed up, out of it. */
-SecretDoorCandidate takeOne(std::vector<SecretDoorCandidate> &pool, const Furnishing &furnishing, OverlayRandom &random)
+SecretDoorCandidate takeOne(Pool &pool, OverlayRandom &random)
 {
     int total = 0;
-    for (const SecretDoorCandidate &candidate : pool)
-        total += weightOf(furnishing, candidate);
-    int pick = random.below(total);
-    auto chosen = pool.begin();
-    for (; chosen + 1 != pool.end(); ++chosen) {
-        pick -= weightOf(furnishing, *chosen);
+    for (int weight : pool.weights)
+        total += weight;
+    // Where only rooms of weight 0 are left, any of them alike.
+    int pick = random.below(total > 0 ? total : static_cast<int>(pool.candidates.size()));
+    std::size_t chosen = 0;
+    for (; chosen + 1 < pool.candidates.size(); ++chosen) {
+        pick -= total > 0 ? pool.weights[chosen] : 1;
         if (pick < 0)
             break;
     }
-    const SecretDoorCandidate taken = *chosen;
-    pool.erase(chosen);
+    const SecretDoorCandidate taken = pool.candidates[chosen];
+    pool.candidates.erase(pool.candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
+    pool.weights.erase(pool.weights.begin() + static_cast<std::ptrdiff_t>(chosen));
     return taken;
 }
 
@@ -161,20 +177,23 @@ void chooseSecretDoors(const Building &building, Furnishing &furnishing, SecretD
     for (int level = static_cast<int>(furnishing.floors.size()) + 1; level <= building.floorCount(); ++level)
         furnishing.floors.push_back(FloorFurnishing{level, {}, {}});
 
-    std::vector<SecretDoorCandidate> candidates = secretDoorCandidates(building);
+    const std::vector<SecretDoorCandidate> candidates = secretDoorCandidates(building);
     std::vector<SecretDoorCandidate> chosen;
     if (amount == SecretDoorAmount::Few) {
         for (int level = 1; level <= building.floorCount(); ++level) {
             std::vector<SecretDoorCandidate> onLevel;
             std::ranges::copy_if(candidates, std::back_inserter(onLevel),
                                  [level](const SecretDoorCandidate &candidate) { return candidate.level == level; });
-            if (!onLevel.empty())
-                chosen.push_back(takeOne(onLevel, furnishing, random));
+            if (!onLevel.empty()) {
+                Pool pool = poolOf(std::move(onLevel), furnishing);
+                chosen.push_back(takeOne(pool, random));
+            }
         }
     } else {
         const std::size_t count = (candidates.size() + 2) / 3;
+        Pool pool = poolOf(candidates, furnishing);
         while (chosen.size() < count)
-            chosen.push_back(takeOne(candidates, furnishing, random));
+            chosen.push_back(takeOne(pool, random));
     }
     for (const SecretDoorCandidate &secret : chosen)
         furnishing.floors[static_cast<std::size_t>(secret.level - 1)].secretDoors.push_back(secret.at);

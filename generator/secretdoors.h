@@ -29,8 +29,9 @@ struct SecretDoorCandidate
  * Chooses @p amount of secret doors among secretDoorCandidates() with @p random and writes them
  * into the floors of @p furnishing (adding a floor entry for each level it lacks): Few takes one
  * on every floor that has a candidate, Some a third of all candidates, rounded up. When the rooms
- * have purposes, those that hide things (a treasury, a study, a cell, a storeroom, a vestry, the
- * lord's chamber) are four times as likely as the rest. None draws nothing.
+ * have purposes, each is as likely as hidingWeight() says: those that hide things (a treasury, a study,
+ * a cell, a storeroom, a vestry, the lord's chamber) four times as likely as everyday rooms, and the
+ * building's one kitchen or common room only once no other is left. None draws nothing.
  */
 void chooseSecretDoors(const Building &building, Furnishing &furnishing, SecretDoorAmount amount,
                        OverlayRandom &random);

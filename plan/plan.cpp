@@ -35,7 +35,8 @@ bool operator==(const Plan &a, const Plan &b)
     for (std::size_t n = 1; n <= rooms; ++n)
         if (a.roomText(static_cast<int>(n)) != b.roomText(static_cast<int>(n)))
             return false;
-    return a.building == b.building && a.furnishing() == b.furnishing() && a.lights == b.lights && a.origin == b.origin;
+    return a.building == b.building && a.furnishing() == b.furnishing() && a.lights == b.lights &&
+           a.inhabitants == b.inhabitants && a.origin == b.origin;
 }
 
 std::string colourText(std::uint32_t colour)

@@ -4,6 +4,7 @@
 
 #include "generator/building.h"
 #include "generator/furnishing.h"
+#include "generator/inhabitants.h"
 #include "roomtext.h"
 
 #include <cstdint>
@@ -77,6 +78,8 @@ public:
     std::vector<RoomText> roomTexts;
     /** Every light, level by level in reading order. */
     std::vector<Light> lights;
+    /** Who and what is in the rooms at the plan's time of day, as the game master keeps them. */
+    Generator::Inhabitants inhabitants;
     Origin origin;
 
     [[nodiscard]] const std::string &title() const noexcept { return building.title(); }

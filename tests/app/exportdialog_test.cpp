@@ -876,7 +876,8 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
     struct Seen
     {
         QString filter;
-        std::vector<bool> enabled; ///< scale, rooms, style, paper, square, overlap, marks, floors, floor height, folder
+        /// scale, rooms, style, grid, pictures, paper, square, overlap, marks, floors, floor height, folder
+        std::vector<bool> enabled;
         QString suggested;
         QString exportPath;
     };
@@ -887,8 +888,9 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
             for (const QString &filter : shown->nameFilters()) {
                 shown->selectNameFilter(filter);
                 Seen row{filter, {}, edit->text(), {}};
-                for (const char *name : {"pixelsPerGrid", "roomNumbers", "planStyle", "pdfPaper", "pdfSquare",
-                                         "pdfOverlap", "pdfMarks", "pdfFloors", "floorHeight", "foundryFolder"}) {
+                for (const char *name :
+                     {"pixelsPerGrid", "roomNumbers", "planStyle", "planGrid", "vttPicture", "pdfPaper", "pdfSquare",
+                      "pdfOverlap", "pdfMarks", "pdfFloors", "floorHeight", "foundryFolder"}) {
                     auto *field = shown->findChild<QWidget *>(QLatin1String(name));
                     row.enabled.push_back(field != nullptr && field->isVisibleTo(shown) && field->isEnabled());
                 }
@@ -913,9 +915,12 @@ TEST_F(ExportDialogTest, EachFiltersRowOfTheFormatTableDrivesTheRowsEnabledAndTh
         const bool scalePages = row.paper && filter.layout == Export::PdfLayout::Scale;
         const bool atScale = row.paper && filter.layout != Export::PdfLayout::Fit;
         const bool foundry = filter.format == Export::Format::Foundry;
+        // The tabletops take a style too (theirs is the table's), and store their pictures as chosen.
+        const bool tabletop = filter.format == Export::Format::Uvtt || foundry;
+        const bool styled = row.styled || tabletop;
         EXPECT_EQ(seen[i].enabled,
-                  (std::vector<bool>{row.scalable(), row.roomNumbers, row.styled, row.paper, atScale, atScale,
-                                     scalePages, row.levels == Export::Levels::OneOrEvery, foundry, foundry}));
+                  (std::vector<bool>{row.scalable(), row.roomNumbers, styled, styled, tabletop, row.paper, atScale,
+                                     atScale, scalePages, row.levels == Export::Levels::OneOrEvery, foundry, foundry}));
         const QString stem = QStringLiteral("Keep-68026724") + (row.takesLevel() ? QStringLiteral("-L1") : QString());
         EXPECT_EQ(seen[i].suggested, stem + QLatin1Char('.') + extension);
         // A format that writes several files is given the prefix of their names.
@@ -1314,7 +1319,7 @@ TEST_F(ExportDialogTest, EveryControlHasANameAndTabReachesTheRowsAfterTheFileTyp
     EXPECT_EQ(unnamed, std::vector<std::string>{});
     EXPECT_EQ(missed, std::vector<std::string>{});
     // The rows follow the file type, in the order shown, and the buttons end the round; a PDF takes no scale.
-    const std::vector<std::string> rows{"fileTypeCombo", "roomNumbers", "planStyle", "audience", "pdfPaper",
+    const std::vector<std::string> rows{"fileTypeCombo", "roomNumbers", "planStyle", "planGrid", "audience", "pdfPaper",
                                         "pdfMargin",     "pdfOverlap",  "pdfSquare", "pdfMarks", "pdfFloors"};
     const auto first = std::find(order.begin(), order.end(), rows.front());
     ASSERT_NE(first, order.end()) << ::testing::PrintToString(order);
@@ -1457,4 +1462,99 @@ TEST(ExportChoicesTest, OnlyTheFoundrySceneTakesTheFloorHeightAndTheUploadFolder
         EXPECT_EQ(settings.floorHeightFt, foundry ? 14 : Export::DefaultFloorHeightFt) << row.key;
         EXPECT_EQ(settings.foundryFolder, foundry ? "maps/inns" : std::string(Export::DefaultFoundryFolder)) << row.key;
     }
+}
+
+// The Style, Grid and Pictures rows: the tabletops keep a style of their own, the table style's by default; the
+// grid follows the style until the user sets it; each reaches the export's settings and is remembered.
+TEST_F(ExportDialogTest, TheStyleGridAndPictureRowsReachTheExportAndAreRemembered)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chooseBuilding(1, QStringLiteral("Keep"));
+    const QString png = folder.filePath(QStringLiteral("keep.png"));
+    struct Seen
+    {
+        QString name;
+        int style = -1;
+        bool grid = false;
+        Export::ExportSettings settings;
+    };
+    std::vector<Seen> seen;
+    std::vector<Seen> again;
+    const auto look = [](QFileDialog *dialog, const QString &name) {
+        auto *exportDialog = static_cast<App::ExportDialog *>(dialog);
+        return Seen{name, dialog->findChild<QComboBox *>(QStringLiteral("planStyle"))->currentData().toInt(),
+                    dialog->findChild<QCheckBox *>(QStringLiteral("planGrid"))->isChecked(), exportDialog->settings()};
+    };
+    const auto chooseStyle = [](QFileDialog *dialog, Display::PlanStyle style) {
+        auto *row = dialog->findChild<QComboBox *>(QStringLiteral("planStyle"));
+        row->setCurrentIndex(row->findData(static_cast<int>(style)));
+    };
+    const bool opened = generate([&](PlanWindow *plan) {
+        const auto first = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectNameFilter(PngFilter);
+            seen.push_back(look(dialog, QStringLiteral("png at first")));
+            dialog->selectNameFilter(VttFilter);
+            seen.push_back(look(dialog, QStringLiteral("uvtt at first")));
+            auto *pictures = dialog->findChild<QComboBox *>(QStringLiteral("vttPicture"));
+            pictures->setCurrentIndex(pictures->findData(static_cast<int>(Export::PictureFormat::Webp)));
+            dialog->findChild<QCheckBox *>(QStringLiteral("planGrid"))->setChecked(true);
+            seen.push_back(look(dialog, QStringLiteral("uvtt gridded, WebP")));
+            dialog->selectNameFilter(PngFilter);
+            chooseStyle(dialog, Display::PlanStyle::Table);
+            seen.push_back(look(dialog, QStringLiteral("png in the table style")));
+            dialog->findChild<QCheckBox *>(QStringLiteral("planGrid"))->setChecked(true);
+            seen.push_back(look(dialog, QStringLiteral("png in the table style, gridded")));
+            save(dialog, png);
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(first->ran());
+        const auto second = onceShown<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectNameFilter(PngFilter);
+            again.push_back(look(dialog, QStringLiteral("png again")));
+            dialog->selectNameFilter(FoundryFilter);
+            again.push_back(look(dialog, QStringLiteral("foundry again")));
+            chooseStyle(dialog, Display::PlanStyle::Plan);
+            again.push_back(look(dialog, QStringLiteral("foundry in the plan style")));
+            dialog->reject();
+        });
+        plan->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        EXPECT_TRUE(second->ran());
+    });
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(seen.size(), 5U);
+    ASSERT_EQ(again.size(), 3U);
+    const auto plan = static_cast<int>(Display::PlanStyle::Plan);
+    const auto table = static_cast<int>(Display::PlanStyle::Table);
+    struct Expected
+    {
+        int style;
+        bool grid;
+        Export::PictureFormat picture;
+    };
+    const std::vector<std::pair<const Seen *, Expected>> cases{
+        {&seen[0], {plan, true, Export::PictureFormat::Png}},
+        {&seen[1], {table, false, Export::PictureFormat::Png}},
+        {&seen[2], {table, true, Export::PictureFormat::Webp}},
+        // A new style brings its own grid: off in the table style.
+        {&seen[3], {table, false, Export::PictureFormat::Png}},
+        {&seen[4], {table, true, Export::PictureFormat::Png}},
+        {&again[0], {table, true, Export::PictureFormat::Png}},
+        // The tabletops' grid is their own: ticked on Universal VTT.
+        {&again[1], {table, true, Export::PictureFormat::Webp}},
+        {&again[2], {plan, true, Export::PictureFormat::Webp}},
+    };
+    for (const auto &[shown, expected] : cases) {
+        SCOPED_TRACE(shown->name.toStdString());
+        EXPECT_EQ(shown->style, expected.style);
+        EXPECT_EQ(static_cast<int>(shown->settings.style), expected.style);
+        EXPECT_EQ(shown->grid, expected.grid);
+        EXPECT_EQ(Export::showsGrid(shown->settings), expected.grid);
+        EXPECT_EQ(shown->settings.picture, expected.picture);
+    }
+    // Set by hand, the grid is the export's; left alone, the export takes the style's own.
+    EXPECT_EQ(seen[2].settings.grid, std::optional<bool>(true));
+    EXPECT_EQ(seen[3].settings.grid, std::nullopt);
+    EXPECT_EQ(seen[4].settings.grid, std::optional<bool>(true));
+    EXPECT_TRUE(QFileInfo::exists(png));
 }

@@ -136,11 +136,11 @@ TEST_F(PlanEditing, EveryToolHasItsKeyAndItsPlaceInTheToolsMenu)
     {
         Qt::Key key;
         const char *item;
-        App::EditTool tool;
+        App::ToolId tool;
     } tools[] = {
-        {Qt::Key_D, "ToolDoor", App::EditTool::Door},           {Qt::Key_W, "ToolWall", App::EditTool::Wall},
-        {Qt::Key_F, "ToolFurniture", App::EditTool::Furniture}, {Qt::Key_N, "ToolWindow", App::EditTool::Window},
-        {Qt::Key_S, "ToolSelect", App::EditTool::Select},
+        {Qt::Key_D, "ToolDoor", App::ToolId::Door},           {Qt::Key_W, "ToolWall", App::ToolId::Wall},
+        {Qt::Key_F, "ToolFurniture", App::ToolId::Furniture}, {Qt::Key_N, "ToolWindow", App::ToolId::Window},
+        {Qt::Key_S, "ToolSelect", App::ToolId::Select},
     };
     for (const auto &tool : tools) {
         key(tool.key);

@@ -405,8 +405,8 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=&1 [x]", "N21=&2 [ ]", "N31=&3 [ ]", "N41=&4 [ ]", "N51=&5 [ ]"}));
     EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=&Room Numbers [ ]", "FurnishAs1Menu=&Furnish As",
                                               "SecretDoors1Menu=&Secret Doors", "PlayersMap1=&Players' Map [ ]",
-                                              "ZoomIn1=Zoom &In Ctrl++", "ZoomOut1=Zoom &Out Ctrl+-",
-                                              "ActualSize1=&Actual Size Ctrl+0"}));
+                                              "Style1Menu=St&yle", "ZoomIn1=Zoom &In Ctrl++",
+                                              "ZoomOut1=Zoom &Out Ctrl+-", "ActualSize1=&Actual Size Ctrl+0"}));
     EXPECT_TRUE(saveEnabled);
 }
 

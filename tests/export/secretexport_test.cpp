@@ -265,8 +265,14 @@ TEST(SecretDoorExport, TheJsonAndTheKeyNameEachSecretDoorAndChangeNothingElse)
 {
     for (Kind kind : {Kind::None, Kind::Keep}) {
         const Generator::Building secret = building("605", Generator::BuildingSize::Huge, 2, kind);
-        const Generator::Building plain =
-            building("605", Generator::BuildingSize::Huge, 2, kind, SecretDoorAmount::None);
+        Generator::Building plain = building("605", Generator::BuildingSize::Huge, 2, kind, SecretDoorAmount::None);
+        // The rooms behind the secret doors are furnished as rooms worth hiding: the same rooms with the doors
+        // left open are what the secret doors alone must not change.
+        Generator::Furnishing open = secret.furnishing();
+        for (Generator::FloorFurnishing &floor : open.floors)
+            floor.secretDoors.clear();
+        open.secretDoorAmount = SecretDoorAmount::None;
+        plain.setFurnishing(std::move(open));
         const int secrets = secretCount(secret);
         ASSERT_GT(secrets, 0);
 

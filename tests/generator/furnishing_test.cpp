@@ -5,6 +5,7 @@
 #include "generator/rooms.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -16,6 +17,12 @@ using namespace Plotwright::Generator;
 namespace {
 
 constexpr Kind Kinds[] = {Kind::House, Kind::Inn, Kind::Temple, Kind::Keep, Kind::Shop, Kind::Manor};
+
+/** The step towards @p side: the sides run clockwise from north as the steps do from up. */
+constexpr int stepOfSide(RoomSide side)
+{
+    return static_cast<int>(side);
+}
 
 bool isOutsideCell(const TileGrid &cells, int x, int y)
 {
@@ -66,6 +73,17 @@ std::string brokenRule(const Building &building, const Furnishing &furnishing)
                 return std::string(furnished.purpose) + " on the ground of a building with upper floors";
             if (rule->second.floors == PurposeFloors::Above && floor.level == 1)
                 return std::string(furnished.purpose) + " on the ground";
+            if (rule->second.floors == PurposeFloors::Top && (floor.level == 1 || floor.level != building.floorCount()))
+                return std::string(furnished.purpose) + " below the top floor";
+            // What the plan's shape allows: a landing holds the stairs, a room named for going through it has two
+            // ways in, and a room only a secret door leads into is the only one a secret row is for.
+            const std::string where = std::string(furnished.purpose) + " (room " + std::to_string(room.number) + ")";
+            if (rule->second.stairsOnly && !room.stair)
+                return where + " holds no stairs";
+            if (rule->second.passThrough && wayInCount(room) < 2)
+                return where + " is named for going through but has " + std::to_string(wayInCount(room)) + " way in";
+            if (rule->second.secret && !furnishing.hasSecretDoors())
+                return where + " is a secret room in a building without secret doors";
 
             TileGrid blocked;
             TileGrid rug;
@@ -82,6 +100,31 @@ std::string brokenRule(const Building &building, const Furnishing &furnishing)
                         if (mark[x][y] != 0)
                             return out.str() + " overlaps another piece";
                         mark[x][y] = 1;
+                    }
+            }
+            // Pews stand in rows facing the front of the altar (or the throne of a chapter house), never sideways.
+            const auto front = std::ranges::find_if(
+                furnished.pieces, [](const PlacedPiece &piece) { return piece.piece == Piece::Altar; });
+            const auto seat = std::ranges::find_if(
+                furnished.pieces, [](const PlacedPiece &piece) { return piece.piece == Piece::Throne; });
+            const auto target = front != furnished.pieces.end() ? front : seat;
+            if (target != furnished.pieces.end())
+                for (const PlacedPiece &pew : furnished.pieces)
+                    if (pew.piece == Piece::Pew && stepOfSide(pew.facing) != oppositeStep(stepOfSide(target->facing)))
+                        return "a pew of room " + std::to_string(room.number) + " is not turned to the " +
+                               std::string(pieceName(target->piece));
+            // No fire has a window in the wall right behind it.
+            for (const PlacedPiece &hearth : furnished.pieces) {
+                if (hearth.piece != Piece::Hearth)
+                    continue;
+                const int back = oppositeStep(stepOfSide(hearth.facing));
+                for (int x = hearth.at.x; x < hearth.at.x + hearth.width; ++x)
+                    for (int y = hearth.at.y; y < hearth.at.y + hearth.height; ++y) {
+                        const Cell behind{x + StepX[back], y + StepY[back]};
+                        if (!hearth.covers(behind.x, behind.y) &&
+                            std::ranges::find(furnishing.windows(floor.level), behind, &Window::at) !=
+                                furnishing.windows(floor.level).end())
+                            return "the hearth of room " + std::to_string(room.number) + " has a window behind it";
                     }
             }
             // The free floor stays one piece.
@@ -301,4 +344,51 @@ TEST(BuildingCode, CarriesTheKindAndReadsCodesWithoutOne)
     EXPECT_EQ(parseBuildingCode("PW1-605-medium-rectangular-normal-1e-1f").FurnishAs, Kind::None);
     EXPECT_THROW((void)parseBuildingCode("PW1-605-medium-rectangular-normal-1e-1f-castle"), std::invalid_argument);
     EXPECT_THROW((void)parseBuildingCode("PW1-605-medium-rectangular-normal-1e-1f-inn-x"), std::invalid_argument);
+}
+
+// What a room's floor is made of comes from its purpose's row, and a room without one has the building's floor.
+TEST(FloorMaterials, FollowThePurposeRowsAndTheBuildingsOwnFloor)
+{
+    using enum FloorMaterial;
+    struct Case
+    {
+        Kind kind;
+        std::string_view purpose;
+        int level;
+        FloorMaterial expected;
+    };
+    const Case cases[] = {
+        {Kind::None, "", 1, Flagstones},
+        {Kind::None, "", 2, Boards},
+        {Kind::House, "", 3, Boards},
+        {Kind::Keep, "", 2, Flagstones},
+        {Kind::Temple, "", 3, Flagstones},
+        {Kind::House, "bedroom", 2, Boards},
+        {Kind::House, "parlour", 1, Flagstones},
+        {Kind::Keep, "barracks", 2, Flagstones},
+        {Kind::House, "kitchen", 2, Tiles},
+        {Kind::Inn, "wash room", 2, Tiles},
+        {Kind::House, "privy", 1, Tiles},
+        {Kind::Inn, "cellar", 1, Earth},
+        {Kind::House, "barn", 1, Straw},
+        {Kind::Keep, "smithy", 1, Earth},
+        {Kind::Shop, "stockroom", 1, Boards},
+        {Kind::Manor, "ballroom", 1, Boards},
+        {Kind::Temple, "undercroft", 1, Flagstones},
+        {Kind::Manor, "entrance hall", 1, Flagstones},
+        {Kind::Temple, "vault", 2, Flagstones},
+        {Kind::Inn, "smugglers' store", 2, Earth},
+        {Kind::House, "no such room", 2, Boards},
+        {Kind::Keep, "no such room", 1, Flagstones},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(floorMaterial(c.kind, c.purpose, c.level), c.expected)
+            << static_cast<int>(c.kind) << " " << c.purpose << " on level " << c.level;
+    // Every row's own material is the one drawn, on every floor; the others take the building's.
+    for (Kind kind : Kinds)
+        for (const PurposeRule &rule : purposeRules(kind))
+            for (int level : {1, 2}) {
+                const FloorMaterial own = rule.material.value_or(floorMaterial(kind, {}, level));
+                EXPECT_EQ(floorMaterial(kind, rule.name, level), own) << rule.name << " on level " << level;
+            }
 }

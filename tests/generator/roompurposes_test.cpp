@@ -29,6 +29,15 @@ struct Measures
     std::vector<double> coverMid;   ///< rooms of 60 to 149 squares: share of the floor under furniture
     std::vector<double> coverLarge; ///< rooms of 150 squares or more
     std::map<std::string_view, int> uses;
+    int landings = 0;          ///< landings, all of which hold the stairs
+    int upperStairRooms = 0;   ///< rooms upstairs that hold the stairs and could be a landing
+    int upperStairPassing = 0; ///< … that are landings or other rooms one passes through
+    int throughRooms = 0;      ///< rooms of three ways in or more
+    int throughPassing = 0;    ///< … that are rooms one passes through or a kitchen, common room or hall
+    int lightedRooms = 0;      ///< rooms whose purpose has its own light
+    int lit = 0;               ///< … that have it
+    int brazierRooms = 0;      ///< guardrooms and chapter houses
+    int braziers = 0;          ///< … with a brazier
     std::vector<std::string> faults;
 
     void fault(const std::string &text)
@@ -85,6 +94,53 @@ const std::map<Kind, std::set<std::string_view>> EntrancePurposes{
     {Kind::Shop, {"shop floor"}},
     {Kind::Manor, {"entrance hall"}},
 };
+
+/** Rooms that are shut off or somebody's own: never one of three ways in or more. */
+const std::set<std::string_view> ShutOff{"storeroom", "privy", "bedroom", "chapel", "guest room", "stockroom"};
+
+/** Purposes one passes through, and those a room of many doors may well be. */
+const std::set<std::string_view> Passing{"landing",    "hallway",     "anteroom",     "antechamber", "ambulatory",
+                                         "lobby",      "vestibule",   "crossing",     "hall",        "entrance hall",
+                                         "entry",      "narthex",     "nave",         "gatehouse",   "guardroom",
+                                         "shop floor", "common room", "long gallery", "watch room"};
+
+/** The light each purpose that works or sleeps by its own light has, whatever else lights it. */
+const std::map<std::string_view, std::set<Piece>> &purposeLights()
+{
+    static const std::set<Piece> candles{Piece::CandleStand};
+    static const std::set<Piece> lanterns{Piece::WallSconce};
+    static const std::set<Piece> fire{Piece::Hearth, Piece::Oven};
+    static const std::map<std::string_view, std::set<Piece>> lights{
+        {"bedroom", candles},
+        {"guest room", candles},
+        {"barracks", candles},
+        {"bunk room", candles},
+        {"dormitory", candles},
+        {"apprentices' room", candles},
+        {"servants' quarters", candles},
+        {"priests' cell", candles},
+        {"innkeeper's room", candles},
+        {"lord's chamber", candles},
+        {"nursery", candles},
+        {"study", candles},
+        {"office", candles},
+        {"library", candles},
+        {"scriptorium", candles},
+        {"workshop", lanterns},
+        {"workroom", lanterns},
+        {"shop floor", lanterns},
+        {"showroom", lanterns},
+        {"taproom", lanterns},
+        {"kitchen", fire},
+        {"smithy", {Piece::Hearth}},
+        {"guardroom", {Piece::Brazier}},
+        {"chapter house", {Piece::Brazier}},
+        {"drill yard", {Piece::Brazier}},
+        {"watch room", {Piece::Brazier}},
+        {"nave", {Piece::Brazier}},
+    };
+    return lights;
+}
 
 /** Purposes nobody should walk through, whatever the tables say. */
 const std::set<std::string_view> PrivatePurposes{"bedroom", "guest room",     "study",    "office", "privy",
@@ -145,6 +201,52 @@ void measure(const Building &building, Kind kind, Measures &out)
             for (const AreaLimit &limit : AreaLimits)
                 if (furnished.purpose == limit.purpose && (room.area() < limit.least || room.area() > limit.most))
                     out.fault(where + " is an odd size for it");
+            // The purpose follows the doors and the floors.
+            const int ways = wayInCount(room);
+            if (furnished.purpose == "landing") {
+                ++out.landings;
+                if (!room.stair)
+                    out.fault(where + " is a landing without the stairs");
+            }
+            if (rule.passThrough && ways < 2)
+                out.fault(where + " is named for passing through but has one way in");
+            if (ways >= 3) {
+                ++out.throughRooms;
+                out.throughPassing += Passing.count(furnished.purpose) || furnished.purpose == "kitchen" ||
+                                      rule.privacy == PurposeUse::Passage;
+                if (ShutOff.count(furnished.purpose))
+                    out.fault(where + " is shut off but has " + std::to_string(ways) + " ways in");
+            }
+            if (room.level > 1 && room.stair && !room.corridor && room.area() > 3 && room.area() <= 150 && ways >= 2) {
+                ++out.upperStairRooms;
+                out.upperStairPassing += Passing.count(furnished.purpose) > 0;
+            }
+            for (std::string_view below : {"undercroft", "cellar"})
+                if (furnished.purpose == below && room.level != 1)
+                    out.fault(where + " is on level " + std::to_string(room.level));
+            for (std::string_view above : {"attic", "loft"})
+                if (furnished.purpose == above && (room.level == 1 || room.level != building.floorCount()))
+                    out.fault(where + " is below the top floor");
+            if (rule.secret)
+                out.fault(where + " is a secret room in a building without secret doors");
+            if (furnished.purpose == "showroom" && room.entrances.empty() &&
+                std::ranges::none_of(room.doors, [&](const RoomDoor &door) {
+                    return door.to > 0 && furnishing.room(door.to).purpose == "shop floor";
+                }))
+                out.fault(where + " opens neither from the street nor from the shop floor");
+            // Lit as its purpose is.
+            if (const auto light = purposeLights().find(furnished.purpose); light != purposeLights().end()) {
+                const bool has = std::ranges::any_of(
+                    furnished.pieces, [&](const PlacedPiece &p) { return light->second.count(p.piece); });
+                ++out.lightedRooms;
+                out.lit += has;
+                if (furnished.purpose == "guardroom" || furnished.purpose == "chapter house") {
+                    ++out.brazierRooms;
+                    out.braziers += has;
+                }
+                if (!has && std::getenv("PLAN_DEBUG"))
+                    std::cout << where << " is not lit\n";
+            }
             // Rooms people pass through are nobody's own.
             if (wayInCount(room) >= 3 &&
                 (rule.privacy == PurposeUse::Private || PrivatePurposes.count(furnished.purpose)))
@@ -235,13 +337,26 @@ TEST(RoomPurposes, SweepOverEveryKindSizeAndShapeReadsLikeABuilding)
         // Every purpose of the kind is given somewhere, and there are enough of them to tell rooms apart.
         const std::vector<PurposeRule> rules = purposeRules(kind);
         EXPECT_GE(rules.size(), 14u);
-        for (const PurposeRule &rule : rules)
-            EXPECT_GT(m.uses.count(rule.name), 0u) << rule.name << " is never given";
+        for (const PurposeRule &rule : rules) {
+            if (!rule.secret) {
+                EXPECT_GT(m.uses.count(rule.name), 0u) << rule.name << " is never given";
+            }
+        }
+        // Rooms of many doors are mostly rooms one passes through; upstairs the stairs come up into a landing.
+        EXPECT_GE(m.throughPassing * 100, 60 * m.throughRooms) << m.throughPassing << " of " << m.throughRooms;
+        EXPECT_EQ(m.upperStairPassing, m.upperStairRooms);
+        EXPECT_GT(m.landings, 0);
+        // Every room that works or sleeps by its own light has it, but for a crowded few; the braziers promised.
+        EXPECT_GE(m.lit * 100, 97 * m.lightedRooms) << m.lit << " of " << m.lightedRooms;
+        EXPECT_GE(m.braziers * 100, 97 * m.brazierRooms) << m.braziers << " of " << m.brazierRooms;
         coverMid.insert(coverMid.end(), m.coverMid.begin(), m.coverMid.end());
         coverLarge.insert(coverLarge.end(), m.coverLarge.begin(), m.coverLarge.end());
-        std::cout << kindWord(kind) << ": entrance " << m.enteredRightly << "/" << m.entered << ", cover 60-149 "
-                  << median(m.coverMid) << " (" << m.coverMid.size() << " rooms), 150+ " << median(m.coverLarge) << " ("
-                  << m.coverLarge.size() << " rooms)\n";
+        std::cout << kindWord(kind) << ": entrance " << m.enteredRightly << "/" << m.entered
+                  << ", through rooms passing " << m.throughPassing << "/" << m.throughRooms
+                  << ", upstairs stair rooms passing " << m.upperStairPassing << "/" << m.upperStairRooms << ", lit "
+                  << m.lit << "/" << m.lightedRooms << ", braziers " << m.braziers << "/" << m.brazierRooms
+                  << ", cover 60-149 " << median(m.coverMid) << " (" << m.coverMid.size() << " rooms), 150+ "
+                  << median(m.coverLarge) << " (" << m.coverLarge.size() << " rooms)\n";
     }
     EXPECT_GE(median(coverMid), 0.15);
     EXPECT_LE(median(coverMid), 0.35);

@@ -105,11 +105,13 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
         const BuildingRooms &rooms = building.rooms();
         const std::vector<SecretDoorCandidate> candidates = secretDoorCandidates(building);
 
-        // How many of the rooms that could be hidden are worth hiding, against how many are chosen.
+        // How many of the rooms that could be hidden are worth hiding, against how many are chosen: read from the
+        // purposes the rooms have without secret doors, for a room behind one becomes one worth hiding.
+        const Furnishing plainRooms = furnishing.furnished() ? furnish(building, options.FurnishAs) : Furnishing{};
         if (furnishing.furnished())
             for (const SecretDoorCandidate &candidate : candidates) {
                 ++candidatesFurnished;
-                candidatesHiding += purposeHides(furnishing.kind, furnishing.room(candidate.room).purpose) ? 1 : 0;
+                candidatesHiding += purposeHides(furnishing.kind, plainRooms.room(candidate.room).purpose) ? 1 : 0;
             }
         std::map<int, std::vector<Cell>> secrets;
         std::set<int> hidden;
@@ -128,10 +130,12 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
                 ASSERT_EQ(hiddenRoom(building, floor, cell, room), "") << code << " at " << cell.x << "," << cell.y;
                 ASSERT_TRUE(hidden.insert(room).second) << code << ": room " << room << " hidden twice";
                 if (furnishing.furnished()) {
-                    const std::string_view purpose = furnishing.room(room).purpose;
-                    const bool hides = purposeHides(furnishing.kind, purpose);
+                    const bool hides = purposeHides(furnishing.kind, plainRooms.room(room).purpose);
                     hidingFurnished += 1;
                     hiding += hides ? 1 : 0;
+                    EXPECT_TRUE(purposeHides(furnishing.kind, furnishing.room(room).purpose))
+                        << code << ": room " << room << " is a " << furnishing.room(room).purpose
+                        << " behind a secret door";
                 }
             }
         }
@@ -158,22 +162,31 @@ TEST(SecretDoors, SweepHidesOnlyDeadEndsInTheirNumbersAndTheSameEveryTime)
             ASSERT_EQ(without.floors(), building.floors()) << code;
             ASSERT_EQ(without.draws, building.draws) << code;
             ASSERT_EQ(without.rooms(), rooms) << code;
-            // The furniture of a kind does not change with the secret doors.
+            // The furniture of a kind does not change with the secret doors, but in the rooms they hide.
             Furnishing furniture = furnishing;
+            Furnishing unhidden = without.furnishing();
             for (FloorFurnishing &floor : furniture.floors)
                 floor.secretDoors.clear();
             furniture.secretDoorAmount = SecretDoorAmount::None;
             ASSERT_EQ(furniture.floors.size(), static_cast<std::size_t>(building.floorCount()));
             if (options.FurnishAs != Kind::None) {
-                ASSERT_EQ(furniture, without.furnishing()) << code;
+                for (int level = 1; level <= building.floorCount(); ++level)
+                    for (int room : hiddenRooms(building, furnishing, level)) {
+                        for (Furnishing *each : {&furniture, &unhidden}) {
+                            each->rooms[static_cast<std::size_t>(room - 1)] = {};
+                            std::erase_if(each->floors[static_cast<std::size_t>(level - 1)].windows,
+                                          [room](const Window &window) { return window.room == room; });
+                        }
+                    }
+                ASSERT_EQ(furniture, unhidden) << code;
             }
         }
     }
     // Secret doors must not be kept to the rules by hiding none.
     EXPECT_GT(total, 20000);
-    // Four to one for the rooms that hide things shows in how often they are chosen.
+    // Weighed for the rooms that hide things, they show in how often they are chosen.
     EXPECT_GT(hidingFurnished, 200);
-    // Weighed four to one, rooms worth hiding are hidden clearly more often than they stand among the candidates.
+    // Rooms worth hiding are hidden clearly more often than they stand among the candidates.
     ASSERT_GT(candidatesHiding, 100);
     EXPECT_GT(static_cast<double>(hiding) / hidingFurnished,
               1.5 * static_cast<double>(candidatesHiding) / static_cast<double>(candidatesFurnished));
@@ -433,4 +446,77 @@ TEST(HiddenRooms, SweepHidesEveryRoomTheSecretDoorsCutOffAndNoRoomTheyDoNot)
     }
     // Most secret doors hide a room: the sweep must see many.
     EXPECT_GT(hiddenTotal, 1000);
+}
+
+// Behind a secret door lies a room worth hiding for its building, furnished as one, whatever the room was before.
+TEST(HiddenRooms, AreRoomsWorthHidingFurnishedToFit)
+{
+    constexpr Kind Kinds[] = {Kind::House, Kind::Inn, Kind::Temple, Kind::Keep, Kind::Shop, Kind::Manor};
+    const std::set<std::string_view> everyday{"kitchen", "guest room", "privy", "bedroom", "barracks"};
+    BuildingGenerator generator;
+    std::map<Kind, std::set<std::string_view>> given;
+    int hidden = 0;
+    for (int i = 0; i < 24; ++i) {
+        GenerationOptions options;
+        options.SizeClass = i % 3 == 0 ? BuildingSize::Medium : BuildingSize::Large;
+        options.Shape = static_cast<BuildingShape>(i % 3);
+        options.FloorCount = 2 + i % 2;
+        options.SeedText = std::to_string(3000 + i);
+        options.SecretDoors = SecretDoorAmount::Some;
+        for (Kind kind : Kinds) {
+            options.FurnishAs = kind;
+            const Building building = makeBuilding(generator, options);
+            const std::string code = formatBuildingCode(options);
+            const Furnishing &furnishing = building.furnishing();
+            std::map<std::string_view, PurposeRule> rules;
+            for (const PurposeRule &rule : purposeRules(kind))
+                rules.emplace(rule.name, rule);
+            std::set<int> behind;
+            for (int level = 1; level <= building.floorCount(); ++level) {
+                const std::vector<int> rooms = hiddenRooms(building, furnishing, level);
+                behind.insert(rooms.begin(), rooms.end());
+                for (int number : rooms) {
+                    ++hidden;
+                    const RoomFurnishing &room = furnishing.room(number);
+                    const std::string where =
+                        code + " room " + std::to_string(number) + " (" + std::string(room.purpose) + ")";
+                    ASSERT_TRUE(rules.count(room.purpose)) << where;
+                    const PurposeRule &rule = rules.at(room.purpose);
+                    given[kind].insert(room.purpose);
+                    EXPECT_TRUE(rule.secret || room.purpose == "treasury") << where << " is not a hidden room";
+                    EXPECT_FALSE(everyday.count(room.purpose)) << where;
+                    // What makes it stands in it, and no window gives it away.
+                    for (const PurposeNeed &need : rule.needs)
+                        EXPECT_TRUE(std::ranges::any_of(
+                            room.pieces,
+                            [&](const PlacedPiece &piece) {
+                                return std::ranges::any_of(rule.needs, [&](const PurposeNeed &other) {
+                                    return other.group == need.group && other.piece == piece.piece;
+                                });
+                            }))
+                            << where << " lacks what makes it";
+                    EXPECT_TRUE(std::ranges::none_of(furnishing.windows(level),
+                                                     [number](const Window &window) { return window.room == number; }))
+                        << where << " has a window";
+                    // Re-rolling it furnishes it as what it is again.
+                    OverlayRandom random(building.seed + number, kind);
+                    const RoomRefurnishing again = refurnishRoom(building, furnishing, number, random);
+                    if (!rule.needs.empty()) {
+                        EXPECT_FALSE(again.pieces.empty()) << where << " re-rolled bare";
+                    }
+                    EXPECT_TRUE(again.windows.empty()) << where << " re-rolled with a window";
+                }
+            }
+            // No secret row anywhere else.
+            for (const RoomFurnishing &room : furnishing.rooms)
+                if (!behind.count(room.room)) {
+                    EXPECT_FALSE(rules.at(room.purpose).secret) << code << " room " << room.room << " (" << room.purpose
+                                                                << ") is a secret room with no secret door";
+                }
+        }
+    }
+    EXPECT_GT(hidden, 300);
+    // Each kind hides rooms of more than one sort.
+    for (Kind kind : Kinds)
+        EXPECT_GE(given[kind].size(), 3u) << static_cast<int>(kind);
 }

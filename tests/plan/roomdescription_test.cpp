@@ -306,7 +306,9 @@ TEST(RoomDescription, LightsAreToldWhereThePlanHasThem)
             std::ranges::any_of(c.words, [&](const std::string &w) { return lower.find(w) != std::string::npos; }))
             << c.lights << " lights: " << text;
         // The other windowless rooms are now dark, where before nothing was said.
-        const std::string &other = descriptions[static_cast<std::size_t>(dark[1]->number - 1)];
+        std::string other = descriptions[static_cast<std::size_t>(dark[1]->number - 1)];
+        std::ranges::transform(other, other.begin(),
+                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
         EXPECT_TRUE(other.find("dark") != std::string::npos || other.find("no light but") != std::string::npos)
             << other;
     }
