@@ -375,7 +375,7 @@ TEST(TableStyleExport, WebpPicturesDecodeAndPassTheChecker)
         SCOPED_TRACE(style);
         const QString webp = folder.filePath(QLatin1String(style) + u"-webp"_s);
         const QString png = folder.filePath(QLatin1String(style) + u"-png"_s);
-        const QStringList common{u"--format"_s, u"uvtt"_s, u"--style"_s, QLatin1String(style)};
+        const QStringList common{u"--format"_s, u"uvtt"_s, u"--style"_s, QLatin1String(style), u"--ppg"_s, u"40"_s};
         expectRuns(House + common + QStringList{u"--picture"_s, u"webp"_s, u"--output"_s, webp});
         expectRuns(House + common + QStringList{u"--output"_s, png});
         const QByteArray bytes = fileBytes(webp + u"-L1.dd2vtt"_s);
@@ -396,7 +396,8 @@ TEST(TableStyleExport, WebpPicturesDecodeAndPassTheChecker)
 
     // A Foundry scene names its WebP pictures, which are there and decode.
     const QString scene = folder.filePath(u"scene"_s);
-    expectRuns(House + QStringList{u"--format"_s, u"foundry"_s, u"--picture"_s, u"webp"_s, u"--output"_s, scene});
+    expectRuns(House + QStringList{u"--format"_s, u"foundry"_s, u"--ppg"_s, u"40"_s, u"--picture"_s, u"webp"_s,
+                                   u"--output"_s, scene});
     const QJsonObject json = readJsonFile(scene + u".json"_s);
     const QJsonArray levels = json.value(u"levels"_s).toArray();
     ASSERT_EQ(levels.size(), 2);
