@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -59,6 +60,12 @@ public:
         setSelectionMode(QAbstractItemView::SingleSelection);
         setAllColumnsShowFocus(true);
         header()->setStretchLastSection(true);
+        header()->setDefaultSectionSize(fontMetrics().averageCharWidth() * 10);
+        // The panel is narrow: the list takes the width it is given rather than widening the panel,
+        // and a few rows' height, as a room seldom holds more.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(0);
+        setMaximumHeight(header()->sizeHint().height() + fontMetrics().height() * 7);
         connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
             if (change)
                 change();
@@ -102,13 +109,14 @@ private:
     }
 };
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+QToolButton *button(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *made = new QPushButton(text, parent);
+    // Tool buttons: three fit the narrow panel side by side, and being no push buttons they are
+    // never the plan window's default, which Enter in a box of the panel would press.
+    auto *made = new QToolButton(parent);
+    made->setText(text);
     made->setObjectName(name);
-    // The plan window is a dialog: Enter in a box of the panel must never press one of these.
-    made->setAutoDefault(false);
-    made->setDefault(false);
+    made->setFocusPolicy(Qt::StrongFocus);
     return made;
 }
 
@@ -129,10 +137,21 @@ public:
         m_form = new QFormLayout;
         auto *layout = new QVBoxLayout(this);
         layout->addLayout(m_form);
+    }
+
+    /** Shows the dialog, the first box ready to type in; OK and Cancel come after the boxes, as Tab goes. */
+    void start()
+    {
         m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        layout->addWidget(m_buttons);
+        static_cast<QVBoxLayout *>(layout())->addWidget(m_buttons);
         connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        updateOk();
+        open();
+        if (m_first != nullptr) {
+            m_first->setFocus(Qt::OtherFocusReason);
+            m_first->selectAll();
+        }
     }
 
     QLineEdit *addLine(const QString &label, const QString &name, const std::string &text, const QString &hint)
@@ -147,7 +166,6 @@ public:
             m_first = box;
             connect(box, &QLineEdit::textChanged, this, &EntryDialog::updateOk);
         }
-        updateOk();
         return box;
     }
 
@@ -163,13 +181,23 @@ public:
 private:
     void updateOk()
     {
-        m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_first != nullptr && !m_first->text().trimmed().isEmpty());
+        if (m_buttons != nullptr)
+            m_buttons->button(QDialogButtonBox::Ok)
+                ->setEnabled(m_first != nullptr && !m_first->text().trimmed().isEmpty());
     }
 
     QFormLayout *m_form = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
     QLineEdit *m_first = nullptr;
 };
+
+/** A row of @p list; the whole of each text is its tool tip, as the narrow panel may cut it short. */
+void showRow(QTreeWidget *list, const QStringList &texts)
+{
+    auto *item = new QTreeWidgetItem(list, texts);
+    for (int column = 0; column < static_cast<int>(texts.size()); ++column)
+        item->setToolTip(column, texts.at(column));
+}
 
 /** "To room 4", "To the outside": where the locked door at @p at of @p level leads from room @p room. */
 QString lockedDoorLine(const Document::Plan &plan, const Generator::Lock &lock, int room)
@@ -218,7 +246,7 @@ InhabitantsPanel::InhabitantsPanel(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
 
     const auto addList = [&](const QString &label, const QString &name, const QStringList &columns,
-                             const QString &prefix, QPushButton *&add, QPushButton *&change, QPushButton *&remove) {
+                             const QString &prefix, QToolButton *&add, QToolButton *&change, QToolButton *&remove) {
         auto *title = new QLabel(label, this);
         layout->addWidget(title);
         auto *list = new EntryList(columns, this);
@@ -252,12 +280,12 @@ InhabitantsPanel::InhabitantsPanel(QWidget *parent) : QWidget(parent)
     things->add = [this] { addThing(); };
     things->change = [this] { changeThing(); };
     things->remove = [this] { removeThing(); };
-    connect(m_addPerson, &QPushButton::clicked, this, &InhabitantsPanel::addPerson);
-    connect(m_changePerson, &QPushButton::clicked, this, &InhabitantsPanel::changePerson);
-    connect(m_removePerson, &QPushButton::clicked, this, &InhabitantsPanel::removePerson);
-    connect(m_addThing, &QPushButton::clicked, this, &InhabitantsPanel::addThing);
-    connect(m_changeThing, &QPushButton::clicked, this, &InhabitantsPanel::changeThing);
-    connect(m_removeThing, &QPushButton::clicked, this, &InhabitantsPanel::removeThing);
+    connect(m_addPerson, &QToolButton::clicked, this, &InhabitantsPanel::addPerson);
+    connect(m_changePerson, &QToolButton::clicked, this, &InhabitantsPanel::changePerson);
+    connect(m_removePerson, &QToolButton::clicked, this, &InhabitantsPanel::removePerson);
+    connect(m_addThing, &QToolButton::clicked, this, &InhabitantsPanel::addThing);
+    connect(m_changeThing, &QToolButton::clicked, this, &InhabitantsPanel::changeThing);
+    connect(m_removeThing, &QToolButton::clicked, this, &InhabitantsPanel::removeThing);
 
     auto *locksTitle = new QLabel(QStringLiteral("Locked doors:"), this);
     layout->addWidget(locksTitle);
@@ -303,15 +331,15 @@ void InhabitantsPanel::showRoom(const Document::Plan &plan, int number)
             if (person.room != m_room)
                 continue;
             m_personIndices.push_back(i);
-            new QTreeWidgetItem(m_peopleList, {fromStd(person.role), fromStd(person.name), fromStd(person.doing)});
+            showRow(m_peopleList, {fromStd(person.role), fromStd(person.name), fromStd(person.doing)});
         }
         for (std::size_t i = 0; i < m_things.size(); ++i) {
             const Generator::Thing &thing = m_things[i];
             if (thing.room != m_room)
                 continue;
             m_thingIndices.push_back(i);
-            new QTreeWidgetItem(m_thingsList, {fromStd(thing.what), fromStd(thing.where),
-                                               thing.hidden ? QStringLiteral("Hidden") : QString()});
+            showRow(m_thingsList,
+                    {fromStd(thing.what), fromStd(thing.where), thing.hidden ? QStringLiteral("Hidden") : QString()});
         }
         QStringList locks;
         for (const Generator::Lock &lock : plan.inhabitants.locks)
@@ -425,7 +453,7 @@ void InhabitantsPanel::addOrChangePerson(std::size_t index)
             document->tryEditPlan(QStringLiteral("Edit Person"),
                                   [&] { return Document::Edit::changePerson(document->plan(), index, person); });
     });
-    dialog->open();
+    dialog->start();
 }
 
 void InhabitantsPanel::addOrChangeThing(std::size_t index)
@@ -455,7 +483,7 @@ void InhabitantsPanel::addOrChangeThing(std::size_t index)
             document->tryEditPlan(QStringLiteral("Edit Thing"),
                                   [&] { return Document::Edit::changeThing(document->plan(), index, thing); });
     });
-    dialog->open();
+    dialog->start();
 }
 
 } // namespace Plotwright::App

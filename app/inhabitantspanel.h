@@ -11,7 +11,7 @@
 #include <vector>
 
 class QLabel;
-class QPushButton;
+class QToolButton;
 class QTreeWidget;
 
 namespace Plotwright::App {
@@ -63,13 +63,13 @@ private:
     std::vector<std::size_t> m_personIndices; ///< the plan's index of each row of the people's list
     std::vector<std::size_t> m_thingIndices;
     QTreeWidget *m_peopleList = nullptr;
-    QPushButton *m_addPerson = nullptr;
-    QPushButton *m_changePerson = nullptr;
-    QPushButton *m_removePerson = nullptr;
+    QToolButton *m_addPerson = nullptr;
+    QToolButton *m_changePerson = nullptr;
+    QToolButton *m_removePerson = nullptr;
     QTreeWidget *m_thingsList = nullptr;
-    QPushButton *m_addThing = nullptr;
-    QPushButton *m_changeThing = nullptr;
-    QPushButton *m_removeThing = nullptr;
+    QToolButton *m_addThing = nullptr;
+    QToolButton *m_changeThing = nullptr;
+    QToolButton *m_removeThing = nullptr;
     QLabel *m_locks = nullptr;
 };
 

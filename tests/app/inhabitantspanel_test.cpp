@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -189,7 +190,7 @@ TEST_F(InhabitantsPanelTest, EachChangeIsOneStepThatUndoesAndRedoesToTheSameByte
     const Case cases[] = {
         {"a person added with the button",
          [&] {
-             QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("AddPerson")), Qt::LeftButton);
+             QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("AddPerson")), Qt::LeftButton);
              QDialog *shown = dialog("PersonDialog");
              ASSERT_NE(shown, nullptr);
              fill(shown, "PersonRole", QStringLiteral("server"));
@@ -245,7 +246,7 @@ TEST_F(InhabitantsPanelTest, EachChangeIsOneStepThatUndoesAndRedoesToTheSameByte
         {"a thing changed: no longer hidden",
          [&] {
              things->setCurrentItem(things->topLevelItem(1));
-             QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("EditThing")), Qt::LeftButton);
+             QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("EditThing")), Qt::LeftButton);
              QDialog *shown = dialog("ThingDialog");
              ASSERT_NE(shown, nullptr);
              auto *hidden = shown->findChild<QCheckBox *>(QStringLiteral("ThingHidden"));
@@ -261,7 +262,7 @@ TEST_F(InhabitantsPanelTest, EachChangeIsOneStepThatUndoesAndRedoesToTheSameByte
         {"a thing removed with the button",
          [&] {
              things->setCurrentItem(things->topLevelItem(0));
-             QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("RemoveThing")), Qt::LeftButton);
+             QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("RemoveThing")), Qt::LeftButton);
          },
          [&](const Generator::Inhabitants &now) {
              ASSERT_EQ(now.things.size(), 1U);
@@ -293,7 +294,7 @@ TEST_F(InhabitantsPanelTest, EachChangeIsOneStepThatUndoesAndRedoesToTheSameByte
 TEST_F(InhabitantsPanelTest, CancelAndAnEmptyRoleChangeNothing)
 {
     const Document::Plan before = window->plan();
-    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("AddPerson")), Qt::LeftButton);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("AddPerson")), Qt::LeftButton);
     QDialog *shown = dialog("PersonDialog");
     ASSERT_NE(shown, nullptr);
     QPushButton *ok = shown->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
@@ -308,10 +309,35 @@ TEST_F(InhabitantsPanelTest, CancelAndAnEmptyRoleChangeNothing)
     EXPECT_EQ(document->undoStack()->count(), 0);
 }
 
+TEST_F(InhabitantsPanelTest, TheDialogIsTypedInFromItsFirstBoxAndTabGoesDownToOk)
+{
+    things->setFocus();
+    QTest::keyClick(things, Qt::Key_Insert);
+    QDialog *shown = dialog("ThingDialog");
+    ASSERT_NE(shown, nullptr);
+    // The dialog's own focus, which is the keyboard's once the window manager makes it active (the
+    // offscreen platform has none).
+    const auto focus = [shown] { return shown->focusWidget(); };
+    EXPECT_EQ(focus(), shown->findChild<QLineEdit *>(QStringLiteral("ThingWhat")));
+    // Typed as a user types: into whatever has the focus, Tab between the boxes, Enter for OK.
+    QTest::keyClicks(focus(), QStringLiteral("a silver plate"));
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    QTest::keyClicks(focus(), QStringLiteral("in the cupboard"));
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), shown->findChild<QCheckBox *>(QStringLiteral("ThingHidden")));
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), shown->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(window->plan().inhabitants.things.size(), 3U);
+    EXPECT_EQ(window->plan().inhabitants.things.back(),
+              (Generator::Thing{"a silver plate", room, "in the cupboard", true}));
+}
+
 TEST_F(InhabitantsPanelTest, AnEntryGoneWhileItsDialogWasOpenIsOneMessageAndNoChange)
 {
     people->setCurrentItem(people->topLevelItem(1)); // the last of the plan's people
-    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("EditPerson")), Qt::LeftButton);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("EditPerson")), Qt::LeftButton);
     QDialog *shown = dialog("PersonDialog");
     ASSERT_NE(shown, nullptr);
     document->tryEditPlan(QStringLiteral("Remove Person"),
