@@ -417,3 +417,30 @@ TEST(InhabitantsPanelBare, TimeOfDayIsOffForABareBuilding)
     EXPECT_FALSE(menu->isEnabled());
     AppTesting::closeAllWindows();
 }
+
+TEST(InhabitantsPanelKeys, TabGoesFromTheReRollThroughEachListAndItsButtons)
+{
+    AppTesting::testApplication();
+    int room = 0;
+    int other = 0;
+    const Document::Plan plan = peopledInn(room, other);
+    App::RoomPanel panel;
+    panel.showRoom(plan, room);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    auto *people = panel.findChild<QTreeWidget *>(QStringLiteral("RoomPeople"));
+    people->setCurrentItem(people->topLevelItem(0)); // its Edit and Remove can be pressed
+    panel.findChild<QPushButton *>(QStringLiteral("RerollFurnishing"))->setFocus();
+    QStringList order;
+    for (QWidget *stop : AppTesting::tabStops(&panel))
+        order << stop->objectName();
+    const QStringList expected{QStringLiteral("RoomPeople"), QStringLiteral("AddPerson"),
+                               QStringLiteral("EditPerson"), QStringLiteral("RemovePerson"),
+                               QStringLiteral("RoomThings"), QStringLiteral("AddThing")};
+    ASSERT_GE(order.size(), expected.size()) << order.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(order.mid(0, expected.size()), expected) << order.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(order.contains(QStringLiteral("EditThing"))) << "nothing chosen in the things: no Edit to reach";
+    AppTesting::closeAllWindows();
+}
