@@ -4,6 +4,7 @@
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "generator/tilecodes.h"
+#include "plan/inhabitantedits.h"
 #include "plan/planedit.h"
 #include "plan/planfile.h"
 #include "tests/plan/plansquares.h"
@@ -892,7 +893,7 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
         return plan.furnishing().furnished() && plan.rooms().room(n) ? plan.furnishing().room(n).pieces.size() : 0u;
     };
     try {
-        kind = below(15);
+        kind = below(20);
         switch (kind) {
         case 0:
             return Edit::renameRoom(plan, number, "Room " + std::to_string(below(1000)));
@@ -949,8 +950,45 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
             return Edit::removePiece(plan, number, static_cast<std::size_t>(below(static_cast<int>(piecesOf(number)))));
         case 13:
             return below(2) ? Edit::addWindow(plan, level, at) : Edit::removeWindow(plan, level, at);
-        default:
+        case 14:
             return Edit::renumberRooms(plan);
+        case 15: {
+            // Someone at a square of the room drawn, or at none.
+            const Generator::Room *room = plan.rooms().room(number);
+            std::optional<Cell> square;
+            if (room != nullptr && below(3) > 0)
+                square = room->cells[static_cast<std::size_t>(below(static_cast<int>(room->cells.size())))];
+            return Edit::addPerson(plan, {"guard", "Ada " + std::to_string(below(100)), number, square, "waiting"});
+        }
+        case 16: {
+            const std::size_t people = plan.inhabitants.people.size();
+            if (people == 0)
+                return std::nullopt;
+            const auto index = static_cast<std::size_t>(below(static_cast<int>(people)));
+            if (below(2))
+                return Edit::removePerson(plan, index);
+            Generator::Person person = plan.inhabitants.people[index];
+            person.doing = "looking round " + std::to_string(below(100));
+            return Edit::changePerson(plan, index, person);
+        }
+        case 17: {
+            const std::size_t things = plan.inhabitants.things.size();
+            if (things > 0 && below(2))
+                return Edit::removeThing(plan, static_cast<std::size_t>(below(static_cast<int>(things))));
+            return Edit::addThing(plan, {"a key " + std::to_string(below(100)), number, "in a boot", below(2) == 0});
+        }
+        case 18:
+            if (below(2) && Generator::isDoor(codeAt(plan, level, at)))
+                return Edit::lockDoor(plan, {level, at, "the guard", below(2) ? "" : "a bell on a string"});
+            return Edit::unlockDoor(plan, level, at);
+        default: {
+            const std::size_t people = plan.inhabitants.people.size();
+            if (below(4) == 0)
+                return Edit::setTimeOfDay(plan, static_cast<Generator::TimeOfDay>(below(4)));
+            return Edit::addHook(plan, {"A hook", number,
+                                        people > 0 && below(2) ? std::optional<int>(below(static_cast<int>(people)))
+                                                               : std::nullopt});
+        }
         }
     } catch (const EditRefused &) {
         return std::nullopt;
@@ -968,7 +1006,7 @@ TEST(PlanEdit, TenThousandRandomEditsAlwaysLeaveAPlanTheReaderTakesAndUndoToTheO
     };
     std::mt19937 random(20261217);
     int made = 0;
-    std::array<int, 15> madeOfKind{};
+    std::array<int, 20> madeOfKind{};
     for (const char *code : codes) {
         const Plan original = planOfCode(code);
         const std::string before = writePlan(original);
