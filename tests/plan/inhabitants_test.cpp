@@ -11,6 +11,7 @@
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,10 @@ Plan peopled()
 {
     Plan plan = makePlan(Generator::parseBuildingCode(Manor));
     const Generator::Room &one = *plan.rooms().room(1);
-    plan = Edit::addPerson(plan, {"steward", "Ottla", 1, one.cells.back(), "counting the spoons"});
+    // A square a wall can be painted on: not the one inside the entrance, nor the stairs.
+    const auto square = std::ranges::find_if(
+        one.cells | std::views::reverse, [&](Cell c) { return c != plan.building.entry && c != plan.building.stair; });
+    plan = Edit::addPerson(plan, {"steward", "Ottla", 1, *square, "counting the spoons"});
     plan = Edit::addPerson(plan, {"maid", "Brünhild", 2, std::nullopt, "asleep"});
     plan = Edit::addThing(plan, {"a purse of twelve silver coins", 3, "under a loose stone by the hearth", true});
     plan = Edit::lockDoor(plan, {1, firstDoor(plan, 1), "the steward, Ottla", "a needle in the lock"});
@@ -251,33 +255,41 @@ int roomOfPerson(const Plan &plan, const std::string &name)
 TEST(InhabitantsCarried, ASplitRoomAndRenumberingTakeEachWithItsRoom)
 {
     Plan plan = peopled();
-    const Generator::Room &room = *plan.rooms().room(1);
-    // The steward stands on the room's last square; a wall across the room's middle splits it.
+    // The widest room of level 1, split by a wall down its middle; someone stands left of it.
+    const Generator::Room &room = *std::ranges::max_element(plan.rooms().floor(1).rooms, {},
+                                                            [](const Generator::Room &r) { return r.box.width; });
+    ASSERT_GE(room.box.width, 3);
     std::vector<Cell> line;
     for (int y = room.box.top; y < room.box.top + room.box.height; ++y)
         line.push_back({room.box.left + room.box.width / 2, y});
-    const Cell steward = *plan.inhabitants.people[0].at;
-    ASSERT_TRUE(std::ranges::find(line, steward) == line.end()) << "the fixture's square is on the stroke";
+    const auto left = std::ranges::find_if(room.cells, [&](Cell c) {
+        return c.x < room.box.left + room.box.width / 2 && c != plan.building.entry && c != plan.building.stair;
+    });
+    ASSERT_NE(left, room.cells.end());
+    const Cell guard = *left;
+    plan = Edit::addPerson(plan, {"guard", "Ulf", room.number, guard, "yawning"});
+    plan = Edit::addThing(plan, {"a lantern", room.number, "on a hook", false});
     const Plan split = Edit::strokeWalls(plan, 1, line, WallStroke::Paint).plan;
     ASSERT_GT(split.rooms().largestNumber(), plan.rooms().largestNumber()) << "the stroke did not split the room";
-    const int level = room.level;
-    EXPECT_EQ(roomOfPerson(split, "Ottla"), split.rooms().floor(level).roomAt(steward.x, steward.y));
+    EXPECT_EQ(roomOfPerson(split, "Ulf"), split.rooms().floor(1).roomAt(guard.x, guard.y));
     EXPECT_EQ(roomOfPerson(split, "Brünhild"), 2);
+    // The thing goes with the room's number, which the part with most of its squares keeps.
+    EXPECT_EQ(split.inhabitants.things.back().room, room.number);
     kept(split);
 
     const Plan renumbered = Edit::renumberRooms(split);
-    EXPECT_EQ(roomOfPerson(renumbered, "Ottla"), renumbered.rooms().floor(level).roomAt(steward.x, steward.y));
-    // Each room, found by one of its squares, keeps its people, things and hooks.
-    const auto squareOf = [](const Plan &p, int number) { return p.rooms().room(number)->cells.front(); };
-    const auto numberAt = [&](const Plan &p, int wasNumber, const Plan &was) {
-        const Generator::Room &r = *was.rooms().room(wasNumber);
-        const Cell at = squareOf(was, wasNumber);
-        return p.rooms().floor(r.level).roomAt(at.x, at.y);
+    // Each room, found again by one of its squares, keeps its people, things and hooks.
+    const auto numberNow = [&](int wasNumber) {
+        const Generator::Room &r = *split.rooms().room(wasNumber);
+        return renumbered.rooms().floor(r.level).roomAt(r.cells.front().x, r.cells.front().y);
     };
-    EXPECT_EQ(roomOfPerson(renumbered, "Brünhild"), numberAt(renumbered, 2, split));
-    EXPECT_EQ(renumbered.inhabitants.things.front().room, numberAt(renumbered, 3, split));
-    EXPECT_EQ(renumbered.inhabitants.hooks[1].room, numberAt(renumbered, 2, split));
+    EXPECT_EQ(roomOfPerson(renumbered, "Ulf"), renumbered.rooms().floor(1).roomAt(guard.x, guard.y));
+    EXPECT_EQ(roomOfPerson(renumbered, "Brünhild"), numberNow(2));
+    EXPECT_EQ(renumbered.inhabitants.things.front().room, numberNow(3));
+    EXPECT_EQ(renumbered.inhabitants.things.back().room, numberNow(room.number));
+    EXPECT_EQ(renumbered.inhabitants.hooks[1].room, numberNow(2));
     EXPECT_EQ(renumbered.inhabitants.hooks[0].person, 0);
+    EXPECT_NE(writePlan(renumbered), writePlan(split));
     kept(renumbered);
 }
 
@@ -339,9 +351,11 @@ TEST(InhabitantsCarried, ATimeOfDayMakesThePeopleAgainAndKeepsTheRest)
     EXPECT_EQ(night.building.options.Time, Generator::TimeOfDay::Night);
     EXPECT_EQ(night.inhabitants.things, plan.inhabitants.things);
     EXPECT_EQ(night.inhabitants.locks, plan.inhabitants.locks);
-    for (const Hook &hook : night.inhabitants.hooks)
-        if (hook.person)
+    for (const Hook &hook : night.inhabitants.hooks) {
+        if (hook.person) {
             EXPECT_LT(static_cast<std::size_t>(*hook.person), night.inhabitants.people.size());
+        }
+    }
     kept(night);
 }
 

@@ -915,8 +915,17 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
                 Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
             return Edit::moveDoor(plan, level, {door.x, door.y}, {door.x + below(5) - 2, door.y + below(5) - 2}).plan;
         }
-        case 6:
-            return Edit::setDoorSecret(plan, level, at, below(2) == 0);
+        case 6: {
+            // A door of the level half the time: few squares drawn at random are doors.
+            const std::vector<std::string> &doors = plan.building.floor(level).doors;
+            Cell square = at;
+            if (!doors.empty() && below(2)) {
+                const Generator::DoorEntryCell door =
+                    Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
+                square = {door.x, door.y};
+            }
+            return Edit::setDoorSecret(plan, level, square, below(2) == 0);
+        }
         case 7: {
             const std::vector<Cell> entrances =
                 squaresWhere(plan, [&](Cell c) { return codeAt(plan, 1, c) == Generator::tcEntrance; });
@@ -979,17 +988,26 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
                 return Edit::removeThing(plan, static_cast<std::size_t>(below(static_cast<int>(things))));
             return Edit::addThing(plan, {"a key " + std::to_string(below(100)), number, "in a boot", below(2) == 0});
         }
-        case 18:
-            if (below(2) && Generator::isDoor(codeAt(plan, level, at)))
-                return Edit::lockDoor(plan, {level, at, "the guard", below(2) ? "" : "a bell on a string"});
-            return Edit::unlockDoor(plan, level, at);
+        case 18: {
+            const std::vector<Generator::Lock> &locks = plan.inhabitants.locks;
+            if (!locks.empty() && below(3) == 0) {
+                const Generator::Lock &lock = locks[static_cast<std::size_t>(below(static_cast<int>(locks.size())))];
+                return Edit::unlockDoor(plan, lock.level, lock.at);
+            }
+            const std::vector<std::string> &doors = plan.building.floor(level).doors;
+            if (doors.empty())
+                return std::nullopt;
+            const Generator::DoorEntryCell door =
+                Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
+            return Edit::lockDoor(plan, {level, {door.x, door.y}, "the guard", below(2) ? "" : "a bell on a string"});
+        }
         default: {
             const std::size_t people = plan.inhabitants.people.size();
             if (below(4) == 0)
                 return Edit::setTimeOfDay(plan, static_cast<Generator::TimeOfDay>(below(4)));
-            return Edit::addHook(plan, {"A hook", number,
-                                        people > 0 && below(2) ? std::optional<int>(below(static_cast<int>(people)))
-                                                               : std::nullopt});
+            return Edit::addHook(
+                plan, {"A hook", number,
+                       people > 0 && below(2) ? std::optional<int>(below(static_cast<int>(people))) : std::nullopt});
         }
         }
     } catch (const EditRefused &) {

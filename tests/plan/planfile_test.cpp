@@ -121,7 +121,7 @@ TEST(PlanFile, IsVersionedJsonWithARowToALine)
     const std::string text = writePlan(plan);
     EXPECT_TRUE(text.starts_with("{\n  \"plotwright\": 1,\n  \"title\": \"\",\n  \"origin\": {\"code\": "
                                  "\"PW1-12-tiny-square-few-1e-1f\", \"changed\": false},\n"));
-    EXPECT_TRUE(text.ends_with("\n  ]\n}\n"));
+    EXPECT_TRUE(text.ends_with("\n  ],\n  \"people\": [],\n  \"things\": [],\n  \"locks\": [],\n  \"hooks\": []\n}\n"));
     // Every row of the plan stands alone on its line, so a diff of two files reads like the map.
     const Generator::TileGrid &cells = plan.building.floor(1).cells;
     for (int y = 0; y < plan.building.GridHeight; ++y) {
@@ -758,6 +758,8 @@ Plan peopledPlan()
         door = {read.x, read.y};
         break;
     }
+    // The time first: setting it makes the people again.
+    plan = Edit::setTimeOfDay(plan, Generator::TimeOfDay::Morning);
     plan = Edit::addPerson(plan, {"innkeeper", "Marta \"Red\" Øby", 1, one.cells.back(), "counting the day's takings"});
     plan = Edit::addPerson(plan, {"guest", "Tam", top.number, std::nullopt, "asleep"});
     plan = Edit::addThing(plan, {"a strongbox", 1, "under the counter", false});
@@ -765,7 +767,7 @@ Plan peopledPlan()
     plan = Edit::lockDoor(plan, {1, door, "the innkeeper, Marta", ""});
     plan = Edit::addHook(plan, {"A letter, unsent.\n\tSealed in green wax.", 1, 0});
     plan = Edit::addHook(plan, {"A rumour of a drowned bell.", top.number, std::nullopt});
-    return Edit::setTimeOfDay(plan, Generator::TimeOfDay::Morning);
+    return plan;
 }
 
 TEST(PlanFile, PeopleThingsLocksAndHooksAreKeptAnEntryToALine)
@@ -825,11 +827,11 @@ TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
     const std::string stewardAt =
         "\"at\": \\[" + std::to_string(steward.x) + ", " + std::to_string(steward.y) + "\\], \"doing\"";
     const Generator::Room &two = *plan.rooms().room(2);
-    const std::string inRoomTwo = "\"at\": [" + std::to_string(two.cells.front().x) + ", " +
-                                  std::to_string(two.cells.front().y) + "], \"doing\"";
+    const std::string inRoomTwo =
+        "\"at\": [" + std::to_string(two.cells.front().x) + ", " + std::to_string(two.cells.front().y) + "], \"doing\"";
     const Generator::Cell lock = plan.inhabitants.locks.front().at;
-    const std::string lockAt = "\"level\": 1, \"at\": \\[" + std::to_string(lock.x) + ", " + std::to_string(lock.y) +
-                               "\\]";
+    const std::string lockAt =
+        "\"level\": 1, \"at\": \\[" + std::to_string(lock.x) + ", " + std::to_string(lock.y) + "\\]";
     const Generator::Cell floor = plan.rooms().room(1)->cells.front();
     const std::string onFloor =
         "\"level\": 1, \"at\": [" + std::to_string(floor.x) + ", " + std::to_string(floor.y) + "]";
@@ -839,20 +841,21 @@ TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
         tooMany += "{\"what\": \"a pin\", \"room\": 1, \"where\": \"\", \"hidden\": false}, ";
 
     const BrokenFile cases[] = {
-        {"an unknown time", [](const std::string &t) { return edited(t, "\"time\": \"morning\"", "\"time\": \"noon\""); },
+        {"an unknown time",
+         [](const std::string &t) { return edited(t, "\"time\": \"morning\"", "\"time\": \"noon\""); },
          "time: \"noon\" is not one of morning, day, evening, night"},
         {"a person in no room",
-         [](const std::string &t) { return edited(t, "\"name\": \"Tam\", \"room\": \\d+", "\"name\": \"Tam\", \"room\": 99"); },
+         [](const std::string &t) {
+             return edited(t, "\"name\": \"Tam\", \"room\": \\d+", "\"name\": \"Tam\", \"room\": 99");
+         },
          "people[1].room: the plan has no room 99"},
-        {"a person's square in another room",
-         [&](const std::string &t) { return edited(t, stewardAt, inRoomTwo); },
-         "people[0].at: square [" + std::to_string(two.cells.front().x) + ", " +
-             std::to_string(two.cells.front().y) + "] is not a floor square of room 1"},
+        {"a person's square in another room", [&](const std::string &t) { return edited(t, stewardAt, inRoomTwo); },
+         "people[0].at: square [" + std::to_string(two.cells.front().x) + ", " + std::to_string(two.cells.front().y) +
+             "] is not a floor square of room 1"},
         {"a person's square off the grid",
          [&](const std::string &t) { return edited(t, stewardAt, "\"at\": [80, 1], \"doing\""); },
          "people[0].at: square [80, 1] is outside the"},
-        {"a person without a name",
-         [](const std::string &t) { return edited(t, "\"name\": \"Tam\", ", ""); },
+        {"a person without a name", [](const std::string &t) { return edited(t, "\"name\": \"Tam\", ", ""); },
          "people[1]: the key \"name\" is missing"},
         {"a person with a key of no one's",
          [](const std::string &t) { return edited(t, "\"name\": \"Tam\", ", "\"name\": \"Tam\", \"age\": 3, "); },
@@ -870,7 +873,8 @@ TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
          [](const std::string &t) { return edited(t, "\"hidden\": true", "\"hidden\": \"yes\""); },
          "things[1].hidden: is a string, not true or false"},
         {"too many things", [&](const std::string &t) { return edited(t, "\"things\": \\[", tooMany); },
-         "things: holds 2001 entries; a plan keeps at most 2000"},
+         "things: holds " + std::to_string(MaxThings + 1 + plan.inhabitants.things.size()) +
+             " entries; a plan keeps at most 2000"},
         {"a lock where no door is", [&](const std::string &t) { return edited(t, lockAt, onFloor); },
          "locks[0].at: square [" + std::to_string(floor.x) + ", " + std::to_string(floor.y) +
              "] is not a door of level 1"},
@@ -878,9 +882,7 @@ TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
          [&](const std::string &t) { return edited(t, "\\{\"level\": 1, \"at\"", "{\"level\": 3, \"at\""); },
          "locks[0].level: 3 is not from 1 to 2"},
         {"a door locked twice",
-         [](const std::string &t) {
-             return edited(t, "(\\{\"level\": 1, \"at\": [^}]*\\})", "$1,\n    $1");
-         },
+         [](const std::string &t) { return edited(t, "(\\{\"level\": 1, \"at\": [^}]*\\})", "$1,\n    $1"); },
          "locks[1].at: the door at square ["},
         {"a hook's person past the people",
          [](const std::string &t) { return edited(t, "\"person\": 0", "\"person\": 2"); },
@@ -888,7 +890,8 @@ TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
         {"a hook in no room",
          [](const std::string &t) { return edited(t, "\"room\": 1, \"person\": 0", "\"room\": 0, \"person\": 0"); },
          "hooks[0].room: 0 is not from 1 to"},
-        {"a hook that is a word", [](const std::string &t) { return edited(t, "\"hooks\": \\[", "\"hooks\": [\"x\", "); },
+        {"a hook that is a word",
+         [](const std::string &t) { return edited(t, "\"hooks\": \\[", "\"hooks\": [\"x\", "); },
          "hooks[0]: is a string, not an object"},
         {"people that are not a list",
          [](const std::string &t) { return edited(t, "\"people\": \\[[\\s\\S]*?\n  \\],", "\"people\": 5,"); },
@@ -897,7 +900,7 @@ TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
     for (const BrokenFile &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string text = c.breaks(good);
-        ASSERT_NE(text, good);
+        ASSERT_TRUE(text != good) << "the case breaks nothing";
         const std::string error = errorOf(text);
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
