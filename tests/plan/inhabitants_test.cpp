@@ -359,4 +359,25 @@ TEST(InhabitantsCarried, ATimeOfDayMakesThePeopleAgainAndKeepsTheRest)
     kept(night);
 }
 
+TEST(InhabitantsCarried, AnUnchangedPlanAtAnotherTimeIsItsNewCodesPlanWhereTheCodeNamesTheTime)
+{
+    const Plan fresh = makePlan(Generator::parseBuildingCode(Manor));
+    const Plan night = Edit::setTimeOfDay(fresh, Generator::TimeOfDay::Night);
+    Generator::GenerationOptions options = fresh.building.options;
+    options.Time = Generator::TimeOfDay::Night;
+    if (Generator::parseBuildingCode(Generator::formatBuildingCode(options)).Time == Generator::TimeOfDay::Night) {
+        EXPECT_FALSE(night.origin.changed);
+        EXPECT_EQ(night.origin.code, Generator::formatBuildingCode(options));
+        EXPECT_TRUE(night == makePlan(options));
+    } else {
+        EXPECT_TRUE(night.origin.changed) << "a code that cannot name the time cannot name this plan";
+    }
+    EXPECT_EQ(night.inhabitants.time, Generator::TimeOfDay::Night);
+    kept(night);
+    // And back: the evening's people again, its hooks tied to people who are there.
+    const Plan evening = Edit::setTimeOfDay(night, Generator::TimeOfDay::Evening);
+    EXPECT_EQ(evening.inhabitants.people, fresh.inhabitants.people);
+    kept(evening);
+}
+
 } // namespace

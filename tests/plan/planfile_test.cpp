@@ -907,4 +907,16 @@ TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
     }
 }
 
+TEST(PlanFile, PeopleAndThingsReadAndWriteTheSameUnderACommaDecimalLocale)
+{
+    const Plan plan = peopledPlan();
+    const std::string inC = writePlan(plan);
+    const CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "localedef could not make de_DE.UTF-8 (the locales package holds its source)";
+    EXPECT_EQ(writePlan(plan), inC);
+    const Plan read = readPlan(inC);
+    EXPECT_TRUE(read == plan);
+    EXPECT_EQ(writePlan(read), inC);
+}
+
 } // namespace
