@@ -41,6 +41,9 @@ Cell firstDoor(const Plan &plan, int level)
 Plan peopled()
 {
     Plan plan = makePlan(Generator::parseBuildingCode(Manor));
+    // Only the entries below, whatever the building's own cast is.
+    plan.inhabitants = Generator::Inhabitants{plan.inhabitants.time, {}, {}, {}, {}};
+    plan.origin.changed = true;
     const Generator::Room &one = *plan.rooms().room(1);
     // A square a wall can be painted on: not the one inside the entrance, nor the stairs.
     const auto square = std::ranges::find_if(

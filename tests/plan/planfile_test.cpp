@@ -760,6 +760,8 @@ Plan peopledPlan()
     }
     // The time first: setting it makes the people again.
     plan = Edit::setTimeOfDay(plan, Generator::TimeOfDay::Morning);
+    // Only the entries below, whatever the building's own cast is.
+    plan.inhabitants = Generator::Inhabitants{plan.inhabitants.time, {}, {}, {}, {}};
     plan = Edit::addPerson(plan, {"innkeeper", "Marta \"Red\" Øby", 1, one.cells.back(), "counting the day's takings"});
     plan = Edit::addPerson(plan, {"guest", "Tam", top.number, std::nullopt, "asleep"});
     plan = Edit::addThing(plan, {"a strongbox", 1, "under the counter", false});
@@ -806,7 +808,7 @@ TEST(PlanFile, AFileWrittenBeforePeopleAndThingsReadsAsAPlanWithNone)
     older = edited(older, ",\n  \"people\": \\[[\\s\\S]*\\]\n\\}\n$", "\n}\n");
     const Plan read = readPlan(older);
     EXPECT_TRUE(read.inhabitants.empty());
-    EXPECT_EQ(read.inhabitants.time, Generator::TimeOfDay::Evening) << "the time its code names";
+    EXPECT_EQ(read.inhabitants.time, Generator::parseBuildingCode(plan.origin.code).Time) << "the time its code names";
     EXPECT_EQ(read.title(), plan.title());
     EXPECT_EQ(writePlan(readPlan(writePlan(read))), writePlan(read));
 
