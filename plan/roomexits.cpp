@@ -3,6 +3,7 @@
 #include "roomexits.h"
 
 #include "generator/furnishing.h"
+#include "levelmap.h"
 #include "planedit.h"
 
 #include <algorithm>
@@ -50,10 +51,13 @@ std::string roomExits(const Building &building, const Room &room)
     // Only a furnished building has windows to count.
     static const std::vector<Window> none;
     const std::vector<Window> &windows = furnishing.furnished() ? furnishing.windows(room.level) : none;
+    const std::vector<Cell> openings = stairOpenings(building, room.level);
     std::vector<Exit> exits;
     for (const RoomDoor &door : room.doors) {
         const bool secret = std::ranges::find(secretDoors, door.at) != secretDoors.end();
-        std::string text = secret ? "secret door " : "door ";
+        // A door the stairs beside it can be walked round is shown as part of their opening.
+        const bool opening = std::ranges::find(openings, door.at) != openings.end();
+        std::string text = secret ? "secret door " : opening ? "opening " : "door ";
         text += sideLetter(door.side);
         if (door.to != 0)
             text.append(" to ").append(std::to_string(door.to));
