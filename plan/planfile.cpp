@@ -216,22 +216,6 @@ void appendLevel(std::string &out, const Plan &plan, int level)
     out += "\n    }";
 }
 
-/** The words the file names the times of day with, as the building code does. */
-constexpr std::array<std::pair<TimeOfDay, std::string_view>, 4> TimeWords{{
-    {TimeOfDay::Morning, "morning"},
-    {TimeOfDay::Day, "day"},
-    {TimeOfDay::Evening, "evening"},
-    {TimeOfDay::Night, "night"},
-}};
-
-std::string_view timeWord(TimeOfDay time)
-{
-    for (const auto &[value, word] : TimeWords)
-        if (value == time)
-            return word;
-    return "evening";
-}
-
 /** Starts entry @p index of a top-level list on a line of its own. */
 void openEntry(std::string &out, std::size_t index)
 {
@@ -1192,18 +1176,9 @@ private:
     /** The time of day the file names, or for a file written before it named one, its code's. */
     void readTime()
     {
-        const Place place = Place{} / "time";
         m_time = m_coded ? m_coded->Time : TimeOfDay::Evening;
-        const JsonValue *value = m_root.member("time");
-        if (value == nullptr)
-            return;
-        const std::string &name = text(*value, place);
-        for (const auto &[time, word] : TimeWords)
-            if (word == name) {
-                m_time = time;
-                return;
-            }
-        place.fail(quoted(name) + " is not one of morning, day, evening, night");
+        if (const JsonValue *value = m_root.member("time"))
+            m_time = word<TimeOfDay>(*value, Place{} / "time");
     }
 
     /** A text of a person or thing, checked as the room texts are. */
@@ -1369,7 +1344,7 @@ std::string writePlan(const Plan &plan)
     out += "\",\n  \"secret_doors\": \"";
     out += optionName(furnishing.secretDoorAmount, Vocabulary::Word);
     out += "\",\n  \"time\": \"";
-    out += timeWord(plan.inhabitants.time);
+    out += optionName(plan.inhabitants.time, Vocabulary::Word);
     out += "\",\n  \"width\": ";
     appendJsonInteger(out, building.GridWidth);
     out += ",\n  \"height\": ";
