@@ -251,13 +251,22 @@ void ExportDialog::addRows()
 
 void ExportDialog::addPictureRows()
 {
+    m_sizeWarning = new QLabel(this);
+    m_sizeWarning->setWordWrap(true);
+    m_sizeWarning->setForegroundRole(QPalette::Highlight);
+    addRow(QStringLiteral("sizeWarning"), QStringLiteral("Size:"), m_sizeWarning);
+    m_sizeWarning->hide();
+    m_labels.at(m_sizeWarning)->hide();
+
     m_pixelsPerGrid = new QSpinBox(this);
     m_pixelsPerGrid->setRange(Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
     m_pixelsPerGrid->setToolTip(QStringLiteral("The picture scale: pixels per grid cell"));
     m_pixelsPerGrid->setValue(m_choices.scaleOf(m_scaleFormat));
     addRow(QStringLiteral("pixelsPerGrid"), QStringLiteral("Pixels per grid:"), m_pixelsPerGrid);
-    connect(m_pixelsPerGrid, &QSpinBox::valueChanged, this,
-            [this](int value) { m_choices.pixelsPerGrid[m_scaleFormat] = value; });
+    connect(m_pixelsPerGrid, &QSpinBox::valueChanged, this, [this](int value) {
+        m_choices.pixelsPerGrid[m_scaleFormat] = value;
+        showSizeWarning();
+    });
 
     m_roomNumbers = new QCheckBox(QStringLiteral("Number the rooms"), this);
     m_roomNumbers->setChecked(m_choices.roomNumbers);
@@ -659,6 +668,16 @@ void ExportDialog::filterChanged()
     }
     enableOptions();
     suggestName();
+    showSizeWarning();
+}
+
+void ExportDialog::showSizeWarning()
+{
+    // What the tabletops and the graphics cards will not load is said before anything is written.
+    const std::string warning = Export::pictureSizeWarning(m_building, format(), settings());
+    m_sizeWarning->setText(QString::fromStdString(warning));
+    m_sizeWarning->setVisible(!warning.empty());
+    m_labels.at(m_sizeWarning)->setVisible(!warning.empty());
 }
 
 void ExportDialog::suggestName()

@@ -216,6 +216,8 @@ private:
     void enableOptions();
     /** Ticks the grid row as the choices and the style of the format chosen have it. */
     void showGrid();
+    /** Says, under the rows, when the picture chosen is larger than the tabletops load. */
+    void showSizeWarning();
     [[nodiscard]] const FilterRow &selectedRow() const;
 
     Generator::Building m_building;
@@ -228,6 +230,8 @@ private:
     QComboBox *m_style = nullptr;
     QCheckBox *m_grid = nullptr;
     QComboBox *m_picture = nullptr;
+    /** What the tabletops and the graphics cards will not load; hidden while nothing is. */
+    QLabel *m_sizeWarning = nullptr;
     QComboBox *m_audience = nullptr;
     QComboBox *m_paper = nullptr;
     QComboBox *m_square = nullptr;
