@@ -294,16 +294,6 @@ Plan setTimeOfDay(const Plan &plan, TimeOfDay time)
     Plan edited = plan;
     edited.building.options.Time = time;
     const Inhabitants made = inhabit(plan.building, plan.furnishing(), time);
-    // A plan never changed is its code's plan at the new time, where the code can name the time.
-    if (!plan.origin.changed && !plan.origin.code.empty()) {
-        const std::string code = formatBuildingCode(edited.building.options);
-        if (parseBuildingCode(code).Time == time) {
-            edited.inhabitants = made;
-            edited.inhabitants.time = time;
-            edited.origin.code = code;
-            return edited;
-        }
-    }
     Inhabitants &kept = edited.inhabitants;
     kept.time = time;
     kept.people.clear();
@@ -324,6 +314,14 @@ Plan setTimeOfDay(const Plan &plan, TimeOfDay time)
             hook.person.reset();
         else
             hook.person = static_cast<int>(same - kept.people.begin());
+    }
+    // A plan never changed stays its code's plan where the new code names the time and makes the same.
+    if (!plan.origin.changed && !plan.origin.code.empty()) {
+        const std::string code = formatBuildingCode(edited.building.options);
+        if (parseBuildingCode(code).Time == time && kept == made) {
+            edited.origin.code = code;
+            return edited;
+        }
     }
     return changed(std::move(edited));
 }

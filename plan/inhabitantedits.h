@@ -69,8 +69,9 @@ namespace Edit {
 
 /**
  * The plan at another time of day: its people made again for it, the hooks tied to the same
- * person where they are still there; the things, locks and hooks stay. A plan never changed
- * becomes exactly the plan of its new building code. Refused when it shows that time already.
+ * person where they are still there; the things, locks and hooks stay. A plan never changed stays
+ * unchanged, under its new building code, when that code makes exactly this plan; otherwise it is
+ * marked changed. Refused when it shows that time already.
  */
 [[nodiscard]] Plan setTimeOfDay(const Plan &plan, Generator::TimeOfDay time);
 

@@ -362,25 +362,37 @@ TEST(InhabitantsCarried, ATimeOfDayMakesThePeopleAgainAndKeepsTheRest)
     kept(night);
 }
 
-TEST(InhabitantsCarried, AnUnchangedPlanAtAnotherTimeIsItsNewCodesPlanWhereTheCodeNamesTheTime)
+TEST(InhabitantsCarried, AnUnchangedPlanAtAnotherTimeKeepsItsThingsAndIsUnchangedOnlyAsItsNewCodesPlan)
 {
     const Plan fresh = makePlan(Generator::parseBuildingCode(Manor));
     const Plan night = Edit::setTimeOfDay(fresh, Generator::TimeOfDay::Night);
     Generator::GenerationOptions options = fresh.building.options;
     options.Time = Generator::TimeOfDay::Night;
-    if (Generator::parseBuildingCode(Generator::formatBuildingCode(options)).Time == Generator::TimeOfDay::Night) {
-        EXPECT_FALSE(night.origin.changed);
-        EXPECT_EQ(night.origin.code, Generator::formatBuildingCode(options));
-        EXPECT_TRUE(night == makePlan(options));
-    } else {
-        EXPECT_TRUE(night.origin.changed) << "a code that cannot name the time cannot name this plan";
-    }
     EXPECT_EQ(night.inhabitants.time, Generator::TimeOfDay::Night);
+    EXPECT_EQ(night.building.options.Time, Generator::TimeOfDay::Night);
+    EXPECT_EQ(night.inhabitants.people, Generator::inhabit(fresh.building, fresh.furnishing(), options.Time).people);
+    EXPECT_EQ(night.inhabitants.things, fresh.inhabitants.things) << "the things stay";
+    EXPECT_EQ(night.inhabitants.locks, fresh.inhabitants.locks);
+    // Unchanged it is exactly what its new code makes; else it is marked changed.
+    const Plan coded = makePlan(options);
+    EXPECT_EQ(night.origin.changed, !(coded.inhabitants == night.inhabitants));
+    if (!night.origin.changed) {
+        EXPECT_EQ(night.origin.code, Generator::formatBuildingCode(options));
+        EXPECT_TRUE(night == coded);
+    }
     kept(night);
-    // And back: the evening's people again, its hooks tied to people who are there.
+    // And back: the evening's people again.
     const Plan evening = Edit::setTimeOfDay(night, Generator::TimeOfDay::Evening);
     EXPECT_EQ(evening.inhabitants.people, fresh.inhabitants.people);
     kept(evening);
+    // A bare plan has no people at any hour, so its new code makes it exactly.
+    const Plan bare = makePlan(Generator::parseBuildingCode("PW1-13-tiny-square-few-1e-1f"));
+    const Plan bareNight = Edit::setTimeOfDay(bare, Generator::TimeOfDay::Night);
+    EXPECT_FALSE(bareNight.origin.changed);
+    Generator::GenerationOptions bareOptions = bare.building.options;
+    bareOptions.Time = Generator::TimeOfDay::Night;
+    EXPECT_TRUE(bareNight == makePlan(bareOptions));
+    kept(bareNight);
 }
 
 } // namespace
