@@ -819,3 +819,46 @@ TEST(PlayersCast, NoPictureOrSceneChangesForThePeopleAndThingsByAByteOrNamesThem
             }
         }
 }
+
+TEST(PlayersCast, NoPlayersPdfNamesAPersonAThingALockOrAHookWhereTheGameMastersDoes)
+{
+    if (!Poppler::havePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The keep's own cast at night, as the command line makes it.
+    Generator::GenerationOptions options = keepOptions();
+    options.Time = Generator::TimeOfDay::Night;
+    const Document::Plan plan = Document::makePlan(options);
+    QStringList never;
+    for (const Generator::Person &person : plan.inhabitants.people)
+        never.append(QString::fromStdString(person.name));
+    for (const Generator::Thing &thing : plan.inhabitants.things)
+        never.append(QString::fromStdString(thing.what).section(u' ', 0, 2));
+    for (const Generator::Lock &lock : plan.inhabitants.locks)
+        if (!lock.trap.empty())
+            never.append(QString::fromStdString(lock.trap).section(u' ', 0, 2));
+    for (const Generator::Hook &hook : plan.inhabitants.hooks)
+        never.append(QString::fromStdString(hook.text).section(u' ', 0, 2));
+    never.append({u"People:"_s, u"Things:"_s, u"Locked:"_s, u"Hooks:"_s});
+    never.removeAll(QString());
+    ASSERT_GT(never.size(), 8) << "the keep has no cast to look for";
+    const auto words = [&](const QString &layout, const QString &audience) {
+        const QString path = folder.filePath(layout + u'-' + audience + u".pdf"_s);
+        const Export::Testing::CliRun run = Export::Testing::runCli(
+            KeepArguments + QStringList{u"--time"_s, u"night"_s, u"--format"_s, u"pdf"_s, u"--layout"_s, layout,
+                                        u"--level"_s, u"all"_s, u"--rooms"_s, u"--for"_s, audience, u"--output"_s,
+                                        path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        // Joined into one line: a long entry may be wrapped.
+        return pdfWords(path).simplified();
+    };
+    const QString master = words(u"fit"_s, u"gm"_s);
+    EXPECT_TRUE(master.contains(u"People:"_s)) << "the game master's key lists the people";
+    for (const QString &layout : {u"fit"_s, u"scale"_s, u"rooms"_s}) {
+        const QString players = words(layout, u"players"_s);
+        ASSERT_FALSE(players.isEmpty()) << layout.toStdString();
+        for (const QString &word : never)
+            EXPECT_FALSE(players.contains(word)) << layout.toStdString() << ": " << word.toStdString();
+    }
+}
