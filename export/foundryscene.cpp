@@ -310,7 +310,12 @@ QJsonObject foundryJournal(const Document::Plan &plan)
 {
     const RoomKey key = roomKey(plan);
     QJsonArray pages;
-    QString building = QStringLiteral("<p>") + htmlEscaped(originText(key)) + QStringLiteral("</p><p>") +
+    // The code as the key writes it, in backticks for Markdown: as code here.
+    QString origin = htmlEscaped(originText(key));
+    for (bool opening = true; origin.contains(QLatin1Char('`')); opening = !opening)
+        origin.replace(origin.indexOf(QLatin1Char('`')), 1,
+                       opening ? QStringLiteral("<code>") : QStringLiteral("</code>"));
+    QString building = QStringLiteral("<p>") + origin + QStringLiteral("</p><p>") +
                        htmlEscaped(key.options + ". " + key.scale + ".") + QStringLiteral("</p>");
     std::vector<std::string> hooks;
     for (const Generator::Hook &hook : plan.inhabitants.hooks)

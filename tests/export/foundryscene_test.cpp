@@ -657,14 +657,14 @@ TEST(FoundryJournal, ThePagesHoldEachRoomsPeopleThingsLocksAndHooksForTheGameMas
         EXPECT_EQ(page.value(u"text").toObject().value(u"format").toInt(), 1) << "HTML";
     }
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(pages.size()));
-    EXPECT_NE(pages[0]
-                  .toObject()
-                  .value(u"text")
-                  .toObject()
-                  .value(u"content")
-                  .toString()
-                  .indexOf(u"<li>A ledger with a page torn out (room "_s + QString::number(room.number) + u")</li>"_s),
-              -1);
+    const QString building = pages[0].toObject().value(u"text").toObject().value(u"content").toString();
+    EXPECT_NE(
+        building.indexOf(u"<p>Building code <code>"_s + QString::fromStdString(plan.origin.code) + u"</code></p>"_s),
+        -1)
+        << building.toStdString();
+    EXPECT_NE(
+        building.indexOf(u"<li>A ledger with a page torn out (room "_s + QString::number(room.number) + u")</li>"_s),
+        -1);
     const QJsonObject first = pages[1].toObject();
     EXPECT_EQ(first.value(u"name").toString(), u"Room "_s + QString::number(room.number) + u": Kitchen of Marta"_s);
     const QString html = first.value(u"text").toObject().value(u"content").toString();
