@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 // The golden keys read against their pictures: what a reader of the key and the map together
 // would find wrong, kept as cases so the fault cannot come back.
+#include "export/roomkey.h"
 #include "generator/building.h"
 #include "generator/generationoptions.h"
 #include "generator/rooms.h"
@@ -66,6 +67,40 @@ TEST(KeyReading, NamesEachDoorOnce)
                     from = comma + 2;
                 }
                 EXPECT_EQ(clauses, cells.size()) << "seed " << c.seed << ", room " << room.number << ": " << exits;
+            }
+    }
+}
+
+// "Across the middle of the floor, three rugs on the floor": where the rugs lie is said once; a clause that
+// already places them on the floor does not add "on the floor" again.
+TEST(KeyReading, SaysTheFloorOnceAClause)
+{
+    using Generator::BuildingSize;
+    using Generator::Kind;
+    struct Case
+    {
+        Kind kind;
+        const char *seed;
+        BuildingSize size;
+        int floors;
+    };
+    const Case cases[] = {{Kind::House, "1207", BuildingSize::Small, 2},
+                          {Kind::Inn, "4417", BuildingSize::Medium, 2},
+                          {Kind::Keep, "3301", BuildingSize::Medium, 3},
+                          {Kind::Manor, "605", BuildingSize::Large, 2}};
+    for (const Case &c : cases) {
+        const Export::RoomKey key = Export::roomKey(building(c.seed, c.kind, c.size, c.floors));
+        for (const Export::RoomKeyFloor &floor : key.floors)
+            for (const Export::RoomKeyRow &row : floor.rows) {
+                const std::string &line = row.description;
+                for (std::size_t from = 0; from < line.size();) {
+                    const std::size_t end = std::min(line.find_first_of(";.", from), line.size());
+                    const std::string clause = line.substr(from, end - from);
+                    const std::size_t first = clause.find("floor");
+                    EXPECT_TRUE(first == std::string::npos || clause.find("floor", first + 1) == std::string::npos)
+                        << "seed " << c.seed << ", room " << row.number << ": \"" << clause << "\"";
+                    from = end + 1;
+                }
             }
     }
 }
