@@ -105,16 +105,6 @@ struct ExportSession
     std::optional<bool> roomNumbers;
 };
 
-/** The export and plan file libraries' message @p error (file names in the system's encoding) as a sentence for the
- * error box. */
-[[nodiscard]] QString errorText(const std::string &error);
-
-/**
- * The title @p title as part of a file name: no folder separators or control characters, not
- * hidden, short enough for a name; @p untitled for an empty one.
- */
-[[nodiscard]] QString safeTitle(const std::string &title, const QString &untitled);
-
 /** The filters of the Export dialog, in the order shown. */
 [[nodiscard]] std::span<const FilterRow> exportFilters();
 

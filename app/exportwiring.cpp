@@ -4,6 +4,7 @@
 
 #include "app/document/plandocument.h"
 #include "app/exportdialog.h"
+#include "app/filenames.h"
 #include "app/planwindow.h"
 #include "export/formats.h"
 #include "widgets/busycursor.h"

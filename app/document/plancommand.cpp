@@ -6,23 +6,7 @@
 
 namespace Plotwright::App {
 
-DocumentChange documentChange(const Document::Plan &before, const Document::Plan &after)
-{
-    DocumentChange change{Document::planChange(before, after), std::nullopt};
-    // The plan's change does not carry the people and things; the command keeps them itself.
-    if (before.inhabitants != after.inhabitants)
-        change.inhabitants.emplace(before.inhabitants, after.inhabitants);
-    return change;
-}
-
-void applyDocumentChange(Document::Plan &plan, const DocumentChange &change, bool forward)
-{
-    Document::applyChange(plan, change.plan, forward);
-    if (change.inhabitants)
-        plan.inhabitants = forward ? change.inhabitants->second : change.inhabitants->first;
-}
-
-PlanCommand::PlanCommand(const QString &name, DocumentChange change, EditMerge merge, Apply apply, Join join)
+PlanCommand::PlanCommand(const QString &name, Document::PlanChange change, EditMerge merge, Apply apply, Join join)
     : QUndoCommand(name), m_change(std::move(change)), m_merge(std::move(merge)), m_apply(std::move(apply)),
       m_join(std::move(join))
 {
@@ -46,7 +30,7 @@ bool PlanCommand::mergeWith(const QUndoCommand *other)
     const auto *next = static_cast<const PlanCommand *>(other);
     if (m_merge.after.isEmpty() || next->m_merge.before != m_merge.after)
         return false;
-    std::optional<DocumentChange> joined = m_join(m_change, next->m_change);
+    std::optional<Document::PlanChange> joined = m_join(m_change, next->m_change);
     m_merge.after = next->m_merge.after;
     if (joined)
         m_change = std::move(*joined);

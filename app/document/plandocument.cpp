@@ -162,14 +162,14 @@ void PlanDocument::showStatus(const QString &message)
 
 void PlanDocument::push(const QString &name, Document::Plan edited, const QString &note, const EditMerge &merge)
 {
-    DocumentChange change = documentChange(m_plan, edited);
+    Document::PlanChange change = Document::planChange(m_plan, edited);
     m_plan = std::move(edited);
-    const auto apply = [this](const DocumentChange &c, bool forward) {
+    const auto apply = [this](const Document::PlanChange &c, bool forward) {
         // A change that fails half-way leaves the plan as it was, and the stack where it was, before the fault
         // goes on to be reported.
         Document::Plan kept = m_plan;
         try {
-            applyDocumentChange(m_plan, c, forward);
+            Document::applyChange(m_plan, c, forward);
         } catch (...) {
             m_plan = std::move(kept);
             checkSelection();
@@ -180,14 +180,14 @@ void PlanDocument::push(const QString &name, Document::Plan edited, const QStrin
         Q_EMIT planChanged();
     };
     // The plan shown is what the second change left; taking both back from it gives the plan before the first.
-    const auto join = [this](const DocumentChange &first,
-                             const DocumentChange &second) -> std::optional<DocumentChange> {
+    const auto join = [this](const Document::PlanChange &first,
+                             const Document::PlanChange &second) -> std::optional<Document::PlanChange> {
         Document::Plan start = m_plan;
-        applyDocumentChange(start, second, false);
-        applyDocumentChange(start, first, false);
+        Document::applyChange(start, second, false);
+        Document::applyChange(start, first, false);
         if (start == m_plan)
             return std::nullopt;
-        return documentChange(start, m_plan);
+        return Document::planChange(start, m_plan);
     };
     m_undoStack->push(new PlanCommand(name, std::move(change), merge, apply, join));
     checkSelection();
