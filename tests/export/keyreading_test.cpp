@@ -4,6 +4,7 @@
 // would find wrong, kept as cases so the fault cannot come back.
 #include "export/roomkey.h"
 #include "generator/building.h"
+#include "generator/furnishing.h"
 #include "generator/generationoptions.h"
 #include "generator/rooms.h"
 #include "plan/roomexits.h"
@@ -100,6 +101,70 @@ TEST(KeyReading, SaysTheFloorOnceAClause)
                     EXPECT_TRUE(first == std::string::npos || clause.find("floor", first + 1) == std::string::npos)
                         << "seed " << c.seed << ", room " << row.number << ": \"" << clause << "\"";
                     from = end + 1;
+                }
+            }
+    }
+}
+
+// Shelves and bookcases that all stand against the walls are said to be along them: in the house's workshop,
+// the temple's refectory and the keep's stores every shelf touches a wall, one of them beside a door, and
+// the line put them "all over the floor" or "scattered through the room".
+TEST(KeyReading, PutsShelvesThatAllStandAgainstTheWallsAlongThem)
+{
+    using Generator::BuildingSize;
+    using Generator::Kind;
+    using Generator::Piece;
+    struct Case
+    {
+        Kind kind;
+        const char *seed;
+        BuildingSize size;
+        int floors;
+    };
+    const Case cases[] = {
+        {Kind::House, "1207", BuildingSize::Small, 2},  {Kind::Inn, "4417", BuildingSize::Medium, 2},
+        {Kind::Temple, "812", BuildingSize::Medium, 1}, {Kind::Keep, "3301", BuildingSize::Medium, 3},
+        {Kind::Shop, "77", BuildingSize::Small, 2},     {Kind::Manor, "605", BuildingSize::Large, 2},
+    };
+    const std::pair<Piece, std::string> kinds[] = {{Piece::Shelf, " shelves"}, {Piece::Bookcase, " bookcases"}};
+    const std::string scattered[] = {"about the room", "here and there", "all over the floor", "in several places",
+                                     "scattered through the room"};
+    for (const Case &c : cases) {
+        const Generator::Building built = building(c.seed, c.kind, c.size, c.floors);
+        const Export::RoomKey key = Export::roomKey(built);
+        for (const Export::RoomKeyFloor &floor : key.floors)
+            for (const Export::RoomKeyRow &row : floor.rows) {
+                const Generator::Room &room = *built.rooms().room(row.number);
+                const auto inRoom = [&room](int x, int y) {
+                    return std::ranges::find(room.cells, Generator::Cell{x, y}) != room.cells.end();
+                };
+                for (const auto &[piece, plural] : kinds) {
+                    int count = 0;
+                    bool allAgainstAWall = true;
+                    for (const Generator::PlacedPiece &placed : built.furnishing().room(row.number).pieces) {
+                        if (placed.piece != piece)
+                            continue;
+                        ++count;
+                        bool touches = false;
+                        for (int x = placed.at.x; x < placed.at.x + placed.width; ++x)
+                            for (int y = placed.at.y; y < placed.at.y + placed.height; ++y)
+                                touches = touches || !inRoom(x - 1, y) || !inRoom(x + 1, y) || !inRoom(x, y - 1) ||
+                                          !inRoom(x, y + 1);
+                        allAgainstAWall = allAgainstAWall && touches;
+                    }
+                    if (count < 3 || !allAgainstAWall)
+                        continue;
+                    const std::string &line = row.description;
+                    for (std::size_t from = 0; from < line.size();) {
+                        const std::size_t end = std::min(line.find_first_of(";.", from), line.size());
+                        const std::string clause = line.substr(from, end - from);
+                        if (clause.find(plural) != std::string::npos) {
+                            for (const std::string &words : scattered)
+                                EXPECT_EQ(clause.find(words), std::string::npos)
+                                    << "seed " << c.seed << ", room " << row.number << ": \"" << clause << "\"";
+                        }
+                        from = end + 1;
+                    }
                 }
             }
     }
