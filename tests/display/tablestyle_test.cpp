@@ -122,7 +122,11 @@ TEST(TableStyle, everyRoomShowsItsMaterial)
                 std::string_view purpose;
                 if (p.furnishing().furnished())
                     purpose = p.furnishing().room(room.number).purpose;
-                const FloorMaterial material = Generator::floorMaterial(p.furnishing().kind, purpose, level);
+                const FloorMaterial material = Display::tableFloorMaterial(p.building, room.number, level);
+                // Earth lies on the ground floor only.
+                if (level > 1) {
+                    EXPECT_NE(material, FloorMaterial::Earth) << code << " level " << level << " room " << room.number;
+                }
                 for (const Generator::Cell &cell : room.cells) {
                     // A room the players must not see is wall on their map.
                     if (!Generator::isFloor(map.cells[cell.x][cell.y]) || !clearOfPieces(p, map, cell.x, cell.y))
@@ -160,6 +164,31 @@ TEST(TableStyle, everyRoomShowsItsMaterial)
     }
     for (FloorMaterial m : materials)
         EXPECT_TRUE(seen.contains(m)) << "no room of material " << static_cast<int>(m) << " was sampled";
+}
+
+TEST(TableStyle, earthFloorsOnlyOnTheGround)
+{
+    // Storerooms and the like take beaten earth on the ground; upstairs they stand on the building's own
+    // floor, and every other room keeps its purpose's material on every floor.
+    int upstairsEarth = 0;
+    for (const std::string code :
+         {"PW1-77-medium-rectangular-normal-1e-3f-house", "PW1-77-medium-rectangular-normal-1e-3f-keep"}) {
+        const Document::Plan &p = plan(code);
+        for (int level = 1; level <= p.floorCount(); ++level)
+            for (const Generator::Room &room : p.rooms().floor(level).rooms) {
+                const std::string_view purpose = p.furnishing().room(room.number).purpose;
+                const FloorMaterial own = Generator::floorMaterial(p.furnishing().kind, purpose, level);
+                const FloorMaterial drawn = Display::tableFloorMaterial(p.building, room.number, level);
+                if (own == FloorMaterial::Earth && level > 1) {
+                    ++upstairsEarth;
+                    EXPECT_EQ(drawn, Generator::floorMaterial(p.furnishing().kind, {}, level))
+                        << code << " level " << level << " room " << room.number << " (" << purpose << ")";
+                } else {
+                    EXPECT_EQ(drawn, own) << code << " level " << level << " room " << room.number;
+                }
+            }
+    }
+    EXPECT_GT(upstairsEarth, 0) << "no upstairs room of an earth purpose was tried";
 }
 
 /** Only @p layer of @p scene. */
