@@ -169,8 +169,19 @@ const std::vector<OptionSpec> &optionTable()
          }},
         {"style", true, false,
          [](Args &r, Str n, Str v) {
-             r.settings.style = chooseFrom<Display::PlanStyle>(
-                 n, v, {{"plan", Display::PlanStyle::Plan}, {"ink", Display::PlanStyle::Ink}});
+             r.settings.style = chooseFrom<Display::PlanStyle>(n, v,
+                                                               {{"plan", Display::PlanStyle::Plan},
+                                                                {"ink", Display::PlanStyle::Ink},
+                                                                {"table", Display::PlanStyle::Table}});
+         }},
+        {"grid", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.grid = chooseFrom<bool>(n, v, {{"on", true}, {"off", false}});
+         }},
+        {"picture", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.picture = chooseFrom<Export::PictureFormat>(
+                 n, v, {{"png", Export::PictureFormat::Png}, {"webp", Export::PictureFormat::Webp}});
          }},
         {"rooms", false, false, [](Args &r, Str, Str) { r.settings.roomNumbers = true; }},
         {"for", true, false,
@@ -293,6 +304,17 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
         result.settings.pixelsPerGrid = info.defaultPixelsPerGrid;
     if (given.contains("style") && !info.styled)
         throw CliError{"--style goes with --format " + formatsWhere([](const FormatInfo &f) { return f.styled; })};
+    if (!given.contains("style"))
+        result.settings.style = Export::defaultStyle(result.format);
+    // A tabletop shows its picture on a screen, where the ink style's paper has no place.
+    if (result.settings.style == Display::PlanStyle::Ink &&
+        (result.format == Export::Format::Uvtt || result.format == Export::Format::Foundry))
+        throw CliError{"--style ink is for paper; --format " + std::string(info.name) + " takes --style table or plan"};
+    // Every format that draws the plan has a grid to show or leave out.
+    if (given.contains("grid") && !info.styled)
+        throw CliError{"--grid goes with --format " + formatsWhere([](const FormatInfo &f) { return f.styled; })};
+    if (given.contains("picture") && result.format != Export::Format::Uvtt && result.format != Export::Format::Foundry)
+        throw CliError{"--picture goes with --format uvtt or foundry"};
     if (given.contains("for") && !info.audience)
         throw CliError{"--for goes with --format " + formatsWhere([](const FormatInfo &f) { return f.audience; }) +
                        "; --format " + std::string(info.name) + " is for the game master alone"};
@@ -354,7 +376,9 @@ std::string usageText()
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]\n"
            "                       [--square 25.6mm|1in|25mm]]\n"
-           "                      [--style plan|ink] (png, svg and pdf) [--for gm|players] (png, svg, uvtt and pdf)\n"
+           "                      [--style plan|ink|table] (png, svg, pdf; uvtt and foundry plan|table)\n"
+           "                      [--grid on|off] (png, svg, pdf, uvtt and foundry)\n"
+           "                      [--picture png|webp] (uvtt and foundry) [--for gm|players] (png, svg, uvtt and pdf)\n"
            "       plotwright-cli --check-uvtt FILE...\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
            "--code builds the building a building code names, such as PW1-605-huge-irregular-lots-6e-5f;\n"
@@ -403,7 +427,18 @@ std::string usageText()
            "--for players makes the map to show the players: no room numbers, no key, no S marks (a secret\n"
            "door is only wall, and in a uvtt file a wall with no door); --for gm (the default) is the\n"
            "game master's.\n"
-           "--style ink draws black on white for paper instead of the plan's colours.\n"
+           "--style ink draws black on white for paper instead of the plan's colours; --style table draws\n"
+           "floors, walls, doors, stairs and furniture with their materials at the output's own scale, as a\n"
+           "battle map (the default of uvtt and foundry; --style plan gives their plan-style pictures).\n"
+           "--grid off leaves the grid out of the picture (the default of the table style, since the\n"
+           "tabletops draw their own); --grid on draws thin lines at the square edges (the plan and ink\n"
+           "styles' default).\n"
+           "--picture webp stores uvtt and foundry pictures as WebP (lossless in the plan style, lossy in\n"
+           "the table style), a fraction of a PNG's size; Foundry reads them, and so do the importers that\n"
+           "decode the image field with the browser's own decoder (see the README). png is the default.\n"
+           "A picture over " +
+           std::to_string(Export::WarnPictureSide) +
+           " pixels a side or a file over 10 MB is warned of on standard error.\n"
            "--rooms draws each room's number on the png, svg or pdf plan, as the key numbers them; a pdf\n"
            "gets the key after its plan pages.\n"
            "With --count K the picture formats put each building's seed into the file name:\n"

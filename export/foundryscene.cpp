@@ -203,8 +203,9 @@ QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &setti
              QJsonObject{{QStringLiteral("bottom"), place.elevation},
                          {QStringLiteral("top"), place.elevation + settings.floorHeightFt}}},
             {QStringLiteral("background"),
-             QJsonObject{
-                 {QStringLiteral("src"), folder + QLatin1Char('/') + stem + QStringLiteral("-L%1.png").arg(level)}}},
+             QJsonObject{{QStringLiteral("src"), folder + QLatin1Char('/') + stem +
+                                                     QStringLiteral("-L%1.%2").arg(level).arg(
+                                                         QLatin1String(pictureExtension(settings.picture)))}}},
             {QStringLiteral("sort"), level - 1},
         });
 

@@ -41,9 +41,9 @@ inline constexpr int FoundryGridFeet = 5;
 /**
  * The Foundry VTT scene of @p plan, to bring in with a scene's Import Data: one level per floor at
  * @p settings' floor height apart, each with its picture "<foundryFolder>/<pictureStem>-L<n>.png"
- * as background, its walls, doors and windows as the Universal VTT export traces them, the plan's
- * lights, and the stairs as one region on every floor that changes level. Pixels are the pictures'
- * own, at @p settings' pixels per grid, with no padding round the scene.
+ * (".webp" when settings.picture asks for WebP) as background, its walls, doors and windows as the Universal VTT export
+ * traces them, the plan's lights, and the stairs as one region on every floor that changes level. Pixels are the
+ * pictures' own, at @p settings' pixels per grid, with no padding round the scene.
  */
 [[nodiscard]] QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &settings,
                                        const std::string &pictureStem);

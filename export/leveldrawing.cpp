@@ -16,20 +16,28 @@
 namespace Plotwright::Export {
 
 LevelDrawing::LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
-                           Display::Audience audience)
+                           Display::Audience audience, std::optional<bool> grid)
     : m_building(building), m_level(level), m_style(style),
       m_map(Document::levelMap(building, level, audience, roomNumbers)),
-      m_tiles(Display::PlanTiles::of(building, m_map))
+      m_tiles(Display::PlanTiles::of(building, m_map)), m_grid(grid.value_or(Display::gridByDefault(style)))
 {
-    // The ink style is drawn as shapes; only the plan style keeps its pictures, pixel for pixel.
+    // The ink and table styles are drawn as shapes; only the plan style keeps its pictures, pixel for pixel.
     if (style == Display::PlanStyle::Plan)
-        m_picture = Display::DrawBuilding(building, level, Display::TileSet::forStyle(style), audience).picture;
+        m_picture = Display::DrawBuilding(building, level, Display::TileSet::forStyle(style, m_grid), audience).picture;
+    // Paper is the game master's or the players' own: the marks go where the map has them.
+    if (style == Display::PlanStyle::Table)
+        m_scene = Display::tableScene(building, m_map, Display::TableOptions{m_grid, true});
 }
 
 void LevelDrawing::draw(QPainter &painter, QPointF origin, double cellSize, const QRectF &visible) const
 {
+    if (m_style == Display::PlanStyle::Table) {
+        // The scene holds the furniture, the marks and the numbers itself.
+        m_scene.draw(painter, origin, cellSize, visible);
+        return;
+    }
     if (m_style == Display::PlanStyle::Ink)
-        drawInkPlan(painter, m_tiles, origin, cellSize, visible);
+        drawInkPlan(painter, m_tiles, origin, cellSize, visible, m_grid);
     else
         drawPicture(painter, origin, cellSize, visible);
     drawOverPlan(painter, origin, cellSize, visible);

@@ -104,7 +104,8 @@ public:
         const RoomKey key = numbers() ? roomKey(m_plan) : RoomKey{};
         for (int level : levels) {
             // One level at a time; pages draw their part of it.
-            const LevelDrawing drawing(m_building, level, m_settings.style, numbers(), m_settings.audience);
+            const LevelDrawing drawing(m_building, level, m_settings.style, numbers(), m_settings.audience,
+                                       m_settings.grid);
             if (m_settings.layout == PdfLayout::Rooms) {
                 roomSheetPages(level, sheetsOf(level));
                 continue;
@@ -235,7 +236,7 @@ private:
     void roomSheetPages(int level, const RoomSheets &sheets)
     {
         // The players' pieces show the level itself: walls, doors and furniture, no numbers over the plan.
-        const LevelDrawing drawing(m_building, level, m_settings.style, false, m_settings.audience);
+        const LevelDrawing drawing(m_building, level, m_settings.style, false, m_settings.audience, m_settings.grid);
         if (!forPlayers())
             roomsOverview(level, sheets);
         for (int page = 1; page <= sheets.pageCount; ++page) {
@@ -386,7 +387,8 @@ private:
                                         picture.width() * scale, picture.height() * scale);
                     const double cellSize = scale * Display::CellPixels;
                     m_canvas.setClipRect(target, Qt::IntersectClip);
-                    const LevelDrawing numbered(m_building, level, m_settings.style, true);
+                    const LevelDrawing numbered(m_building, level, m_settings.style, true,
+                                                Display::Audience::GameMaster, m_settings.grid);
                     numbered.draw(m_canvas, target.topLeft() + QPointF(2, 2) * cellSize, cellSize, target);
                 }
             }

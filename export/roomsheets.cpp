@@ -529,60 +529,93 @@ std::vector<std::pair<double, double>> pageLongParts(const std::vector<std::pair
     return parts;
 }
 
+/** Where a piece is laid: on which page (from 0), its raster's top-left corner there, which way up. */
+struct Placement
+{
+    std::size_t page = 0;
+    QPoint at;
+    std::size_t way = 0;
+};
+
+/** The place on @p page that leaves a piece of @p ways lower edge highest, then furthest left, any way up. */
+std::optional<Placement> placeOn(const PackedPage &page, const std::vector<LayingWay> &ways)
+{
+    std::optional<std::tuple<int, int, int, std::size_t>> best; // (lower edge, x, y, way)
+    // An empty page holds any piece that fits the usable area, whatever the raster's rounding says.
+    if (ways.empty() || (!page.empty() && page.freeArea() < ways.front().shape.area))
+        return std::nullopt;
+    for (std::size_t way = 0; way < ways.size(); ++way) {
+        const std::optional<QPoint> at = page.firstPlace(ways[way].grown, GapCells, ways[way].mostX, ways[way].mostY);
+        if (!at)
+            continue;
+        const std::tuple<int, int, int, std::size_t> place{at->y() + ways[way].shape.height, at->x(), at->y(), way};
+        if (!best || place < *best)
+            best = place;
+    }
+    if (!best)
+        return std::nullopt;
+    return Placement{0, QPoint(std::get<1>(*best), std::get<2>(*best)), std::get<3>(*best)};
+}
+
+/** @p laying as @p placement lays it: its page from 1, its corner in millimetres and its turn. */
+SheetPiece placedPiece(const Laying &laying, const Placement &placement)
+{
+    const LayingWay &way = laying.ways[placement.way];
+    SheetPiece piece = laying.piece;
+    piece.page = int(placement.page) + 1;
+    piece.at = QPointF(placement.at.x() * RasterMm, placement.at.y() * RasterMm);
+    piece.turned = way.quarters % 2 != 0;
+    piece.halfTurned = way.quarters >= 2;
+    piece.sizeMm = way.size;
+    return piece;
+}
+
+/** Pieces in the order they lie: page by page, from the top, then from the left. */
+void sortByPlace(std::vector<SheetPiece> &pieces)
+{
+    std::stable_sort(pieces.begin(), pieces.end(), [](const SheetPiece &a, const SheetPiece &b) {
+        return std::make_tuple(a.page, a.at.y(), a.at.x()) < std::make_tuple(b.page, b.at.y(), b.at.x());
+    });
+}
+
 /**
  * Packs @p layings onto pages of @p usable millimetres in their order: each piece goes, any way
  * up, to the first page where its cut line keeps PieceGapMm clear of the others', at the place
  * that leaves its lower edge highest, then furthest left; a page no piece fits on begins another.
  * The pieces come out in the order laid, page by page from the top. @p evenness, where given, is
  * less the more unevenly the pages are filled (full pages and an empty last), which of as many
- * pages is nearest to saving one.
+ * pages is nearest to saving one. @p pagesOut and @p placements, where given, get the pages' rasters
+ * and where each of @p layings went.
  */
 std::vector<SheetPiece> pack(const std::vector<const Laying *> &layings, QSizeF usable, int &pageCount,
-                             std::int64_t *evenness = nullptr)
+                             std::int64_t *evenness = nullptr, std::vector<PackedPage> *pagesOut = nullptr,
+                             std::vector<Placement> *placements = nullptr)
 {
-    const int grow = GapCells;
     const int pageWidth = int(std::floor(usable.width() / RasterMm + 1e-6));
     const int pageHeight = int(std::floor(usable.height() / RasterMm + 1e-6));
     std::vector<PackedPage> pages;
     std::vector<SheetPiece> laid;
     for (const Laying *laying : layings) {
         const std::vector<LayingWay> &ways = laying->ways;
-        if (ways.empty()) // larger than the page either way, which the split into parts rules out
+        if (ways.empty()) { // larger than the page either way, which the split into parts rules out
+            if (placements != nullptr)
+                placements->push_back({});
             continue;
-        // The place on a page that leaves the piece's lower edge highest, then furthest left, either way up.
-        const auto placeOn = [&ways, grow](const PackedPage &page) {
-            std::optional<std::tuple<int, int, int, std::size_t>> best; // (lower edge, x, y, way)
-            // An empty page holds any piece that fits the usable area, whatever the raster's rounding says.
-            if (!page.empty() && page.freeArea() < ways.front().shape.area)
-                return best;
-            for (std::size_t way = 0; way < ways.size(); ++way) {
-                const std::optional<QPoint> at =
-                    page.firstPlace(ways[way].grown, grow, ways[way].mostX, ways[way].mostY);
-                const std::tuple<int, int, int, std::size_t> place{at ? at->y() + ways[way].shape.height : 0,
-                                                                   at ? at->x() : 0, at ? at->y() : 0, way};
-                if (at && (!best || place < *best))
-                    best = place;
-            }
-            return best;
-        };
-        std::optional<std::tuple<int, int, int, std::size_t>> best;
+        }
+        std::optional<Placement> best;
         // The latest pages only, so that a level of thousands of pages is packed in time.
         std::size_t page = pages.size() > OpenPages ? pages.size() - OpenPages : 0;
-        while (page < pages.size() && !(best = placeOn(pages[page])))
+        while (page < pages.size() && !(best = placeOn(pages[page], ways)))
             ++page;
         if (!best) {
             pages.emplace_back(pageWidth, pageHeight);
-            best = placeOn(pages.back());
+            best = placeOn(pages.back(), ways);
         }
-        const auto [lower, x, y, way] = best.value();
-        pages[page].take(ways[way].shape, QPoint(x, y));
-        SheetPiece piece = laying->piece;
-        piece.page = int(page) + 1;
-        piece.at = QPointF(x * RasterMm, y * RasterMm);
-        piece.turned = ways[way].quarters % 2 != 0;
-        piece.halfTurned = ways[way].quarters >= 2;
-        piece.sizeMm = ways[way].size;
-        laid.push_back(std::move(piece));
+        best->page = page;
+        pages[page].take(ways[best->way].shape, best->at);
+        laid.push_back(placedPiece(*laying, *best));
+        if (placements != nullptr)
+            placements->push_back(*best);
     }
     pageCount = int(pages.size());
     if (evenness != nullptr) {
@@ -592,9 +625,9 @@ std::vector<SheetPiece> pack(const std::vector<const Laying *> &layings, QSizeF 
             sum += double(page.takenArea()) * double(page.takenArea());
         *evenness = -std::int64_t(sum / 1000.0);
     }
-    std::stable_sort(laid.begin(), laid.end(), [](const SheetPiece &a, const SheetPiece &b) {
-        return std::make_tuple(a.page, a.at.y(), a.at.x()) < std::make_tuple(b.page, b.at.y(), b.at.x());
-    });
+    sortByPlace(laid);
+    if (pagesOut != nullptr)
+        *pagesOut = std::move(pages);
     return laid;
 }
 
@@ -697,7 +730,294 @@ struct Cut
 {
     int way = 0;
     std::set<std::tuple<int, int, int, int>> parts;
+    /** Where the parts were cut to fill pages: each part's window, in cells, in the order of their numbers. */
+    std::vector<QRectF> windows;
 };
+
+/** How many more parts a room may be cut into to fill the pages. */
+constexpr int MostFillingParts = 8;
+/** The pieces, times the pages, that the tries to fill the pages of a level may lay together. */
+constexpr std::size_t FillWork = 1600;
+/** The least floor a part cut to fill the pages holds along the cut side past the strip it repeats, in squares. */
+constexpr double MinPart = 1.0;
+
+/** A piece where the pages are filled: laid, and whether it was cut to fill them. */
+struct Filling
+{
+    Laying laying;
+    Placement place;
+    bool cut = false;
+};
+
+/**
+ * A part of a room: its laying for @p window (in cells) and its name's numbers, and unless only its
+ * fit is asked (@p fitOnly), its cut line.
+ */
+using PartMaker =
+    std::function<Laying(int room, const QRectF &window, int column, int row, int across, int down, bool fitOnly)>;
+
+/**
+ * Lays @p piece (a room's whole piece or one of its parts along one side) on one of @p pages other
+ * than @p away: whole where it fits, or else cut across that side into parts that each fit the room
+ * left on a page, the longest first, no cut through a door and each part holding floor past the strip
+ * it repeats of its neighbour (@p overlap cells). The parts go to @p laid. False where it does not go.
+ */
+bool layAway(const Generator::FloorRooms &floor, const Filling &piece, std::size_t away, std::vector<PackedPage> &pages,
+             std::vector<Filling> &laid, bool mayCut, double overlap, double squareMm, const PartMaker &partOf)
+{
+    const auto layWhole = [&](const Laying &laying, bool cut) {
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            if (page == away)
+                continue;
+            if (std::optional<Placement> at = placeOn(pages[page], laying.ways)) {
+                at->page = page;
+                pages[page].take(laying.ways[at->way].shape, at->at);
+                laid.push_back({laying, *at, cut});
+                return true;
+            }
+        }
+        return false;
+    };
+    if (layWhole(piece.laying, piece.cut))
+        return true;
+    const SheetPiece &of = piece.laying.piece;
+    if (!mayCut || (of.partsAcross > 1 && of.partsDown > 1))
+        return false;
+    Laying rest = piece.laying;
+    bool restCut = piece.cut;
+    for (int cuts = 0; cuts < MostFillingParts; ++cuts) {
+        const SheetPiece &left = rest.piece;
+        struct Choice
+        {
+            double area = 0;
+            Laying part;
+            Laying rest;
+            Placement place;
+        };
+        std::optional<Choice> best;
+        for (const bool across : {true, false}) {
+            // A room already in parts is cut again only the way it was cut.
+            if ((across && left.partsDown > 1) || (!across && left.partsAcross > 1))
+                continue;
+            const double start = across ? left.window.left() : left.window.top();
+            const double end = across ? left.window.right() : left.window.bottom();
+            const bool repeats = across ? left.partColumn > 1 : left.partRow > 1;
+            const auto windowOf = [&](double from, double to) {
+                return across ? QRectF(QPointF(from, left.window.top()), QPointF(to, left.window.bottom()))
+                              : QRectF(QPointF(left.window.left(), from), QPointF(left.window.right(), to));
+            };
+            for (const bool fromEnd : {false, true}) {
+                // Where the cut goes for a part @p length cells long, moved back so that it runs through no door.
+                const auto cutFor = [&](double length) {
+                    double at = fromEnd ? end - length : start + length;
+                    for (int tries = 0; tries < 8; ++tries) {
+                        bool moved = false;
+                        for (const SheetArrow &arrow : of.arrows) {
+                            const QRectF door = QRectF(arrow.door.x, arrow.door.y, 1, 1).intersected(of.box);
+                            const double d0 = across ? door.left() : door.top();
+                            const double d1 = across ? door.right() : door.bottom();
+                            if (d1 <= start + 1e-9 || d0 >= end - 1e-9)
+                                continue;
+                            // The part before the cut ends at it, the part after begins the overlap before it.
+                            const double before = fromEnd ? at + overlap : at;
+                            const double after = fromEnd ? at : at - overlap;
+                            if (d1 <= before + 1e-9 || d0 >= after - 1e-9)
+                                continue;
+                            at = fromEnd ? d1 - overlap : d0;
+                            moved = true;
+                        }
+                        if (!moved)
+                            break;
+                    }
+                    return at;
+                };
+                // How far along the cut side the room's floor runs within @p own.
+                const auto floorAlong = [&](const QRectF &own) {
+                    double from = end;
+                    double to = start;
+                    for (const Cell &cell : of.cells) {
+                        if (floor.roomAt(cell.x, cell.y) != of.room)
+                            continue;
+                        const QRectF inside = own.intersected(QRectF(cell.x, cell.y, 1, 1));
+                        if (inside.width() <= 1e-9 || inside.height() <= 1e-9)
+                            continue;
+                        from = std::min(from, across ? inside.left() : inside.top());
+                        to = std::max(to, across ? inside.right() : inside.bottom());
+                    }
+                    return to - from;
+                };
+                // The two windows of a cut at @p at: the part laid now, and the rest.
+                const auto windowsAt = [&](double at) {
+                    return fromEnd ? std::pair{windowOf(at, end), windowOf(start, at + overlap)}
+                                   : std::pair{windowOf(start, at), windowOf(at - overlap, end)};
+                };
+                const auto valid = [&](double at) {
+                    const auto [part, other] = windowsAt(at);
+                    const QRectF first = fromEnd ? other : part;
+                    const QRectF second = fromEnd ? part : other;
+                    const QRectF firstOwn =
+                        repeats ? (across ? first.adjusted(overlap, 0, 0, 0) : first.adjusted(0, overlap, 0, 0))
+                                : first;
+                    const QRectF secondOwn =
+                        across ? second.adjusted(overlap, 0, 0, 0) : second.adjusted(0, overlap, 0, 0);
+                    // Each part holds a square of floor at least past the strip it repeats: a sliver is no use at
+                    // the table.
+                    return floorAlong(firstOwn) >= MinPart - 1e-9 && floorAlong(secondOwn) >= MinPart - 1e-9;
+                };
+                const double length = end - start;
+                for (std::size_t page = 0; page < pages.size(); ++page) {
+                    if (page == away)
+                        continue;
+                    // The longest part that fits on the page, to a millimetre.
+                    const auto fits = [&](double at, bool full) -> std::optional<std::pair<Laying, Placement>> {
+                        const auto [window, other] = windowsAt(at);
+                        Laying part = partOf(of.room, window, 1, 1, across ? 2 : 1, across ? 1 : 2, !full);
+                        std::optional<Placement> place = placeOn(pages[page], part.ways);
+                        if (!place)
+                            return std::nullopt;
+                        place->page = page;
+                        return std::pair{std::move(part), *place};
+                    };
+                    const double step = RasterMm / squareMm;
+                    // From the shortest part to the longest that leave both it and the rest their share of floor;
+                    // a page without room for the shortest is passed over at once.
+                    const double repeated = repeats ? overlap : 0;
+                    const int shortest = int(std::ceil((MinPart + (fromEnd ? overlap : repeated)) / step - 1e-9));
+                    const int longest = int(
+                        std::floor((fromEnd ? length + overlap - repeated - MinPart : length - MinPart) / step + 1e-9));
+                    if (shortest > longest || !fits(fromEnd ? end - shortest * step : start + shortest * step, false))
+                        continue;
+                    int low = shortest;     // in millimetres: a part this long fits
+                    int high = longest + 1; // and one this long does not
+                    while (high - low > 1) {
+                        const int middle = (low + high) / 2;
+                        const double at = fromEnd ? end - middle * step : start + middle * step;
+                        if (fits(at, false))
+                            low = middle;
+                        else
+                            high = middle;
+                    }
+                    const double at = cutFor(low * step);
+                    if (!valid(at))
+                        continue;
+                    auto laid = fits(at, true);
+                    if (!laid)
+                        continue;
+                    const double area = laid->first.piece.sizeMm.width() * laid->first.piece.sizeMm.height();
+                    if (best && area <= best->area)
+                        continue;
+                    const auto [window, other] = windowsAt(at);
+                    const bool restRepeats = fromEnd ? repeats : true;
+                    Laying next = partOf(of.room, other, across && restRepeats ? 2 : 1, !across && restRepeats ? 2 : 1,
+                                         across ? 2 : 1, across ? 1 : 2, false);
+                    // The part laid now repeats the rest's strip where it comes after it.
+                    laid->first.piece.partColumn = across && (fromEnd || repeats) ? 2 : 1;
+                    laid->first.piece.partRow = !across && (fromEnd || repeats) ? 2 : 1;
+                    best = Choice{area, std::move(laid->first), std::move(next), laid->second};
+                }
+            }
+        }
+        if (!best)
+            return false;
+        pages[best->place.page].take(best->part.ways[best->place.way].shape, best->place.at);
+        laid.push_back({best->part, best->place, true});
+        rest = best->rest;
+        restCut = true;
+        if (layWhole(rest, restCut))
+            return true;
+    }
+    return false;
+}
+
+/**
+ * Empties the emptiest of @p pages, one after another while there are more than @p enough, onto the
+ * others (layAway()), where all of a page's pieces of @p items go; a page emptied is left out and the
+ * pages after it move up. Rooms @p mayCut allows are cut with @p partOf.
+ */
+void fillPages(const Generator::FloorRooms &floor, std::vector<PackedPage> &pages, std::vector<Filling> &items,
+               int enough, double overlapMm, double squareMm, const std::function<bool(int)> &mayCut,
+               const PartMaker &partOf)
+{
+    constexpr std::size_t MostPagesTried = 4;
+    while (int(pages.size()) > enough) {
+        std::vector<std::size_t> byFill(pages.size());
+        for (std::size_t i = 0; i < byFill.size(); ++i)
+            byFill[i] = i;
+        std::stable_sort(byFill.begin(), byFill.end(), [&pages](std::size_t a, std::size_t b) {
+            return pages[a].takenArea() < pages[b].takenArea();
+        });
+        bool emptied = false;
+        for (std::size_t tried = 0; tried < std::min(MostPagesTried, byFill.size()) && !emptied; ++tried) {
+            const std::size_t away = byFill[tried];
+            std::vector<PackedPage> trialPages = pages;
+            std::vector<Filling> stay;
+            std::vector<const Filling *> moving;
+            for (const Filling &item : items) {
+                if (item.place.page == away)
+                    moving.push_back(&item);
+                else
+                    stay.push_back(item);
+            }
+            std::stable_sort(moving.begin(), moving.end(), [](const Filling *a, const Filling *b) {
+                return a->laying.piece.sizeMm.width() * a->laying.piece.sizeMm.height() >
+                       b->laying.piece.sizeMm.width() * b->laying.piece.sizeMm.height();
+            });
+            bool all = true;
+            for (const Filling *item : moving)
+                if (!layAway(floor, *item, away, trialPages, stay, mayCut(item->laying.piece.room),
+                             overlapMm / squareMm, squareMm, partOf)) {
+                    all = false;
+                    break;
+                }
+            if (!all)
+                continue;
+            trialPages.erase(trialPages.begin() + std::ptrdiff_t(away));
+            for (Filling &item : stay)
+                if (item.place.page > away)
+                    --item.place.page;
+            pages = std::move(trialPages);
+            items = std::move(stay);
+            emptied = true;
+        }
+        if (!emptied)
+            break;
+    }
+}
+
+/**
+ * Lays @p items afresh onto @p pageCount pages of @p width by @p height raster cells, in their order
+ * or, @p stiffFirst, those that cannot be cut first and then largest first: each whole on the first
+ * page it fits, or else cut to fill the pages (layAway()). Empty where they do not all go.
+ */
+std::vector<Filling> fillAfresh(const Generator::FloorRooms &floor, const std::vector<Filling> &items, int pageCount,
+                                int width, int height, double overlapMm, double squareMm,
+                                const std::function<bool(int)> &mayCut, const PartMaker &partOf, bool stiffFirst,
+                                std::vector<PackedPage> &pages)
+{
+    std::vector<const Filling *> order;
+    for (const Filling &item : items)
+        order.push_back(&item);
+    // A piece that cannot be cut where it is to go first, then those that can, which fill what is left.
+    const auto cuttable = [&mayCut](const Filling *item) {
+        return mayCut(item->laying.piece.room) &&
+               (item->laying.piece.partsAcross == 1 || item->laying.piece.partsDown == 1);
+    };
+    if (stiffFirst)
+        std::stable_sort(order.begin(), order.end(), [&](const Filling *a, const Filling *b) {
+            if (cuttable(a) != cuttable(b))
+                return !cuttable(a);
+            return a->laying.piece.sizeMm.width() * a->laying.piece.sizeMm.height() >
+                   b->laying.piece.sizeMm.width() * b->laying.piece.sizeMm.height();
+        });
+    std::vector<PackedPage> fresh(std::size_t(pageCount), PackedPage(width, height));
+    std::vector<Filling> laid;
+    for (const Filling *item : order)
+        if (!layAway(floor, *item, fresh.size(), fresh, laid, mayCut(item->laying.piece.room), overlapMm / squareMm,
+                     squareMm, partOf))
+            return {};
+    pages = std::move(fresh);
+    return laid;
+}
 
 /**
  * roomSheets(); the cuts of the rooms larger than a page go to @p cutsOut where given, or where
@@ -727,6 +1047,35 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
 
     const std::map<std::pair<int, int>, QString> letters = doorLetterMap(floor, unseen);
     RoomSheets sheets;
+    // Each room's whole piece and shape, from which parts are cut.
+    struct KeptShape
+    {
+        SheetPiece whole;
+        PieceShape shape;
+    };
+    std::map<int, KeptShape> kept;
+    // The part of room @p number that @p window (in cells) shows, named by where it lies among the room's parts.
+    const auto partOf = [&kept, squareMm, usableMm](int number, const QRectF &window, int column, int row, int across,
+                                                    int down, bool fitOnly) {
+        const KeptShape &room = kept.at(number);
+        SheetPiece part = room.whole;
+        part.window = window;
+        if (!fitOnly)
+            part.outline = outlineOf(room.shape.outline, window);
+        part.partColumn = column;
+        part.partRow = row;
+        part.partsAcross = across;
+        part.partsDown = down;
+        part.sizeMm = window.size() * squareMm;
+        std::erase_if(part.arrows, [&window](const SheetArrow &arrow) {
+            return !window.contains(QPointF(arrow.door.x + 0.5, arrow.door.y + 0.5));
+        });
+        std::vector<QRectF> mm;
+        for (const QRectF &rect : room.shape.rects)
+            if (const QRectF inside = rect.intersected(window); !inside.isEmpty())
+                mm.push_back(QRectF((inside.topLeft() - window.topLeft()) * squareMm, inside.size() * squareMm));
+        return layingOf(part, mm, usableMm);
+    };
     std::vector<Laying> layings;                          // the pieces of rooms that fit a page
     std::vector<std::vector<std::vector<Laying>>> splits; // for each room that does not, its ways of cutting it
     std::vector<int> splitRooms;                          // and which room that is
@@ -755,6 +1104,25 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
                     mm.push_back(QRectF((inside.topLeft() - window.topLeft()) * squareMm, inside.size() * squareMm));
             return mm;
         };
+        kept.emplace(room.number, KeptShape{whole, shape});
+        if (cutsIn != nullptr) {
+            // A room the players' pack cut to fill its pages, cut alike.
+            if (const auto cut = cutsIn->find(room.number); cut != cutsIn->end() && !cut->second.windows.empty()) {
+                std::vector<Laying> parts;
+                for (std::size_t i = 0; i < cut->second.windows.size(); ++i) {
+                    const bool across = cut->second.windows.size() > 1 &&
+                                        cut->second.windows[1].left() > cut->second.windows[0].left() + 1e-9;
+                    const int at = int(i) + 1;
+                    const int all = int(cut->second.windows.size());
+                    parts.push_back(partOf(room.number, cut->second.windows[i], across ? at : 1, across ? 1 : at,
+                                           across ? all : 1, across ? 1 : all, false));
+                }
+                splits.push_back({std::move(parts)});
+                splitRooms.push_back(room.number);
+                splitCuts.push_back({cut->second});
+                continue;
+            }
+        }
         const QSizeF size = whole.box.size() * squareMm;
         const bool fitsPage = (size.width() <= usableMm.width() && size.height() <= usableMm.height()) ||
                               (size.height() <= usableMm.width() && size.width() <= usableMm.height());
@@ -825,7 +1193,7 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
                         });
                     });
                 if (!same && (doorsWhole || ways.empty())) {
-                    Cut cut{(turned ? 9 : 0) + filling, {}};
+                    Cut cut{(turned ? 9 : 0) + filling, {}, {}};
                     for (const Laying &part : parts)
                         cut.parts.insert(
                             {part.piece.partColumn, part.piece.partRow, part.piece.partsAcross, part.piece.partsDown});
@@ -990,8 +1358,172 @@ RoomSheets packedSheets(const Generator::Building &building, int level, double s
         for (std::size_t i = 0; i < splits.size(); ++i)
             (*cutsOut)[splitRooms[i]] = splitCuts[i][chosen[i]];
     int fewest = 0;
-    sheets.pieces = pack(piecesOf(chosen, false), usableMm, fewest);
+    const std::vector<const Laying *> laidOrder = piecesOf(chosen, false);
+    std::vector<PackedPage> pages;
+    std::vector<Placement> placements;
+    sheets.pieces = pack(laidOrder, usableMm, fewest, nullptr, &pages, &placements);
     sheets.pageCount = fewest;
+    int squares = 0;
+    for (const Generator::Room &room : floor.rooms)
+        if (!unseen.room(room.number))
+            squares += room.area();
+    // Half as many pages again as the floor alone would fill: a level over that has its emptiest pages
+    // emptied onto the others, its pieces cut where they fit there only in parts.
+    const double floorPages = squares * squareMm * squareMm / (usableMm.width() * usableMm.height());
+    const int enough = std::max(1, int(std::floor(1.5 * floorPages + 1e-9)));
+    if (fewest <= enough)
+        return sheets;
+    std::vector<Filling> items;
+    for (std::size_t i = 0; i < laidOrder.size(); ++i)
+        if (!laidOrder[i]->ways.empty())
+            items.push_back({*laidOrder[i], placements[i], false});
+    // Only the rooms the players do not see are cut anew in the game master's pack, and in the players' only those
+    // whose piece is the same in both packs, with no secret door, so that both cut the others alike.
+    std::set<int> secretRooms;
+    for (const Generator::Room &room : floor.rooms)
+        for (const Generator::RoomDoor &door : room.doors)
+            if (std::find(seen.hiddenDoors.begin(), seen.hiddenDoors.end(), door.at) != seen.hiddenDoors.end())
+                secretRooms.insert(room.number);
+    const auto mayCut = [&](int room) { return cutsIn != nullptr ? hidden(room) : !secretRooms.contains(room); };
+    // Laid afresh on as many pages as are enough, or one fewer than the search found, cut where they must be: first
+    // with each room larger than a page whose narrow side fits along a page whole, to be cut into parts as long as
+    // the room left on the pages takes; then with the search's parts, those of a room cut both ways traded for parts
+    // along one side where it has such a way of cutting, so that they can be cut again. Or else the emptiest pages
+    // emptied onto the others.
+    {
+        std::list<Laying> seeds; // rooms larger than a page, whole
+        const auto piecesFor = [&](bool wholeRooms) {
+            std::vector<std::pair<const Laying *, bool>> pieces; // the pieces, and whether their room is cut anew
+            for (const Laying &laying : layings)
+                pieces.push_back({&laying, false});
+            for (std::size_t i = 0; i < splits.size(); ++i) {
+                const int room = splitRooms[i];
+                const QSizeF box = kept.at(room).whole.box.size() * squareMm;
+                if (wholeRooms && mayCut(room) &&
+                    std::min(box.width(), box.height()) <= std::max(usableMm.width(), usableMm.height())) {
+                    seeds.push_back(partOf(room, kept.at(room).whole.box, 1, 1, 1, 1, false));
+                    // Where the first of its parts came in the search's order.
+                    double first = 0;
+                    for (const Laying &laying : splits[i][chosen[i]])
+                        first = std::max(first, rank[&laying]);
+                    rank[&seeds.back()] = first;
+                    pieces.push_back({&seeds.back(), true});
+                    continue;
+                }
+                const auto alongOneSide = [](const std::vector<Laying> &parts) {
+                    return std::all_of(parts.begin(), parts.end(),
+                                       [](const Laying &l) { return l.piece.partsAcross == 1; }) ||
+                           std::all_of(parts.begin(), parts.end(),
+                                       [](const Laying &l) { return l.piece.partsDown == 1; });
+                };
+                std::size_t way = chosen[i];
+                if (mayCut(room) && !alongOneSide(splits[i][way]))
+                    for (std::size_t other = 0; other < splits[i].size(); ++other)
+                        if (alongOneSide(splits[i][other])) {
+                            way = other;
+                            break;
+                        }
+                for (const Laying &laying : splits[i][way])
+                    if (!laying.ways.empty())
+                        pieces.push_back({&laying, way != chosen[i]});
+            }
+            // In the order the search found best.
+            std::stable_sort(pieces.begin(), pieces.end(),
+                             [&rank](const auto &a, const auto &b) { return rank[a.first] > rank[b.first]; });
+            std::vector<Filling> flat;
+            for (const auto &[laying, cut] : pieces)
+                flat.push_back({*laying, {}, cut});
+            return flat;
+        };
+        const std::vector<Filling> lists[] = {piecesFor(true), piecesFor(false)};
+        const bool anyWhole = !seeds.empty();
+        std::vector<PackedPage> fresh;
+        std::vector<Filling> laid;
+        std::vector<int> targets{enough};
+        if (fewest - 1 > enough)
+            targets.push_back(fewest - 1);
+        // Pieces cut to fill pages never fill more than this of them, gaps and repeated strips counted.
+        constexpr double MostFill = 0.85;
+        double area = 0;
+        for (const Filling &item : lists[1])
+            area += double(item.laying.ways.front().shape.area) * RasterMm * RasterMm;
+        // Each try costs about as much more as there are pieces and pages: a large level gets fewer, or none.
+        std::size_t tries = FillWork / std::max<std::size_t>(1, lists[1].size() * std::size_t(fewest));
+        for (const int target : targets) {
+            if (area > MostFill * target * usableMm.width() * usableMm.height())
+                continue;
+            for (const std::vector<Filling> &list : lists) {
+                if (&list == &lists[0] && !anyWhole)
+                    continue; // no room larger than a page went whole: the same pieces as the search's
+                for (const bool stiffFirst : {false, true}) {
+                    if (tries == 0)
+                        break;
+                    --tries;
+                    laid = fillAfresh(floor, list, target, int(std::floor(usableMm.width() / RasterMm + 1e-6)),
+                                      int(std::floor(usableMm.height() / RasterMm + 1e-6)), overlapMm, squareMm, mayCut,
+                                      partOf, stiffFirst, fresh);
+                    if (!laid.empty())
+                        break;
+                }
+                if (!laid.empty())
+                    break;
+            }
+            if (!laid.empty())
+                break;
+        }
+        if (!laid.empty()) {
+            // Pages the pieces left empty are left out.
+            std::vector<std::size_t> moved(fresh.size(), 0);
+            pages.clear();
+            for (std::size_t page = 0; page < fresh.size(); ++page) {
+                moved[page] = pages.size();
+                if (!fresh[page].empty())
+                    pages.push_back(std::move(fresh[page]));
+            }
+            for (Filling &item : laid)
+                item.place.page = moved[item.place.page];
+            items = std::move(laid);
+        } else if (tries > 0) {
+            fillPages(floor, pages, items, enough, overlapMm, squareMm, mayCut, partOf);
+        }
+    }
+    if (int(pages.size()) == fewest)
+        return sheets;
+    // The parts of each room cut anew, numbered along the way they were cut.
+    std::map<int, std::vector<Filling *>> cutRooms;
+    for (Filling &item : items)
+        if (item.cut)
+            cutRooms[item.laying.piece.room].push_back(&item);
+    for (auto &[room, parts] : cutRooms) {
+        for (Filling &item : items)
+            if (item.laying.piece.room == room && !item.cut)
+                parts.push_back(&item);
+        const bool across =
+            parts.front()->laying.piece.partsDown == 1 &&
+            std::any_of(parts.begin(), parts.end(), [&parts](const Filling *item) {
+                return std::abs(item->laying.piece.window.left() - parts.front()->laying.piece.window.left()) > 1e-9;
+            });
+        std::sort(parts.begin(), parts.end(), [across](const Filling *a, const Filling *b) {
+            return across ? a->laying.piece.window.left() < b->laying.piece.window.left()
+                          : a->laying.piece.window.top() < b->laying.piece.window.top();
+        });
+        Cut cut{-1, {}, {}};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            SheetPiece &piece = parts[i]->laying.piece;
+            piece.partColumn = across ? int(i) + 1 : 1;
+            piece.partRow = across ? 1 : int(i) + 1;
+            piece.partsAcross = across ? int(parts.size()) : 1;
+            piece.partsDown = across ? 1 : int(parts.size());
+            cut.windows.push_back(piece.window);
+        }
+        if (cutsOut != nullptr)
+            (*cutsOut)[room] = cut;
+    }
+    sheets.pieces.clear();
+    for (const Filling &item : items)
+        sheets.pieces.push_back(placedPiece(item.laying, item.place));
+    sortByPlace(sheets.pieces);
+    sheets.pageCount = int(pages.size());
     return sheets;
 }
 

@@ -182,6 +182,7 @@ TEST(CliOptions, EachRowOfTheFormatTableDrivesWhatTheCommandLineTakes)
             row.destination == Export::Destination::File || row.destination == Export::Destination::Prefix;
         const std::string withOutput = base + " --output " + output;
         const std::string usual = writesFile ? withOutput : base;
+        const bool tabletop = row.format == Export::Format::Uvtt || row.format == Export::Format::Foundry;
 
         struct Case
         {
@@ -194,7 +195,16 @@ TEST(CliOptions, EachRowOfTheFormatTableDrivesWhatTheCommandLineTakes)
             {usual + " --level 2", row.takesLevel()},
             {usual + " --level all", row.levels == Export::Levels::OneOrEvery},
             {usual + " --ppg 32", row.scalable()},
-            {usual + " --style ink", row.styled},
+            {usual + " --style plan", row.styled},
+            {usual + " --style table", row.styled},
+            // Ink is for paper: the tabletops' pictures are shown on a screen.
+            {usual + " --style ink", row.styled && !tabletop},
+            {usual + " --grid off", row.styled},
+            {usual + " --grid on --style plan", row.styled},
+            {usual + " --grid maybe", false},
+            {usual + " --picture webp", tabletop},
+            {usual + " --picture png", tabletop},
+            {usual + " --picture gif", false},
             {usual + " --rooms", row.roomNumbers},
             {usual + " --for players --secret-doors some", row.audience},
             {usual + " --for gm", row.audience},

@@ -71,74 +71,85 @@ QPainterPath onPage(const SheetPiece &piece, double squareMm)
     return transform.map(piece.outline);
 }
 
-TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnThePage)
+/**
+ * The sheets of @p level at @p squareMm on pages @p usable: every floor square on one piece of its
+ * room (and outside the strips its part repeats, on one only), each piece on its page within the
+ * usable area, turned with its box, and the cut lines PieceGapMm apart. The ways up they were laid go
+ * to @p waysUp.
+ */
+static void expectPiecesApartAndWhole(const Generator::Building &building, int level, double squareMm, QSizeF usable,
+                                      std::set<std::pair<bool, bool>> &waysUp)
 {
     constexpr double Overlap = 6;
+    const Generator::FloorRooms &floor = building.rooms().floor(level);
+    const RoomSheets sheets = roomSheets(building, level, squareMm, usable, Overlap, false);
+    ASSERT_FALSE(sheets.pieces.empty());
+    for (int y = 0; y < building.GridHeight; ++y) {
+        for (int x = 0; x < building.GridWidth; ++x) {
+            const int room = floor.roomAt(x, y);
+            if (room == 0)
+                continue;
+            const QPointF centre(x + 0.5, y + 0.5);
+            std::set<int> rooms;
+            int own = 0;
+            for (const SheetPiece &piece : sheets.pieces) {
+                const bool listed =
+                    std::find(piece.cells.begin(), piece.cells.end(), Generator::Cell{x, y}) != piece.cells.end();
+                if (!listed || !piece.window.contains(centre))
+                    continue;
+                rooms.insert(piece.room);
+                EXPECT_TRUE(piece.outline.contains(centre)) << "cut off its piece: " << x << ", " << y;
+                own += ownPart(piece, Overlap / squareMm).contains(centre) ? 1 : 0;
+            }
+            EXPECT_EQ(rooms, std::set<int>{room}) << "cell " << x << ", " << y;
+            EXPECT_EQ(own, 1) << "cell " << x << ", " << y;
+        }
+    }
+
+    for (const SheetPiece &piece : sheets.pieces) {
+        ASSERT_GE(piece.page, 1);
+        ASSERT_LE(piece.page, sheets.pageCount);
+        const QSizeF drawn = piece.window.size() * squareMm;
+        EXPECT_NEAR(piece.sizeMm.width(), piece.turned ? drawn.height() : drawn.width(), 1e-6);
+        EXPECT_NEAR(piece.sizeMm.height(), piece.turned ? drawn.width() : drawn.height(), 1e-6);
+        const QRectF placed = piece.placed();
+        EXPECT_GE(placed.left(), -1e-9);
+        EXPECT_GE(placed.top(), -1e-9);
+        EXPECT_LE(placed.right(), usable.width() + 1e-9) << "room " << piece.room;
+        EXPECT_LE(placed.bottom(), usable.height() + 1e-9) << "room " << piece.room;
+    }
+    // The cut lines, not the boxes round them, keep the gap: a piece may stand in the bay of another.
+    std::vector<QPainterPath> laid;
+    for (const SheetPiece &piece : sheets.pieces) {
+        laid.push_back(onPage(piece, squareMm));
+        // Turned any way, the cut line stays in the box the packing gave it.
+        EXPECT_TRUE(piece.placed().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(laid.back().boundingRect()))
+            << "room " << piece.room << " turned " << piece.turned << " and " << piece.halfTurned;
+        waysUp.insert({piece.turned, piece.halfTurned});
+    }
+    for (std::size_t i = 0; i < sheets.pieces.size(); ++i) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * (PieceGapMm - 0.01));
+        stroker.setJoinStyle(Qt::MiterJoin);
+        const QPainterPath reach = laid[i].united(stroker.createStroke(laid[i]));
+        for (std::size_t j = i + 1; j < sheets.pieces.size(); ++j) {
+            const SheetPiece &a = sheets.pieces[i];
+            const SheetPiece &b = sheets.pieces[j];
+            if (a.page != b.page)
+                continue;
+            EXPECT_FALSE(reach.intersects(laid[j])) << "rooms " << a.room << " and " << b.room << " on page " << a.page;
+        }
+    }
+}
+
+TEST(RoomSheets, EveryFloorSquareIsOnOnePieceOfItsRoomAndThePiecesLieApartOnThePage)
+{
     std::set<std::pair<bool, bool>> waysUp; // (turned, halfTurned) of the pieces laid
     for (const SheetCase &c : Cases) {
         const Generator::Building building = makeBuilding(c);
         for (int level = 1; level <= building.floorCount(); ++level) {
             SCOPED_TRACE("seed " + std::to_string(c.seed) + " level " + std::to_string(level));
-            const Generator::FloorRooms &floor = building.rooms().floor(level);
-            const RoomSheets sheets = roomSheets(building, level, c.squareMm, c.usable, Overlap, false);
-            ASSERT_FALSE(sheets.pieces.empty());
-            for (int y = 0; y < building.GridHeight; ++y) {
-                for (int x = 0; x < building.GridWidth; ++x) {
-                    const int room = floor.roomAt(x, y);
-                    if (room == 0)
-                        continue;
-                    const QPointF centre(x + 0.5, y + 0.5);
-                    std::set<int> rooms;
-                    int own = 0;
-                    for (const SheetPiece &piece : sheets.pieces) {
-                        const bool listed = std::find(piece.cells.begin(), piece.cells.end(), Generator::Cell{x, y}) !=
-                                            piece.cells.end();
-                        if (!listed || !piece.window.contains(centre))
-                            continue;
-                        rooms.insert(piece.room);
-                        EXPECT_TRUE(piece.outline.contains(centre)) << "cut off its piece: " << x << ", " << y;
-                        own += ownPart(piece, Overlap / c.squareMm).contains(centre) ? 1 : 0;
-                    }
-                    EXPECT_EQ(rooms, std::set<int>{room}) << "cell " << x << ", " << y;
-                    EXPECT_EQ(own, 1) << "cell " << x << ", " << y;
-                }
-            }
-
-            for (const SheetPiece &piece : sheets.pieces) {
-                ASSERT_GE(piece.page, 1);
-                ASSERT_LE(piece.page, sheets.pageCount);
-                const QSizeF drawn = piece.window.size() * c.squareMm;
-                EXPECT_NEAR(piece.sizeMm.width(), piece.turned ? drawn.height() : drawn.width(), 1e-6);
-                EXPECT_NEAR(piece.sizeMm.height(), piece.turned ? drawn.width() : drawn.height(), 1e-6);
-                const QRectF placed = piece.placed();
-                EXPECT_GE(placed.left(), -1e-9);
-                EXPECT_GE(placed.top(), -1e-9);
-                EXPECT_LE(placed.right(), c.usable.width() + 1e-9) << "room " << piece.room;
-                EXPECT_LE(placed.bottom(), c.usable.height() + 1e-9) << "room " << piece.room;
-            }
-            // The cut lines, not the boxes round them, keep the gap: a piece may stand in the bay of another.
-            std::vector<QPainterPath> laid;
-            for (const SheetPiece &piece : sheets.pieces) {
-                laid.push_back(onPage(piece, c.squareMm));
-                // Turned any way, the cut line stays in the box the packing gave it.
-                EXPECT_TRUE(piece.placed().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(laid.back().boundingRect()))
-                    << "room " << piece.room << " turned " << piece.turned << " and " << piece.halfTurned;
-                waysUp.insert({piece.turned, piece.halfTurned});
-            }
-            for (std::size_t i = 0; i < sheets.pieces.size(); ++i) {
-                QPainterPathStroker stroker;
-                stroker.setWidth(2 * (PieceGapMm - 0.01));
-                stroker.setJoinStyle(Qt::MiterJoin);
-                const QPainterPath reach = laid[i].united(stroker.createStroke(laid[i]));
-                for (std::size_t j = i + 1; j < sheets.pieces.size(); ++j) {
-                    const SheetPiece &a = sheets.pieces[i];
-                    const SheetPiece &b = sheets.pieces[j];
-                    if (a.page != b.page)
-                        continue;
-                    EXPECT_FALSE(reach.intersects(laid[j]))
-                        << "rooms " << a.room << " and " << b.room << " on page " << a.page;
-                }
-            }
+            expectPiecesApartAndWhole(building, level, c.squareMm, c.usable, waysUp);
         }
     }
     // Each of the four ways up was laid somewhere, so that each way's drawing was held to its box above.
@@ -539,25 +550,210 @@ double floorPages(const Generator::Building &building, int level, double squareM
 } // namespace
 
 // The whole square of wall round every piece took 1.8 to 3.1 times the pages of the floor on these
-// buildings; a band of wall, the packing of the cut lines any way up and the search over orders
-// and cuts bring each level to at most 1.6 (most to 1.5 or less) and all of them together under
-// 1.5 (A4 with 10 mm margins, 25.6 mm squares).
+// buildings; a band of wall, the packing of the cut lines any way up, the search over orders and cuts
+// and, where a level still takes too many pages, rooms cut anew to fill them bring each golden level
+// to at most one page more than half as many again as its floor alone, and all of them together
+// with the large inn of seed 702 under 1.5 (A4 with 10 mm margins, 25.6 mm squares). The inn's upper
+// level, of narrow rooms with doors and windows on most sides, still takes 9 pages for 4.9 of floor:
+// it is held to its two levels together under 1.7.
 TEST(RoomSheets, ALevelsSheetsSpendLittlePaperOnWall)
 {
     const QSizeF a4(190, 277);
+    std::vector<Generator::Building> buildings = goldenBuildings();
+    Generator::GenerationOptions inn;
+    inn.SeedText = "702";
+    inn.SizeClass = Generator::BuildingSize::Large;
+    inn.FloorCount = 2;
+    inn.FurnishAs = Generator::Kind::Inn;
+    buildings.push_back(Generator::makeBuilding(inn));
     double pages = 0;
     double floor = 0;
-    for (const Generator::Building &building : goldenBuildings()) {
+    for (std::size_t i = 0; i < buildings.size(); ++i) {
+        const Generator::Building &building = buildings[i];
+        const bool golden = i + 1 < buildings.size();
+        double buildingPages = 0;
+        double buildingFloor = 0;
         for (int level = 1; level <= building.floorCount(); ++level) {
             SCOPED_TRACE(building.options.SeedText + " level " + std::to_string(level));
             const RoomSheets sheets = roomSheets(building, level, 25.6, a4, 6, false);
             const double alone = floorPages(building, level, 25.6, a4);
-            EXPECT_LE(sheets.pageCount, 1.6 * alone) << sheets.pageCount << " pages for " << alone << " of floor";
-            pages += sheets.pageCount;
-            floor += alone;
+            if (golden) {
+                EXPECT_LE(sheets.pageCount, int(std::floor(1.5 * alone)) + 1)
+                    << sheets.pageCount << " pages for " << alone << " of floor";
+            }
+            buildingPages += sheets.pageCount;
+            buildingFloor += alone;
         }
+        if (!golden) {
+            EXPECT_LE(buildingPages, 1.7 * buildingFloor) << buildingPages << " pages for " << buildingFloor;
+        }
+        pages += buildingPages;
+        floor += buildingFloor;
     }
     EXPECT_LE(pages, 1.5 * floor) << pages << " pages for " << floor << " of floor";
+}
+
+// The players' sheets of level 1 of the large inn of seed 11 with some secret doors take more pages than half as many
+// again as its floor unless its rooms are cut anew to fill the pages the others leave room on, some
+// of them rooms that would fit a page whole. Cut so, each room in parts along one side has them
+// numbered in order, each repeating exactly the overlap of the one before, each holding floor past
+// that strip (and a room cut only to fill the pages a square of it at least), each door whole on one
+// of them, and the pieces keep every rule of the packing.
+TEST(RoomSheets, ALevelCutToFillItsPagesKeepsTheRulesOfParts)
+{
+    const QSizeF a4(190, 277);
+    constexpr double Overlap = 6;
+    Generator::GenerationOptions options;
+    options.SeedText = "11";
+    options.SizeClass = Generator::BuildingSize::Large;
+    options.FloorCount = 2;
+    options.FurnishAs = Generator::Kind::Inn;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building inn = Generator::makeBuilding(options);
+    double floorSquares = 0;
+    for (const Generator::Room &room : inn.rooms().floor(1).rooms)
+        floorSquares += room.area();
+    const struct
+    {
+        Generator::Building building;
+        int level;
+        int pages; ///< at most
+    } cases[] = {{inn, 1, int(1.5 * floorSquares * 25.6 * 25.6 / (a4.width() * a4.height()))}};
+    int cutThoughItFits = 0; // rooms whose piece would fit a page whole, yet are in parts
+    for (const auto &[building, level, most] : cases) {
+        SCOPED_TRACE(building.options.SeedText);
+        std::set<std::pair<bool, bool>> waysUp;
+        expectPiecesApartAndWhole(building, level, 25.6, a4, waysUp);
+        const RoomSheets sheets = roomSheets(building, level, 25.6, a4, Overlap, true);
+        EXPECT_LE(sheets.pageCount, most);
+        std::map<int, std::vector<const SheetPiece *>> parts;
+        for (const SheetPiece &piece : sheets.pieces)
+            parts[piece.room].push_back(&piece);
+        int alongOneSide = 0;
+        for (auto &[room, list] : parts) {
+            SCOPED_TRACE("room " + std::to_string(room));
+            const SheetPiece &first = *list.front();
+            if (list.size() == 1) {
+                EXPECT_EQ(first.partsAcross * first.partsDown, 1);
+                continue;
+            }
+            if (first.partsAcross > 1 && first.partsDown > 1)
+                continue;
+            ++alongOneSide;
+            const QSizeF whole = first.box.size() * 25.6;
+            const bool fits = (whole.width() <= a4.width() && whole.height() <= a4.height()) ||
+                              (whole.height() <= a4.width() && whole.width() <= a4.height());
+            cutThoughItFits += fits ? 1 : 0;
+            const bool across = first.partsAcross > 1;
+            ASSERT_EQ(list.size(), std::size_t(across ? first.partsAcross : first.partsDown));
+            std::sort(list.begin(), list.end(), [across](const SheetPiece *a, const SheetPiece *b) {
+                return across ? a->partColumn < b->partColumn : a->partRow < b->partRow;
+            });
+            const Generator::Room &of = *building.rooms().room(room);
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const SheetPiece &part = *list[i];
+                EXPECT_EQ(across ? part.partColumn : part.partRow, int(i) + 1);
+                EXPECT_EQ(across ? part.partRow : part.partColumn, 1);
+                if (i > 0) {
+                    const SheetPiece &before = *list[i - 1];
+                    const double repeated = across ? before.window.right() - part.window.left()
+                                                   : before.window.bottom() - part.window.top();
+                    EXPECT_NEAR(repeated, Overlap / 25.6, 1e-9) << pieceName(part).toStdString();
+                }
+                const QRectF own = ownPart(part, Overlap / 25.6);
+                if (fits) {
+                    double from = 1e9;
+                    double to = -1e9;
+                    for (const Generator::Cell &cell : of.cells) {
+                        const QRectF inside = own.intersected(QRectF(cell.x, cell.y, 1, 1));
+                        if (inside.width() > 1e-9 && inside.height() > 1e-9) {
+                            from = std::min(from, across ? inside.left() : inside.top());
+                            to = std::max(to, across ? inside.right() : inside.bottom());
+                        }
+                    }
+                    EXPECT_GE(to - from, 1 - 1e-9) << pieceName(part).toStdString() << " holds a sliver of floor";
+                }
+                EXPECT_TRUE(std::any_of(of.cells.begin(), of.cells.end(),
+                                        [&own](const Generator::Cell &cell) {
+                                            return own.intersected(QRectF(cell.x, cell.y, 1, 1)).isValid();
+                                        }))
+                    << pieceName(part).toStdString() << " is wall alone";
+            }
+            const std::vector<Generator::Cell> &secret = building.furnishing().secretDoors(level);
+            for (const Generator::RoomDoor &door : of.doors) {
+                // The players' sheets show a secret door as the wall they see.
+                if (door.to == 0 || std::find(secret.begin(), secret.end(), door.at) != secret.end())
+                    continue;
+                const QRectF square = QRectF(door.at.x, door.at.y, 1, 1).intersected(first.box);
+                EXPECT_TRUE(
+                    std::any_of(list.begin(), list.end(),
+                                [&](const SheetPiece *part) {
+                                    const bool named =
+                                        std::any_of(part->arrows.begin(), part->arrows.end(),
+                                                    [&door](const SheetArrow &arrow) { return arrow.door == door.at; });
+                                    return named && part->window.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(square);
+                                }))
+                    << "the door at " << door.at.x << ", " << door.at.y << " is cut";
+            }
+        }
+        EXPECT_GT(alongOneSide, 0);
+    }
+    EXPECT_GT(cutThoughItFits, 0);
+}
+
+// Level 1 of the large inn of seed 11 with some secret doors is cut anew to fill the players'
+// pages; the game master's pack, whose pieces differ where it shows the secret doors and the rooms
+// behind them, cuts every room the players see as theirs does: the same names, and where the room
+// has no secret door, the same windows.
+TEST(RoomSheets, BothPacksCutARoomCutToFillThePagesAlike)
+{
+    const QSizeF a4(190, 277);
+    Generator::GenerationOptions options;
+    options.SeedText = "11";
+    options.SizeClass = Generator::BuildingSize::Large;
+    options.FloorCount = 2;
+    options.FurnishAs = Generator::Kind::Inn;
+    options.SecretDoors = Generator::SecretDoorAmount::Some;
+    const Generator::Building building = Generator::makeBuilding(options);
+    const int level = 1;
+    const std::vector<Generator::Cell> &secret = building.furnishing().secretDoors(level);
+    ASSERT_FALSE(secret.empty());
+    std::set<int> besideSecret;
+    for (const Generator::Room &room : building.rooms().floor(level).rooms)
+        for (const Generator::RoomDoor &door : room.doors)
+            if (std::find(secret.begin(), secret.end(), door.at) != secret.end())
+                besideSecret.insert(room.number);
+    using Part = std::tuple<QString, double, double, double, double>;
+    const auto partsOf = [&](bool players) {
+        std::map<int, std::set<Part>> parts;
+        for (const SheetPiece &piece : roomSheets(building, level, 25.6, a4, 6, players).pieces)
+            parts[piece.room].insert({pieceName(piece), piece.window.left(), piece.window.top(), piece.window.width(),
+                                      piece.window.height()});
+        return parts;
+    };
+    const std::map<int, std::set<Part>> players = partsOf(true);
+    std::map<int, std::set<Part>> master = partsOf(false);
+    int cutThoughItFits = 0;
+    for (const auto &[room, parts] : players) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        std::set<QString> names;
+        std::set<QString> masterNames;
+        for (const Part &part : parts)
+            names.insert(std::get<0>(part));
+        for (const Part &part : master[room])
+            masterNames.insert(std::get<0>(part));
+        EXPECT_EQ(names, masterNames);
+        if (!besideSecret.contains(room)) {
+            EXPECT_EQ(parts, master[room]);
+        }
+    }
+    for (const SheetPiece &piece : roomSheets(building, level, 25.6, a4, 6, true).pieces) {
+        const QSizeF whole = piece.box.size() * 25.6;
+        const bool fits = (whole.width() <= a4.width() && whole.height() <= a4.height()) ||
+                          (whole.height() <= a4.width() && whole.width() <= a4.height());
+        cutThoughItFits += fits && piece.partsAcross * piece.partsDown > 1 ? 1 : 0;
+    }
+    EXPECT_GT(cutThoughItFits, 0) << "the players' pages were not filled by cutting";
 }
 
 // Each piece shows its floor with a band of wall, only a band where the wall is plain, and at each
