@@ -21,8 +21,9 @@ namespace {
 
 // A painted picture is RGB, three times a palette's bytes, and deflating it is most of its time: the bands are
 // filtered and deflated on several threads at once, each band a piece of the one zlib stream, so the file does not
-// depend on how many there are.
-constexpr int ZlibLevel = 4;
+// depend on how many there are. Level 2 costs a tenth less than 4 for a file a fifth larger, still well within
+// what a tabletop takes (the largest floor at 100 pixels a square: 6.4 MB).
+constexpr int ZlibLevel = 2;
 // Each thread holds a band, its filtered rows and their deflated bytes: at 256 pixels a square, bands of 256 rows and
 // a picture 16,384 pixels wide, some 30 MB a thread.
 constexpr unsigned MaxThreads = 4;
@@ -90,6 +91,34 @@ void paintBand(Band &band, int width, const PngOverlay &paint)
 }
 
 /**
+ * The Paeth filter of one row of @p count RGB bytes @p cur under @p up into @p out. The first pixel has no
+ * left and so takes the byte above; the rest go without a branch, so the compiler runs them many bytes at
+ * a time: the filter reads only the rows, never its own output.
+ */
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize")]]
+#endif
+void paethRow(const Bytef *__restrict cur, const Bytef *__restrict up, Bytef *__restrict out, std::size_t count)
+{
+    const std::size_t first = std::min<std::size_t>(3, count);
+    for (std::size_t i = 0; i < first; ++i)
+        out[i] = static_cast<Bytef>(cur[i] - up[i]);
+    // Sixteen bits hold every sum and difference here, so twice the bytes go through at a time as with int.
+    for (std::size_t i = 3; i < count; ++i) {
+        const auto left = static_cast<std::int16_t>(cur[i - 3]);
+        const auto over = static_cast<std::int16_t>(up[i]);
+        const auto corner = static_cast<std::int16_t>(up[i - 3]);
+        const auto absolute = [](std::int16_t v) { return static_cast<std::int16_t>(v < 0 ? -v : v); };
+        const std::int16_t pa = absolute(static_cast<std::int16_t>(over - corner));
+        const std::int16_t pb = absolute(static_cast<std::int16_t>(left - corner));
+        const std::int16_t pc = absolute(static_cast<std::int16_t>(left + over - 2 * corner));
+        const std::int16_t nearer = pb <= pc ? over : corner;
+        const std::int16_t predicted = (pa <= pb) & (pa <= pc) ? left : nearer;
+        out[i] = static_cast<Bytef>(cur[i] - predicted);
+    }
+}
+
+/**
  * Filters the band's rows with the Paeth filter (the row above: @p above, the last row of the band before, or none
  * for the first) and deflates them as one piece of the stream: a full flush ends every band but the last, so
  * each starts afresh and the pieces join as they are.
@@ -118,18 +147,7 @@ void deflateBand(Band &band, const QRgb *above, bool last)
         // Paeth: each byte from the one of left, above and above-left nearest their gradient, which predicts the
         // floors' grain better than the row above alone (smaller files, less to deflate).
         out[0] = 4;
-        const Bytef *cur = current.data();
-        const Bytef *up = previous.data();
-        for (std::size_t i = 0; i < 3 * width; ++i) {
-            const int left = i >= 3 ? cur[i - 3] : 0;
-            const int over = up[i];
-            const int corner = i >= 3 ? up[i - 3] : 0;
-            const int pa = std::abs(over - corner);
-            const int pb = std::abs(left - corner);
-            const int pc = std::abs(left + over - 2 * corner);
-            const int predicted = pa <= pb && pa <= pc ? left : pb <= pc ? over : corner;
-            out[1 + i] = static_cast<Bytef>(cur[i] - predicted);
-        }
+        paethRow(current.data(), previous.data(), out + 1, 3 * width);
         current.swap(previous);
     }
     band.adler = adler32_z(1L, band.raw.data(), band.raw.size());
