@@ -5,6 +5,7 @@
 #include "generator/building.h"
 #include "generator/buildinggenerator.h"
 #include "generator/furnishing.h"
+#include "generator/inhabitants.h"
 #include "generator/rooms.h"
 #include "literalfloodfill.h"
 #include "plan/roomdescription.h"
@@ -218,3 +219,22 @@ void BM_ChooseSecretDoors(benchmark::State &state)
         benchmark::Counter(static_cast<double>(secrets), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ChooseSecretDoors)->ArgName("amount")->DenseRange(1, 2)->Unit(benchmark::kMicrosecond);
+
+// The people, things, locks and hooks of the largest building with some secret doors, its rooms and furniture
+// made beforehand as the plan keeps them: meant to stay within 0.5 ms for every kind and time.
+void BM_Inhabit(benchmark::State &state)
+{
+    GenerationOptions options = parseBuildingCode("PW1-605-huge-irregular-lots-6e-5f-s2");
+    options.FurnishAs = static_cast<Kind>(state.range(0));
+    const Building building = makeBuilding(options);
+    const Furnishing &furnishing = building.furnishing();
+    std::size_t time = 0;
+    std::int64_t people = 0;
+    for (auto _ : state) {
+        const Inhabitants inhabitants = inhabit(building, furnishing, static_cast<TimeOfDay>(time++ % 4));
+        people += static_cast<std::int64_t>(inhabitants.people.size());
+        benchmark::DoNotOptimize(inhabitants);
+    }
+    state.counters["people"] = benchmark::Counter(static_cast<double>(people), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Inhabit)->ArgName("kind")->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);

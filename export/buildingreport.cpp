@@ -7,6 +7,7 @@
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "generator/seedtext.h"
+#include "plan/json.h"
 #include "plan/roomdescription.h"
 
 #include <QJsonDocument>
@@ -25,6 +26,11 @@
 namespace Plotwright::Export {
 
 using namespace Generator;
+using Document::appendJsonCellRuns;
+using Document::appendJsonInteger;
+using Document::appendJsonNumber;
+using Document::appendJsonPair;
+using Document::appendJsonString;
 
 namespace {
 
@@ -48,23 +54,6 @@ char charOf(TileCode code)
     return code >= tcReached && code <= tcOutside ? known[static_cast<std::size_t>(code - tcReached)] : tileChar(code);
 }
 
-/** Appends @p value in decimal. */
-void appendNumber(std::string &out, int value)
-{
-    char digits[12];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, end);
-}
-
-void appendPair(std::string &out, Cell cell)
-{
-    out += '[';
-    appendNumber(out, cell.x);
-    out += ", ";
-    appendNumber(out, cell.y);
-    out += ']';
-}
-
 void appendSide(std::string &out, RoomSide side)
 {
     out += ", \"side\": \"";
@@ -79,18 +68,20 @@ void appendLights(std::string &out, const std::vector<const Document::Light *> &
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const Document::Light &light = *lights[i];
         out += i ? ", {\"at\": " : "{\"at\": ";
-        appendPair(out, light.at);
+        appendJsonPair(out, light.at.x, light.at.y);
         out += ", \"bright\": ";
-        appendNumber(out, light.bright);
+        appendJsonInteger(out, light.bright);
         out += ", \"dim\": ";
-        appendNumber(out, light.radius);
+        appendJsonInteger(out, light.radius);
         out += ", \"intensity\": ";
-        char digits[32];
-        out.append(digits, std::to_chars(std::begin(digits), std::end(digits), light.intensity).ptr);
+        appendJsonNumber(out, light.intensity);
         out += ", \"color\": \"";
         out += Document::colourText(light.colour);
         out += light.shadows ? "\", \"shadows\": true, \"piece\": " : "\", \"shadows\": false, \"piece\": ";
-        out += light.piece ? jsonString(std::string(pieceName(*light.piece))) : std::string("null");
+        if (light.piece)
+            appendJsonString(out, pieceName(*light.piece));
+        else
+            out += "null";
         out += '}';
     }
     out += ']';
@@ -100,18 +91,18 @@ void appendFurniture(std::string &out, const RoomFurnishing &furnished, const st
                      const std::vector<const Document::Light *> &lights)
 {
     out += ", \"purpose\": ";
-    out += jsonString(std::string(furnished.purpose));
+    appendJsonString(out, furnished.purpose);
     out += ", \"description\": ";
-    out += jsonString(description);
+    appendJsonString(out, description);
     out += ", \"furniture\": [";
     for (std::size_t i = 0; i < furnished.pieces.size(); ++i) {
         const PlacedPiece &piece = furnished.pieces[i];
         out += i ? ", {\"piece\": " : "{\"piece\": ";
-        out += jsonString(std::string(pieceName(piece.piece)));
+        appendJsonString(out, pieceName(piece.piece));
         out += ", \"at\": ";
-        appendPair(out, piece.at);
+        appendJsonPair(out, piece.at.x, piece.at.y);
         out += ", \"size\": ";
-        appendPair(out, {piece.width, piece.height});
+        appendJsonPair(out, piece.width, piece.height);
         out += ", \"facing\": \"";
         out += sideLetter(piece.facing);
         out += "\"}";
@@ -133,35 +124,25 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
     for (std::size_t r = 0; r < rooms.size(); ++r) {
         const Room &room = rooms[r];
         out += r ? ", {\"number\": " : "{\"number\": ";
-        appendNumber(out, room.number);
-        out += ", \"cells\": [";
-        bool firstRun = true;
-        for (const CellRun &run : cellRuns(room.cells)) {
-            out += firstRun ? "[" : ", [";
-            firstRun = false;
-            appendNumber(out, run.x);
-            out += ", ";
-            appendNumber(out, run.y);
-            out += ", ";
-            appendNumber(out, run.length);
-            out += ']';
-        }
-        out += "], \"box\": {\"x\": ";
-        appendNumber(out, room.box.left);
+        appendJsonInteger(out, room.number);
+        out += ", \"cells\": ";
+        appendJsonCellRuns(out, room.cells);
+        out += ", \"box\": {\"x\": ";
+        appendJsonInteger(out, room.box.left);
         out += ", \"y\": ";
-        appendNumber(out, room.box.top);
+        appendJsonInteger(out, room.box.top);
         out += ", \"width\": ";
-        appendNumber(out, room.box.width);
+        appendJsonInteger(out, room.box.width);
         out += ", \"height\": ";
-        appendNumber(out, room.box.height);
+        appendJsonInteger(out, room.box.height);
         out += "}, \"area\": ";
-        appendNumber(out, room.area());
+        appendJsonInteger(out, room.area());
         out += room.corridor ? ", \"corridor\": true, \"doors\": [" : ", \"corridor\": false, \"doors\": [";
         for (std::size_t i = 0; i < room.doors.size(); ++i) {
             out += i ? ", {\"at\": " : "{\"at\": ";
-            appendPair(out, room.doors[i].at);
+            appendJsonPair(out, room.doors[i].at.x, room.doors[i].at.y);
             out += ", \"to\": ";
-            appendNumber(out, room.doors[i].to);
+            appendJsonInteger(out, room.doors[i].to);
             appendSide(out, room.doors[i].side);
             // Added inside the door's own entry, so that a plan without secret doors reads as it always did.
             if (std::ranges::find(secretDoors, room.doors[i].at) != secretDoors.end())
@@ -170,7 +151,7 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
         out += "], \"entrances\": [";
         for (std::size_t i = 0; i < room.entrances.size(); ++i) {
             out += i ? ", {\"at\": " : "{\"at\": ";
-            appendPair(out, room.entrances[i].at);
+            appendJsonPair(out, room.entrances[i].at.x, room.entrances[i].at.y);
             out += room.entrances[i].main ? ", \"main\": true" : ", \"main\": false";
             appendSide(out, room.entrances[i].side);
         }
@@ -204,12 +185,12 @@ std::string floorsJson(const Building &building, const std::vector<std::string> 
     for (int level = 1; level <= building.floorCount(); ++level) {
         const BuildingFloor &floor = building.floor(level);
         out += level > 1 ? ", {\"level\": " : "{\"level\": ";
-        appendNumber(out, level);
+        appendJsonInteger(out, level);
         out += ", \"doors\": [";
         for (std::size_t i = 0; i < floor.doors.size(); ++i) {
             if (i)
                 out += ", ";
-            out += jsonString(floor.doors[i]);
+            appendJsonString(out, floor.doors[i]);
         }
         out += "], \"rows\": [";
         for (int y = 0; y < height; ++y) {
@@ -233,7 +214,7 @@ std::string floorsJson(const Building &building, const std::vector<std::string> 
             const std::vector<Window> &windows = furnishing.windows(level);
             for (std::size_t i = 0; i < windows.size(); ++i) {
                 out += i ? ", {\"at\": " : "{\"at\": ";
-                appendPair(out, windows[i].at);
+                appendJsonPair(out, windows[i].at.x, windows[i].at.y);
                 appendSide(out, windows[i].side);
             }
             out += ']';
@@ -245,25 +226,6 @@ std::string floorsJson(const Building &building, const std::vector<std::string> 
 
 } // namespace
 
-std::string jsonString(const std::string &text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 namespace {
 
 /**
@@ -273,39 +235,72 @@ namespace {
 std::string jsonLine(const Building &building, const Document::Origin &origin,
                      const std::vector<std::string> &descriptions, const std::vector<Document::Light> &lights)
 {
-    std::ostringstream out;
+    std::string out = "{\"seed\": ";
+    appendJsonInteger(out, building.seed);
+    out += ", \"grid_width\": ";
+    appendJsonInteger(out, building.GridWidth);
+    out += ", \"grid_height\": ";
+    appendJsonInteger(out, building.GridHeight);
+    out += ", \"wall_count\": ";
+    appendJsonInteger(out, building.WallCount);
+    out += ", \"lump_size\": ";
+    appendJsonInteger(out, building.LumpSize);
     const Cell entry = building.entry.value_or(Cell{-1, -1});
-    out << "{\"seed\": " << building.seed << ", \"grid_width\": " << building.GridWidth
-        << ", \"grid_height\": " << building.GridHeight << ", \"wall_count\": " << building.WallCount
-        << ", \"lump_size\": " << building.LumpSize << ", \"entry\": " << pair(entry.x, entry.y)
-        << ", \"stair\": " << pair(building.stair.x, building.stair.y) << ", \"draws\": " << building.draws
-        << ", \"fallback\": [";
+    out += ", \"entry\": ";
+    appendJsonPair(out, entry.x, entry.y);
+    out += ", \"stair\": ";
+    appendJsonPair(out, building.stair.x, building.stair.y);
+    out += ", \"draws\": ";
+    appendJsonInteger(out, static_cast<std::int64_t>(building.draws));
+    out += ", \"fallback\": [";
     const auto &fallback = building.fallbackLevels;
-    for (std::size_t i = 0; i < fallback.size(); ++i)
-        out << (i ? ", " : "") << fallback[i];
-    out << "], \"floors\": [" << floorsJson(building, descriptions, lights);
+    for (std::size_t i = 0; i < fallback.size(); ++i) {
+        if (i)
+            out += ", ";
+        appendJsonInteger(out, fallback[i]);
+    }
+    out += "], \"floors\": [";
+    out += floorsJson(building, descriptions, lights);
     // The title and the options last, the options with the values of the command line's flags,
     // so that the line alone is enough to make the building again; then the building code, which
     // names the building with the seed as it was written.
     const GenerationOptions &options = building.options;
-    out << "], \"title\": " << jsonString(options.Title) << ", \"options\": {\"" << optionField<BuildingSize>()
-        << "\": " << jsonString(std::string(optionName(options.SizeClass, Vocabulary::Word))) << ", \""
-        << optionField<BuildingShape>()
-        << "\": " << jsonString(std::string(optionName(options.Shape, Vocabulary::Word))) << ", \""
-        << optionField<WallAmount>()
-        << "\": " << jsonString(std::string(optionName(options.WallDensity, Vocabulary::Word)))
-        << ", \"entrances\": " << options.EntranceCount << ", \"floors\": " << options.FloorCount << "}";
-    if (options.FurnishAs != Kind::None)
-        out << ", \"" << optionField<Kind>()
-            << "\": " << jsonString(std::string(optionName(options.FurnishAs, Vocabulary::Word)));
-    if (options.SecretDoors != SecretDoorAmount::None)
-        out << ", \"" << optionField<SecretDoorAmount>()
-            << "\": " << jsonString(std::string(optionName(options.SecretDoors, Vocabulary::Word)));
-    out << ", \"code\": " << (origin.code.empty() ? std::string("null") : jsonString(origin.code));
+    const auto named = [&out](std::string_view key, std::string_view value) {
+        out += '"';
+        out += key;
+        out += "\": ";
+        appendJsonString(out, value);
+    };
+    out += "], \"title\": ";
+    appendJsonString(out, options.Title);
+    out += ", \"options\": {";
+    named(optionField<BuildingSize>(), optionName(options.SizeClass, Vocabulary::Word));
+    out += ", ";
+    named(optionField<BuildingShape>(), optionName(options.Shape, Vocabulary::Word));
+    out += ", ";
+    named(optionField<WallAmount>(), optionName(options.WallDensity, Vocabulary::Word));
+    out += ", \"entrances\": ";
+    appendJsonInteger(out, options.EntranceCount);
+    out += ", \"floors\": ";
+    appendJsonInteger(out, options.FloorCount);
+    out += '}';
+    if (options.FurnishAs != Kind::None) {
+        out += ", ";
+        named(optionField<Kind>(), optionName(options.FurnishAs, Vocabulary::Word));
+    }
+    if (options.SecretDoors != SecretDoorAmount::None) {
+        out += ", ";
+        named(optionField<SecretDoorAmount>(), optionName(options.SecretDoors, Vocabulary::Word));
+    }
+    out += ", \"code\": ";
+    if (origin.code.empty())
+        out += "null";
+    else
+        appendJsonString(out, origin.code);
     if (origin.changed)
-        out << ", \"changed\": true";
-    out << "}";
-    return out.str();
+        out += ", \"changed\": true";
+    out += '}';
+    return out;
 }
 
 /** buildingText() with @p origin as the building code line. */

@@ -51,7 +51,4 @@ namespace Plotwright::Export {
  */
 [[nodiscard]] std::string printableText(const std::string &text);
 
-/** @p text as a JSON string literal, quotes included. */
-[[nodiscard]] std::string jsonString(const std::string &text);
-
 } // namespace Plotwright::Export

@@ -14,6 +14,7 @@
 #include "leveldrawing.h"
 #include "pdfexport.h"
 #include "plan/planfile.h"
+#include "plan/tabletop.h"
 #include "pngstream.h"
 #include "roomkey.h"
 #include "svgexport.h"
@@ -264,10 +265,9 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
                  const Document::LevelMap pictured = uvttPictureMap(plan, level, settings.audience);
                  const Document::LevelMap shown = Document::levelMap(plan, level, Display::Audience::Players, false);
                  const Document::LevelMap map = Document::levelMap(plan, level, settings.audience, false);
-                 // A window of a hidden room would show the players where it is: it stays wall.
                  std::vector<UvttWindow> windows;
                  if (settings.windowPortals)
-                     for (const Generator::Window &window : shown.windows)
+                     for (const Generator::Window &window : Document::tabletopWindows(plan, level))
                          windows.push_back(
                              {window.at.x, window.at.y,
                               window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "foundryscene.h"
 
+#include "plan/tabletop.h"
 #include "planvectors.h"
 #include "uvttexport.h"
 
@@ -212,9 +213,8 @@ QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &setti
         // The walls and portals of the level's Universal VTT file, so both tabletops block the same. As
         // there, a window of a room the players cannot find stays wall, not to show where the room is.
         const Document::LevelMap map = foundryLevelMap(plan, level);
-        const Document::LevelMap shown = Document::levelMap(plan, level, Document::Audience::Players, false);
         std::vector<UvttWindow> windows;
-        for (const Generator::Window &window : shown.windows)
+        for (const Generator::Window &window : Document::tabletopWindows(plan, level))
             windows.push_back({window.at.x, window.at.y,
                                window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
         const TabletopWalls traced = tabletopWalls(PlanTiles::of(building, map, true), windows);

@@ -4,9 +4,8 @@
 
 #include "buildingreport.h"
 #include "generator/furnishing.h"
-#include "plan/levelmap.h"
-#include "plan/planedit.h"
 #include "plan/roomdescription.h"
+#include "plan/roomexits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,28 +50,6 @@ std::string areaText(const Room &room)
     return std::to_string(n) + (n == 1 ? " square" : " squares") + " (" +
            std::to_string(n * FeetPerCell * FeetPerCell) + " sq ft, " + decimal(n * MetresPerCell * MetresPerCell, 2) +
            " m²)";
-}
-
-/** "stairs down to level 1 and up to level 3", as far as @p level has floors below and above. */
-std::string stairsText(int level, int floorCount)
-{
-    std::string stairs = "stairs";
-    if (level > 1)
-        stairs += " down to level " + std::to_string(level - 1);
-    if (level > 1 && level < floorCount)
-        stairs += " and";
-    if (level < floorCount)
-        stairs += " up to level " + std::to_string(level + 1);
-    return stairs;
-}
-
-/** "room 4", "rooms 4 and 7", "rooms 4, 7 and 9". */
-std::string roomsText(const std::vector<int> &numbers)
-{
-    std::string text = numbers.size() == 1 ? "room " : "rooms ";
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
-    return text;
 }
 
 /** "Kitchen: hearth, table, 2 benches, barrel, shelf", the pieces in the order they were placed, rugs last. */
@@ -138,63 +115,6 @@ std::string lightsText(const std::vector<const Document::Light *> &lights)
     return text;
 }
 
-std::string exitsText(const Room &room, int floorCount, const std::vector<Cell> &secretDoors,
-                      const std::vector<Cell> &stairOpenings, const std::vector<Window> &windows = {})
-{
-    struct Exit
-    {
-        RoomSide side;
-        Cell at;
-        std::string text;
-    };
-    std::vector<Exit> exits;
-    for (const RoomDoor &door : room.doors) {
-        const bool secret = std::ranges::find(secretDoors, door.at) != secretDoors.end();
-        // A door the stairs beside it can be walked round is shown as part of their opening.
-        const bool opening = std::ranges::find(stairOpenings, door.at) != stairOpenings.end();
-        std::string text = secret ? "secret door " : opening ? "opening " : "door ";
-        text += sideLetter(door.side);
-        if (door.to != 0)
-            text.append(" to ").append(std::to_string(door.to));
-        exits.push_back({door.side, door.at, std::move(text)});
-    }
-    for (const RoomEntrance &entrance : room.entrances)
-        exits.push_back(
-            {entrance.side, entrance.at,
-             std::string(entrance.main ? "main entrance " : "entrance ") + std::string(sideLetter(entrance.side))});
-    // Windows by side, counted: "window E", "3 windows N".
-    for (RoomSide side : {RoomSide::North, RoomSide::East, RoomSide::South, RoomSide::West}) {
-        int count = 0;
-        Cell first;
-        for (const Window &window : windows)
-            if (window.room == room.number && window.side == side && count++ == 0)
-                first = window.at;
-        if (count > 0)
-            exits.push_back({side, first,
-                             (count == 1 ? std::string("window ") : std::to_string(count) + " windows ") +
-                                 std::string(sideLetter(side))});
-    }
-    std::stable_sort(exits.begin(), exits.end(), [](const Exit &a, const Exit &b) {
-        return a.side != b.side ? a.side < b.side : readsBefore(a.at, b.at);
-    });
-    std::string text;
-    for (const Exit &exit : exits)
-        text += (text.empty() ? "" : ", ") + exit.text;
-    if (room.stair) {
-        std::string stairs = stairsText(room.level, floorCount);
-        if (room.stairDoor)
-            stairs += " (through the door " + std::string(sideLetter(room.stairDoor->side)) + ")";
-        // A stair cell in a wall is open on every side a room touches: the rooms are joined through it.
-        if (!room.stairOpenTo.empty())
-            stairs += ", also open to " + roomsText(room.stairOpenTo);
-        text += (text.empty() ? "" : ", ") + stairs;
-    }
-    // A room walled up by hand is a fine room, but the game master should see that nothing leads in.
-    if (Document::hasNoWayIn(room))
-        text += (text.empty() ? "" : ", ") + std::string("no way in");
-    return text;
-}
-
 } // namespace
 
 std::string markdownEscaped(const std::string &text)
@@ -227,7 +147,7 @@ RoomKey keyOf(const Building &building, const BuildingRooms &rooms, const std::v
         keyFloor.level = floor.level;
         if (floor.stairsWalledIn) {
             // Appended in place: GCC 12 at -O3 takes "S" + std::string(...) for an overlapping copy (-Wrestrict).
-            std::string stairs = stairsText(floor.level, building.floorCount());
+            std::string stairs = Document::stairsText(floor.level, building.floorCount());
             stairs[0] = 'S';
             stairs.append(" at square [")
                 .append(std::to_string(building.stair.x))
@@ -238,30 +158,21 @@ RoomKey keyOf(const Building &building, const BuildingRooms &rooms, const std::v
         }
         const Furnishing &furnishing = building.furnishing();
         key.furnished = furnishing.furnished();
-        const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
-        const std::vector<Cell> openings = Document::stairOpenings(building, floor.level);
         for (const Room &room : floor.rooms) {
             if (!key.furnished) {
-                keyFloor.rows.push_back({room.number,
-                                         sizeText(room),
-                                         areaText(room),
-                                         exitsText(room, building.floorCount(), secretDoors, openings),
-                                         {},
-                                         {},
-                                         {},
-                                         {}});
+                keyFloor.rows.push_back(
+                    {room.number, sizeText(room), areaText(room), Document::roomExits(building, room), {}, {}, {}, {}});
                 continue;
             }
             const auto index = static_cast<std::size_t>(room.number - 1);
-            keyFloor.rows.push_back(
-                {room.number,
-                 sizeText(room),
-                 areaText(room),
-                 exitsText(room, building.floorCount(), secretDoors, openings, furnishing.windows(floor.level)),
-                 purposeText(furnishing.room(room.number)),
-                 index < descriptions.size() ? descriptions[index] : std::string(),
-                 {},
-                 {}});
+            keyFloor.rows.push_back({room.number,
+                                     sizeText(room),
+                                     areaText(room),
+                                     Document::roomExits(building, room),
+                                     purposeText(furnishing.room(room.number)),
+                                     index < descriptions.size() ? descriptions[index] : std::string(),
+                                     {},
+                                     {}});
         }
         key.floors.push_back(std::move(keyFloor));
     }

@@ -54,6 +54,14 @@ constexpr std::array<OptionValue<SecretDoorAmount>, 3> SecretAmounts{{
     {SecretDoorAmount::Some, "some", "Some", "", ""},
 }};
 
+// The footer names no time: the printed page's footer stays as it always was.
+constexpr std::array<OptionValue<TimeOfDay>, 4> Times{{
+    {TimeOfDay::Morning, "morning", "Morning", "", "in the morning"},
+    {TimeOfDay::Day, "day", "Day", "", "by day"},
+    {TimeOfDay::Evening, "evening", "Evening", "", "in the evening"},
+    {TimeOfDay::Night, "night", "Night", "", "at night"},
+}};
+
 // The building code's own words for the secret doors: short, and unlike any kind, so that either
 // optional field can stand alone at the end of a code.
 constexpr std::array<std::pair<SecretDoorAmount, std::string_view>, 2> SecretCodeFields{{
@@ -187,6 +195,11 @@ template <> std::string_view optionField<WallAmount>() noexcept
     return "walls";
 }
 
+template <> std::span<const OptionValue<TimeOfDay>> optionValues<TimeOfDay>() noexcept
+{
+    return Times;
+}
+
 template <> std::string_view optionField<Kind>() noexcept
 {
     return "kind";
@@ -195,6 +208,11 @@ template <> std::string_view optionField<Kind>() noexcept
 template <> std::string_view optionField<SecretDoorAmount>() noexcept
 {
     return "secret-doors";
+}
+
+template <> std::string_view optionField<TimeOfDay>() noexcept
+{
+    return "time";
 }
 
 std::string footerOptionsText(const GenerationOptions &options)
@@ -282,6 +300,7 @@ void validate(const GenerationOptions &options)
     checkKnown(options.WallDensity, "interior wall density");
     checkKnown(options.FurnishAs, "kind");
     checkKnown(options.SecretDoors, "secret door amount");
+    checkKnown(options.Time, "time of day");
     if (options.EntranceCount < MinEntrances || options.EntranceCount > MaxEntrances)
         throw std::invalid_argument("entrance count " + std::to_string(options.EntranceCount) + " is outside " +
                                     std::to_string(MinEntrances) + " to " + std::to_string(MaxEntrances));
@@ -309,6 +328,8 @@ std::string formatBuildingCode(const GenerationOptions &options)
     for (const auto &[amount, field] : SecretCodeFields)
         if (amount == options.SecretDoors)
             code.append("-").append(field);
+    if (options.Time != GenerationOptions{}.Time)
+        code.append("-").append(optionName(options.Time, Vocabulary::Word));
     return code;
 }
 
@@ -326,12 +347,12 @@ GenerationOptions parseBuildingCode(std::string_view code)
         throw std::invalid_argument(bad + "unknown version tag " + quoted(fields[0]) + ", this program reads " +
                                     std::string(BuildingCodeTag));
     constexpr std::size_t FieldCount = 7;
-    // The kind and the secret doors are the fields a code may leave out.
-    if (fields.size() < FieldCount || fields.size() > FieldCount + 2)
+    // The kind, the secret doors and the time are the fields a code may leave out.
+    if (fields.size() < FieldCount || fields.size() > FieldCount + 3)
         throw std::invalid_argument(bad + "it has " + counted(static_cast<int>(fields.size()), "field", "fields") +
                                     ", not " + std::to_string(FieldCount) +
-                                    " as in PW1-605-huge-irregular-lots-6e-5f to " + std::to_string(FieldCount + 2) +
-                                    " as in PW1-605-huge-irregular-lots-6e-5f-inn-s1");
+                                    " as in PW1-605-huge-irregular-lots-6e-5f to " + std::to_string(FieldCount + 3) +
+                                    " as in PW1-605-huge-irregular-lots-6e-5f-inn-s1-night");
 
     GenerationOptions options;
     const std::optional<std::string> seed = decodeSeed(fields[1]);
@@ -365,9 +386,10 @@ GenerationOptions parseBuildingCode(std::string_view code)
                 return amount;
         return std::nullopt;
     };
+    const auto timeField = [](std::string_view field) { return parseOption<TimeOfDay>(field, Vocabulary::Word); };
     std::size_t next = FieldCount;
-    // The kind comes first when both are there.
-    if (next < fields.size() && !secretShaped(fields[next])) {
+    // The kind comes first when it is there, then the secret doors, then the time.
+    if (next < fields.size() && !secretShaped(fields[next]) && !timeField(fields[next])) {
         options.FurnishAs = wordField<Kind>(bad, fields[next++]);
         // A building of no kind is written without the field: one code for each building.
         if (options.FurnishAs == Kind::None) {
@@ -380,15 +402,28 @@ GenerationOptions parseBuildingCode(std::string_view code)
                                         formatBuildingCode(canonical));
         }
     }
-    if (next < fields.size()) {
+    if (next < fields.size() && !timeField(fields[next])) {
         const auto amount = secretField(fields[next]);
         if (!amount)
             throw std::invalid_argument(bad + "the secret doors " + quoted(fields[next]) +
                                         " are not s1 (few) or s2 (some)");
-        if (next + 1 < fields.size())
+        if (next + 1 < fields.size() && !timeField(fields[next + 1]))
             throw std::invalid_argument(bad + "the secret doors " + quoted(fields[next]) +
                                         " come last, after the kind");
         options.SecretDoors = *amount;
+        ++next;
+    }
+    if (next < fields.size()) {
+        options.Time = *timeField(fields[next]);
+        if (next + 1 < fields.size())
+            throw std::invalid_argument(bad + "the time " + quoted(fields[next]) +
+                                        " comes last, after the kind and the secret doors");
+        // The evening is the time a code names by leaving it out: one code for each building.
+        if (options.Time == GenerationOptions{}.Time) {
+            throw std::invalid_argument(
+                bad + "the " + std::string(optionName(options.Time, Vocabulary::Word)) + " is written without '-" +
+                std::string(optionName(options.Time, Vocabulary::Word)) + "', as " + formatBuildingCode(options));
+        }
     }
     return options;
 }

@@ -129,6 +129,7 @@ template <> [[nodiscard]] std::span<const OptionValue<BuildingShape>> optionValu
 template <> [[nodiscard]] std::span<const OptionValue<WallAmount>> optionValues<WallAmount>() noexcept;
 template <> [[nodiscard]] std::span<const OptionValue<Kind>> optionValues<Kind>() noexcept;
 template <> [[nodiscard]] std::span<const OptionValue<SecretDoorAmount>> optionValues<SecretDoorAmount>() noexcept;
+template <> [[nodiscard]] std::span<const OptionValue<TimeOfDay>> optionValues<TimeOfDay>() noexcept;
 
 /** What the command line's flag, the JSON key and the building code's field call the option: "size", "shape", "walls".
  */
@@ -138,6 +139,7 @@ template <> [[nodiscard]] std::string_view optionField<BuildingShape>() noexcept
 template <> [[nodiscard]] std::string_view optionField<WallAmount>() noexcept;
 template <> [[nodiscard]] std::string_view optionField<Kind>() noexcept;
 template <> [[nodiscard]] std::string_view optionField<SecretDoorAmount>() noexcept;
+template <> [[nodiscard]] std::string_view optionField<TimeOfDay>() noexcept;
 
 /** The name of @p value in @p vocabulary; empty for a value outside the enum. */
 template <typename Enum> [[nodiscard]] std::string_view optionName(Enum value, Vocabulary vocabulary) noexcept
@@ -203,7 +205,8 @@ inline constexpr std::string_view BuildingCodeTag = "PW1";
  * The building code of @p options: one line that names the building exactly and is safe in chat,
  * file names and addresses, "PW1-<seed>-<size>-<shape>-<walls>-<entrances>e-<floors>f", such as
  * "PW1-605-huge-irregular-lots-6e-5f", then "-inn" for a building furnished as an inn, then "-s1" for a few
- * secret doors or "-s2" for some. The seed field is the seed text as written, its blanks as
+ * secret doors or "-s2" for some, then the time of day when it is not the evening ("-night"). The seed field is the
+ * seed text as written, its blanks as
  * "_", "+" as "p", "-" as "m" and "$" as "h" ("-42" gives "m42", "$2A" gives "h2A"). The title is
  * not part of it. Throws std::invalid_argument for options that validate() refuses.
  */
@@ -211,7 +214,8 @@ inline constexpr std::string_view BuildingCodeTag = "PW1";
 
 /**
  * The options that @p code names, with an empty title; blanks around the code are ignored, a
- * code without a kind is furnished as None and one without the secret-door field has none.
+ * code without a kind is furnished as None, one without the secret-door field has none and one
+ * without a time shows the evening.
  * Throws std::invalid_argument naming the field that is wrong (an unknown version tag included).
  */
 [[nodiscard]] GenerationOptions parseBuildingCode(std::string_view code);

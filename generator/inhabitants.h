@@ -76,7 +76,15 @@ struct Inhabitants
     friend bool operator==(const Inhabitants &, const Inhabitants &) = default;
 };
 
-/** The people and things of @p building, furnished as @p furnishing, at @p time; none for a bare building. */
+/**
+ * The people and things of @p building, furnished as @p furnishing, at @p time; none for a bare building.
+ * The cast follows the kind and the rooms there are (a cook where there is a kitchen, a smith where there is a
+ * smithy); each person is in a room with a way in, on a seat, a bed or a rug or beside the piece they are at,
+ * never two on a square, and only the few who would be there are behind a secret door. A bed sleeps one, a
+ * bed of four squares two. Every room behind a secret door holds something hidden, no two things are the
+ * same, a locked door's key is held by someone of the cast, and a trap is set only on a door of a treasury,
+ * vault, strongroom or smugglers' store whose rooms on either side have fewer than three ways in.
+ */
 [[nodiscard]] Inhabitants inhabit(const Building &building, const Furnishing &furnishing, TimeOfDay time);
 
 } // namespace Plotwright::Generator

@@ -3,10 +3,12 @@
 #include "json.h"
 
 #include "generator/generationoptions.h"
+#include "generator/rooms.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <system_error>
 #include <unordered_set>
 
@@ -376,8 +378,15 @@ JsonValue parseJson(std::string_view text, std::size_t mostValues)
 
 std::string jsonQuoted(std::string_view text)
 {
-    std::string out = "\"";
+    std::string out;
     out.reserve(text.size() + 2);
+    appendJsonString(out, text);
+    return out;
+}
+
+void appendJsonString(std::string &out, std::string_view text)
+{
+    out += '"';
     for (const char c : text) {
         switch (c) {
         case '"':
@@ -402,7 +411,46 @@ std::string jsonQuoted(std::string_view text)
             }
         }
     }
-    return out + "\"";
+    out += '"';
+}
+
+void appendJsonInteger(std::string &out, std::int64_t value)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
+
+void appendJsonNumber(std::string &out, double value)
+{
+    // to_chars gives the shortest text that reads back the same, in every locale.
+    char digits[32];
+    out.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
+
+void appendJsonPair(std::string &out, int a, int b)
+{
+    out += '[';
+    appendJsonInteger(out, a);
+    out += ", ";
+    appendJsonInteger(out, b);
+    out += ']';
+}
+
+void appendJsonCellRuns(std::string &out, const std::vector<Generator::Cell> &cells)
+{
+    out += '[';
+    bool first = true;
+    for (const Generator::CellRun &run : Generator::cellRuns(cells)) {
+        out += first ? "[" : ", [";
+        first = false;
+        appendJsonInteger(out, run.x);
+        out += ", ";
+        appendJsonInteger(out, run.y);
+        out += ", ";
+        appendJsonInteger(out, run.length);
+        out += ']';
+    }
+    out += ']';
 }
 
 std::size_t utf8SequenceLength(std::string_view text) noexcept

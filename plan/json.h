@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "generator/building.h"
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -63,8 +65,33 @@ inline constexpr int MaxJsonDepth = 64;
 [[nodiscard]] JsonValue parseJson(std::string_view text,
                                   std::size_t mostValues = std::numeric_limits<std::size_t>::max());
 
-/** @p text as a JSON string literal, quotes included; control characters as \n, \t or \u00XX. */
+/*
+ * Writing. The plan file and the JSON export lay their text out themselves (the plan file one row
+ * of squares to a line, the export one building to a line); the values in it are written here, once:
+ * numbers the same in every locale, strings quoted the one way, pairs and runs of cells as both write them.
+ */
+
+/**
+ * @p text as a JSON string literal, quotes included: the quotation mark and the backslash escaped,
+ * a line feed as \n and a tab as \t, every other control character and DEL as \u00XX (JSON needs
+ * no escape for DEL, but it is a control character all the same, kept out of terminals and diffs).
+ */
 [[nodiscard]] std::string jsonQuoted(std::string_view text);
+
+/** Appends jsonQuoted() of @p text to @p out. */
+void appendJsonString(std::string &out, std::string_view text);
+
+/** Appends @p value in decimal. */
+void appendJsonInteger(std::string &out, std::int64_t value);
+
+/** Appends @p value, which is finite, in the shortest form that reads back as the same double ("0.5", "1"). */
+void appendJsonNumber(std::string &out, double value);
+
+/** Appends "[a, b]": a square, a size or two room numbers. */
+void appendJsonPair(std::string &out, int a, int b);
+
+/** Appends @p cells (in reading order, as a room keeps them) as their runs along the rows: "[[x, y, length], ...]". */
+void appendJsonCellRuns(std::string &out, const std::vector<Generator::Cell> &cells);
 
 /** The length of the well-formed UTF-8 sequence at the start of @p text (no overlong forms, no surrogates), 0 when
  * there is none. */

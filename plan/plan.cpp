@@ -39,6 +39,55 @@ bool operator==(const Plan &a, const Plan &b)
            a.inhabitants == b.inhabitants && a.origin == b.origin;
 }
 
+namespace {
+
+/** Whether @p purpose is a view into the characters of @p text, not only equal to them. */
+bool views(std::string_view purpose, const std::string &text) noexcept
+{
+    return purpose.data() == text.data() && purpose.size() == text.size();
+}
+
+bool namedIn(const Generator::Furnishing &furnishing, const std::string &text) noexcept
+{
+    return std::ranges::any_of(furnishing.rooms,
+                               [&](const Generator::RoomFurnishing &room) { return views(room.purpose, text); });
+}
+
+} // namespace
+
+std::string_view OwnPurposes::keep(Generator::Kind kind, std::string_view purpose, const Generator::Furnishing &named)
+{
+    for (const Generator::PurposeRule &rule : Generator::purposeRules(kind))
+        if (rule.name == purpose)
+            return rule.name;
+    keepOnly(named);
+    for (const auto &text : m_texts)
+        if (*text == purpose)
+            return *text;
+    return *m_texts.emplace_back(std::make_shared<const std::string>(purpose));
+}
+
+void OwnPurposes::share(const OwnPurposes &other, std::string_view purpose)
+{
+    if (holding(purpose))
+        return;
+    if (std::shared_ptr<const std::string> text = other.holding(purpose))
+        m_texts.push_back(std::move(text));
+}
+
+void OwnPurposes::keepOnly(const Generator::Furnishing &named)
+{
+    std::erase_if(m_texts, [&](const auto &text) { return !namedIn(named, *text); });
+}
+
+std::shared_ptr<const std::string> OwnPurposes::holding(std::string_view purpose) const noexcept
+{
+    for (const auto &text : m_texts)
+        if (views(purpose, *text))
+            return text;
+    return nullptr;
+}
+
 std::string colourText(std::uint32_t colour)
 {
     char digits[9];

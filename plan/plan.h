@@ -8,8 +8,10 @@
 #include "roomtext.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Plotwright::Document {
@@ -64,6 +66,36 @@ struct Origin
 };
 
 /**
+ * The purposes of the game master's own that a plan's rooms go by, each text held once. A room
+ * keeps its purpose as a view (Generator::RoomFurnishing::purpose): a kind's own purposes live in
+ * its table for as long as the program runs; these live here, each shared by every copy of the
+ * plan and every change that names it, so a view into one stays good while any of them lives. A
+ * text is let go once an edit, an undo or a redo leaves no room going by it. A building or a
+ * furnishing copied out of a plan views these texts too: it is read while the plan lives.
+ */
+class OwnPurposes
+{
+public:
+    /**
+     * @p purpose as a room furnished as @p kind keeps it: the kind's own name where it is one, else
+     * the text held equal to it, taken in when none is. Texts no room of @p named goes by are let go first.
+     */
+    [[nodiscard]] std::string_view keep(Generator::Kind kind, std::string_view purpose,
+                                        const Generator::Furnishing &named);
+    /** Takes in the text that @p other holds for @p purpose, shared with it (nothing when it holds none). */
+    void share(const OwnPurposes &other, std::string_view purpose);
+    /** Lets go every text that no room of @p named goes by. */
+    void keepOnly(const Generator::Furnishing &named);
+    /** The held text @p purpose views, or null when it views none of them. */
+    [[nodiscard]] std::shared_ptr<const std::string> holding(std::string_view purpose) const noexcept;
+    /** How many texts are held. */
+    [[nodiscard]] std::size_t size() const noexcept { return m_texts.size(); }
+
+private:
+    std::vector<std::shared_ptr<const std::string>> m_texts;
+};
+
+/**
  * A building as the game master keeps it: every level's cells, doors, entrances and stairs (the
  * building), what stands in its rooms and which doors are secret (its furnishing, kept with the
  * building), each room's name and notes, the lights, the title and where it came from. Every
@@ -81,6 +113,8 @@ public:
     /** Who and what is in the rooms at the plan's time of day, as the game master keeps them. */
     Generator::Inhabitants inhabitants;
     Origin origin;
+    /** The purposes of the game master's own its rooms go by; no part of what the plan is (operator== passes it by). */
+    OwnPurposes ownPurposes;
 
     [[nodiscard]] const std::string &title() const noexcept { return building.title(); }
     [[nodiscard]] int floorCount() const noexcept { return building.floorCount(); }

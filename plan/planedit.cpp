@@ -4,14 +4,12 @@
 
 #include "generator/doorentry.h"
 #include "generator/tilecodes.h"
+#include "placement.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <set>
-#include <tuple>
 
 namespace Plotwright::Document {
 
@@ -197,6 +195,243 @@ int removeDeadDoors(std::vector<BuildingFloor> &floors, const BuildingRooms &roo
     return removed;
 }
 
+/** Which old rooms a room found after an edit comes of, and the number it goes by. */
+struct Heritage
+{
+    std::map<int, int> shares; ///< old number to the squares it gives
+    int number = 0;
+    std::vector<int> merged; ///< old rooms it takes in besides its own, by number
+    int source = 0;          ///< the old room giving most, for a room with no number of its own
+};
+
+/** By level, then by the index of the room among its level's rooms as found. */
+using Heritages = std::vector<std::vector<Heritage>>;
+
+/**
+ * Makes @p plan @p before with the floors @p floors and the main entry @p entry, and takes out every
+ * door left without a room on each side. Gives how many doors went.
+ */
+int rebuild(Plan &plan, const Plan &before, std::vector<BuildingFloor> floors, std::optional<Cell> entry)
+{
+    plan.lights = before.lights;
+    plan.origin = before.origin;
+    plan.ownPurposes = before.ownPurposes;
+    plan.origin.changed = true;
+    Building &building = plan.building;
+    building = before.building;
+    building.entry = entry;
+    building.setFloors(floors);
+    // A door the edit left without a room on each side goes; the rooms stay as they were found.
+    const int doorsRemoved = removeDeadDoors(floors, building.rooms());
+    if (doorsRemoved > 0)
+        building.setFloors(std::move(floors));
+    return doorsRemoved;
+}
+
+/**
+ * Which rooms of @p old each room of @p found comes of, by the squares it takes of each, and the old
+ * number it keeps: each old room's number goes to the room that took most of its squares, and a room
+ * that is given several keeps the one of the larger share (the lower number of two equal ones).
+ */
+Heritages heritagesOf(const BuildingRooms &found, const BuildingRooms &old)
+{
+    Heritages heritages(found.floors.size());
+    for (std::size_t f = 0; f < found.floors.size(); ++f) {
+        const FloorRooms &newFloor = found.floors[f];
+        const FloorRooms &oldFloor = old.floors[f];
+        heritages[f].resize(newFloor.rooms.size());
+        std::map<int, std::pair<std::size_t, int>> heirOf; // old number to (new room index, squares)
+        for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
+            for (const Cell &cell : newFloor.rooms[r].cells)
+                if (const int o = oldFloor.roomAt(cell.x, cell.y); o != 0)
+                    ++heritages[f][r].shares[o];
+            for (const auto &[o, squares] : heritages[f][r].shares) {
+                const auto known = heirOf.find(o);
+                if (known == heirOf.end() || squares > known->second.second)
+                    heirOf[o] = {r, squares};
+            }
+        }
+        std::vector<std::vector<int>> claims(newFloor.rooms.size());
+        for (const auto &[o, heir] : heirOf)
+            claims[heir.first].push_back(o);
+        for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
+            Heritage &room = heritages[f][r];
+            for (const auto &[o, squares] : room.shares)
+                if (room.source == 0 || squares > room.shares[room.source])
+                    room.source = o;
+            if (claims[r].empty())
+                continue;
+            const int kept = *std::ranges::max_element(claims[r], [&](int a, int b) {
+                return room.shares[a] < room.shares[b] || (room.shares[a] == room.shares[b] && a > b);
+            });
+            room.number = kept;
+            for (const int o : claims[r])
+                if (o != kept)
+                    room.merged.push_back(o);
+        }
+    }
+    return heritages;
+}
+
+/** Gives every room of @p found that keeps no old number the lowest number free; the numbers as the building keeps
+ * them. */
+std::vector<KeptNumber> numbersOf(const BuildingRooms &found, Heritages &heritages)
+{
+    std::set<int> used;
+    for (const std::vector<Heritage> &level : heritages)
+        for (const Heritage &room : level)
+            if (room.number != 0)
+                used.insert(room.number);
+    int nextFree = 1;
+    std::vector<KeptNumber> numbers;
+    for (std::size_t f = 0; f < found.floors.size(); ++f)
+        for (std::size_t r = 0; r < found.floors[f].rooms.size(); ++r) {
+            Heritage &room = heritages[f][r];
+            if (room.number == 0) {
+                while (used.contains(nextFree))
+                    ++nextFree;
+                room.number = nextFree;
+                used.insert(nextFree);
+            }
+            numbers.push_back({found.floors[f].level, found.floors[f].rooms[r].cells.front(), room.number});
+        }
+    return numbers;
+}
+
+/** Whether @p room goes by the number of one of the rooms it comes of; a number that was free never is. */
+bool keepsItsNumber(const Heritage &room)
+{
+    return room.shares.contains(room.number);
+}
+
+/** The texts of the rooms as numbered: each room's own, with the notes of the rooms it took in after its own. */
+std::vector<RoomText> carriedTexts(const Plan &before, const Heritages &heritages, int largestNumber)
+{
+    std::vector<RoomText> texts;
+    for (const std::vector<Heritage> &level : heritages)
+        for (const Heritage &room : level) {
+            if (!keepsItsNumber(room))
+                continue;
+            RoomText text = textOf(before, room.number);
+            for (const int other : room.merged) {
+                const RoomText &more = before.roomText(other);
+                if (more.notes.empty())
+                    continue;
+                const std::string joined = text.notes.empty() ? more.notes : text.notes + "\n\n" + more.notes;
+                text.notes = cutToBytes(joined, MaxRoomNotesBytes);
+            }
+            if (!text.name.empty() || !text.notes.empty())
+                setText(texts, room.number, std::move(text));
+        }
+    trimTexts(texts, largestNumber);
+    return texts;
+}
+
+/** Room @p number's furnishing in @p furnishing, or null for a number it has none for. */
+const RoomFurnishing *furnishingOfRoom(const Furnishing &furnishing, int number)
+{
+    return furnishing.furnished() && number >= 1 && static_cast<std::size_t>(number) <= furnishing.rooms.size()
+               ? &furnishing.rooms[static_cast<std::size_t>(number - 1)]
+               : nullptr;
+}
+
+/**
+ * Gives each room of @p carried the purpose of the old room of @p furnishing whose number it keeps,
+ * else of the old room that gave it most squares, else the kind's plainest for a room of no old room.
+ */
+void carryPurposes(Furnishing &carried, const Furnishing &furnishing, const Heritages &heritages)
+{
+    for (const std::vector<Heritage> &level : heritages)
+        for (const Heritage &room : level) {
+            RoomFurnishing &target = carried.rooms[static_cast<std::size_t>(room.number - 1)];
+            if (const RoomFurnishing *own = furnishingOfRoom(furnishing, room.number); keepsItsNumber(room) && own)
+                target.purpose = own->purpose;
+            else if (const RoomFurnishing *source = furnishingOfRoom(furnishing, room.source); source != nullptr)
+                target.purpose = source->purpose;
+            else
+                target.purpose = plainPurpose(furnishing.kind);
+        }
+}
+
+/**
+ * Gives every piece of the old rooms of @p furnishing (level by level, in the order of their numbers)
+ * to the room of @p rooms it now stands in, rugs first in each room as ever. Gives how many pieces
+ * stand in no one room any more and go.
+ */
+int carryPieces(Furnishing &carried, const Furnishing &furnishing, const BuildingRooms &old, const BuildingRooms &rooms)
+{
+    int dropped = 0;
+    for (std::size_t f = 0; f < rooms.floors.size(); ++f) {
+        const FloorRooms &floorRooms = rooms.floors[f];
+        for (const Room &was : old.floors[f].rooms) {
+            const RoomFurnishing *from = furnishingOfRoom(furnishing, was.number);
+            if (from == nullptr)
+                continue;
+            for (const PlacedPiece &piece : from->pieces) {
+                const int to = roomUnder(floorRooms, piece);
+                if (to == 0) {
+                    ++dropped;
+                    continue;
+                }
+                carried.rooms[static_cast<std::size_t>(to - 1)].pieces.push_back(piece);
+            }
+        }
+    }
+    // Pieces keep the order of the rooms they came from, rugs first as ever.
+    for (RoomFurnishing &room : carried.rooms)
+        std::ranges::stable_sort(room.pieces, [](const PlacedPiece &a, const PlacedPiece &b) {
+            return isWalkable(a.piece) && !isWalkable(b.piece);
+        });
+    return dropped;
+}
+
+/**
+ * Gives @p carried the windows of @p furnishing still in the outer wall beside a room of @p building,
+ * each with the room it now looks out of, and the secret doors still doors.
+ */
+void carryWindowsAndSecretDoors(Furnishing &carried, const Furnishing &furnishing, const Building &building)
+{
+    ensureFloors(carried, building.floorCount());
+    const BuildingRooms &rooms = building.rooms();
+    for (std::size_t f = 0; f < carried.floors.size(); ++f) {
+        const int level = static_cast<int>(f) + 1;
+        const TileGrid &cells = building.floor(level).cells;
+        const FloorRooms &floorRooms = rooms.floor(level);
+        const FloorFurnishing &was = furnishing.floors[f];
+        for (Window window : was.windows) {
+            const Cell inside = squareInside(window.at, window.side);
+            window.room = floorRooms.roomAt(inside.x, inside.y);
+            if (window.room != 0 && cells[window.at.x][window.at.y] == tcExtWall)
+                carried.floors[f].windows.push_back(window);
+        }
+        for (const Cell &door : was.secretDoors)
+            if (isDoor(cells[door.x][door.y]))
+                carried.floors[f].secretDoors.push_back(door);
+    }
+}
+
+/** Drops the lights of @p plan no longer on floor and gives its pieces theirs. */
+void carryLights(Plan &plan)
+{
+    const Building &building = plan.building;
+    std::erase_if(plan.lights, [&](const Light &light) {
+        return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
+    });
+    plan.lights = lightsOfPieces(building, std::move(plan.lights));
+}
+
+/** What settling said: "2 pieces removed, 1 door removed", empty when nothing went. */
+std::string settleNote(int piecesDropped, int doorsRemoved)
+{
+    std::string note;
+    if (piecesDropped > 0)
+        note = std::to_string(piecesDropped) + (piecesDropped == 1 ? " piece removed" : " pieces removed");
+    if (doorsRemoved > 0)
+        note += (note.empty() ? "" : ", ") + std::to_string(doorsRemoved) +
+                (doorsRemoved == 1 ? " door removed" : " doors removed");
+    return note;
+}
+
 /**
  * The plan @p before becomes once its floors are @p floors and its main entry @p entry: rooms found
  * again, each old room's number, text, purpose and furniture going to the room that keeps most of
@@ -208,193 +443,39 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
 {
     Edited edited;
     Plan &plan = edited.plan;
-    plan.lights = before.lights;
-    plan.origin = before.origin;
-    plan.origin.changed = true;
+    const int doorsRemoved = rebuild(plan, before, std::move(floors), entry);
     Building &building = plan.building;
-    building = before.building;
-    building.entry = entry;
-    building.setFloors(floors);
-    // A door the edit left without a room on each side goes; the rooms stay as they were found.
-    const int doorsRemoved = removeDeadDoors(floors, building.rooms());
-    if (doorsRemoved > 0)
-        building.setFloors(std::move(floors));
     // A copy: numbering the rooms below makes the building find them afresh.
     const BuildingRooms found = building.rooms();
-    const BuildingRooms &old = before.rooms();
+    Heritages heritages = heritagesOf(found, before.rooms());
+    building.setRoomNumbers(numbersOf(found, heritages));
+    const int largest = building.rooms().largestNumber();
+    plan.roomTexts = carriedTexts(before, heritages, largest);
 
-    // Which old room each new room comes of, and which number it takes.
-    struct Origins
-    {
-        std::map<int, int> shares; ///< old number to the squares it gives
-        int number = 0;
-        std::vector<int> merged; ///< old rooms it takes in besides its own, by number
-        int source = 0;          ///< the old room giving most, for a room with no number of its own
-    };
-    std::vector<std::vector<Origins>> origins(found.floors.size());
-    std::set<int> used;
-    for (std::size_t f = 0; f < found.floors.size(); ++f) {
-        const FloorRooms &newFloor = found.floors[f];
-        const FloorRooms &oldFloor = old.floors[f];
-        origins[f].resize(newFloor.rooms.size());
-        std::map<int, std::pair<std::size_t, int>> heirOf; // old number to (new room index, squares)
-        for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
-            for (const Cell &cell : newFloor.rooms[r].cells)
-                if (const int o = oldFloor.roomAt(cell.x, cell.y); o != 0)
-                    ++origins[f][r].shares[o];
-            for (const auto &[o, squares] : origins[f][r].shares) {
-                const auto known = heirOf.find(o);
-                if (known == heirOf.end() || squares > known->second.second)
-                    heirOf[o] = {r, squares};
-            }
-        }
-        std::vector<std::vector<int>> claims(newFloor.rooms.size());
-        for (const auto &[o, heir] : heirOf)
-            claims[heir.first].push_back(o);
-        for (std::size_t r = 0; r < newFloor.rooms.size(); ++r) {
-            Origins &room = origins[f][r];
-            for (const auto &[o, squares] : room.shares)
-                if (room.source == 0 || squares > room.shares[room.source])
-                    room.source = o;
-            if (claims[r].empty())
-                continue;
-            const int kept = *std::ranges::max_element(claims[r], [&](int a, int b) {
-                return room.shares[a] < room.shares[b] || (room.shares[a] == room.shares[b] && a > b);
-            });
-            room.number = kept;
-            used.insert(kept);
-            for (const int o : claims[r])
-                if (o != kept)
-                    room.merged.push_back(o);
-        }
-    }
-    int nextFree = 1;
-    std::vector<KeptNumber> numbers;
-    for (std::size_t f = 0; f < found.floors.size(); ++f)
-        for (std::size_t r = 0; r < found.floors[f].rooms.size(); ++r) {
-            Origins &room = origins[f][r];
-            if (room.number == 0) {
-                while (used.contains(nextFree))
-                    ++nextFree;
-                room.number = nextFree;
-                used.insert(nextFree);
-            }
-            numbers.push_back({found.floors[f].level, found.floors[f].rooms[r].cells.front(), room.number});
-        }
-    building.setRoomNumbers(numbers);
-    const BuildingRooms &rooms = building.rooms();
-    const int largest = rooms.largestNumber();
-
-    // Texts and purposes follow the numbers; furniture follows the squares it stands on.
-    std::vector<RoomText> texts;
     Furnishing carried;
     carried.kind = furnishing.kind;
     carried.secretDoorAmount = furnishing.secretDoorAmount;
+    int dropped = 0;
     if (furnishing.furnished()) {
         carried.rooms.resize(static_cast<std::size_t>(largest));
         for (std::size_t n = 0; n < carried.rooms.size(); ++n)
             carried.rooms[n].room = static_cast<int>(n) + 1;
+        carryPurposes(carried, furnishing, heritages);
+        dropped = carryPieces(carried, furnishing, before.rooms(), building.rooms());
     }
-    int dropped = 0;
-    const auto oldRoom = [&](int number) -> const RoomFurnishing * {
-        return furnishing.furnished() && number >= 1 && static_cast<std::size_t>(number) <= furnishing.rooms.size()
-                   ? &furnishing.rooms[static_cast<std::size_t>(number - 1)]
-                   : nullptr;
-    };
-    for (std::size_t f = 0; f < rooms.floors.size(); ++f) {
-        const FloorRooms &floorRooms = rooms.floors[f];
-        for (std::size_t r = 0; r < found.floors[f].rooms.size(); ++r) {
-            const Origins &room = origins[f][r];
-            // A number taken from an old room is one of the rooms it comes of; a free one never is.
-            const bool ownNumber = room.shares.contains(room.number);
-            RoomText text;
-            if (ownNumber) {
-                text = textOf(before, room.number);
-                for (const int other : room.merged) {
-                    const RoomText &more = before.roomText(other);
-                    if (more.notes.empty())
-                        continue;
-                    const std::string joined = text.notes.empty() ? more.notes : text.notes + "\n\n" + more.notes;
-                    text.notes = cutToBytes(joined, MaxRoomNotesBytes);
-                }
-            }
-            if (!text.name.empty() || !text.notes.empty())
-                setText(texts, room.number, std::move(text));
-            if (!furnishing.furnished())
-                continue;
-            RoomFurnishing &target = carried.rooms[static_cast<std::size_t>(room.number - 1)];
-            if (ownNumber && oldRoom(room.number) != nullptr)
-                target.purpose = oldRoom(room.number)->purpose;
-            else if (const RoomFurnishing *source = oldRoom(room.source); source != nullptr)
-                target.purpose = source->purpose;
-            else
-                target.purpose = plainPurpose(furnishing.kind);
-        }
-        if (!furnishing.furnished())
-            continue;
-        // Every piece of the level's old rooms, in the order of their numbers, goes where it now stands.
-        for (const Room &was : old.floors[f].rooms) {
-            const RoomFurnishing *from = oldRoom(was.number);
-            if (from == nullptr)
-                continue;
-            for (const PlacedPiece &piece : from->pieces) {
-                const int to = floorRooms.roomAt(piece.at.x, piece.at.y);
-                bool stands = to != 0;
-                for (int y = piece.at.y; stands && y < piece.at.y + piece.height; ++y)
-                    for (int x = piece.at.x; stands && x < piece.at.x + piece.width; ++x)
-                        stands = floorRooms.roomAt(x, y) == to;
-                if (!stands) {
-                    ++dropped;
-                    continue;
-                }
-                carried.rooms[static_cast<std::size_t>(to - 1)].pieces.push_back(piece);
-            }
-        }
-    }
-    // Pieces keep the order of the rooms they came from, rugs first as ever.
-    if (furnishing.furnished())
-        for (RoomFurnishing &room : carried.rooms)
-            std::ranges::stable_sort(room.pieces, [](const PlacedPiece &a, const PlacedPiece &b) {
-                return isWalkable(a.piece) && !isWalkable(b.piece);
-            });
-    if (!furnishing.floors.empty()) {
-        ensureFloors(carried, building.floorCount());
-        for (std::size_t f = 0; f < carried.floors.size(); ++f) {
-            const int level = static_cast<int>(f) + 1;
-            const TileGrid &cells = building.floor(level).cells;
-            const FloorRooms &floorRooms = rooms.floor(level);
-            const FloorFurnishing &was = furnishing.floors[f];
-            for (Window window : was.windows) {
-                static constexpr int InwardX[4] = {0, -1, 0, 1};
-                static constexpr int InwardY[4] = {1, 0, -1, 0};
-                const auto s = static_cast<std::size_t>(window.side);
-                window.room = floorRooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]);
-                if (window.room != 0 && cells[window.at.x][window.at.y] == tcExtWall)
-                    carried.floors[f].windows.push_back(window);
-            }
-            for (const Cell &door : was.secretDoors)
-                if (isDoor(cells[door.x][door.y]))
-                    carried.floors[f].secretDoors.push_back(door);
-        }
-    }
+    if (!furnishing.floors.empty())
+        carryWindowsAndSecretDoors(carried, furnishing, building);
+    plan.ownPurposes.keepOnly(carried);
     building.setFurnishing(asRead(std::move(carried)));
-    std::erase_if(plan.lights, [&](const Light &light) {
-        return !isFloor(building.floor(light.level).cells[light.at.x][light.at.y]);
-    });
-    plan.lights = lightsOfPieces(building, std::move(plan.lights));
-    trimTexts(texts, largest);
-    plan.roomTexts = std::move(texts);
-    if (dropped > 0)
-        edited.note = std::to_string(dropped) + (dropped == 1 ? " piece removed" : " pieces removed");
-    if (doorsRemoved > 0)
-        edited.note += (edited.note.empty() ? "" : ", ") + std::to_string(doorsRemoved) +
-                       (doorsRemoved == 1 ? " door removed" : " doors removed");
+    carryLights(plan);
+    edited.note = settleNote(dropped, doorsRemoved);
     return edited;
 }
 
 Plan withFurnishing(const Plan &before, Furnishing furnishing)
 {
     Plan plan = before;
+    plan.ownPurposes.keepOnly(furnishing);
     plan.building.setFurnishing(asRead(std::move(furnishing)));
     // A piece that gives light takes its light with it wherever it goes.
     plan.lights = lightsOfPieces(plan.building, std::move(plan.lights));
@@ -461,19 +542,6 @@ RoomFurnishing &furnishedRoom(Furnishing &furnishing, int number)
 }
 
 } // namespace
-
-std::string_view keptPurpose(Kind kind, std::string_view purpose)
-{
-    for (const PurposeRule &rule : purposeRules(kind))
-        if (rule.name == purpose)
-            return rule.name;
-    // A purpose of the game master's own lives as long as the program: rooms keep it by view.
-    static std::mutex guard;
-    static std::set<std::string, std::less<>> own;
-    const std::lock_guard lock(guard);
-    const auto found = own.find(purpose);
-    return found != own.end() ? std::string_view(*found) : std::string_view(*own.emplace(purpose).first);
-}
 
 bool hasNoWayIn(const Room &room) noexcept
 {
@@ -549,9 +617,11 @@ Plan setRoomPurpose(const Plan &plan, int number, std::string_view purpose)
     const std::string cleaned = cleanRoomText(purpose, RoomTextField::Purpose);
     if (cleaned.empty())
         throw EditRefused("A furnished room has a purpose.");
+    // The edited plan holds the text the room now goes by; the plan before keeps its own.
+    Plan edited = plan;
     Furnishing furnishing = furnishingOf(plan);
-    furnishedRoom(furnishing, number).purpose = keptPurpose(furnishing.kind, cleaned);
-    return withinTextInAll(withFurnishing(plan, std::move(furnishing)));
+    furnishedRoom(furnishing, number).purpose = edited.ownPurposes.keep(furnishing.kind, cleaned, furnishing);
+    return withinTextInAll(withFurnishing(edited, std::move(furnishing)));
 }
 
 namespace {
@@ -787,9 +857,9 @@ std::optional<std::string> whyNoPiece(const Plan &plan, int level, const PlacedP
                 return "A piece cannot stand on the stairs.";
             if (!isFloor(code))
                 return "A piece stands on floor.";
-            if (floor.roomAt(x, y) != standsIn)
-                return "A piece stands in one room.";
         }
+    if (squareOffRoom(floor, piece, standsIn))
+        return "A piece stands in one room.";
     // The squares before a door, an entrance or the stairs stay free, as the furnishing keeps them.
     for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
         for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
@@ -985,7 +1055,9 @@ Plan furnishAs(const Plan &plan, Kind kind, SecretDoorAmount amount)
     building.options.FurnishAs = kind;
     building.options.SecretDoors = amount;
     // Made from the seed for the new choice and kept, so that the plan holds what it shows.
-    building.setFurnishing(Furnishing(building.furnishing()));
+    Furnishing made = building.furnishing();
+    edited.ownPurposes.keepOnly(made);
+    building.setFurnishing(std::move(made));
     const bool asItsCode = !plan.origin.changed && !plan.origin.code.empty();
     // A plan never changed has only the lights of the table: those of the new pieces, as its new code gives them.
     edited.lights = lightsOfPieces(building, asItsCode ? std::vector<Light>{} : std::move(edited.lights));
@@ -995,155 +1067,5 @@ Plan furnishAs(const Plan &plan, Kind kind, SecretDoorAmount amount)
 }
 
 } // namespace Edit
-
-std::size_t PlanChange::bytes() const
-{
-    std::size_t total = sizeof(PlanChange) + squares.size() * sizeof(Square);
-    for (const auto &d : doors)
-        total += sizeof(d) + (d.before.size() + d.after.size()) * (sizeof(std::string) + 16);
-    if (numbers)
-        total += (numbers->before.size() + numbers->after.size()) * sizeof(KeptNumber);
-    for (const auto &r : rooms)
-        total += sizeof(r) + (r.before.pieces.size() + r.after.pieces.size()) * sizeof(PlacedPiece);
-    for (const auto &f : floors)
-        total += sizeof(f) + (f.before.windows.size() + f.after.windows.size()) * sizeof(Window) +
-                 (f.before.secretDoors.size() + f.after.secretDoors.size()) * sizeof(Cell);
-    for (const auto &t : texts)
-        total += sizeof(t) + t.before.name.capacity() + t.before.notes.capacity() + t.after.name.capacity() +
-                 t.after.notes.capacity();
-    if (lights)
-        total += (lights->before.size() + lights->after.size()) * sizeof(Light);
-    if (origin)
-        total += origin->before.code.capacity() + origin->after.code.capacity();
-    return total;
-}
-
-PlanChange planChange(const Plan &before, const Plan &after)
-{
-    PlanChange change;
-    const Building &a = before.building;
-    const Building &b = after.building;
-    if (a.options != b.options)
-        change.options = {{a.options, b.options}};
-    bool floorsChanged = false;
-    for (int level = 1; level <= a.floorCount(); ++level) {
-        const BuildingFloor &fa = a.floor(level);
-        const BuildingFloor &fb = b.floor(level);
-        if (&fa == &fb)
-            continue;
-        for (int x = 0; x < a.GridWidth; ++x)
-            for (int y = 0; y < a.GridHeight; ++y)
-                if (fa.cells[x][y] != fb.cells[x][y]) {
-                    change.squares.push_back({level, {x, y}, fa.cells[x][y], fb.cells[x][y]});
-                    floorsChanged = true;
-                }
-        if (fa.doors != fb.doors) {
-            change.doors.push_back({level, fa.doors, fb.doors});
-            floorsChanged = true;
-        }
-    }
-    if (a.entry != b.entry) {
-        change.entry = {{a.entry, b.entry}};
-        floorsChanged = true;
-    }
-    // The floors are set again whenever they change, which forgets the numbers: keep both then.
-    if (floorsChanged || a.hasKeptRoomNumbers() != b.hasKeptRoomNumbers() ||
-        (a.hasKeptRoomNumbers() && keptNumbers(a.rooms()) != keptNumbers(b.rooms())))
-        change.numbers = {{a.hasKeptRoomNumbers() ? keptNumbers(a.rooms()) : std::vector<KeptNumber>{},
-                           b.hasKeptRoomNumbers() ? keptNumbers(b.rooms()) : std::vector<KeptNumber>{}}};
-
-    const Furnishing &fa = before.furnishing();
-    const Furnishing &fb = after.furnishing();
-    if (&fa != &fb) {
-        if (fa.kind != fb.kind || fa.secretDoorAmount != fb.secretDoorAmount)
-            change.furnishedAs = {{{fa.kind, fa.secretDoorAmount}, {fb.kind, fb.secretDoorAmount}}};
-        if (fa.rooms.size() != fb.rooms.size())
-            change.furnishedRooms = {{fa.rooms.size(), fb.rooms.size()}};
-        for (std::size_t n = 0; n < std::max(fa.rooms.size(), fb.rooms.size()); ++n) {
-            const RoomFurnishing ra = n < fa.rooms.size() ? fa.rooms[n] : RoomFurnishing{};
-            const RoomFurnishing rb = n < fb.rooms.size() ? fb.rooms[n] : RoomFurnishing{};
-            if (ra != rb)
-                change.rooms.push_back({static_cast<int>(n) + 1, ra, rb});
-        }
-        if (fa.floors.size() != fb.floors.size())
-            change.furnishedFloors = {{fa.floors.size(), fb.floors.size()}};
-        for (std::size_t f = 0; f < std::max(fa.floors.size(), fb.floors.size()); ++f) {
-            const FloorFurnishing la =
-                f < fa.floors.size() ? fa.floors[f] : FloorFurnishing{static_cast<int>(f) + 1, {}, {}};
-            const FloorFurnishing lb =
-                f < fb.floors.size() ? fb.floors[f] : FloorFurnishing{static_cast<int>(f) + 1, {}, {}};
-            if (la != lb)
-                change.floors.push_back({static_cast<int>(f) + 1, la, lb});
-        }
-    }
-    if (before.roomTexts.size() != after.roomTexts.size())
-        change.textCount = {{before.roomTexts.size(), after.roomTexts.size()}};
-    for (std::size_t n = 1; n <= std::max(before.roomTexts.size(), after.roomTexts.size()); ++n) {
-        const RoomText &ta = before.roomText(static_cast<int>(n));
-        const RoomText &tb = after.roomText(static_cast<int>(n));
-        if (ta != tb)
-            change.texts.push_back({static_cast<int>(n), ta, tb});
-    }
-    if (before.lights != after.lights)
-        change.lights = {{before.lights, after.lights}};
-    if (before.origin != after.origin)
-        change.origin = {{before.origin, after.origin}};
-    return change;
-}
-
-void applyChange(Plan &plan, const PlanChange &change, bool forward)
-{
-    const auto pick = [forward](const auto &both) -> const auto &
-    {
-        return forward ? both.after : both.before;
-    };
-    // Taken while the options still ask for the furnishing kept, before they change below.
-    Furnishing furnishing = plan.furnishing();
-    if (change.options)
-        plan.building.options = pick(*change.options);
-    if (change.furnishedAs)
-        std::tie(furnishing.kind, furnishing.secretDoorAmount) = pick(*change.furnishedAs);
-    if (!change.squares.empty() || !change.doors.empty() || change.entry || change.numbers) {
-        std::vector<BuildingFloor> floors = plan.building.floors();
-        for (const PlanChange::Square &square : change.squares)
-            floors[static_cast<std::size_t>(square.level - 1)].cells[square.at.x][square.at.y] =
-                forward ? square.after : square.before;
-        for (const auto &doors : change.doors)
-            floors[static_cast<std::size_t>(doors.number - 1)].doors = pick(doors);
-        if (change.entry)
-            plan.building.entry = pick(*change.entry);
-        if (!change.squares.empty() || !change.doors.empty() || change.entry)
-            plan.building.setFloors(std::move(floors));
-        if (change.numbers) {
-            if (pick(*change.numbers).empty())
-                plan.building.forgetRoomNumbers();
-            else
-                plan.building.setRoomNumbers(pick(*change.numbers));
-        }
-    }
-    if (change.furnishedRooms)
-        furnishing.rooms.resize(pick(*change.furnishedRooms));
-    for (const auto &room : change.rooms)
-        furnishing.rooms[static_cast<std::size_t>(room.number - 1)] = pick(room);
-    if (change.furnishedFloors) {
-        // A floor added is bare, as planChange() compared it: with its own level, not the first.
-        const std::size_t was = furnishing.floors.size();
-        furnishing.floors.resize(pick(*change.furnishedFloors));
-        for (std::size_t f = was; f < furnishing.floors.size(); ++f)
-            furnishing.floors[f].level = static_cast<int>(f) + 1;
-    }
-    for (const auto &floor : change.floors)
-        furnishing.floors[static_cast<std::size_t>(floor.number - 1)] = pick(floor);
-    plan.building.setFurnishing(std::move(furnishing));
-    if (change.textCount)
-        plan.roomTexts.resize(pick(*change.textCount));
-    for (const auto &text : change.texts)
-        if (static_cast<std::size_t>(text.number) <= plan.roomTexts.size())
-            plan.roomTexts[static_cast<std::size_t>(text.number - 1)] = pick(text);
-    if (change.lights)
-        plan.lights = pick(*change.lights);
-    if (change.origin)
-        plan.origin = pick(*change.origin);
-}
 
 } // namespace Plotwright::Document

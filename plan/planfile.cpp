@@ -6,6 +6,7 @@
 #include "generator/rooms.h"
 #include "generator/seedtext.h"
 #include "json.h"
+#include "placement.h"
 #include "planedit.h"
 
 #include <algorithm>
@@ -35,22 +36,6 @@ constexpr std::size_t MaxPlanValues = 500'000;
 
 // ---------------------------------------------------------------------------------------------
 // Writing
-
-void appendNumber(std::string &out, std::int64_t value)
-{
-    char digits[24];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, end);
-}
-
-void appendPair(std::string &out, int a, int b)
-{
-    out += '[';
-    appendNumber(out, a);
-    out += ", ";
-    appendNumber(out, b);
-    out += ']';
-}
 
 /** The character a row string holds for a code; every code a floor can hold has one. */
 char rowChar(TileCode code)
@@ -83,21 +68,123 @@ std::string_view openingWord(TileCode code)
     return code == tcDoorV ? "left-right" : "up-down";
 }
 
-void appendCellRuns(std::string &out, const std::vector<Cell> &cells)
+/** Ends a list of a level: on a line of its own after items, at once when it has none. */
+void closeLevelList(std::string &out, bool empty)
 {
-    out += '[';
-    bool first = true;
-    for (const CellRun &run : cellRuns(cells)) {
-        out += first ? "[" : ", [";
-        first = false;
-        appendNumber(out, run.x);
-        out += ", ";
-        appendNumber(out, run.y);
-        out += ", ";
-        appendNumber(out, run.length);
-        out += ']';
+    out += empty ? "]" : "\n      ]";
+}
+
+void appendRows(std::string &out, const Building &building, const BuildingFloor &floor)
+{
+    for (int y = 0; y < building.GridHeight; ++y) {
+        out += y ? ",\n        \"" : "\n        \"";
+        for (int x = 0; x < building.GridWidth; ++x)
+            out += rowChar(floor.cells[x][y]);
+        out += '"';
     }
-    out += ']';
+}
+
+void appendDoors(std::string &out, const BuildingFloor &floor, const FloorRooms &rooms,
+                 const std::vector<Cell> &secretDoors)
+{
+    for (std::size_t i = 0; i < floor.doors.size(); ++i) {
+        const DoorEntryCell door = readDoorEntry(floor.doors[i]);
+        const Cell at{door.x, door.y};
+        const std::array<int, 2> joined = doorRooms(rooms, at, door.code);
+        out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
+        appendJsonPair(out, at.x, at.y);
+        out += ", \"opens\": \"";
+        out += openingWord(door.code);
+        out += "\", \"rooms\": ";
+        appendJsonPair(out, joined[0], joined[1]);
+        out += std::ranges::find(secretDoors, at) != secretDoors.end() ? ", \"secret\": true}" : ", \"secret\": false}";
+    }
+}
+
+void appendWindows(std::string &out, const std::vector<Window> &windows)
+{
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
+        appendJsonPair(out, windows[i].at.x, windows[i].at.y);
+        out += ", \"side\": \"";
+        out += sideLetter(windows[i].side);
+        out += "\", \"room\": ";
+        appendJsonInteger(out, windows[i].room);
+        out += '}';
+    }
+}
+
+/** Appends the lights of @p level; gives whether it has any. */
+bool appendLights(std::string &out, const std::vector<Light> &lights, int level)
+{
+    bool anyLight = false;
+    for (const Light &light : lights) {
+        if (light.level != level)
+            continue;
+        out += anyLight ? ",\n        {\"at\": " : "\n        {\"at\": ";
+        appendJsonPair(out, light.at.x, light.at.y);
+        out += ", \"radius\": ";
+        appendJsonInteger(out, light.radius);
+        out += ", \"bright\": ";
+        appendJsonInteger(out, light.bright);
+        out += ", \"intensity\": ";
+        appendJsonNumber(out, light.intensity);
+        out += ", \"color\": \"";
+        out += colourText(light.colour);
+        out += light.shadows ? "\", \"shadows\": true, \"piece\": " : "\", \"shadows\": false, \"piece\": ";
+        if (light.piece)
+            appendJsonString(out, pieceName(*light.piece));
+        else
+            out += "null";
+        out += '}';
+        anyLight = true;
+    }
+    return anyLight;
+}
+
+void appendFurniture(std::string &out, const std::vector<PlacedPiece> &pieces)
+{
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const PlacedPiece &piece = pieces[i];
+        out += i ? ",\n            {\"piece\": " : "\n            {\"piece\": ";
+        appendJsonString(out, pieceName(piece.piece));
+        out += ", \"at\": ";
+        appendJsonPair(out, piece.at.x, piece.at.y);
+        out += ", \"size\": ";
+        appendJsonPair(out, piece.width, piece.height);
+        out += ", \"facing\": \"";
+        out += sideLetter(piece.facing);
+        out += "\"}";
+    }
+    if (!pieces.empty())
+        out += "\n          ";
+}
+
+void appendRooms(std::string &out, const Plan &plan, const FloorRooms &rooms)
+{
+    const Furnishing &furnishing = plan.furnishing();
+    for (std::size_t r = 0; r < rooms.rooms.size(); ++r) {
+        const Room &room = rooms.rooms[r];
+        const RoomText &text = plan.roomText(room.number);
+        out += r ? ",\n        {\n          \"number\": " : "\n        {\n          \"number\": ";
+        appendJsonInteger(out, room.number);
+        out += ",\n          \"name\": ";
+        appendJsonString(out, text.name);
+        out += ",\n          \"purpose\": ";
+        const RoomFurnishing *furnished = furnishing.furnished() ? &furnishing.room(room.number) : nullptr;
+        if (furnished)
+            appendJsonString(out, furnished->purpose);
+        else
+            out += "null";
+        out += ",\n          \"notes\": ";
+        appendJsonString(out, text.notes);
+        out += ",\n          \"cells\": ";
+        appendJsonCellRuns(out, room.cells);
+        out += ",\n          \"furniture\": [";
+        if (furnished)
+            appendFurniture(out, furnished->pieces);
+        out += "]\n        }";
+    }
 }
 
 void appendLevel(std::string &out, const Plan &plan, int level)
@@ -106,97 +193,25 @@ void appendLevel(std::string &out, const Plan &plan, int level)
     const BuildingFloor &floor = building.floor(level);
     const FloorRooms &rooms = plan.rooms().floor(level);
     const Furnishing &furnishing = plan.furnishing();
-    const std::vector<Cell> &secretDoors = furnishing.secretDoors(level);
 
     out += "    {\n      \"level\": ";
-    appendNumber(out, level);
+    appendJsonInteger(out, level);
     out += ",\n      \"rows\": [";
-    for (int y = 0; y < building.GridHeight; ++y) {
-        out += y ? ",\n        \"" : "\n        \"";
-        for (int x = 0; x < building.GridWidth; ++x)
-            out += rowChar(floor.cells[x][y]);
-        out += '"';
-    }
-    out += building.GridHeight > 0 ? "\n      ],\n      \"doors\": [" : "],\n      \"doors\": [";
-    for (std::size_t i = 0; i < floor.doors.size(); ++i) {
-        const DoorEntryCell door = readDoorEntry(floor.doors[i]);
-        const Cell at{door.x, door.y};
-        const std::array<int, 2> joined = doorRooms(rooms, at, door.code);
-        out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
-        appendPair(out, at.x, at.y);
-        out += ", \"opens\": \"";
-        out += openingWord(door.code);
-        out += "\", \"rooms\": ";
-        appendPair(out, joined[0], joined[1]);
-        out += std::ranges::find(secretDoors, at) != secretDoors.end() ? ", \"secret\": true}" : ", \"secret\": false}";
-    }
-    out += floor.doors.empty() ? "],\n      \"windows\": [" : "\n      ],\n      \"windows\": [";
-    const std::vector<Window> &windows = furnishing.windows(level);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        out += i ? ",\n        {\"at\": " : "\n        {\"at\": ";
-        appendPair(out, windows[i].at.x, windows[i].at.y);
-        out += ", \"side\": \"";
-        out += sideLetter(windows[i].side);
-        out += "\", \"room\": ";
-        appendNumber(out, windows[i].room);
-        out += '}';
-    }
-    out += windows.empty() ? "],\n      \"lights\": [" : "\n      ],\n      \"lights\": [";
-    bool anyLight = false;
-    for (const Light &light : plan.lights) {
-        if (light.level != level)
-            continue;
-        out += anyLight ? ",\n        {\"at\": " : "\n        {\"at\": ";
-        appendPair(out, light.at.x, light.at.y);
-        out += ", \"radius\": ";
-        appendNumber(out, light.radius);
-        out += ", \"bright\": ";
-        appendNumber(out, light.bright);
-        out += ", \"intensity\": ";
-        char digits[32];
-        out.append(digits, std::to_chars(std::begin(digits), std::end(digits), light.intensity).ptr);
-        out += ", \"color\": \"";
-        out += colourText(light.colour);
-        out += light.shadows ? "\", \"shadows\": true, \"piece\": " : "\", \"shadows\": false, \"piece\": ";
-        out += light.piece ? jsonQuoted(pieceName(*light.piece)) : std::string("null");
-        out += '}';
-        anyLight = true;
-    }
-    out += anyLight ? "\n      ],\n      \"rooms\": [" : "],\n      \"rooms\": [";
-    for (std::size_t r = 0; r < rooms.rooms.size(); ++r) {
-        const Room &room = rooms.rooms[r];
-        const RoomText &text = plan.roomText(room.number);
-        out += r ? ",\n        {\n          \"number\": " : "\n        {\n          \"number\": ";
-        appendNumber(out, room.number);
-        out += ",\n          \"name\": ";
-        out += jsonQuoted(text.name);
-        out += ",\n          \"purpose\": ";
-        const RoomFurnishing *furnished = furnishing.furnished() ? &furnishing.room(room.number) : nullptr;
-        out += furnished ? jsonQuoted(furnished->purpose) : std::string("null");
-        out += ",\n          \"notes\": ";
-        out += jsonQuoted(text.notes);
-        out += ",\n          \"cells\": ";
-        appendCellRuns(out, room.cells);
-        out += ",\n          \"furniture\": [";
-        if (furnished) {
-            for (std::size_t i = 0; i < furnished->pieces.size(); ++i) {
-                const PlacedPiece &piece = furnished->pieces[i];
-                out += i ? ",\n            {\"piece\": " : "\n            {\"piece\": ";
-                out += jsonQuoted(pieceName(piece.piece));
-                out += ", \"at\": ";
-                appendPair(out, piece.at.x, piece.at.y);
-                out += ", \"size\": ";
-                appendPair(out, piece.width, piece.height);
-                out += ", \"facing\": \"";
-                out += sideLetter(piece.facing);
-                out += "\"}";
-            }
-            if (!furnished->pieces.empty())
-                out += "\n          ";
-        }
-        out += "]\n        }";
-    }
-    out += rooms.rooms.empty() ? "]\n    }" : "\n      ]\n    }";
+    appendRows(out, building, floor);
+    closeLevelList(out, building.GridHeight <= 0);
+    out += ",\n      \"doors\": [";
+    appendDoors(out, floor, rooms, furnishing.secretDoors(level));
+    closeLevelList(out, floor.doors.empty());
+    out += ",\n      \"windows\": [";
+    appendWindows(out, furnishing.windows(level));
+    closeLevelList(out, furnishing.windows(level).empty());
+    out += ",\n      \"lights\": [";
+    const bool anyLight = appendLights(out, plan.lights, level);
+    closeLevelList(out, !anyLight);
+    out += ",\n      \"rooms\": [";
+    appendRooms(out, plan, rooms);
+    closeLevelList(out, rooms.rooms.empty());
+    out += "\n    }";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -436,13 +451,55 @@ public:
 
     Plan read()
     {
+        Plan plan;
+        const std::vector<JsonValue> &levels = readHeader(plan);
+        const std::vector<LevelInput> inputs = readFloors(plan.building, levels);
+        // The rooms first: their numbers say which room every door, window and text belongs to.
+        std::vector<std::vector<ListedRoom>> listed;
+        for (const LevelInput &input : inputs)
+            listed.push_back(
+                readRoomList(*input.object, input.place, plan.building.rooms().floor(input.place.level())));
+        if (plan.origin.changed)
+            keepNumbers(plan.building, listed);
+        readWhatTheLevelsHold(plan, inputs, listed);
+        // Texts past the last room that has one are not kept, as the editor keeps them.
+        while (!plan.roomTexts.empty() && plan.roomTexts.back() == RoomText{})
+            plan.roomTexts.pop_back();
+        if (roomTextBytes(plan) > MaxRoomTextBytesInAll)
+            (Place{} / "levels")
+                .fail("the names, notes and purposes of the rooms come to " + std::to_string(roomTextBytes(plan)) +
+                      " bytes, more than the " + std::to_string(MaxRoomTextBytesInAll) + " a plan keeps");
+        // Not the building its code makes (altered by hand, or written before lights had values of their
+        // own): read as changed, so that no output names the code as this building, rather than refused,
+        // so that such a file still opens.
+        if (m_coded && !m_changed && !isCodesBuilding(plan))
+            plan.origin.changed = true;
+        return plan;
+    }
+
+private:
+    /** A room as the file lists it: its number, its first square and where it stands in the file. */
+    struct ListedRoom
+    {
+        const JsonValue *object = nullptr;
+        Place place;
+        int number = 0;
+        Cell first;
+    };
+
+    /**
+     * Reads everything above the levels into @p plan: the version, the origin, the title, the kind
+     * and secret doors, the grid, the generation's figures, the entry and the stair, and the options
+     * the plan is shown with. Gives the levels, which it has counted.
+     */
+    const std::vector<JsonValue> &readHeader(Plan &plan)
+    {
         const Place top;
         readVersion();
         requireKeys(m_root,
                     {FormatKey, "title", "origin", "generation", "kind", "secret_doors", "width", "height", "entry",
                      "stair", "levels"},
                     top);
-        Plan plan;
         Building &building = plan.building;
         readOrigin(plan.origin);
         // Any title a building can be made with: the reader has made sure it is UTF-8, and JSON escapes the rest.
@@ -467,7 +524,13 @@ public:
                 .fail("holds " + std::to_string(levels.size()) + " levels, not 1 to " + std::to_string(MaxFloors));
         building.options = optionsOf(plan.origin, title, static_cast<int>(levels.size()));
         building.seed = parseSeedText(building.options.SeedText).value_or(0);
+        return levels;
+    }
 
+    /** Reads the cells and door lists of @p levels into @p building; gives what each level holds besides. */
+    std::vector<LevelInput> readFloors(Building &building, const std::vector<JsonValue> &levels)
+    {
+        const Place top;
         std::vector<BuildingFloor> floors;
         std::vector<LevelInput> inputs;
         for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -481,14 +544,17 @@ public:
         }
         checkEntryAndStair(building, floors);
         building.setFloors(std::move(floors));
+        return inputs;
+    }
 
-        // The rooms first: their numbers say which room every door, window and text belongs to.
-        std::vector<std::vector<ListedRoom>> listed;
-        for (const LevelInput &input : inputs)
-            listed.push_back(readRoomList(*input.object, input.place, building.rooms().floor(input.place.level())));
-        if (plan.origin.changed)
-            keepNumbers(building, listed);
-
+    /**
+     * Reads, level by level, the secret doors, windows, lights and the rooms' texts, purposes and
+     * furniture of @p inputs, whose rooms are @p listed, and keeps the furnishing with @p plan.
+     */
+    void readWhatTheLevelsHold(Plan &plan, const std::vector<LevelInput> &inputs,
+                               const std::vector<std::vector<ListedRoom>> &listed)
+    {
+        Building &building = plan.building;
         Furnishing furnishing;
         furnishing.kind = m_kind;
         furnishing.secretDoorAmount = m_secrets;
@@ -512,28 +578,14 @@ public:
                 readRoom(room, rooms.floor(level), plan, furnishing);
             floorFurnishings.push_back(std::move(floor));
         }
-        // Texts past the last room that has one are not kept, as the editor keeps them.
-        while (!plan.roomTexts.empty() && plan.roomTexts.back() == RoomText{})
-            plan.roomTexts.pop_back();
         const bool anySecret = std::ranges::any_of(
             floorFurnishings, [](const FloorFurnishing &floor) { return !floor.secretDoors.empty(); });
         // Floors are kept as furnishing them gives them: one for every level once anything is laid over the plan.
         if (m_kind != Kind::None || m_secrets != SecretDoorAmount::None || anySecret)
             furnishing.floors = std::move(floorFurnishings);
         building.setFurnishing(std::move(furnishing));
-        if (roomTextBytes(plan) > MaxRoomTextBytesInAll)
-            (top / "levels")
-                .fail("the names, notes and purposes of the rooms come to " + std::to_string(roomTextBytes(plan)) +
-                      " bytes, more than the " + std::to_string(MaxRoomTextBytesInAll) + " a plan keeps");
-        // Not the building its code makes (altered by hand, or written before lights had values of their
-        // own): read as changed, so that no output names the code as this building, rather than refused,
-        // so that such a file still opens.
-        if (m_coded && !m_changed && !isCodesBuilding(plan))
-            plan.origin.changed = true;
-        return plan;
     }
 
-private:
     /**
      * Whether @p plan, which is not marked changed, is the building its code makes, its title and
      * room texts apart, down to the last door, secret flag, piece, window, light and the generation's
@@ -762,10 +814,8 @@ private:
             if (floor.cells[window.at.x][window.at.y] != tcExtWall)
                 (place / "at").fail(squareName(window.at) + " is not in the outer wall");
             // The window is on the room's side named: the room's square lies the other way.
-            static constexpr int InwardX[4] = {0, -1, 0, 1};
-            static constexpr int InwardY[4] = {1, 0, -1, 0};
-            const auto s = static_cast<std::size_t>(window.side);
-            if (rooms.roomAt(window.at.x + InwardX[s], window.at.y + InwardY[s]) != window.room)
+            if (const Cell inside = squareInside(window.at, window.side);
+                rooms.roomAt(inside.x, inside.y) != window.room)
                 (place / "room")
                     .fail("the window at " + squareName(window.at) + " is not on the " +
                           std::string(sideLetter(window.side)) + " side of room " + std::to_string(window.room));
@@ -836,15 +886,6 @@ private:
             lights.push_back(light);
         }
     }
-
-    /** A room as the file lists it: its number, its first square and where it stands in the file. */
-    struct ListedRoom
-    {
-        const JsonValue *object = nullptr;
-        Place place;
-        int number = 0;
-        Cell first;
-    };
 
     /** Reads the rooms of a level as far as their squares and numbers, checking that they are exactly the floor's
      * rooms. */
@@ -959,7 +1000,7 @@ private:
                 plan.roomTexts.resize(static_cast<std::size_t>(room.number));
             plan.roomTexts[static_cast<std::size_t>(room.number - 1)] = std::move(roomText);
         }
-        readFurnishing(object, place, room, rooms, furnishing);
+        readFurnishing(object, place, room, rooms, furnishing, plan.ownPurposes);
     }
 
     static const Room *roomNumbered(const FloorRooms &rooms, int number)
@@ -969,7 +1010,7 @@ private:
     }
 
     void readFurnishing(const JsonValue &object, const Place &place, const Room &room, const FloorRooms &found,
-                        Furnishing &furnishing) const
+                        Furnishing &furnishing, OwnPurposes &purposes) const
     {
         const JsonValue &purpose = field(object, "purpose", place);
         const Place piecesPlace = place / "furniture";
@@ -992,7 +1033,7 @@ private:
             checkRoomText(name, place / "purpose", RoomTextField::Purpose);
             if (name.empty())
                 (place / "purpose").fail("a furnished room has a purpose");
-            furnished.purpose = keptPurpose(m_kind, name);
+            furnished.purpose = purposes.keep(m_kind, name, furnishing);
         } else {
             (place / "purpose")
                 .fail(quoted(name) + " is not a purpose of a building furnished as " +
@@ -1014,12 +1055,10 @@ private:
             placed.width = size[0];
             placed.height = size[1];
             placed.facing = side(field(pieces[i], "facing", piecePlace), piecePlace / "facing");
-            for (int y = placed.at.y; y < placed.at.y + placed.height; ++y)
-                for (int x = placed.at.x; x < placed.at.x + placed.width; ++x)
-                    if (found.roomAt(x, y) != room.number)
-                        (piecePlace / "at")
-                            .fail("the " + pieceWord + " stands on " + squareName({x, y}) +
-                                  ", which is not a floor square of room " + std::to_string(room.number));
+            if (const std::optional<Cell> off = squareOffRoom(found, placed, room.number))
+                (piecePlace / "at")
+                    .fail("the " + pieceWord + " stands on " + squareName(*off) +
+                          ", which is not a floor square of room " + std::to_string(room.number));
             furnished.pieces.push_back(placed);
         }
     }
@@ -1044,39 +1083,42 @@ std::string writePlan(const Plan &plan)
                     static_cast<std::size_t>(building.GridHeight * (building.GridWidth + 12) * 3) +
                 4096);
     out += "{\n  \"plotwright\": ";
-    appendNumber(out, PlanFormatVersion);
+    appendJsonInteger(out, PlanFormatVersion);
     out += ",\n  \"title\": ";
-    out += jsonQuoted(plan.title());
+    appendJsonString(out, plan.title());
     out += ",\n  \"origin\": {\"code\": ";
-    out += plan.origin.code.empty() ? std::string("null") : jsonQuoted(plan.origin.code);
+    if (plan.origin.code.empty())
+        out += "null";
+    else
+        appendJsonString(out, plan.origin.code);
     out += plan.origin.changed ? ", \"changed\": true},\n" : ", \"changed\": false},\n";
     out += "  \"generation\": {\"wall_count\": ";
-    appendNumber(out, building.WallCount);
+    appendJsonInteger(out, building.WallCount);
     out += ", \"lump_size\": ";
-    appendNumber(out, building.LumpSize);
+    appendJsonInteger(out, building.LumpSize);
     out += ", \"draws\": ";
-    appendNumber(out, static_cast<std::int64_t>(building.draws));
+    appendJsonInteger(out, static_cast<std::int64_t>(building.draws));
     out += ", \"fallback\": [";
     for (std::size_t i = 0; i < building.fallbackLevels.size(); ++i) {
         if (i)
             out += ", ";
-        appendNumber(out, building.fallbackLevels[i]);
+        appendJsonInteger(out, building.fallbackLevels[i]);
     }
     out += "]},\n  \"kind\": \"";
     out += optionName(furnishing.kind, Vocabulary::Word);
     out += "\",\n  \"secret_doors\": \"";
     out += optionName(furnishing.secretDoorAmount, Vocabulary::Word);
     out += "\",\n  \"width\": ";
-    appendNumber(out, building.GridWidth);
+    appendJsonInteger(out, building.GridWidth);
     out += ",\n  \"height\": ";
-    appendNumber(out, building.GridHeight);
+    appendJsonInteger(out, building.GridHeight);
     out += ",\n  \"entry\": ";
     if (building.entry)
-        appendPair(out, building.entry->x, building.entry->y);
+        appendJsonPair(out, building.entry->x, building.entry->y);
     else
         out += "null";
     out += ",\n  \"stair\": ";
-    appendPair(out, building.stair.x, building.stair.y);
+    appendJsonPair(out, building.stair.x, building.stair.y);
     out += ",\n  \"levels\": [\n";
     for (int level = 1; level <= building.floorCount(); ++level) {
         if (level > 1)

@@ -107,6 +107,8 @@ TEST(OptionNames, ValidateNamesTheFirstFieldThatCannotMakeABuilding)
         {"six floors", [](GenerationOptions &o) { o.FloorCount = 6; }, "floor count 6 is outside 1 to 5"},
         {"seed", [](GenerationOptions &o) { o.SeedText = "4 2"; }, "'4 2' is not a valid integer value"},
         {"title", [](GenerationOptions &o) { o.Title = "Ch\xe9teau"; }, "the title is not valid UTF-8 text"},
+        {"time", [](GenerationOptions &o) { o.Time = static_cast<TimeOfDay>(4); }, "unknown time of day 4"},
+        {"night", [](GenerationOptions &o) { o.Time = TimeOfDay::Night; }, ""},
         {"UTF-8 title", [](GenerationOptions &o) { o.Title = "Ch\xc3\xa2teau"; }, ""},
     };
     for (const Case &c : cases) {
@@ -209,7 +211,18 @@ TEST(BuildingCode, AWrongFieldIsNamed)
         {"pw1-605-huge-irregular-lots-6e-5f", "unknown version tag 'pw1'"},
         {"", "unknown version tag ''"},
         {"PW1-605-huge-irregular-lots-6e", "it has 6 fields, not 7"},
-        {"PW1-605-huge-irregular-lots-6e-5f-inn-s1-x", "it has 10 fields, not 7"},
+        {"PW1-605-huge-irregular-lots-6e-5f-inn-s1-night-x", "it has 11 fields, not 7"},
+        {"PW1-605-huge-irregular-lots-6e-5f-inn-s1-x", "the secret doors 's1' come last, after the kind"},
+        {"PW1-605-huge-irregular-lots-6e-5f-night-inn", "the time 'night' comes last, after the kind and the secret"},
+        {"PW1-605-huge-irregular-lots-6e-5f-inn-night-s1", "the time 'night' comes last"},
+        {"PW1-605-huge-irregular-lots-6e-5f-morning-day", "the time 'morning' comes last"},
+        {"PW1-605-huge-irregular-lots-6e-5f-Night", "the kind 'Night' is not one of"},
+        {"PW1-605-huge-irregular-lots-6e-5f-inn-Night", "the secret doors 'Night' are not s1 (few) or s2 (some)"},
+        // One code a building: the evening is written as no field.
+        {"PW1-605-huge-irregular-lots-6e-5f-inn-s1-evening",
+         "the evening is written without '-evening', as PW1-605-huge-irregular-lots-6e-5f-inn-s1"},
+        {"PW1-605-huge-irregular-lots-6e-5f-evening",
+         "the evening is written without '-evening', as PW1-605-huge-irregular-lots-6e-5f"},
         {"PW1-605-huge-irregular-lots-6e-5f-x", "the kind 'x' is not one of none, house"},
         {"PW1-605-huge-irregular-lots-6e-5f-inn-s3", "the secret doors 's3' are not s1 (few) or s2 (some)"},
         {"PW1-605-huge-irregular-lots-6e-5f-s1-inn", "the secret doors 's1' come last, after the kind"},
@@ -247,6 +260,76 @@ TEST(BuildingCode, AWrongFieldIsNamed)
         EXPECT_EQ(error.rfind("building code '", 0), 0U) << c.code << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.code << ": " << error;
     }
+}
+
+TEST(OptionNames, TheTimesOfDayHaveTheirWords)
+{
+    ASSERT_EQ(optionValues<TimeOfDay>().size(), 4U);
+    EXPECT_EQ(optionField<TimeOfDay>(), "time");
+    EXPECT_EQ(optionNames<TimeOfDay>(Vocabulary::Word, "|"), "morning|day|evening|night");
+    EXPECT_EQ(optionNames<TimeOfDay>(Vocabulary::Window, ","), "Morning,Day,Evening,Night");
+    for (Vocabulary vocabulary : {Vocabulary::Word, Vocabulary::Window, Vocabulary::Key})
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto time = static_cast<TimeOfDay>(i);
+            EXPECT_EQ(optionValues<TimeOfDay>()[i].value, time) << "the table is in the order of the enum";
+            EXPECT_EQ(parseOption<TimeOfDay>(optionName(time, vocabulary), vocabulary), time);
+        }
+    // The printed page's footer and the key's option line stay as they were at every time.
+    GenerationOptions options;
+    const std::string footer = footerOptionsText(options);
+    const std::string key = keyOptionsText(options);
+    for (std::size_t i = 0; i < 4; ++i) {
+        options.Time = static_cast<TimeOfDay>(i);
+        EXPECT_EQ(footerOptionsText(options), footer);
+        EXPECT_EQ(keyOptionsText(options), key);
+    }
+    EXPECT_EQ(GenerationOptions{}.Time, TimeOfDay::Evening);
+}
+
+TEST(BuildingCode, NamesTheTimeAfterTheOtherFieldsUnlessItIsTheEvening)
+{
+    struct Case
+    {
+        Kind kind;
+        SecretDoorAmount secrets;
+        TimeOfDay time;
+        const char *code;
+    };
+    const Case cases[] = {
+        {Kind::None, SecretDoorAmount::None, TimeOfDay::Evening, "PW1-605-huge-irregular-lots-6e-5f"},
+        {Kind::None, SecretDoorAmount::None, TimeOfDay::Night, "PW1-605-huge-irregular-lots-6e-5f-night"},
+        {Kind::Inn, SecretDoorAmount::None, TimeOfDay::Morning, "PW1-605-huge-irregular-lots-6e-5f-inn-morning"},
+        {Kind::Keep, SecretDoorAmount::Some, TimeOfDay::Evening, "PW1-605-huge-irregular-lots-6e-5f-keep-s2"},
+        {Kind::Keep, SecretDoorAmount::Some, TimeOfDay::Day, "PW1-605-huge-irregular-lots-6e-5f-keep-s2-day"},
+        {Kind::None, SecretDoorAmount::Few, TimeOfDay::Night, "PW1-605-huge-irregular-lots-6e-5f-s1-night"},
+    };
+    for (const Case &c : cases) {
+        GenerationOptions options;
+        options.SeedText = "605";
+        options.SizeClass = BuildingSize::Huge;
+        options.Shape = BuildingShape::Irregular;
+        options.WallDensity = WallAmount::Lots;
+        options.EntranceCount = 6;
+        options.FloorCount = 5;
+        options.FurnishAs = c.kind;
+        options.SecretDoors = c.secrets;
+        options.Time = c.time;
+        EXPECT_EQ(formatBuildingCode(options), c.code);
+        EXPECT_EQ(parseBuildingCode(c.code), options) << c.code;
+    }
+    // Every kind, secret-door amount and time round-trips, each its own code.
+    std::set<std::string> codes;
+    for (std::size_t kind = 0; kind < optionValues<Kind>().size(); ++kind)
+        for (std::size_t secrets = 0; secrets < optionValues<SecretDoorAmount>().size(); ++secrets)
+            for (std::size_t time = 0; time < optionValues<TimeOfDay>().size(); ++time) {
+                GenerationOptions options;
+                options.FurnishAs = static_cast<Kind>(kind);
+                options.SecretDoors = static_cast<SecretDoorAmount>(secrets);
+                options.Time = static_cast<TimeOfDay>(time);
+                const std::string code = formatBuildingCode(options);
+                EXPECT_EQ(parseBuildingCode(code), options) << code;
+                EXPECT_TRUE(codes.insert(code).second) << code << " names two buildings";
+            }
 }
 
 TEST(BuildingCode, ALongCodeIsQuotedShortInItsMessage)

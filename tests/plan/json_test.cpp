@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace Plotwright::Document;
 
@@ -135,3 +136,65 @@ TEST(Json, ReadsNumbersOfEveryFormTheGrammarAllows)
 }
 
 } // namespace
+
+TEST(JsonWriting, QuotesEveryByteTheOneWayBothFilesWriteIt)
+{
+    struct Case
+    {
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {"", "\"\""},
+        {"plain words", "\"plain words\""},
+        {"quote \" backslash \\ slash /", "\"quote \\\" backslash \\\\ slash /\""},
+        {"line\nfeed", "\"line\\nfeed\""},
+        {"a\ttab", "\"a\\ttab\""},
+        {"return\r", "\"return\\u000d\""},
+        {std::string("nul\0", 4), "\"nul\\u0000\""},
+        {"\x01\x1f", "\"\\u0001\\u001f\""},
+        // JSON lets DEL stand, but it is a control character: escaped too, as the plan file always had it.
+        {"\x7f", "\"\\u007f\""},
+        {" ~", "\" ~\""},
+        {"\xC3\xA9t\xC3\xA9 \xE2\x80\xAE", "\"\xC3\xA9t\xC3\xA9 \xE2\x80\xAE\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(jsonQuoted(c.text), c.written);
+        std::string appended = "[";
+        appendJsonString(appended, c.text);
+        EXPECT_EQ(appended, "[" + c.written);
+        EXPECT_EQ(parseJson(c.written).string, c.text);
+    }
+}
+
+TEST(JsonWriting, WritesNumbersPairsAndRunsOfCellsAsTheyReadBack)
+{
+    struct Number
+    {
+        double value;
+        const char *written;
+    };
+    for (const Number &n : std::vector<Number>{{0.0, "0"}, {1.0, "1"}, {0.5, "0.5"}, {0.1, "0.1"}, {0.35, "0.35"}}) {
+        std::string out;
+        appendJsonNumber(out, n.value);
+        EXPECT_EQ(out, n.written);
+        EXPECT_EQ(parseJson(out).number, n.value);
+    }
+    std::string out;
+    appendJsonInteger(out, -42);
+    out += ' ';
+    appendJsonInteger(out, std::int64_t{1} << 40);
+    out += ' ';
+    appendJsonPair(out, 3, -1);
+    EXPECT_EQ(out, "-42 1099511627776 [3, -1]");
+
+    // Two runs on row 2 parted by a gap, one on row 3.
+    const std::vector<Plotwright::Generator::Cell> cells{{1, 2}, {2, 2}, {3, 2}, {5, 2}, {1, 3}};
+    std::string runs;
+    appendJsonCellRuns(runs, cells);
+    EXPECT_EQ(runs, "[[1, 2, 3], [5, 2, 1], [1, 3, 1]]");
+    std::string none;
+    appendJsonCellRuns(none, {});
+    EXPECT_EQ(none, "[]");
+}

@@ -6,6 +6,7 @@
 #include "generator/tilecodes.h"
 #include "plan/planedit.h"
 #include "plan/planfile.h"
+#include "plan/roomexits.h"
 #include "tests/plan/plansquares.h"
 
 #include <algorithm>
@@ -479,6 +480,7 @@ TEST(PlanEdit, ARoomNothingLeadsIntoIsKeptAndSaid)
     const Generator::Room *walled = plan.rooms().room(room.number);
     ASSERT_NE(walled, nullptr);
     EXPECT_TRUE(hasNoWayIn(*walled));
+    EXPECT_TRUE(roomExits(plan, room.number).ends_with("no way in")) << roomExits(plan, room.number);
     kept(plan);
 }
 
