@@ -186,6 +186,37 @@ void addThreshold(TableScene &scene, Cell entrance, int outX, int outY)
     scene.add(TableLayer::Opening, {frame.map(weave), Qt::NoBrush, linePen(QColor(0x8A, 0x6C, 0x32, 0xB0), 0.012)});
 }
 
+/**
+ * The stone sill of an entrance at @p x, @p y, from its door's leaf out to the wall's outer face, so the
+ * room's floor stops at the door and no floor shows outside it.
+ */
+void addSill(TableScene &scene, const Document::LevelMap &map, int x, int y, DoorKind kind)
+{
+    // Out is away from the floor the entrance opens on.
+    int step = -1;
+    for (int s = 0; s < 4 && step < 0; ++s)
+        if (Generator::isFloor(codeAt(map, x + Generator::StepX[s], y + Generator::StepY[s])))
+            step = s;
+    if (step < 0)
+        return;
+    const int outX = -Generator::StepX[step];
+    const int outY = -Generator::StepY[step];
+    // To the leaf's outer face, which addDoor() centres across the square.
+    const qreal reach = 0.5 - (kind == DoorKind::Inner ? 0.2 : 0.26) / 2;
+    QRectF sill;
+    if (outY < 0)
+        sill = QRectF(x, y, 1, reach);
+    else if (outY > 0)
+        sill = QRectF(x, y + 1 - reach, 1, reach);
+    else if (outX < 0)
+        sill = QRectF(x, y, reach, 1);
+    else
+        sill = QRectF(x + 1 - reach, y, reach, 1);
+    const QPainterPath path = rectPath(sill);
+    scene.add(TableLayer::Opening,
+              {path, shaded(QColor(0xAE, 0xA8, 0x9C), path.boundingRect()), linePen(QColor(0x4A, 0x45, 0x40), 0.02)});
+}
+
 /** The main entrance: the entrance square beside the building's entry, and the step out of it. */
 std::optional<std::pair<Cell, Cell>> mainEntrance(const Generator::Building &building, const Document::LevelMap &map)
 {
@@ -218,6 +249,7 @@ void addDoors(TableScene &scene, const Generator::Building &building, const Docu
                 addDoor(scene, x, y, code == Generator::tcDoorV, DoorKind::Inner, map.level);
             } else if (code == Generator::tcEntrance && map.level == 1) {
                 const bool isMain = main && main->first == Cell{x, y};
+                addSill(scene, map, x, y, isMain ? DoorKind::Main : DoorKind::Outer);
                 addDoor(scene, x, y, wallRunsUpAndDown(map, x, y), isMain ? DoorKind::Main : DoorKind::Outer,
                         map.level);
                 if (isMain)
