@@ -12,8 +12,10 @@
 #include "plan/levelmap.h"
 #include "plan/plan.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -524,6 +526,30 @@ TEST(TableStyle, bandsSkipOnlyWhatLiesOutsideThem)
             EXPECT_EQ(band(QRectF(0, 0, width, rows)), band(QRectF())) << "level " << level << " band at " << top;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableStyle, aPageOfItStaysSmallInADocument)
+{
+    // Drawn into a PDF page the scene stays vectors of its own size: a fill a document's writer spells out
+    // over the whole page for every piece (a finely repeating gradient) made one page hundreds of megabytes.
+    const Document::Plan &p = plan("PW1-4242-medium-rectangular-normal-1e-2f-keep-s2");
+    const Display::TableScene scene = Display::tableScene(p.building, playersMap(p, 1));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200); // a printer's resolution: the page's fills are spelled out in its dots
+        QPainter painter(&writer);
+        const double cell = std::min(painter.viewport().width() / scene.bounds().width(),
+                                     painter.viewport().height() / scene.bounds().height());
+        scene.draw(painter, QPointF(-scene.bounds().left() * cell, -scene.bounds().top() * cell), cell);
+    }
+    EXPECT_GT(buffer.size(), 10'000);
+    EXPECT_LT(buffer.size(), 8'000'000) << "a page of " << scene.size() << " shapes";
 }
 
 } // namespace
