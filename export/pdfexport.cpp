@@ -39,10 +39,10 @@ constexpr double CutLineWidthMm = 0.1;
 const QColor NameBackground(0xE8, 0xF0, 0xFC, 0xE0);
 
 /** One PDF being written: the writer, its canvas and the page drawing, one small function per kind of page. */
-class PlanDocument
+class PdfDocument
 {
 public:
-    PlanDocument(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings)
+    PdfDocument(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings)
         : m_plan(plan), m_building(plan.building), m_settings(settings), m_file(out), m_writer(&m_file)
     {
     }
@@ -880,13 +880,13 @@ std::int64_t pdfLevelPages(const Building &building, const ExportSettings &setti
         return 1;
     QBuffer nowhere;
     const Document::Plan plan = Document::planOf(building);
-    PlanDocument document(nowhere, plan, settings);
+    PdfDocument document(nowhere, plan, settings);
     return document.roomSheetPageCount(level);
 }
 
 bool writePlanPdf(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings, QString &error)
 {
-    PlanDocument document(out, plan, settings);
+    PdfDocument document(out, plan, settings);
     return document.write(error);
 }
 

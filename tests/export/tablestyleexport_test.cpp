@@ -16,6 +16,7 @@
 #include "generator/buildinggenerator.h"
 #include "generator/generationoptions.h"
 #include "plan/levelmap.h"
+#include "tests/printing/popplertools.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -474,4 +475,38 @@ TEST(TableStyleExport, APictureKeptApartJoinsItsDocumentAsItWouldBeWritten)
     // A document that holds its picture is written as it stands.
     const QJsonObject plain{{u"format"_s, 0.3}, {u"image"_s, u"AAAA"_s}};
     EXPECT_EQ(Export::uvttJson({plain, {}}), QJsonDocument(plain).toJson(QJsonDocument::Compact));
+}
+
+TEST(TableStyleExport, APdfDrawsTheTableStyleInItsOwnColours)
+{
+    // Qt's PDF writer fills gradients that fade to clear (the wood's grain, the walls' shadows) solid black: the
+    // pages carry them flat. On the fitted page of the furnished house the table style's near-black is its walls,
+    // as in its PNG (the page darkens little more with its text and marks), not a black over the wood and shadows.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(u"house.pdf"_s);
+    const QString png = folder.filePath(u"house.png"_s);
+    expectRuns(House + QStringList{u"--format"_s, u"pdf"_s, u"--style"_s, u"table"_s, u"--layout"_s, u"fit"_s,
+                                   u"--level"_s, u"1"_s, u"--output"_s, pdf});
+    expectRuns(House +
+               QStringList{u"--format"_s, u"png"_s, u"--style"_s, u"table"_s, u"--ppg"_s, u"24"_s, u"--output"_s, png});
+    const QImage page = Printing::Testing::render(pdf, 1, 40, folder.filePath(u"page"_s));
+    ASSERT_FALSE(page.isNull());
+    const auto nearBlack = [](const QImage &picture, const QRgb paper) {
+        int dark = 0;
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if ((pixel & 0xffffffu) == (paper & 0xffffffu))
+                    continue;
+                ++drawn;
+                dark += qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 60 ? 1 : 0;
+            }
+        return drawn > 0 ? double(dark) / drawn : 1.0;
+    };
+    const double inPng = nearBlack(QImage(png).convertToFormat(QImage::Format_RGB32), 0);
+    const double onPage = nearBlack(page.convertToFormat(QImage::Format_RGB32), qRgb(255, 255, 255));
+    // Measured: 0.05 % in the PNG, 0.5 % on the page, 11 % with the fading gradients black.
+    EXPECT_LT(onPage, inPng + 0.03) << "PNG " << inPng << ", PDF page " << onPage;
 }
