@@ -536,7 +536,7 @@ std::vector<TableShape> fireGlow(const PlacedPiece &piece, const std::vector<Fur
     const QPointF middle(piece.at.x + piece.width / 2.0, piece.at.y + piece.height / 2.0);
     const QPointF centre = 2 * middle - flames.center();
     // Each ring as bright as the light halfway across it: strong at the flames, gone at the rim.
-    constexpr std::array<int, 6> Alpha{0x64, 0x50, 0x3C, 0x2A, 0x18, 0x08};
+    constexpr std::array<int, 4> Alpha{0x5E, 0x40, 0x24, 0x0C};
     std::vector<TableShape> rings;
     for (std::size_t i = 0; i < Alpha.size(); ++i) {
         const qreal inner = radius * qreal(i) / qreal(Alpha.size());
@@ -545,7 +545,7 @@ std::vector<TableShape> fireGlow(const PlacedPiece &piece, const std::vector<Fur
         ring.addEllipse(centre, outer, outer);
         if (inner > 0)
             ring.addEllipse(centre, inner, inner);
-        const QColor warm(0xFF, 0xB0 - 0x0C * int(i), 0x52 - 0x04 * int(i), Alpha[i]);
+        const QColor warm(0xFF, 0xB0 - 0x10 * int(i), 0x52 - 0x06 * int(i), Alpha[i]);
         rings.push_back(TableShape{ring, QBrush(warm), Qt::NoPen});
     }
     return rings;
