@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -222,11 +223,9 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
 
     const int bandCount = (size.height() + bandRows - 1) / bandRows;
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
-    std::vector<Band> bands;
-    std::vector<QRgb> lastRow; // the last row of the band before, for the filter
-    uLong adler = 1;
-    bool first = true;
-    for (int start = 0; start < bandCount; start += int(threads)) {
+    // Two groups of bands: while the threads filter and deflate one, this thread paints the next.
+    std::array<std::vector<Band>, 2> groups;
+    const auto paintGroup = [&](std::vector<Band> &bands, int start) {
         const int count = std::min(int(threads), bandCount - start);
         bands.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -236,26 +235,41 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
         // Painting on this thread alone: what paints may share data that Qt caches as it draws (a path's bounds).
         for (Band &band : bands)
             paintBand(band, size.width(), paint);
-        // Then the filters and the compression on every thread, each band's filter reading the last row above it.
-        const auto onThreads = [count](auto &&work) {
-            std::vector<std::thread> workers;
-            for (int i = 1; i < count; ++i)
-                workers.emplace_back(work, i);
-            work(0);
-            for (std::thread &worker : workers)
-                worker.join();
-        };
-        if (std::any_of(bands.begin(), bands.end(), [](const Band &band) { return !band.ok; }))
+        return std::all_of(bands.begin(), bands.end(), [](const Band &band) { return band.ok; });
+    };
+    std::vector<QRgb> lastRow; // the last row of the band before, for the filter
+    uLong adler = 1;
+    bool first = true;
+    if (!paintGroup(groups[0], 0))
+        return fail(error, tr("Cannot write the PNG: out of memory."));
+    for (int start = 0, current = 0; start < bandCount; start += int(threads), current = 1 - current) {
+        std::vector<Band> &bands = groups[std::size_t(current)];
+        const int count = int(bands.size());
+        // One group is deflated at a time, so the groups pass the filtered and deflated buffers between them.
+        std::vector<Band> &other = groups[std::size_t(1 - current)];
+        for (std::size_t i = 0; i < bands.size() && i < other.size(); ++i) {
+            std::swap(bands[i].raw, other[i].raw);
+            std::swap(bands[i].deflated, other[i].deflated);
+        }
+        // The filters and the compression on threads of their own, each band's filter reading the last row
+        // above it, while the next group is painted here.
+        std::vector<std::thread> workers;
+        for (int i = 0; i < count; ++i)
+            workers.emplace_back([&, i] {
+                const QRgb *above = nullptr;
+                if (i > 0)
+                    above = reinterpret_cast<const QRgb *>(
+                        bands[std::size_t(i - 1)].pixels.constScanLine(bands[std::size_t(i - 1)].rows - 1));
+                else if (!lastRow.empty())
+                    above = lastRow.data();
+                deflateBand(bands[std::size_t(i)], above, start + i == bandCount - 1);
+            });
+        const int next = start + int(threads);
+        const bool painted = next >= bandCount || paintGroup(other, next);
+        for (std::thread &worker : workers)
+            worker.join();
+        if (!painted)
             return fail(error, tr("Cannot write the PNG: out of memory."));
-        onThreads([&](int i) {
-            const QRgb *above = nullptr;
-            if (i > 0)
-                above = reinterpret_cast<const QRgb *>(
-                    bands[std::size_t(i - 1)].pixels.constScanLine(bands[std::size_t(i - 1)].rows - 1));
-            else if (!lastRow.empty())
-                above = lastRow.data();
-            deflateBand(bands[std::size_t(i)], above, start + i == bandCount - 1);
-        });
         if (std::any_of(bands.begin(), bands.end(), [](const Band &band) { return !band.ok; }))
             return fail(error, tr("PNG encoding failed: the picture could not be compressed."));
         const Band &bottom = bands.back();
