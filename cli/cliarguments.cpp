@@ -108,6 +108,7 @@ const std::vector<OptionSpec> &optionTable()
         {"furnish", true, true, [](Args &r, Str n, Str v) { r.options.FurnishAs = choose<Kind>(n, v); }},
         {"secret-doors", true, true,
          [](Args &r, Str n, Str v) { r.options.SecretDoors = choose<SecretDoorAmount>(n, v); }},
+        {"time", true, true, [](Args &r, Str n, Str v) { r.options.Time = choose<TimeOfDay>(n, v); }},
         {"entrances", true, true,
          [](Args &r, Str n, Str v) {
              r.options.EntranceCount = static_cast<int>(wholeNumber(n, v, MinEntrances, MaxEntrances));
@@ -361,8 +362,8 @@ std::string usageText()
     return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size " + words(BuildingSize{}) + "]\n" +
            "                      [--shape " + words(BuildingShape{}) + "] [--walls " + words(WallAmount{}) + "]\n" +
            "                      " + counts + " [--furnish " + words(Kind{}) + "]\n" +
-           "                      [--secret-doors " + words(SecretDoorAmount{}) + "]\n" +
-           "                      [--title TEXT] [--count K]\n" +
+           "                      [--secret-doors " + words(SecretDoorAmount{}) + "] [--time " + words(TimeOfDay{}) +
+           "]\n" + "                      [--title TEXT] [--count K]\n" +
            "       plotwright-cli --code CODE [--title TEXT] [--count K]\n"
            "       plotwright-cli --open FILE\n"
            "                      [--format json|text]\n"
@@ -424,6 +425,9 @@ std::string usageText()
            "--secret-doors few hides at most one door a floor, some about a third of the doors that could be\n"
            "hidden: only a room's one way in, where it has no entrance and no stairs, so nothing is cut off.\n"
            "The game master's map draws each as wall with an S across it, the key calls it a secret door.\n"
+           "--time sets the hour a furnished building's people are shown at (evening, the default): who is\n"
+           "where and what they are doing, which the key, the json and the Foundry journal tell the game\n"
+           "master and no players' map shows.\n"
            "--for players makes the map to show the players: no room numbers, no key, no S marks (a secret\n"
            "door is only wall, and in a uvtt file a wall with no door); --for gm (the default) is the\n"
            "game master's.\n"

@@ -324,6 +324,11 @@ std::vector<FileJob> foundryFiles(const Document::Plan &plan, const ExportSettin
     jobs.push_back({foundryScenePath(prefix), bytesProducer([&plan, settings, stem = fileName(prefix)] {
                         return QJsonDocument(foundryScene(plan, settings, stem)).toJson(QJsonDocument::Indented);
                     })});
+    // The game master's journal of who and what is in the rooms, beside the scene the players' tabletop loads.
+    if (!plan.inhabitants.empty())
+        jobs.push_back({foundryJournalPath(prefix), bytesProducer([&plan] {
+                            return QJsonDocument(foundryJournal(plan)).toJson(QJsonDocument::Indented);
+                        })});
     for (int level = 1; level <= plan.floorCount(); ++level) {
         FileProducer produce = [&plan, settings, level](QIODevice &out, QString &error) {
             return writeFoundryPicture(out, plan, settings, level, error);

@@ -48,4 +48,17 @@ inline constexpr int FoundryGridFeet = 5;
 [[nodiscard]] QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &settings,
                                        const std::string &pictureStem);
 
+/** Where the journal of the scene written at @p prefix goes: "<prefix>-journal.json". */
+[[nodiscard]] std::string foundryJournalPath(const std::string &prefix);
+
+/**
+ * The game master's journal of @p plan as a Foundry VTT journal entry, to bring in with a journal
+ * entry's Import Data: one text page for the building (its code, the time of day and its hooks),
+ * then one a room in the key's order, "Room 4: Kitchen", with what the players see on coming in,
+ * the room's people, things, locked doors, hooks and the game master's notes. No one but the game
+ * master may see it (ownership NONE by default). A scene's data names its journal only by the id
+ * of an entry already in the world, so the scene itself holds none of it.
+ */
+[[nodiscard]] QJsonObject foundryJournal(const Document::Plan &plan);
+
 } // namespace Plotwright::Export
