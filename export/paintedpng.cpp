@@ -6,11 +6,14 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -232,9 +235,32 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
             bands[std::size_t(i)].top = (start + i) * bandRows;
             bands[std::size_t(i)].rows = std::min(bandRows, size.height() - bands[std::size_t(i)].top);
         }
-        // Painting on this thread alone: what paints may share data that Qt caches as it draws (a path's bounds).
-        for (Band &band : bands)
-            paintBand(band, size.width(), paint);
+        // Painting on one thread alone: what paints may share data that Qt caches as it draws (a path's bounds).
+        const auto paintAll = [&] {
+            for (Band &band : bands)
+                paintBand(band, size.width(), paint);
+        };
+        // Qt splits a large fill over the global thread pool unless it is drawn on one of the pool's own
+        // threads; handing each fill over costs more than it gains when bands are painted one after the other,
+        // so the bands are painted on a thread of that pool (this thread waiting), unless this is one already.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (pool->contains(QThread::currentThread())) {
+            paintAll();
+        } else {
+            QSemaphore painted;
+            std::exception_ptr fault;
+            pool->start([&] {
+                try {
+                    paintAll();
+                } catch (...) {
+                    fault = std::current_exception();
+                }
+                painted.release();
+            });
+            painted.acquire();
+            if (fault)
+                std::rethrow_exception(fault);
+        }
         return std::all_of(bands.begin(), bands.end(), [](const Band &band) { return band.ok; });
     };
     std::vector<QRgb> lastRow; // the last row of the band before, for the filter
