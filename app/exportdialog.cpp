@@ -4,6 +4,7 @@
 
 #include "app/document/plandocument.h"
 #include "app/exportdialogparts.h"
+#include "app/filenames.h"
 #include "app/viewsettings.h"
 #include "widgets/busycursor.h"
 #include "widgets/errorbox.h"
@@ -48,10 +49,6 @@ namespace {
 
 /** The files the list shows at least when the dialog first opens. */
 constexpr int MinFilesShown = 12;
-
-// Leaves room in a file name of 255 bytes for the seed, the level and the extension; counted in
-// the bytes of the file name, where a character of CJK takes three.
-constexpr qsizetype MaxTitleBytes = 150;
 
 QString extensionText(Format format)
 {
@@ -147,41 +144,6 @@ private:
 
 } // namespace
 
-QString errorText(const std::string &error)
-{
-    QString text = QFile::decodeName(QByteArray::fromStdString(error));
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    return text;
-}
-
-QString safeTitle(const std::string &title, const QString &untitled)
-{
-    QString safe = QString::fromStdString(title).trimmed();
-    for (QChar &c : safe) {
-        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) {
-            c = QLatin1Char('_');
-        }
-    }
-    if (safe.startsWith(QLatin1Char('.'))) {
-        safe[0] = QLatin1Char('_');
-    }
-    // Cut at whole characters (never inside a surrogate pair) until the name's bytes fit; no more
-    // characters than bytes can fit, so a long title is cut to that first.
-    if (safe.size() > MaxTitleBytes) {
-        safe.truncate(MaxTitleBytes);
-        if (safe.back().isHighSurrogate()) {
-            safe.chop(1);
-        }
-    }
-    while (QFile::encodeName(safe).size() > MaxTitleBytes) {
-        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() && safe.at(safe.size() - 2).isHighSurrogate() ? 2
-                                                                                                                 : 1);
-    }
-    return safe.isEmpty() ? untitled : safe;
-}
-
 ExportDialog::ExportDialog(const Generator::Building &building, int level, QWidget *parent, Display::Audience audience,
                            const QString &planFolder)
     : QFileDialog(parent, QStringLiteral("Export")), m_building(building), m_level(level),
@@ -251,13 +213,22 @@ void ExportDialog::addRows()
 
 void ExportDialog::addPictureRows()
 {
+    m_sizeWarning = new QLabel(this);
+    m_sizeWarning->setWordWrap(true);
+    m_sizeWarning->setForegroundRole(QPalette::Highlight);
+    addRow(QStringLiteral("sizeWarning"), QStringLiteral("Size:"), m_sizeWarning);
+    m_sizeWarning->hide();
+    m_labels.at(m_sizeWarning)->hide();
+
     m_pixelsPerGrid = new QSpinBox(this);
     m_pixelsPerGrid->setRange(Export::MinPixelsPerGrid, Export::MaxPixelsPerGrid);
     m_pixelsPerGrid->setToolTip(QStringLiteral("The picture scale: pixels per grid cell"));
     m_pixelsPerGrid->setValue(m_choices.scaleOf(m_scaleFormat));
     addRow(QStringLiteral("pixelsPerGrid"), QStringLiteral("Pixels per grid:"), m_pixelsPerGrid);
-    connect(m_pixelsPerGrid, &QSpinBox::valueChanged, this,
-            [this](int value) { m_choices.pixelsPerGrid[m_scaleFormat] = value; });
+    connect(m_pixelsPerGrid, &QSpinBox::valueChanged, this, [this](int value) {
+        m_choices.pixelsPerGrid[m_scaleFormat] = value;
+        showSizeWarning();
+    });
 
     m_roomNumbers = new QCheckBox(QStringLiteral("Number the rooms"), this);
     m_roomNumbers->setChecked(m_choices.roomNumbers);
@@ -659,6 +630,16 @@ void ExportDialog::filterChanged()
     }
     enableOptions();
     suggestName();
+    showSizeWarning();
+}
+
+void ExportDialog::showSizeWarning()
+{
+    // What the tabletops and the graphics cards will not load is said before anything is written.
+    const std::string warning = Export::pictureSizeWarning(m_building, format(), settings());
+    m_sizeWarning->setText(QString::fromStdString(warning));
+    m_sizeWarning->setVisible(!warning.empty());
+    m_labels.at(m_sizeWarning)->setVisible(!warning.empty());
 }
 
 void ExportDialog::suggestName()

@@ -105,16 +105,6 @@ struct ExportSession
     std::optional<bool> roomNumbers;
 };
 
-/** The export and plan file libraries' message @p error (file names in the system's encoding) as a sentence for the
- * error box. */
-[[nodiscard]] QString errorText(const std::string &error);
-
-/**
- * The title @p title as part of a file name: no folder separators or control characters, not
- * hidden, short enough for a name; @p untitled for an empty one.
- */
-[[nodiscard]] QString safeTitle(const std::string &title, const QString &untitled);
-
 /** The filters of the Export dialog, in the order shown. */
 [[nodiscard]] std::span<const FilterRow> exportFilters();
 
@@ -216,6 +206,8 @@ private:
     void enableOptions();
     /** Ticks the grid row as the choices and the style of the format chosen have it. */
     void showGrid();
+    /** Says, under the rows, when the picture chosen is larger than the tabletops load. */
+    void showSizeWarning();
     [[nodiscard]] const FilterRow &selectedRow() const;
 
     Generator::Building m_building;
@@ -228,6 +220,8 @@ private:
     QComboBox *m_style = nullptr;
     QCheckBox *m_grid = nullptr;
     QComboBox *m_picture = nullptr;
+    /** What the tabletops and the graphics cards will not load; hidden while nothing is. */
+    QLabel *m_sizeWarning = nullptr;
     QComboBox *m_audience = nullptr;
     QComboBox *m_paper = nullptr;
     QComboBox *m_square = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/document/plandocument.h"
 #include "app/exportdialog.h"
+#include "app/filenames.h"
 #include "app/planwindow.h"
 #include "export/formats.h"
 #include "widgets/busycursor.h"
@@ -11,7 +12,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -53,7 +56,18 @@ QString exportShown(const PlanDocument &document, bool roomNumbersShown, QWidget
         return {};
     }
 
-    const std::vector<std::string> files = Export::exportPaths(building, format, path);
+    const Export::ExportSettings chosen = dialog.settings();
+    const std::vector<std::string> files = Export::exportPaths(building, format, chosen, path);
+    // A file the tabletops will not take is said at once, in a box that waits to be read.
+    for (const std::string &file : files) {
+        const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(file)));
+        if (const std::string warning = Export::fileSizeWarning(static_cast<std::uint64_t>(info.size()), format);
+            !warning.empty()) {
+            QMessageBox::warning(owner, Widgets::applicationTitle(),
+                                 info.fileName() + QStringLiteral(": ") + QString::fromStdString(warning));
+            break;
+        }
+    }
     auto nameOf = [](const std::string &file) {
         return QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
     };

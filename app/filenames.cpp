@@ -41,6 +41,10 @@ std::vector<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
+// Leaves room in a file name of 255 bytes for the seed, the level and the extension; counted in
+// the bytes of the file name, where a character of CJK takes three.
+constexpr qsizetype MaxTitleBytes = 150;
+
 } // namespace
 
 QString filePathFromBytes(QByteArrayView bytes)
@@ -158,6 +162,41 @@ QString chosenFilePath(const QString &chosen)
         found += QLatin1Char('/') + match;
     }
     return found;
+}
+
+QString errorText(const std::string &error)
+{
+    QString text = QFile::decodeName(QByteArray::fromStdString(error));
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
+QString safeTitle(const std::string &title, const QString &untitled)
+{
+    QString safe = QString::fromStdString(title).trimmed();
+    for (QChar &c : safe) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) {
+            c = QLatin1Char('_');
+        }
+    }
+    if (safe.startsWith(QLatin1Char('.'))) {
+        safe[0] = QLatin1Char('_');
+    }
+    // Cut at whole characters (never inside a surrogate pair) until the name's bytes fit; no more
+    // characters than bytes can fit, so a long title is cut to that first.
+    if (safe.size() > MaxTitleBytes) {
+        safe.truncate(MaxTitleBytes);
+        if (safe.back().isHighSurrogate()) {
+            safe.chop(1);
+        }
+    }
+    while (QFile::encodeName(safe).size() > MaxTitleBytes) {
+        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() && safe.at(safe.size() - 2).isHighSurrogate() ? 2
+                                                                                                                 : 1);
+    }
+    return safe.isEmpty() ? untitled : safe;
 }
 
 } // namespace Plotwright::App

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // Paths as QStrings that keep every byte of the system's name.
 //
 // A Unix file name is bytes, and Qt reads the bytes that are not UTF-8 as U+FFFD, so a name
@@ -49,5 +51,15 @@ namespace Plotwright::App {
  * Otherwise @p chosen as it is.
  */
 [[nodiscard]] QString chosenFilePath(const QString &chosen);
+
+/** The export and plan file libraries' message @p error (file names in the system's encoding) as a sentence for the
+ * error box. */
+[[nodiscard]] QString errorText(const std::string &error);
+
+/**
+ * The title @p title as part of a file name: no folder separators or control characters, not
+ * hidden, short enough for a name; @p untitled for an empty one.
+ */
+[[nodiscard]] QString safeTitle(const std::string &title, const QString &untitled);
 
 } // namespace Plotwright::App

@@ -243,6 +243,7 @@ void PlanWindow::planChanged()
         item->setChecked(kind == plan().building.options.FurnishAs);
     for (const auto &[amount, item] : m_secretDoorItems)
         item->setChecked(amount == plan().building.options.SecretDoors);
+    tickTimeOfDay();
     updateModified();
     if (plan().floorCount() > 0 && m_shownOnce)
         drawLevel();
@@ -268,6 +269,7 @@ void PlanWindow::selectionChanged()
     m_toolManager->enable(editing, furnished);
     m_palette->setEnabled(editing);
     m_roomPanel->setEnabled(editing);
+    m_roomPanel->showPlayersView(!editing);
     m_roomPanel->showRoom(plan(), selection.room);
     m_roomPanel->showDoor(selection.door.has_value(), m_editor->selectedDoorSecret());
     // Shown as soon as there is something in it; closed by hand, it stays closed until asked for.

@@ -229,6 +229,10 @@ public Q_SLOTS:
     void showRoomNumbers(bool checked);
     /** Furnishes the building shown as @p kind (View > Furnish As), remembers the choice and draws it. */
     void furnishAs(Generator::Kind kind);
+    /** Shows the plan's people at @p time of day, as an edit to undo; nothing for a bare building. */
+    void showTimeOfDay(Generator::TimeOfDay time);
+    /** Ticks the plan's own time of day, and leaves the menu to furnished plans. */
+    void tickTimeOfDay();
     /** Hides @p amount of the doors as secret doors (View > Secret Doors), remembers the choice and draws it. */
     void hideSecretDoors(Generator::SecretDoorAmount amount);
     /** Shows the plan with the tiles or in the table style (View > Style), and remembers the choice. */
@@ -355,6 +359,8 @@ private:
     QAction *m_zoomOutItem = nullptr;
     QAction *m_actualSizeItem = nullptr;
     QMenu *m_secretDoorsMenu = nullptr;
+    QMenu *m_timeMenu = nullptr;
+    std::vector<std::pair<Generator::TimeOfDay, QAction *>> m_timeItems;
     QAction *m_playersMapItem = nullptr;
     QAction *m_exitItem = nullptr;
     QScrollArea *m_scrollBox = nullptr;

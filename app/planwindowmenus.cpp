@@ -7,6 +7,7 @@
 #include "app/planwindow.h"
 #include "app/tools/toolmanager.h"
 #include "app/viewsettings.h"
+#include "plan/inhabitantedits.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -144,6 +145,29 @@ void PlanWindow::createViewMenu()
         m_secretDoorItems.emplace_back(amount.value, item);
         connect(item, &QAction::triggered, this, [this, value = amount.value] { hideSecretDoors(value); });
     }
+    m_timeMenu = m_viewMenu->addMenu(QStringLiteral("&Time of Day"));
+    m_timeMenu->setObjectName(QStringLiteral("TimeOfDay1"));
+    m_timeMenu->menuAction()->setObjectName(QStringLiteral("TimeOfDay1Menu"));
+    auto *times = new QActionGroup(this);
+    times->setExclusive(true);
+    const struct
+    {
+        Generator::TimeOfDay time;
+        const char *name;
+        const char *objectName;
+    } timeRows[] = {{Generator::TimeOfDay::Morning, "&Morning", "TimeMorning"},
+                    {Generator::TimeOfDay::Day, "&Day", "TimeDay"},
+                    {Generator::TimeOfDay::Evening, "&Evening", "TimeEvening"},
+                    {Generator::TimeOfDay::Night, "&Night", "TimeNight"}};
+    for (const auto &row : timeRows) {
+        QAction *item = m_timeMenu->addAction(QString::fromUtf8(row.name));
+        item->setObjectName(QString::fromUtf8(row.objectName));
+        item->setCheckable(true);
+        times->addAction(item);
+        m_timeItems.emplace_back(row.time, item);
+        connect(item, &QAction::triggered, this, [this, time = row.time] { showTimeOfDay(time); });
+    }
+    tickTimeOfDay();
 
     m_playersMapItem = m_viewMenu->addAction(QStringLiteral("&Players' Map"));
     m_playersMapItem->setObjectName(QStringLiteral("PlayersMap1"));
@@ -255,6 +279,26 @@ void PlanWindow::tickPlanChoices()
     for (const auto &[amount, item] : m_secretDoorItems) {
         item->setChecked(amount == plan().building.options.SecretDoors);
     }
+    tickTimeOfDay();
+}
+
+void PlanWindow::tickTimeOfDay()
+{
+    // The people of a bare building are none at any hour.
+    m_timeMenu->setEnabled(plan().furnishing().furnished());
+    for (const auto &[time, item] : m_timeItems)
+        item->setChecked(time == plan().inhabitants.time);
+}
+
+void PlanWindow::showTimeOfDay(Generator::TimeOfDay time)
+{
+    if (time == plan().inhabitants.time || !plan().furnishing().furnished()) {
+        tickTimeOfDay();
+        return;
+    }
+    if (!m_document->tryEditPlan(QStringLiteral("Change Time of Day"),
+                                 [&] { return Document::Edit::setTimeOfDay(plan(), time); }))
+        tickTimeOfDay();
 }
 
 } // namespace Plotwright::App

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "roompanel.h"
 
+#include "app/bytelimit.h"
 #include "app/document/plandocument.h"
+#include "app/inhabitantspanel.h"
 #include "export/roomkey.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
@@ -33,58 +35,6 @@ QString fromStd(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-/** The UTF-8 bytes of @p text from @p from up to @p to, a surrogate pair counted once as its four bytes. */
-qsizetype utf8Bytes(const QString &text, qsizetype from, qsizetype to)
-{
-    return QStringView(text).mid(from, to - from).toUtf8().size();
-}
-
-/**
- * The start of the shortest stretch of @p text ending at @p end, starting no earlier than
- * @p earliest, whose bytes are at least @p excess; a surrogate pair is never split.
- */
-qsizetype cutFrom(const QString &text, qsizetype earliest, qsizetype end, qsizetype excess)
-{
-    qsizetype start = end;
-    qsizetype cut = 0;
-    while (start > earliest && cut < excess) {
-        const qsizetype last = start;
-        --start;
-        if (start > earliest && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate())
-            --start;
-        cut += utf8Bytes(text, start, last);
-    }
-    return start;
-}
-
-/**
- * Holds a line of text to the bytes the plan file takes for it, as a line edit's own length limit
- * holds it to UTF-16 units: what is typed or pasted at the cursor is cut so that it fits.
- */
-class ByteLimit final : public QValidator
-{
-public:
-    ByteLimit(qsizetype most, QObject *parent) : QValidator(parent), m_most(most) {}
-
-    State validate(QString &input, int &pos) const override
-    {
-        const qsizetype excess = input.toUtf8().size() - m_most;
-        if (excess <= 0)
-            return Acceptable;
-        // What came last ends at the cursor; should that not be enough, the end goes.
-        const qsizetype cursor = std::clamp<qsizetype>(pos, 0, input.size());
-        const qsizetype start = cutFrom(input, 0, cursor, excess);
-        input.remove(start, cursor - start);
-        pos = static_cast<int>(start);
-        if (const qsizetype left = input.toUtf8().size() - m_most; left > 0)
-            input.truncate(cutFrom(input, 0, input.size(), left));
-        return Acceptable;
-    }
-
-private:
-    qsizetype m_most;
-};
 
 /**
  * The notes box: Tab types a tab, as notes may hold them, and Ctrl+Tab (Ctrl+Shift+Tab) moves
@@ -206,6 +156,8 @@ RoomPanel::RoomPanel(QWidget *parent) : QWidget(parent)
     m_reroll->setDefault(false);
     m_reroll->setToolTip(QStringLiteral("Draw this room's furniture and windows again; every other room stays"));
     form->addRow(m_reroll);
+    m_inhabitants = new InhabitantsPanel(m_roomBox);
+    form->addRow(m_inhabitants);
     layout->addWidget(m_roomBox);
 
     m_doorBox = new QGroupBox(QStringLiteral("Door"), this);
@@ -295,6 +247,7 @@ void RoomPanel::showRoom(const Document::Plan &plan, int number)
         m_shownNotes = QString::fromStdString(text.notes);
         if (!m_notes->hasFocus() || m_notes->toPlainText() != m_shownNotes)
             m_notes->setPlainText(m_shownNotes);
+        m_inhabitants->showRoom(plan, m_players ? 0 : number);
     } else {
         // Nothing of the room last shown stays behind in the hidden boxes, where the players' map could reach it.
         m_shownName.clear();
@@ -307,8 +260,17 @@ void RoomPanel::showRoom(const Document::Plan &plan, int number)
         m_name->setPlaceholderText(QString());
         m_purpose->clear();
         m_notes->clear();
+        m_inhabitants->showRoom(plan, 0);
     }
     m_filling = false;
+}
+
+void RoomPanel::showPlayersView(bool players)
+{
+    m_players = players;
+    m_inhabitants->setVisible(!players);
+    if (players)
+        m_inhabitants->showRoom(Document::Plan{}, 0);
 }
 
 void RoomPanel::showDoor(bool selected, bool secret)
@@ -363,6 +325,7 @@ void RoomPanel::editIn(PlanDocument &document)
             typingIn(EditMerge::Kind::Notes, room));
     });
     connect(this, &RoomPanel::rerollRequested, edited, [edited](int room) { edited->rerollRoom(room); });
+    m_inhabitants->editIn(document);
 }
 
 } // namespace Plotwright::App

@@ -17,11 +17,13 @@ class QPushButton;
 
 namespace Plotwright::App {
 
+class InhabitantsPanel;
 class PlanDocument;
 
 /**
  * The side panel of the plan window: what the room selected is (number, name, purpose, size, exits,
- * notes) with everything but the size to change, and the secret box of the door selected. It
+ * notes, and on the game master's map its people, things and locked doors) with everything but the
+ * size and the locks to change, and the secret box of the door selected. It
  * changes nothing itself: each change is asked for with a signal, which the window makes an
  * undoable edit of.
  */
@@ -36,13 +38,18 @@ public:
 
     /** Shows room @p number of @p plan (0 for none), and whether a door is selected and secret. */
     void showRoom(const Document::Plan &plan, int number);
+    /**
+     * Whether the players' map is shown: the room's people, things and locked doors are the game
+     * master's, so the panel then neither shows nor keeps them.
+     */
+    void showPlayersView(bool players);
     /** Shows the door selected, or none. */
     void showDoor(bool selected, bool secret);
     /** The room shown, 0 for none. */
     [[nodiscard]] int room() const noexcept { return m_room; }
     /**
      * Makes what the panel asks for edits of @p document: the name, the purpose and the notes (typing in one
-     * field one undo step) and the re-roll.
+     * field one undo step), the re-roll, and the room's people and things.
      */
     void editIn(PlanDocument &document);
     /** Sends what is being typed in the name or the notes, so that nothing typed is lost on a switch. */
@@ -64,6 +71,7 @@ private:
     QString m_shownPurpose;
     QString m_shownNotes;
     bool m_filling = false;
+    bool m_players = false;
     QGroupBox *m_roomBox = nullptr;
     QLabel *m_number = nullptr;
     QLineEdit *m_name = nullptr;
@@ -73,6 +81,7 @@ private:
     QLabel *m_noWayIn = nullptr;
     QPlainTextEdit *m_notes = nullptr;
     QPushButton *m_reroll = nullptr;
+    InhabitantsPanel *m_inhabitants = nullptr;
     QGroupBox *m_doorBox = nullptr;
     QCheckBox *m_secret = nullptr;
     QLabel *m_nothing = nullptr;

@@ -20,3 +20,7 @@ target_link_libraries(uvttcheck_bench PRIVATE plotwright_export plotwright_qt_de
 # The Universal VTT files of every floor against the one Foundry scene and its level pictures.
 add_executable(vttexport_bench ${CMAKE_CURRENT_LIST_DIR}/vttexport_bench.cpp)
 target_link_libraries(vttexport_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)
+
+# The table style against the plan style on the largest building: one floor as PNG, every floor as Universal VTT.
+add_executable(tablestyle_bench ${CMAKE_CURRENT_LIST_DIR}/tablestyle_bench.cpp)
+target_link_libraries(tablestyle_bench PRIVATE plotwright_export plotwright_qt_defaults benchmark::benchmark)

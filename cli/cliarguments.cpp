@@ -108,6 +108,7 @@ const std::vector<OptionSpec> &optionTable()
         {"furnish", true, true, [](Args &r, Str n, Str v) { r.options.FurnishAs = choose<Kind>(n, v); }},
         {"secret-doors", true, true,
          [](Args &r, Str n, Str v) { r.options.SecretDoors = choose<SecretDoorAmount>(n, v); }},
+        {"time", true, true, [](Args &r, Str n, Str v) { r.options.Time = choose<TimeOfDay>(n, v); }},
         {"entrances", true, true,
          [](Args &r, Str n, Str v) {
              r.options.EntranceCount = static_cast<int>(wholeNumber(n, v, MinEntrances, MaxEntrances));
@@ -169,8 +170,19 @@ const std::vector<OptionSpec> &optionTable()
          }},
         {"style", true, false,
          [](Args &r, Str n, Str v) {
-             r.settings.style = chooseFrom<Display::PlanStyle>(
-                 n, v, {{"plan", Display::PlanStyle::Plan}, {"ink", Display::PlanStyle::Ink}});
+             r.settings.style = chooseFrom<Display::PlanStyle>(n, v,
+                                                               {{"plan", Display::PlanStyle::Plan},
+                                                                {"ink", Display::PlanStyle::Ink},
+                                                                {"table", Display::PlanStyle::Table}});
+         }},
+        {"grid", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.grid = chooseFrom<bool>(n, v, {{"on", true}, {"off", false}});
+         }},
+        {"picture", true, false,
+         [](Args &r, Str n, Str v) {
+             r.settings.picture = chooseFrom<Export::PictureFormat>(
+                 n, v, {{"png", Export::PictureFormat::Png}, {"webp", Export::PictureFormat::Webp}});
          }},
         {"rooms", false, false, [](Args &r, Str, Str) { r.settings.roomNumbers = true; }},
         {"for", true, false,
@@ -293,6 +305,17 @@ void checkCombination(CliArguments &result, const std::set<std::string, std::les
         result.settings.pixelsPerGrid = info.defaultPixelsPerGrid;
     if (given.contains("style") && !info.styled)
         throw CliError{"--style goes with --format " + formatsWhere([](const FormatInfo &f) { return f.styled; })};
+    if (!given.contains("style"))
+        result.settings.style = Export::defaultStyle(result.format);
+    // A tabletop shows its picture on a screen, where the ink style's paper has no place.
+    if (result.settings.style == Display::PlanStyle::Ink &&
+        (result.format == Export::Format::Uvtt || result.format == Export::Format::Foundry))
+        throw CliError{"--style ink is for paper; --format " + std::string(info.name) + " takes --style table or plan"};
+    // Every format that draws the plan has a grid to show or leave out.
+    if (given.contains("grid") && !info.styled)
+        throw CliError{"--grid goes with --format " + formatsWhere([](const FormatInfo &f) { return f.styled; })};
+    if (given.contains("picture") && result.format != Export::Format::Uvtt && result.format != Export::Format::Foundry)
+        throw CliError{"--picture goes with --format uvtt or foundry"};
     if (given.contains("for") && !info.audience)
         throw CliError{"--for goes with --format " + formatsWhere([](const FormatInfo &f) { return f.audience; }) +
                        "; --format " + std::string(info.name) + " is for the game master alone"};
@@ -339,8 +362,8 @@ std::string usageText()
     return "usage: plotwright-cli [--seed N | --seed-text TEXT] [--size " + words(BuildingSize{}) + "]\n" +
            "                      [--shape " + words(BuildingShape{}) + "] [--walls " + words(WallAmount{}) + "]\n" +
            "                      " + counts + " [--furnish " + words(Kind{}) + "]\n" +
-           "                      [--secret-doors " + words(SecretDoorAmount{}) + "]\n" +
-           "                      [--title TEXT] [--count K]\n" +
+           "                      [--secret-doors " + words(SecretDoorAmount{}) + "] [--time " + words(TimeOfDay{}) +
+           "]\n" + "                      [--title TEXT] [--count K]\n" +
            "       plotwright-cli --code CODE [--title TEXT] [--count K]\n"
            "       plotwright-cli --open FILE\n"
            "                      [--format json|text]\n"
@@ -354,7 +377,9 @@ std::string usageText()
            "                      [--format pdf --output FILE [--level L|all] [--layout scale|fit|rooms]\n"
            "                       [--paper a4|letter|legal|a3|tabloid] [--margin MM] [--overlap MM] [--no-marks]\n"
            "                       [--square 25.6mm|1in|25mm]]\n"
-           "                      [--style plan|ink] (png, svg and pdf) [--for gm|players] (png, svg, uvtt and pdf)\n"
+           "                      [--style plan|ink|table] (png, svg, pdf; uvtt and foundry plan|table)\n"
+           "                      [--grid on|off] (png, svg, pdf, uvtt and foundry)\n"
+           "                      [--picture png|webp] (uvtt and foundry) [--for gm|players] (png, svg, uvtt and pdf)\n"
            "       plotwright-cli --check-uvtt FILE...\n"
            "Generates buildings as plotwright generates them: the same seed and options give the same building.\n"
            "--code builds the building a building code names, such as PW1-605-huge-irregular-lots-6e-5f;\n"
@@ -400,10 +425,24 @@ std::string usageText()
            "--secret-doors few hides at most one door a floor, some about a third of the doors that could be\n"
            "hidden: only a room's one way in, where it has no entrance and no stairs, so nothing is cut off.\n"
            "The game master's map draws each as wall with an S across it, the key calls it a secret door.\n"
+           "--time sets the hour a furnished building's people are shown at (evening, the default): who is\n"
+           "where and what they are doing, which the key, the json and the Foundry journal tell the game\n"
+           "master and no players' map shows.\n"
            "--for players makes the map to show the players: no room numbers, no key, no S marks (a secret\n"
            "door is only wall, and in a uvtt file a wall with no door); --for gm (the default) is the\n"
            "game master's.\n"
-           "--style ink draws black on white for paper instead of the plan's colours.\n"
+           "--style ink draws black on white for paper instead of the plan's colours; --style table draws\n"
+           "floors, walls, doors, stairs and furniture with their materials at the output's own scale, as a\n"
+           "battle map (the default of uvtt and foundry; --style plan gives their plan-style pictures).\n"
+           "--grid off leaves the grid out of the picture (the default of the table style, since the\n"
+           "tabletops draw their own); --grid on draws thin lines at the square edges (the plan and ink\n"
+           "styles' default).\n"
+           "--picture webp stores uvtt and foundry pictures as WebP (lossless in the plan style, lossy in\n"
+           "the table style), a fraction of a PNG's size; Foundry reads them, and so do the importers that\n"
+           "decode the image field with the browser's own decoder (see the README). png is the default.\n"
+           "A picture over " +
+           std::to_string(Export::WarnPictureSide) +
+           " pixels a side or a file over 10 MB is warned of on standard error.\n"
            "--rooms draws each room's number on the png, svg or pdf plan, as the key numbers them; a pdf\n"
            "gets the key after its plan pages.\n"
            "With --count K the picture formats put each building's seed into the file name:\n"

@@ -86,6 +86,20 @@ std::string shown(const std::string &message)
     return Export::printableText(message);
 }
 
+/** Warns on standard error of each file just written at @p path that is larger than a tabletop takes. */
+void warnOfLargeFiles(const Generator::Building &building, Export::Format format,
+                      const Export::ExportSettings &settings, const std::string &path)
+{
+    for (const std::string &file : Export::exportPaths(building, format, settings, path)) {
+        std::error_code failure;
+        const std::uintmax_t bytes = std::filesystem::file_size(file, failure);
+        if (failure)
+            continue;
+        if (const std::string warning = Export::fileSizeWarning(bytes, format); !warning.empty())
+            std::cerr << "plotwright-cli: warning: " << shown(file) << ": " << shown(warning) << "\n";
+    }
+}
+
 /**
  * --check-uvtt: each file's findings on standard output, as they come. Returns 2 when a file
  * cannot be read, else 1 when one breaks an importer's rule, else 0; warnings alone leave it 0.
@@ -220,7 +234,12 @@ int main(int argc, char **argv)
             const bool prefix = Export::formatInfo(format.format).destination == Export::Destination::Prefix;
             const std::string path =
                 arguments.count > 1 ? Export::seriesOutputPath(arguments.output, value, prefix) : arguments.output;
+            if (const std::string warning = Export::pictureSizeWarning(building, format.format, arguments.settings);
+                !warning.empty())
+                std::cerr << "plotwright-cli: warning: " << shown(warning) << "\n";
             written = Export::exportPlan(plan, format.format, arguments.settings, path, error);
+            if (written)
+                warnOfLargeFiles(building, format.format, arguments.settings, path);
         }
         if (!written) {
             std::cerr << "plotwright-cli: " << shown(error) << "\n";

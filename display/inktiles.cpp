@@ -21,13 +21,13 @@ QImage blank(int size = TileSize)
 }
 
 /**
- * White floor with a dotted grid line on its top and left edge: side by side the cells draw one
+ * White floor with (with @p grid) a dotted grid line on its top and left edge: side by side the cells draw one
  * line between them. Dotted, it reads as a line on paper for half the ink of a solid one.
  */
-QImage floorTile()
+QImage floorTile(bool grid)
 {
     QImage tile = blank();
-    for (int i = 0; i < TileSize; i += 2) {
+    for (int i = 0; grid && i < TileSize; i += 2) {
         tile.setPixel(i, 0, GridLine);
         tile.setPixel(0, i, GridLine);
     }
@@ -73,9 +73,9 @@ QImage wallStrip(bool upright)
  * A door: the floor with a two-pixel black bar down the middle of the plan's four-pixel red bar
  * (columns 7 and 8 top to bottom, or rows 6 and 7 left to right).
  */
-QImage door(bool upright)
+QImage door(bool upright, bool grid)
 {
-    QImage tile = floorTile();
+    QImage tile = floorTile(grid);
     for (int a = 0; a < TileSize; ++a) {
         for (int b = 0; b < 2; ++b) {
             if (upright)
@@ -88,9 +88,9 @@ QImage door(bool upright)
 }
 
 /** The floor with the plan's four steps as black outlines: nosing row, and the tread's two ends below it. */
-QImage stairs()
+QImage stairs(bool grid)
 {
-    QImage tile = floorTile();
+    QImage tile = floorTile(grid);
     struct Step
     {
         int row, first, last;
@@ -107,7 +107,7 @@ QImage stairs()
 
 } // namespace
 
-TileSet TileSet::ink()
+TileSet TileSet::ink(bool grid)
 {
     TileSet set;
     auto put = [&set](Tile tile, QImage picture) {
@@ -117,18 +117,18 @@ TileSet TileSet::ink()
     extWall.fill(Black);
     put(Tile::ExtWall, extWall);
     put(Tile::IntWall, intWall());
-    put(Tile::IntFloor, floorTile());
+    put(Tile::IntFloor, floorTile(grid));
     // The plan's IntDoor is a 10 × 10 swatch the plan never draws; it keeps its size here.
     QImage swatch = blank(10);
     swatch.fill(GridLine);
     put(Tile::IntDoor, swatch);
     // No grass and no sky on paper: the ground around the building stays white.
     put(Tile::FieldS, blank());
-    put(Tile::IntDoorV, door(true));
-    put(Tile::IntDoorH, door(false));
+    put(Tile::IntDoorV, door(true, grid));
+    put(Tile::IntDoorH, door(false, grid));
     put(Tile::IntWallV, wallStrip(true));
     put(Tile::IntWallH, wallStrip(false));
-    put(Tile::IntStairs, stairs());
+    put(Tile::IntStairs, stairs(grid));
     put(Tile::ExtSky, blank());
     return set;
 }

@@ -53,18 +53,21 @@ public:
 
     /**
      * Loads every picture from the resources (":/tiles/<Name>.bmp"). Throws std::runtime_error
-     * naming the first picture that cannot be loaded.
+     * naming the first picture that cannot be loaded. Without @p grid, the floor, door and stair
+     * tiles lose their gold band and dark line: those pixels take the floor's own texture (in
+     * 24-bit), so that a tabletop can draw its own grid.
      */
-    [[nodiscard]] static TileSet fromResources();
+    [[nodiscard]] static TileSet fromResources(bool grid = true);
 
     /**
      * The ink-saving set, drawn here from code: each tile has the size of its plan tile and its
-     * door bar or steps in the same place, on white paper with a light grey line at each cell's edge.
+     * door bar or steps in the same place, on white paper with a light grey line at each cell's edge
+     * (none without @p grid).
      */
-    [[nodiscard]] static TileSet ink();
+    [[nodiscard]] static TileSet ink(bool grid = true);
 
     /** The set that draws @p style: ink() for the ink style, else fromResources(). */
-    [[nodiscard]] static TileSet forStyle(PlanStyle style);
+    [[nodiscard]] static TileSet forStyle(PlanStyle style, bool grid = true);
 
     /** The picture of @p tile, in its own depth (8-bit palette or 24-bit). */
     [[nodiscard]] const QImage &picture(Tile tile) const { return m_pictures[static_cast<std::size_t>(tile)]; }

@@ -111,13 +111,94 @@ void appendFurniture(std::string &out, const RoomFurnishing &furnished, const st
     appendLights(out, lights);
 }
 
+/** Adds "locked", "key" and "trap" inside the entry just written for the door or entrance at @p at, if it is locked. */
+void insertLock(std::string &out, const Inhabitants &cast, int level, Cell at)
+{
+    const auto lock = std::ranges::find_if(cast.locks, [&](const Lock &l) { return l.level == level && l.at == at; });
+    if (lock == cast.locks.end())
+        return;
+    std::string fields = ", \"locked\": true, \"key\": ";
+    appendJsonString(fields, lock->keyHolder);
+    fields += ", \"trap\": ";
+    if (lock->trap.empty())
+        fields += "null";
+    else
+        appendJsonString(fields, lock->trap);
+    out.insert(out.size() - 1, fields);
+}
+
+/** The people and things of room @p number: "people" (role, name, doing, at) and "things" (what, where, hidden). */
+void appendCast(std::string &out, const Inhabitants &cast, int number)
+{
+    out += ", \"people\": [";
+    bool first = true;
+    for (const Person &person : cast.people) {
+        if (person.room != number)
+            continue;
+        out += first ? "{\"role\": " : ", {\"role\": ";
+        first = false;
+        appendJsonString(out, person.role);
+        out += ", \"name\": ";
+        appendJsonString(out, person.name);
+        out += ", \"doing\": ";
+        appendJsonString(out, person.doing);
+        out += ", \"at\": ";
+        if (person.at)
+            appendJsonPair(out, person.at->x, person.at->y);
+        else
+            out += "null";
+        out += '}';
+    }
+    out += "], \"things\": [";
+    first = true;
+    for (const Thing &thing : cast.things) {
+        if (thing.room != number)
+            continue;
+        out += first ? "{\"what\": " : ", {\"what\": ";
+        first = false;
+        appendJsonString(out, thing.what);
+        out += ", \"where\": ";
+        appendJsonString(out, thing.where);
+        out += thing.hidden ? ", \"hidden\": true}" : ", \"hidden\": false}";
+    }
+    out += ']';
+}
+
+/** The hooks: each one's text, room and the person it is tied to (role, name and room), or null. */
+void appendHooks(std::string &out, const Inhabitants &cast)
+{
+    out += '[';
+    for (std::size_t i = 0; i < cast.hooks.size(); ++i) {
+        const Hook &hook = cast.hooks[i];
+        out += i ? ", {\"text\": " : "{\"text\": ";
+        appendJsonString(out, hook.text);
+        out += ", \"room\": ";
+        appendJsonInteger(out, hook.room);
+        out += ", \"person\": ";
+        if (hook.person && *hook.person >= 0 && static_cast<std::size_t>(*hook.person) < cast.people.size()) {
+            const Person &person = cast.people[static_cast<std::size_t>(*hook.person)];
+            out += "{\"role\": ";
+            appendJsonString(out, person.role);
+            out += ", \"name\": ";
+            appendJsonString(out, person.name);
+            out += ", \"room\": ";
+            appendJsonInteger(out, person.room);
+            out += '}';
+        } else {
+            out += "null";
+        }
+        out += '}';
+    }
+    out += ']';
+}
+
 /**
  * Appends the rooms of one level as a JSON array. A room's cells are written as runs along its rows,
  * [x, y, length] with x rising: a cell list alone made up more than half of every line.
  */
 void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &furnishing,
                  const std::vector<Cell> &secretDoors, const std::vector<std::string> &descriptions,
-                 const std::vector<Document::Light> &lights)
+                 const std::vector<Document::Light> &lights, const Inhabitants &cast)
 {
     const std::vector<Room> &rooms = floor.rooms;
     out += '[';
@@ -147,6 +228,7 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
             // Added inside the door's own entry, so that a plan without secret doors reads as it always did.
             if (std::ranges::find(secretDoors, room.doors[i].at) != secretDoors.end())
                 out.insert(out.size() - 1, ", \"secret\": true");
+            insertLock(out, cast, floor.level, room.doors[i].at);
         }
         out += "], \"entrances\": [";
         for (std::size_t i = 0; i < room.entrances.size(); ++i) {
@@ -154,6 +236,7 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
             appendJsonPair(out, room.entrances[i].at.x, room.entrances[i].at.y);
             out += room.entrances[i].main ? ", \"main\": true" : ", \"main\": false";
             appendSide(out, room.entrances[i].side);
+            insertLock(out, cast, floor.level, room.entrances[i].at);
         }
         out += room.stair ? "], \"stair\": true" : "], \"stair\": false";
         // What a kind adds comes after everything a bare plan has, so a bare plan's lines stay as they were.
@@ -165,6 +248,9 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
             appendFurniture(out, furnishing.room(room.number),
                             descriptions.at(static_cast<std::size_t>(room.number - 1)), inRoom);
         }
+        // Who and what is in the room comes last, and only in a plan that has any.
+        if (!cast.empty())
+            appendCast(out, cast, room.number);
         out += '}';
     }
     out += ']';
@@ -173,7 +259,7 @@ void appendRooms(std::string &out, const FloorRooms &floor, const Furnishing &fu
 /** Every floor as the items of a JSON array, without the brackets: level, doors, rows of tileChar() characters, rooms.
  */
 std::string floorsJson(const Building &building, const std::vector<std::string> &descriptions,
-                       const std::vector<Document::Light> &lights)
+                       const std::vector<Document::Light> &lights, const Inhabitants &cast)
 {
     const BuildingRooms &rooms = building.rooms();
     const Furnishing &furnishing = building.furnishing();
@@ -208,7 +294,7 @@ std::string floorsJson(const Building &building, const std::vector<std::string> 
             out.append(line.data(), end);
         }
         out += "], \"rooms\": ";
-        appendRooms(out, rooms.floor(level), furnishing, furnishing.secretDoors(level), descriptions, lights);
+        appendRooms(out, rooms.floor(level), furnishing, furnishing.secretDoors(level), descriptions, lights, cast);
         if (furnishing.furnished()) {
             out += ", \"windows\": [";
             const std::vector<Window> &windows = furnishing.windows(level);
@@ -233,7 +319,8 @@ namespace {
  * by room number.
  */
 std::string jsonLine(const Building &building, const Document::Origin &origin,
-                     const std::vector<std::string> &descriptions, const std::vector<Document::Light> &lights)
+                     const std::vector<std::string> &descriptions, const std::vector<Document::Light> &lights,
+                     const Inhabitants &cast = {})
 {
     std::string out = "{\"seed\": ";
     appendJsonInteger(out, building.seed);
@@ -260,7 +347,7 @@ std::string jsonLine(const Building &building, const Document::Origin &origin,
         appendJsonInteger(out, fallback[i]);
     }
     out += "], \"floors\": [";
-    out += floorsJson(building, descriptions, lights);
+    out += floorsJson(building, descriptions, lights, cast);
     // The title and the options last, the options with the values of the command line's flags,
     // so that the line alone is enough to make the building again; then the building code, which
     // names the building with the seed as it was written.
@@ -292,6 +379,16 @@ std::string jsonLine(const Building &building, const Document::Origin &origin,
         out += ", ";
         named(optionField<SecretDoorAmount>(), optionName(options.SecretDoors, Vocabulary::Word));
     }
+    // The time of day the people are shown at and the hooks, where there are people and things.
+    const TimeOfDay time = cast.empty() ? options.Time : cast.time;
+    if (!cast.empty() || time != GenerationOptions{}.Time) {
+        out += ", ";
+        named(optionField<TimeOfDay>(), optionName(time, Vocabulary::Word));
+    }
+    if (!cast.empty()) {
+        out += ", \"hooks\": ";
+        appendHooks(out, cast);
+    }
     out += ", \"code\": ";
     if (origin.code.empty())
         out += "null";
@@ -318,7 +415,7 @@ std::string buildingJson(const Building &building)
 
 std::string buildingJson(const Document::Plan &plan)
 {
-    return jsonLine(plan.building, plan.origin, Document::roomDescriptions(plan), plan.lights);
+    return jsonLine(plan.building, plan.origin, Document::roomDescriptions(plan), plan.lights, plan.inhabitants);
 }
 
 std::optional<GenerationOptions> optionsFromJson(const std::string &line)
@@ -359,6 +456,15 @@ std::optional<GenerationOptions> optionsFromJson(const std::string &line)
         if (!value)
             return std::nullopt;
         options.SecretDoors = *value;
+    }
+    const std::string_view timeKey = optionField<TimeOfDay>();
+    if (const QJsonValue time =
+            object.value(QString::fromLatin1(timeKey.data(), static_cast<qsizetype>(timeKey.size())));
+        !time.isUndefined()) {
+        const auto value = parseOption<TimeOfDay>(time.toString().toStdString(), Vocabulary::Word);
+        if (!value)
+            return std::nullopt;
+        options.Time = *value;
     }
     // The code keeps the seed as it was written ("$2A" rather than 42); it must name the same building.
     if (const QJsonValue code = object.value(QStringLiteral("code")); code.isString()) {

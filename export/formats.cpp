@@ -18,6 +18,7 @@
 #include "pngstream.h"
 #include "roomkey.h"
 #include "svgexport.h"
+#include "tablepicture.h"
 #include "uvttcheck.h"
 #include "uvttexport.h"
 
@@ -25,6 +26,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -113,13 +115,75 @@ PngOverlay planOverlay(const Building &building, const Document::LevelMap &map, 
     return overlay;
 }
 
+/** The table-style scene of the level @p map shows, with the grid @p settings ask for. */
+std::shared_ptr<const Display::TableScene> tableSceneOf(const Building &building, const Document::LevelMap &map,
+                                                        const ExportSettings &settings, bool secretMarks)
+{
+    return std::make_shared<const Display::TableScene>(
+        Display::tableScene(building, map, Display::TableOptions{showsGrid(settings), secretMarks}));
+}
+
+/** The size in pixels of a level's picture of @p building at @p pixelsPerGrid: the plan picture's, scaled. */
+QSize scaledPictureSize(const Building &building, int pixelsPerGrid)
+{
+    return Display::planPictureSize(building.GridWidth, building.GridHeight) * pixelsPerGrid / Display::CellPixels;
+}
+
+/**
+ * The table-style picture of @p scene at @p pixelsPerGrid, as @p format: a PNG painted band by band, never whole,
+ * or a WebP made whole (lossy: textures take a fraction of lossless's bytes).
+ */
+bool writeTablePicture(QIODevice &out, const Building &building, std::shared_ptr<const Display::TableScene> scene,
+                       int pixelsPerGrid, PictureFormat format, QString &error)
+{
+    const QSize size = scaledPictureSize(building, pixelsPerGrid);
+    const QPointF origin = -scene->bounds().topLeft() * double(pixelsPerGrid);
+    const PngOverlay paint = tablePainter(std::move(scene), origin, pixelsPerGrid);
+    if (format == PictureFormat::Webp)
+        return writeWebp(out, paintedPicture(size, paint, true), false, &error);
+    // Tagged as the plan picture is: a square of 25.6 mm when printed at its own size.
+    const int dotsPerMeter =
+        int(std::lround(double(Display::PlanDotsPerMeter) * pixelsPerGrid / double(Display::CellPixels)));
+    return writePaintedPng(out, size, paint, &error, dotsPerMeter, tableBandRows(pixelsPerGrid));
+}
+
+/**
+ * The plan- or ink-style picture @p picture scaled to @p size with @p overlay drawn over it, as WebP: made whole,
+ * lossless, so that the tiles keep every pixel.
+ */
+bool writeTiledWebp(QIODevice &out, const QImage &picture, QSize size, const PngOverlay &overlay, QString &error)
+{
+    QImage scaled =
+        picture.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (scaled.isNull()) {
+        error = QStringLiteral("Cannot make the picture: out of memory.");
+        return false;
+    }
+    if (overlay) {
+        QPainter painter(&scaled);
+        const QRect all(QPoint(0, 0), size);
+        painter.setClipRect(all);
+        overlay.draw(painter, all);
+    }
+    return writeWebp(out, scaled, true, &error);
+}
+
 std::vector<FileJob> pngFiles(const Building &building, const ExportSettings &settings, const std::string &path)
 {
+    if (settings.style == Display::PlanStyle::Table) {
+        FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
+            const Document::LevelMap map = mapOf(building, settings, settings.level);
+            return writeTablePicture(out, building, tableSceneOf(building, map, settings, true), settings.pixelsPerGrid,
+                                     PictureFormat::Png, error);
+        };
+        return {{path, guarded(std::move(produce))}};
+    }
     FileProducer produce = [&building, settings](QIODevice &out, QString &error) {
         const Document::LevelMap map = mapOf(building, settings, settings.level);
-        QImage picture = Display::DrawBuilding(building, settings.level, Display::TileSet::forStyle(settings.style),
-                                               settings.audience)
-                             .picture;
+        QImage picture =
+            Display::DrawBuilding(building, settings.level,
+                                  Display::TileSet::forStyle(settings.style, showsGrid(settings)), settings.audience)
+                .picture;
         const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
         if (!hasOverlay(building, map)) {
             // The numbers go onto the plan's own 16 pixels per cell; a larger scale enlarges them with it.
@@ -138,6 +202,9 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
 {
     return {{path, bytesProducer([&building, settings] {
                  const Document::LevelMap map = mapOf(building, settings, settings.level);
+                 if (settings.style == Display::PlanStyle::Table)
+                     return tableSvg(*tableSceneOf(building, map, settings, true),
+                                     Display::planCaption(settings.level, building.title()));
                  std::vector<Display::RoomLabel> labels;
                  if (map.numbers)
                      labels = Display::roomLabels(building, building.rooms().floor(settings.level),
@@ -145,7 +212,8 @@ std::vector<FileJob> svgFiles(const Building &building, const ExportSettings &se
                  return planSvg(Display::PlanTiles::of(building, map),
                                 Display::planCaption(settings.level, building.title()), settings.style, labels,
                                 Display::furnishingShapes(map, QPointF(Display::cellOrigin(0, 0)), Display::CellPixels,
-                                                          settings.style));
+                                                          settings.style),
+                                showsGrid(settings));
              })}};
 }
 
@@ -160,6 +228,30 @@ Document::LevelMap uvttPictureMap(const Document::Plan &plan, int level, Display
     return map;
 }
 
+/**
+ * The Universal VTT document whose picture is what @p pictured shows (uvttPictureMap()), its walls and portals from
+ * @p tiles: the picture in the style @p settings ask, the plan style's tiles or the table style's scene with no
+ * secret door marked, stored as they ask.
+ */
+UvttParts uvttLevelDocument(const Building &building, const Document::LevelMap &pictured, Display::PlanTiles tiles,
+                            const std::vector<UvttWindow> &windows, const ExportSettings &settings)
+{
+    if (settings.style == Display::PlanStyle::Table)
+        return uvttDocumentParts(*tableSceneOf(building, pictured, settings, false), std::move(tiles),
+                                 settings.pixelsPerGrid, windows, settings.vttSquare, settings.picture);
+    // The ink style is for paper: a tabletop takes the plan's own.
+    const QImage picture =
+        Display::DrawBuilding(building, pictured.level, Display::TileSet::fromResources(showsGrid(settings)),
+                              pictured.audience)
+            .picture;
+    return {uvttDocument(picture, std::move(tiles), settings.pixelsPerGrid,
+                         hasOverlay(building, pictured)
+                             ? planOverlay(building, pictured, Display::PlanStyle::Plan, settings.pixelsPerGrid)
+                             : PngOverlay(),
+                         windows, settings.vttSquare, settings.picture),
+            {}};
+}
+
 std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings &settings, const std::string &prefix)
 {
     std::vector<FileJob> jobs;
@@ -169,11 +261,8 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
             {uvttLevelPath(prefix, level), bytesProducer([&plan, &building, settings, level] {
                  // Every tabletop shows the picture to the players: no S marks, secret doors as wall. The
                  // game master's keeps the hidden rooms, for when a door is found. The tabletop draws no
-                 // numbers; its picture is always the plan's own style.
+                 // numbers.
                  const Document::LevelMap pictured = uvttPictureMap(plan, level, settings.audience);
-                 const QImage picture =
-                     Display::DrawBuilding(building, level, Display::TileSet::fromResources(), pictured.audience)
-                         .picture;
                  const Document::LevelMap shown = Document::levelMap(plan, level, Display::Audience::Players, false);
                  const Document::LevelMap map = Document::levelMap(plan, level, settings.audience, false);
                  std::vector<UvttWindow> windows;
@@ -184,19 +273,16 @@ std::vector<FileJob> uvttFiles(const Document::Plan &plan, const ExportSettings 
                               window.side == Generator::RoomSide::North || window.side == Generator::RoomSide::South});
                  // Both maps have the same size and origin; the game master's keeps each secret door
                  // as a closed portal under its wall, the players' walls it in with the rooms behind it.
-                 QJsonObject document = uvttDocument(
-                     picture, Display::PlanTiles::of(building, map, true), settings.pixelsPerGrid,
-                     hasOverlay(building, pictured)
-                         ? planOverlay(building, pictured, Display::PlanStyle::Plan, settings.pixelsPerGrid)
-                         : PngOverlay(),
-                     windows, settings.vttSquare);
+                 UvttParts parts = uvttLevelDocument(building, pictured, Display::PlanTiles::of(building, map, true),
+                                                     windows, settings);
                  // The players' map has no lights in the rooms they cannot find.
-                 const QSize cells = picture.size() / Display::CellPixels;
+                 const QSize cells =
+                     Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
                  if (settings.vttLights)
-                     document.insert(
+                     parts.document.insert(
                          QStringLiteral("lights"),
                          uvttLights(map.lights, uvttFrame(cells.width(), cells.height(), settings.vttSquare)));
-                 return QJsonDocument(document).toJson(QJsonDocument::Compact);
+                 return uvttJson(std::move(parts));
              })});
     }
     return jobs;
@@ -209,25 +295,45 @@ std::string fileName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+/**
+ * The picture of @p level of a Foundry scene, as Foundry shows it to everyone: in the style @p settings ask (the
+ * table style's with no secret door marked), stored as they ask.
+ */
+bool writeFoundryPicture(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings, int level,
+                         QString &error)
+{
+    const Building &building = plan.building;
+    const Document::LevelMap map = foundryLevelMap(plan, level);
+    if (settings.style == Display::PlanStyle::Table)
+        return writeTablePicture(out, building, tableSceneOf(building, map, settings, false), settings.pixelsPerGrid,
+                                 settings.picture, error);
+    const QImage picture =
+        Display::DrawBuilding(building, level, Display::TileSet::fromResources(showsGrid(settings)), map.audience)
+            .picture;
+    const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
+    const PngOverlay overlay =
+        map.hasOverlay() ? planOverlay(building, map, Display::PlanStyle::Plan, settings.pixelsPerGrid) : PngOverlay();
+    if (settings.picture == PictureFormat::Webp)
+        return writeTiledWebp(out, picture, size, overlay, error);
+    return writeScaledPng(out, picture, size, &error, overlay);
+}
+
 std::vector<FileJob> foundryFiles(const Document::Plan &plan, const ExportSettings &settings, const std::string &prefix)
 {
     std::vector<FileJob> jobs;
     jobs.push_back({foundryScenePath(prefix), bytesProducer([&plan, settings, stem = fileName(prefix)] {
                         return QJsonDocument(foundryScene(plan, settings, stem)).toJson(QJsonDocument::Indented);
                     })});
+    // The game master's journal of who and what is in the rooms, beside the scene the players' tabletop loads.
+    if (!plan.inhabitants.empty())
+        jobs.push_back({foundryJournalPath(prefix), bytesProducer([&plan] {
+                            return QJsonDocument(foundryJournal(plan)).toJson(QJsonDocument::Indented);
+                        })});
     for (int level = 1; level <= plan.floorCount(); ++level) {
         FileProducer produce = [&plan, settings, level](QIODevice &out, QString &error) {
-            const Building &building = plan.building;
-            const Document::LevelMap map = foundryLevelMap(plan, level);
-            const QImage picture =
-                Display::DrawBuilding(building, level, Display::TileSet::fromResources(), map.audience).picture;
-            const QSize size = picture.size() * settings.pixelsPerGrid / Display::CellPixels;
-            return writeScaledPng(out, picture, size, &error,
-                                  map.hasOverlay()
-                                      ? planOverlay(building, map, Display::PlanStyle::Plan, settings.pixelsPerGrid)
-                                      : PngOverlay());
+            return writeFoundryPicture(out, plan, settings, level, error);
         };
-        jobs.push_back({foundryPicturePath(prefix, level), guarded(std::move(produce))});
+        jobs.push_back({foundryPicturePath(prefix, level, settings.picture), guarded(std::move(produce))});
     }
     return jobs;
 }
@@ -275,9 +381,9 @@ const std::vector<FormatInfo> &formats()
         {Format::Svg, "svg", "SVG drawing of this level", "svg", File, One, 0, true, true, true, false, false,
          &ofBuilding<svgFiles>},
         {Format::Uvtt, "uvtt", "Universal VTT, every floor", "dd2vtt", Prefix, FilePerFloor, DefaultVttPixelsPerGrid,
-         false, false, true, false, true, &uvttFiles},
+         true, false, true, false, true, &uvttFiles},
         {Format::Foundry, "foundry", "Foundry VTT scene, every floor", "json", Prefix, Every, DefaultVttPixelsPerGrid,
-         false, false, false, false, false, &foundryFiles},
+         true, false, false, false, false, &foundryFiles},
         {Format::Key, "key", "Game master's key (Markdown)", "md", FileOrStandardOutput, Every, 0, false, false, false,
          false, false, &keyFiles},
         {Format::Pdf, "pdf", "PDF", "pdf", File, OneOrEvery, 0, true, true, true, true, false, &pdfFiles},
@@ -378,6 +484,26 @@ std::string checkSettings(int floorCount, Format format, const ExportSettings &s
     return {};
 }
 
+namespace {
+
+/** Why a tabletop's WebP picture of @p building cannot be made as @p settings ask (WebP's own largest side), or empty.
+ */
+std::string webpPictureProblem(const Building &building, Format format, const ExportSettings &settings)
+{
+    if (settings.picture != PictureFormat::Webp)
+        return {};
+    const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
+    const UvttFrame frame = uvttFrame(cells.width(), cells.height(), format == Format::Uvtt && settings.vttSquare);
+    const int side = std::max(frame.columns, frame.rows);
+    if (std::int64_t{side} * settings.pixelsPerGrid <= WebpMaxSide)
+        return {};
+    return "a WebP picture is at most " + std::to_string(WebpMaxSide) + " pixels a side, and this one would be " +
+           std::to_string(std::int64_t{side} * settings.pixelsPerGrid) + "; give at most " +
+           std::to_string(WebpMaxSide / side) + " pixels per grid cell, or --picture png";
+}
+
+} // namespace
+
 std::string checkSettings(const Building &building, Format format, const ExportSettings &settings)
 {
     if (std::string reason = checkSettings(building.floorCount(), format, settings); !reason.empty())
@@ -402,8 +528,12 @@ std::string checkSettings(const Building &building, Format format, const ExportS
     if (format == Format::Uvtt || format == Format::Foundry) {
         const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
         // Foundry draws its levels' pictures as textures of the same largest side.
-        return uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid,
-                                  format == Format::Foundry ? "a Foundry level picture" : "a Universal VTT picture");
+        if (std::string reason =
+                uvttPictureProblem(cells.width(), cells.height(), settings.pixelsPerGrid,
+                                   format == Format::Foundry ? "a Foundry level picture" : "a Universal VTT picture");
+            !reason.empty())
+            return reason;
+        return webpPictureProblem(building, format, settings);
     }
     return {};
 }
@@ -454,9 +584,15 @@ bool exportBuilding(const Building &building, Format format, const ExportSetting
 
 std::vector<std::string> exportPaths(const Building &building, Format format, const std::string &path)
 {
+    return exportPaths(building, format, ExportSettings{}, path);
+}
+
+std::vector<std::string> exportPaths(const Building &building, Format format, const ExportSettings &settings,
+                                     const std::string &path)
+{
     std::vector<std::string> paths;
     const Document::Plan plan = Document::planOf(building);
-    for (const FileJob &job : formatInfo(format).files(plan, ExportSettings{}, path))
+    for (const FileJob &job : formatInfo(format).files(plan, settings, path))
         paths.push_back(job.path);
     return paths;
 }
@@ -489,9 +625,60 @@ std::string foundryScenePath(const std::string &prefix)
     return prefix + ".json";
 }
 
-std::string foundryPicturePath(const std::string &prefix, int level)
+std::string foundryPicturePath(const std::string &prefix, int level, PictureFormat picture)
 {
-    return prefix + "-L" + std::to_string(level) + ".png";
+    return prefix + "-L" + std::to_string(level) + "." + pictureExtension(picture);
+}
+
+Display::PlanStyle defaultStyle(Format format) noexcept
+{
+    return format == Format::Uvtt || format == Format::Foundry ? Display::PlanStyle::Table : Display::PlanStyle::Plan;
+}
+
+namespace {
+
+/** Whether @p format writes pictures of a tabletop's size: the ones made at a scale. */
+bool makesScaledPictures(Format format)
+{
+    return format == Format::Png || format == Format::Uvtt || format == Format::Foundry;
+}
+
+} // namespace
+
+std::string pictureSizeWarning(const Building &building, Format format, const ExportSettings &settings)
+{
+    if (!makesScaledPictures(format))
+        return {};
+    const QSize cells = Display::planPictureSize(building.GridWidth, building.GridHeight) / Display::CellPixels;
+    const UvttFrame frame = uvttFrame(cells.width(), cells.height(), format == Format::Uvtt && settings.vttSquare);
+    const std::int64_t width = std::int64_t{frame.columns} * settings.pixelsPerGrid;
+    const std::int64_t height = std::int64_t{frame.rows} * settings.pixelsPerGrid;
+    if (std::max(width, height) <= WarnPictureSide)
+        return {};
+    const int side = std::max(frame.columns, frame.rows);
+    const int fits = std::max(1, WarnPictureSide / side);
+    std::string warning = "the picture is " + std::to_string(width) + " × " + std::to_string(height) +
+                          " pixels, over the " + std::to_string(WarnPictureSide) +
+                          " a side that many graphics cards and Foundry load (" + std::to_string(MaxGpuPictureSide) +
+                          " at most); ";
+    if (fits >= MinPixelsPerGrid)
+        warning += "--ppg " + std::to_string(fits) + " or less keeps it within";
+    else
+        warning += "no scale keeps this building within it; export it at a lower --ppg";
+    return warning;
+}
+
+std::string fileSizeWarning(std::uint64_t bytes, Format format)
+{
+    if (!makesScaledPictures(format) || bytes <= WarnFileBytes)
+        return {};
+    const auto tenths = static_cast<unsigned long long>((bytes + 50'000) / 100'000);
+    std::string warning = "the file is " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+                          " MB, over the 10 MB that Roll20 takes on a free account; a lower --ppg";
+    if (format != Format::Png)
+        warning += " or --picture webp";
+    warning += " makes it smaller";
+    return warning;
 }
 
 } // namespace Plotwright::Export

@@ -8,6 +8,7 @@
 #include "plan/plan.h"
 #include "printlayout.h"
 #include "safefile.h"
+#include "tablepicture.h"
 
 #include <cstdint>
 #include <optional>
@@ -81,20 +82,14 @@ inline constexpr int MaxFloorHeightFt = 100;
 /** The folder of Foundry's user data that a scene's pictures are uploaded to, unless asked otherwise. */
 inline constexpr std::string_view DefaultFoundryFolder = "plotwright";
 
-/** How the pictures inside a tabletop file are stored. */
-enum class PictureFormat
-{
-    Png,
-    Webp
-};
-
 /** What an export is asked for besides the building and the format. */
 struct ExportSettings
 {
-    int level = 1;                                       ///< the level of a one-level format
-    int pixelsPerGrid = DefaultPixelsPerGrid;            ///< picture scale of the formats that take one
-    Display::PlanStyle style = Display::PlanStyle::Plan; ///< the look of PNG, SVG and PDF
-    bool everyLevel = false;                             ///< a PDF of every floor rather than of the level
+    int level = 1;                            ///< the level of a one-level format
+    int pixelsPerGrid = DefaultPixelsPerGrid; ///< picture scale of the formats that take one
+    /** The look of the formats whose row says styled (unless asked, defaultStyle() of the format). */
+    Display::PlanStyle style = Display::PlanStyle::Plan;
+    bool everyLevel = false; ///< a PDF of every floor rather than of the level
     PdfLayout layout = PdfLayout::Scale;
     Paper paper = Paper::A4;
     double marginMm = DefaultMarginMm;   ///< nothing is drawn nearer the paper's edge
@@ -246,11 +241,46 @@ struct FormatInfo
  */
 [[nodiscard]] std::string seriesOutputPath(const std::string &output, std::int32_t seed, bool prefix = false);
 
+/** exportPaths() of the files exportBuilding() writes with @p settings (a Foundry scene's pictures' extension). */
+[[nodiscard]] std::vector<std::string> exportPaths(const Generator::Building &building, Format format,
+                                                   const ExportSettings &settings, const std::string &path);
+
+/**
+ * The style @p format draws in unless asked otherwise: the tabletops' files the table style, the rest the plan
+ * style.
+ */
+[[nodiscard]] Display::PlanStyle defaultStyle(Format format) noexcept;
+
+/** A picture wider or taller than this many pixels is warned of: many graphics cards and Foundry load no more. */
+inline constexpr int WarnPictureSide = 8192;
+/** The side that the largest graphics cards load, for the warning's words. */
+inline constexpr int MaxGpuPictureSide = 16384;
+/** A picture file larger than this is warned of: Roll20 takes no larger upload on a free account. */
+inline constexpr std::uint64_t WarnFileBytes = 10'000'000;
+
+/**
+ * A warning, before writing, that a picture @p format makes of @p building with @p settings is over
+ * WarnPictureSide pixels on a side (the Universal VTT map padded to a square included), saying what scale keeps
+ * it within; empty when none is, and for formats with no scaled picture.
+ */
+[[nodiscard]] std::string pictureSizeWarning(const Generator::Building &building, Format format,
+                                             const ExportSettings &settings);
+
+/**
+ * A warning, after writing, that a file of @p bytes that @p format wrote is over WarnFileBytes, saying what makes
+ * it smaller; empty when it is not, and for formats with no scaled picture.
+ */
+[[nodiscard]] std::string fileSizeWarning(std::uint64_t bytes, Format format);
+
 /** The file of @p level written from @p prefix: "<prefix>-L<level>.dd2vtt". */
 [[nodiscard]] std::string uvttLevelPath(const std::string &prefix, int level);
 
-/** The files of a Foundry scene written from @p prefix: the scene "<prefix>.json" and "<prefix>-L<level>.png". */
+/**
+ * The files of a Foundry scene written from @p prefix: the scene "<prefix>.json" and "<prefix>-L<level>.png"
+ * (".webp" for WebP pictures).
+ */
 [[nodiscard]] std::string foundryScenePath(const std::string &prefix);
-[[nodiscard]] std::string foundryPicturePath(const std::string &prefix, int level);
+[[nodiscard]] std::string foundryPicturePath(const std::string &prefix, int level,
+                                             PictureFormat picture = PictureFormat::Png);
 
 } // namespace Plotwright::Export

@@ -4,6 +4,7 @@
 
 #include "plan/tabletop.h"
 #include "planvectors.h"
+#include "roomkey.h"
 #include "uvttexport.h"
 
 #include <QJsonArray>
@@ -204,8 +205,9 @@ QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &setti
              QJsonObject{{QStringLiteral("bottom"), place.elevation},
                          {QStringLiteral("top"), place.elevation + settings.floorHeightFt}}},
             {QStringLiteral("background"),
-             QJsonObject{
-                 {QStringLiteral("src"), folder + QLatin1Char('/') + stem + QStringLiteral("-L%1.png").arg(level)}}},
+             QJsonObject{{QStringLiteral("src"), folder + QLatin1Char('/') + stem +
+                                                     QStringLiteral("-L%1.%2").arg(level).arg(
+                                                         QLatin1String(pictureExtension(settings.picture)))}}},
             {QStringLiteral("sort"), level - 1},
         });
 
@@ -257,6 +259,96 @@ QJsonObject foundryScene(const Document::Plan &plan, const ExportSettings &setti
         {QStringLiteral("walls"), walls},
         {QStringLiteral("lights"), lights},
         {QStringLiteral("regions"), regions},
+    };
+}
+
+std::string foundryJournalPath(const std::string &prefix)
+{
+    return prefix + "-journal.json";
+}
+
+namespace {
+
+// Foundry's CONST.JOURNAL_ENTRY_PAGE_FORMATS.HTML and CONST.DOCUMENT_OWNERSHIP_LEVELS.NONE.
+constexpr int PageFormatHtml = 1;
+constexpr int OwnershipNone = 0;
+
+/** @p text with the characters HTML reads as markup written as entities. */
+QString htmlEscaped(const std::string &text)
+{
+    return QString::fromStdString(text).toHtmlEscaped();
+}
+
+/** "<h3>People</h3><ul><li>…</li></ul>" for a list with entries, else nothing. */
+QString htmlList(std::string_view label, const std::vector<std::string> &entries)
+{
+    if (entries.empty())
+        return {};
+    QString html = QStringLiteral("<h3>") + QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())) +
+                   QStringLiteral("</h3><ul>");
+    for (const std::string &entry : entries)
+        html += QStringLiteral("<li>") + htmlEscaped(entry) + QStringLiteral("</li>");
+    return html + QStringLiteral("</ul>");
+}
+
+QJsonObject textPage(int number, const QString &name, const QString &html)
+{
+    return {
+        {QStringLiteral("_id"), foundryId("page", number)},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("type"), QStringLiteral("text")},
+        {QStringLiteral("title"), QJsonObject{{QStringLiteral("show"), true}, {QStringLiteral("level"), 1}}},
+        {QStringLiteral("text"),
+         QJsonObject{{QStringLiteral("format"), PageFormatHtml}, {QStringLiteral("content"), html}}},
+        {QStringLiteral("sort"), number * 100},
+    };
+}
+
+} // namespace
+
+QJsonObject foundryJournal(const Document::Plan &plan)
+{
+    const RoomKey key = roomKey(plan);
+    QJsonArray pages;
+    // The code as the key writes it, in backticks for Markdown: as code here.
+    QString origin = htmlEscaped(originText(key));
+    for (bool opening = true; origin.contains(QLatin1Char('`')); opening = !opening)
+        origin.replace(origin.indexOf(QLatin1Char('`')), 1,
+                       opening ? QStringLiteral("<code>") : QStringLiteral("</code>"));
+    QString building = QStringLiteral("<p>") + origin + QStringLiteral("</p><p>") +
+                       htmlEscaped(key.options + ". " + key.scale + ".") + QStringLiteral("</p>");
+    std::vector<std::string> hooks;
+    for (const Generator::Hook &hook : plan.inhabitants.hooks)
+        hooks.push_back(hook.text + " (room " + std::to_string(hook.room) + ")");
+    building += htmlList("Hooks", hooks);
+    pages.append(textPage(1, QString::fromStdString(key.heading), building));
+    for (const RoomKeyFloor &floor : key.floors)
+        for (const RoomKeyRow &row : floor.rows) {
+            const std::string name = plan.roomName(row.number);
+            QString html;
+            if (!row.description.empty())
+                html += QStringLiteral("<blockquote><p>") + htmlEscaped(row.description) +
+                        QStringLiteral("</p></blockquote>");
+            html += QStringLiteral("<p>Level ") + QString::number(floor.level) + QStringLiteral(": ") +
+                    htmlEscaped(row.purpose.empty() ? row.size : row.purpose) + QStringLiteral(". Exits: ") +
+                    htmlEscaped(row.exits) + QStringLiteral(".</p>");
+            for (const RoomKeyList &list : roomKeyLists(row))
+                html += htmlList(list.label, *list.entries);
+            if (!row.notes.empty())
+                html += QStringLiteral("<h3>Notes</h3><p>") +
+                        htmlEscaped(row.notes).replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                        QStringLiteral("</p>");
+            pages.append(textPage(static_cast<int>(pages.size()) + 1,
+                                  QStringLiteral("Room %1").arg(row.number) +
+                                      (name.empty() ? QString() : QStringLiteral(": ") + QString::fromStdString(name)),
+                                  html));
+        }
+    const QString title = QString::fromStdString(plan.title());
+    return {
+        {QStringLiteral("name"),
+         title.trimmed().isEmpty() ? QStringLiteral("Plotwright building %1").arg(plan.building.seed) : title},
+        {QStringLiteral("ownership"), QJsonObject{{QStringLiteral("default"), OwnershipNone}}},
+        {QStringLiteral("pages"), pages},
     };
 }
 

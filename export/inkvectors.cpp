@@ -68,7 +68,7 @@ void interiorHatch(QPainter &painter, const PixelMap &map, const QRectF &area)
 } // namespace
 
 void drawInkPlan(QPainter &painter, const Display::PlanTiles &tiles, QPointF origin, double cellSize,
-                 const QRectF &visible)
+                 const QRectF &visible, bool grid)
 {
     const PixelMap map{origin, cellSize / Display::CellPixels};
     const int margin = Display::MarginPixels / Display::CellPixels;
@@ -110,7 +110,9 @@ void drawInkPlan(QPainter &painter, const Display::PlanTiles &tiles, QPointF ori
             hatch(painter, map, cells, Qt::black, 4, 0.4);
             break;
         default:
-            if (onFloor(run.tile)) {
+            if (onFloor(run.tile) && !grid) {
+                // Paper, as the ground is.
+            } else if (onFloor(run.tile)) {
                 // The dotted line on each cell's top and left edge: pixels 0, 2, 4, … of its first row and column.
                 painter.setPen(dotted);
                 painter.drawLine(map.at(cells.left(), cells.top() + 0.5), map.at(cells.right(), cells.top() + 0.5));

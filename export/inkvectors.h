@@ -16,9 +16,10 @@ namespace Plotwright::Export {
  * pixel, so that the plan stays sharp at any square size: white ground, solid outer walls, the
  * interior walls' hatch, the dotted grid line on each floor cell's top and left edge, the door
  * bars and the stair steps. Cell (0, 0) has its top-left corner at @p origin and cells are
- * @p cellSize wide; only cells touching @p visible (painter coordinates) are drawn.
+ * @p cellSize wide; only cells touching @p visible (painter coordinates) are drawn. Without @p grid the
+ * floor is plain paper.
  */
 void drawInkPlan(QPainter &painter, const Display::PlanTiles &tiles, QPointF origin, double cellSize,
-                 const QRectF &visible);
+                 const QRectF &visible, bool grid = true);
 
 } // namespace Plotwright::Export

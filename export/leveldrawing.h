@@ -4,6 +4,7 @@
 
 #include "display/audience.h"
 #include "display/plantiles.h"
+#include "display/tablestyle.h"
 #include "display/tileset.h"
 #include "generator/building.h"
 #include "printlayout.h"
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+
+#include <optional>
 
 class QPainter;
 
@@ -28,10 +31,12 @@ class LevelDrawing
 public:
     /**
      * The drawing of @p level of @p building in @p style for @p audience, with its room numbers when
-     * @p roomNumbers asks for them and the audience may see them (Document::levelMap()).
+     * @p roomNumbers asks for them and the audience may see them (Document::levelMap()), and the grid
+     * when @p grid asks for it (unset: as the style has it, Display::gridByDefault()). The table
+     * style is drawn as its scene's shapes at the page's own scale, with the secret doors' marks.
      */
     LevelDrawing(const Generator::Building &building, int level, Display::PlanStyle style, bool roomNumbers,
-                 Display::Audience audience = Display::Audience::GameMaster);
+                 Display::Audience audience = Display::Audience::GameMaster, std::optional<bool> grid = std::nullopt);
 
     /**
      * Draws the level with the top-left corner of cell (0, 0) at @p origin and cells @p cellSize
@@ -52,7 +57,9 @@ private:
     Display::PlanStyle m_style;
     Document::LevelMap m_map; ///< what the level shows to the audience, numbers included
     Display::PlanTiles m_tiles;
-    QImage m_picture; ///< the plan style's tile picture; empty in the ink style
+    bool m_grid;
+    QImage m_picture;            ///< the plan style's tile picture; empty in the other styles
+    Display::TableScene m_scene; ///< the table style's shapes; empty in the other styles
 };
 
 /** Whether @p cells (in cells, (0, 0) the top-left of cell (0, 0)) hold a cell of the building, not ground. */

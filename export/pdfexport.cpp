@@ -39,10 +39,10 @@ constexpr double CutLineWidthMm = 0.1;
 const QColor NameBackground(0xE8, 0xF0, 0xFC, 0xE0);
 
 /** One PDF being written: the writer, its canvas and the page drawing, one small function per kind of page. */
-class PlanDocument
+class PdfDocument
 {
 public:
-    PlanDocument(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings)
+    PdfDocument(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings)
         : m_plan(plan), m_building(plan.building), m_settings(settings), m_file(out), m_writer(&m_file)
     {
     }
@@ -104,7 +104,8 @@ public:
         const RoomKey key = numbers() ? roomKey(m_plan) : RoomKey{};
         for (int level : levels) {
             // One level at a time; pages draw their part of it.
-            const LevelDrawing drawing(m_building, level, m_settings.style, numbers(), m_settings.audience);
+            const LevelDrawing drawing(m_building, level, m_settings.style, numbers(), m_settings.audience,
+                                       m_settings.grid);
             if (m_settings.layout == PdfLayout::Rooms) {
                 roomSheetPages(level, sheetsOf(level));
                 continue;
@@ -235,7 +236,7 @@ private:
     void roomSheetPages(int level, const RoomSheets &sheets)
     {
         // The players' pieces show the level itself: walls, doors and furniture, no numbers over the plan.
-        const LevelDrawing drawing(m_building, level, m_settings.style, false, m_settings.audience);
+        const LevelDrawing drawing(m_building, level, m_settings.style, false, m_settings.audience, m_settings.grid);
         if (!forPlayers())
             roomsOverview(level, sheets);
         for (int page = 1; page <= sheets.pageCount; ++page) {
@@ -386,7 +387,8 @@ private:
                                         picture.width() * scale, picture.height() * scale);
                     const double cellSize = scale * Display::CellPixels;
                     m_canvas.setClipRect(target, Qt::IntersectClip);
-                    const LevelDrawing numbered(m_building, level, m_settings.style, true);
+                    const LevelDrawing numbered(m_building, level, m_settings.style, true,
+                                                Display::Audience::GameMaster, m_settings.grid);
                     numbered.draw(m_canvas, target.topLeft() + QPointF(2, 2) * cellSize, cellSize, target);
                 }
             }
@@ -878,13 +880,13 @@ std::int64_t pdfLevelPages(const Building &building, const ExportSettings &setti
         return 1;
     QBuffer nowhere;
     const Document::Plan plan = Document::planOf(building);
-    PlanDocument document(nowhere, plan, settings);
+    PdfDocument document(nowhere, plan, settings);
     return document.roomSheetPageCount(level);
 }
 
 bool writePlanPdf(QIODevice &out, const Document::Plan &plan, const ExportSettings &settings, QString &error)
 {
-    PlanDocument document(out, plan, settings);
+    PdfDocument document(out, plan, settings);
     return document.write(error);
 }
 

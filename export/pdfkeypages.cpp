@@ -108,6 +108,14 @@ void drawKeyPages(QPainter &canvas, const RoomKey &key, int level, const QRectF 
             };
             under(QString::fromStdString(room.description), true);
             under(QString::fromStdString(roomNotesText(room)), false);
+            // Who and what is in the room: a paragraph a list, an entry a line.
+            for (const RoomKeyList &list : roomKeyLists(room)) {
+                QString paragraph = QString::fromUtf8(list.label.data(), static_cast<qsizetype>(list.label.size())) +
+                                    QStringLiteral(": ");
+                for (std::size_t i = 0; i < list.entries->size(); ++i)
+                    paragraph += (i ? QStringLiteral("\n") : QString()) + QString::fromStdString((*list.entries)[i]);
+                under(paragraph, false);
+            }
         }
     }
     // Stairs that no room or door of the level reaches are named under the table, as the Markdown key does.

@@ -48,6 +48,17 @@ struct PngOverlay
 [[nodiscard]] bool writeScaledPng(QIODevice &out, const QImage &picture, QSize size, QString *error,
                                   const PngOverlay &overlay);
 
+/**
+ * Writes a PNG of @p size that @p paint paints band by band, @p bandRows rows at a time, so that no picture of that
+ * size is ever held: paint.draw is called once per band with a painter in the picture's pixels, smoothing on, clipped
+ * to the band (which it may use to skip what lies elsewhere), over black, on the calling thread. The bands are
+ * compressed on a few threads at once; the file is the same however many there are. It is 8-bit RGB (paint.colours are
+ * not used), tagged with @p dotsPerMeter when above 0. Returns false with @p error (when given) on failure; @p out may
+ * then hold part of a PNG.
+ */
+[[nodiscard]] bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QString *error,
+                                   int dotsPerMeter = 0, int bandRows = 64);
+
 /** Writes @p picture at its own size as a PNG to @p out; the same as writeScaledPng(out, picture, picture.size()). */
 [[nodiscard]] bool writePng(QIODevice &out, const QImage &picture, QString *error);
 

@@ -192,6 +192,91 @@ RoomKey roomKey(const Building &building)
     return roomKey(building, building.rooms());
 }
 
+std::string personText(const Person &person)
+{
+    return person.name.empty() ? "the " + person.role : person.name + ", the " + person.role;
+}
+
+namespace {
+
+/** What leads out of @p room through the door or entrance at @p at, as the exits name it: "door E to 7". */
+std::string wayOutText(const Room &room, Cell at, const std::vector<Cell> &secretDoors)
+{
+    for (const RoomDoor &door : room.doors)
+        if (door.at == at) {
+            std::string text = std::ranges::find(secretDoors, at) != secretDoors.end() ? "secret door " : "door ";
+            text += sideLetter(door.side);
+            if (door.to != 0)
+                text.append(" to ").append(std::to_string(door.to));
+            return text;
+        }
+    for (const RoomEntrance &entrance : room.entrances)
+        if (entrance.at == at)
+            return std::string(entrance.main ? "main entrance " : "entrance ") + std::string(sideLetter(entrance.side));
+    return {};
+}
+
+/** The people, things, locked doors and hooks of @p plan under the rows of their rooms. */
+void addInhabitants(RoomKey &key, const Document::Plan &plan)
+{
+    const Inhabitants &cast = plan.inhabitants;
+    if (cast.empty())
+        return;
+    for (RoomKeyFloor &floor : key.floors) {
+        const std::vector<Cell> &secretDoors = plan.furnishing().secretDoors(floor.level);
+        const FloorRooms &rooms = plan.rooms().floor(floor.level);
+        for (RoomKeyRow &row : floor.rows) {
+            for (const Person &person : cast.people)
+                if (person.room == row.number) {
+                    std::string text = personText(person);
+                    if (!person.doing.empty())
+                        text.append(": ").append(person.doing);
+                    if (person.at)
+                        text.append(" (square [")
+                            .append(std::to_string(person.at->x))
+                            .append(", ")
+                            .append(std::to_string(person.at->y))
+                            .append("])");
+                    row.people.push_back(std::move(text));
+                }
+            for (const Thing &thing : cast.things)
+                if (thing.room == row.number) {
+                    std::string text = thing.what;
+                    if (!thing.where.empty())
+                        text.append(", ").append(thing.where);
+                    if (thing.hidden)
+                        text += " (hidden)";
+                    row.things.push_back(std::move(text));
+                }
+            const auto room = std::ranges::find(rooms.rooms, row.number, &Room::number);
+            if (room != rooms.rooms.end())
+                for (const Lock &lock : cast.locks) {
+                    if (lock.level != floor.level)
+                        continue;
+                    std::string text = wayOutText(*room, lock.at, secretDoors);
+                    if (text.empty())
+                        continue;
+                    text += lock.keyHolder.empty() ? ": no one holds the key" : ": the key with " + lock.keyHolder;
+                    if (!lock.trap.empty())
+                        text.append("; trap: ").append(lock.trap);
+                    row.locks.push_back(std::move(text));
+                }
+            for (const Hook &hook : cast.hooks) {
+                const Person *person =
+                    hook.person && *hook.person >= 0 && static_cast<std::size_t>(*hook.person) < cast.people.size()
+                        ? &cast.people[static_cast<std::size_t>(*hook.person)]
+                        : nullptr;
+                // Told in the hook's room and, where they are elsewhere, in the room of the person it is tied to.
+                if (hook.room != row.number && (person == nullptr || person->room != row.number))
+                    continue;
+                row.hooks.push_back(person ? hook.text + " (" + personText(*person) + ")" : hook.text);
+            }
+        }
+    }
+}
+
+} // namespace
+
 RoomKey roomKey(const Document::Plan &plan)
 {
     RoomKey key = keyOf(plan.building, plan.rooms(), Document::roomDescriptions(plan));
@@ -213,6 +298,11 @@ RoomKey roomKey(const Document::Plan &plan)
             row.name = text.name;
             row.notes = text.notes;
         }
+    addInhabitants(key, plan);
+    // The hour the people are shown at, with the options: "…, furnished as an inn, at night".
+    const TimeOfDay time = plan.inhabitants.empty() ? plan.building.options.Time : plan.inhabitants.time;
+    if (!plan.inhabitants.empty() || time != GenerationOptions{}.Time)
+        key.options.append(", ").append(optionName(time, Vocabulary::Key));
     return key;
 }
 
@@ -230,6 +320,16 @@ std::string roomNotesText(const RoomKeyRow &row)
     if (!text.empty() && !row.notes.empty())
         text += text.back() == '.' ? " " : ". ";
     return text + row.notes;
+}
+
+std::vector<RoomKeyList> roomKeyLists(const RoomKeyRow &row)
+{
+    std::vector<RoomKeyList> lists;
+    for (const RoomKeyList &list : {RoomKeyList{"People", &row.people}, RoomKeyList{"Things", &row.things},
+                                    RoomKeyList{"Locked", &row.locks}, RoomKeyList{"Hooks", &row.hooks}})
+        if (!list.entries->empty())
+            lists.push_back(list);
+    return lists;
 }
 
 const std::vector<std::string> &roomKeyColumns(bool furnished)
@@ -281,6 +381,13 @@ std::string roomKeyMarkdown(const RoomKey &key)
                         break;
                     start = end + 1;
                 }
+                out << (key.furnished ? " | | | |\n" : " | | |\n");
+            }
+            // Who and what is in the room, a row a list, an entry a line, so the table stays a table.
+            for (const RoomKeyList &list : roomKeyLists(row)) {
+                out << "| | **" << list.label << ":** ";
+                for (std::size_t i = 0; i < list.entries->size(); ++i)
+                    out << (i ? "<br>" : "") << markdownEscaped((*list.entries)[i]);
                 out << (key.furnished ? " | | | |\n" : " | | |\n");
             }
         }

@@ -7,6 +7,7 @@
 #include "plan/plan.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Plotwright::Export {
@@ -28,6 +29,14 @@ struct RoomKeyRow
     std::string description;
     std::string name;  ///< the game master's own name for the room, else empty
     std::string notes; ///< the game master's notes, lines apart by "\n", else empty
+    /** Who is in the room: "Marta, the cook: chopping onions at the table (square [4, 7])". */
+    std::vector<std::string> people{};
+    /** What is worth finding: "a purse of twelve silver coins, under a loose stone by the hearth (hidden)". */
+    std::vector<std::string> things{};
+    /** Its locked doors: "door E to 7, locked: the key with the innkeeper, Marta; trap: a poisoned needle". */
+    std::vector<std::string> locks{};
+    /** The hooks tied to the room or to someone in it: "A letter sealed with black wax (Marta, the cook)". */
+    std::vector<std::string> hooks{};
 };
 
 /** The key of one level. */
@@ -87,6 +96,19 @@ struct RoomKey
 
 /** A room's name and notes as one paragraph: "Taproom. Smells of ale." (empty when it has neither). */
 [[nodiscard]] std::string roomNotesText(const RoomKeyRow &row);
+
+/** One list of a row with its label: the label ("People", "Things", "Locked", "Hooks") and its entries. */
+struct RoomKeyList
+{
+    std::string_view label;
+    const std::vector<std::string> *entries;
+};
+
+/** The lists of @p row that have entries, in the key's order: people, things, locked doors, hooks. */
+[[nodiscard]] std::vector<RoomKeyList> roomKeyLists(const RoomKeyRow &row);
+
+/** "Marta, the cook", or "the cook" for someone with no name. */
+[[nodiscard]] std::string personText(const Generator::Person &person);
 
 /** @p text (control characters as \\xNN) with the characters Markdown reads as markup (\\ ` * _ [ ] < > # | ~ &)
  * escaped.

@@ -123,14 +123,15 @@ void writeFurniture(QXmlStreamWriter &xml, const std::vector<Display::FurnitureS
 }
 
 /** Whether the ink style fills @p tile with a pattern rather than a flat colour, and which. */
-QString inkPattern(Tile tile)
+QString inkPattern(Tile tile, bool grid)
 {
     switch (tile) {
     case Tile::IntFloor:
     case Tile::IntDoorV:
     case Tile::IntDoorH:
     case Tile::IntStairs:
-        return QStringLiteral("floor");
+        // Without the grid the floor is plain paper.
+        return grid ? QStringLiteral("floor") : QString();
     case Tile::IntWall:
         return QStringLiteral("hatch");
     default:
@@ -138,8 +139,11 @@ QString inkPattern(Tile tile)
     }
 }
 
-/** The ink tiles' patterns, lined up with the picture's origin like the tiles (cells start on multiples of 16). */
-void writeInkPatterns(QXmlStreamWriter &xml)
+/**
+ * The ink tiles' patterns, lined up with the picture's origin like the tiles (cells start on multiples of 16); the
+ * floor's only with @p grid, which is all it draws.
+ */
+void writeInkPatterns(QXmlStreamWriter &xml, bool grid)
 {
     const QColor paper(0xFF, 0xFF, 0xFF);
     const QColor gridLine(0xD0, 0xD0, 0xD0);
@@ -154,14 +158,16 @@ void writeInkPatterns(QXmlStreamWriter &xml)
         xml.writeAttribute(QStringLiteral("height"), QString::number(size));
     };
     xml.writeStartElement(QStringLiteral("defs"));
-    startPattern(QStringLiteral("floor"), Display::CellPixels);
-    writeRect(xml, 0, 0, Display::CellPixels, Display::CellPixels, &paper);
-    // The dotted line: every other pixel along the top and left edge.
-    for (int i = 0; i < Display::CellPixels; i += 2) {
-        writeRect(xml, i, 0, 1, 1, &gridLine);
-        writeRect(xml, 0, i, 1, 1, &gridLine);
+    if (grid) {
+        startPattern(QStringLiteral("floor"), Display::CellPixels);
+        writeRect(xml, 0, 0, Display::CellPixels, Display::CellPixels, &paper);
+        // The dotted line: every other pixel along the top and left edge.
+        for (int i = 0; i < Display::CellPixels; i += 2) {
+            writeRect(xml, i, 0, 1, 1, &gridLine);
+            writeRect(xml, 0, i, 1, 1, &gridLine);
+        }
+        xml.writeEndElement();
     }
-    xml.writeEndElement();
     // Dark where (x + y) is a multiple of 4: one pixel a row, moving left as it goes down.
     startPattern(QStringLiteral("hatch"), 4);
     writeRect(xml, 0, 0, 4, 4, &paper);
@@ -209,7 +215,8 @@ QColor tileColour(Tile tile, Display::PlanStyle style)
 }
 
 QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::PlanStyle style,
-                   const std::vector<Display::RoomLabel> &labels, const std::vector<Display::FurnitureShape> &furniture)
+                   const std::vector<Display::RoomLabel> &labels, const std::vector<Display::FurnitureShape> &furniture,
+                   bool grid)
 {
     using Display::CellPixels;
     const bool ink = style == Display::PlanStyle::Ink;
@@ -228,7 +235,7 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::Plan
     xml.writeAttribute(QStringLiteral("shape-rendering"), QStringLiteral("crispEdges"));
     xml.writeTextElement(QStringLiteral("title"), caption);
     if (ink)
-        writeInkPatterns(xml);
+        writeInkPatterns(xml, grid);
 
     const QColor ground = tileColour(tiles.ground(), style);
     writeRect(xml, 0, 0, size.width(), size.height(), &ground);
@@ -239,7 +246,7 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::Plan
     for (const CellRun &run : cellRuns(tiles)) {
         const QColor fill = tileColour(run.tile, style);
         const QPoint origin = Display::cellOrigin(run.x, run.y);
-        const QString pattern = ink ? inkPattern(run.tile) : QString();
+        const QString pattern = ink ? inkPattern(run.tile, grid) : QString();
         writeRect(xml, origin.x(), origin.y(), run.length * CellPixels, CellPixels,
                   pattern.isEmpty() ? &fill : nullptr);
         if (!pattern.isEmpty())

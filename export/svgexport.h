@@ -29,10 +29,12 @@ namespace Plotwright::Export {
  * with a rounded rectangle and the digits' strokes, the same shapes as on the picture.
  * The windows and furniture @p furniture, when given, are drawn under the numbers in the group
  * "furniture", one path per shape.
+ * Without @p grid the ink style's floor is plain paper (no pattern "floor"); the plan style's flat
+ * colours have no grid to leave out.
  */
 [[nodiscard]] QByteArray planSvg(const PlanTiles &tiles, const QString &caption,
                                  Display::PlanStyle style = Display::PlanStyle::Plan,
                                  const std::vector<Display::RoomLabel> &labels = {},
-                                 const std::vector<Display::FurnitureShape> &furniture = {});
+                                 const std::vector<Display::FurnitureShape> &furniture = {}, bool grid = true);
 
 } // namespace Plotwright::Export

@@ -4,6 +4,7 @@
 
 #include "display/planrenderer.h"
 #include "pngstream.h"
+#include "tablepicture.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -11,6 +12,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -333,8 +336,16 @@ QJsonObject uvttDocument(const QImage &picture, const PlanTiles &tiles, int pixe
     return uvttDocument(picture, tiles, pixelsPerGrid, overlay, {});
 }
 
-QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid, const PngOverlay &overlay,
-                         const std::vector<UvttWindow> &windows, bool square)
+namespace {
+
+/**
+ * The document of the level drawn as @p tiles, its picture made by @p image for the map's frame (the picture of
+ * @p pictureColumns × @p pictureRows cells inside it) and stored as @p mime's base64.
+ */
+QJsonObject
+documentWith(PlanTiles tiles, int pixelsPerGrid, const std::vector<UvttWindow> &windows, bool square,
+             const std::function<QByteArray(const UvttFrame &frame, int pictureColumns, int pictureRows)> &image,
+             QByteArray *imageApart = nullptr)
 {
     const int pictureColumns = tiles.width() + 2 * MarginCells;
     const int pictureRows = tiles.height() + 2 * MarginCells;
@@ -365,6 +376,8 @@ QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGr
         });
     }
 
+    if (imageApart)
+        *imageApart = image(frame, pictureColumns, pictureRows).toBase64();
     return {
         {QStringLiteral("format"), 0.3},
         {QStringLiteral("resolution"),
@@ -379,11 +392,108 @@ QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGr
                                                     {QStringLiteral("ambient_light"), QStringLiteral("ffffffff")}}},
         {QStringLiteral("lights"), QJsonArray{}},
         {QStringLiteral("image"),
-         QString::fromLatin1(pngBytes(framed(picture, pictureColumns, pictureRows, frame),
-                                      QSize(columns * pixelsPerGrid, rows * pixelsPerGrid),
-                                      shifted(overlay, frame.left * pixelsPerGrid, frame.top * pixelsPerGrid))
-                                 .toBase64())},
+         imageApart ? QString() : QString::fromLatin1(image(frame, pictureColumns, pictureRows).toBase64())},
     };
+}
+
+/** @p write's bytes, or a failure naming the picture of @p size. */
+QByteArray pictureBytes(QSize size, const std::function<bool(QIODevice &out, QString &reason)> &write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!write(buffer, reason))
+        throw std::runtime_error("cannot make a picture of " + std::to_string(size.width()) + " × " +
+                                 std::to_string(size.height()) + " pixels: " + reason.toStdString());
+    return bytes;
+}
+
+} // namespace
+
+QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid, const PngOverlay &overlay,
+                         const std::vector<UvttWindow> &windows, bool square)
+{
+    return uvttDocument(picture, std::move(tiles), pixelsPerGrid, overlay, windows, square, PictureFormat::Png);
+}
+
+QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid, const PngOverlay &overlay,
+                         const std::vector<UvttWindow> &windows, bool square, PictureFormat format)
+{
+    return documentWith(std::move(tiles), pixelsPerGrid, windows, square,
+                        [&](const UvttFrame &frame, int pictureColumns, int pictureRows) {
+                            const QImage whole = framed(picture, pictureColumns, pictureRows, frame);
+                            const QSize size(frame.columns * pixelsPerGrid, frame.rows * pixelsPerGrid);
+                            const PngOverlay moved =
+                                shifted(overlay, frame.left * pixelsPerGrid, frame.top * pixelsPerGrid);
+                            if (format == PictureFormat::Png)
+                                return pngBytes(whole, size, moved);
+                            // WebP takes the picture whole: the tiles scaled as the PNG scales them, the rest
+                            // drawn over them.
+                            return pictureBytes(size, [&](QIODevice &out, QString &reason) {
+                                QImage scaled = whole.isNull()
+                                                    ? QImage()
+                                                    : whole.convertToFormat(QImage::Format_RGB32)
+                                                          .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                                if (scaled.isNull()) {
+                                    reason = QStringLiteral("out of memory");
+                                    return false;
+                                }
+                                if (moved) {
+                                    QPainter painter(&scaled);
+                                    const QRect all(QPoint(0, 0), size);
+                                    painter.setClipRect(all);
+                                    moved.draw(painter, all);
+                                }
+                                return writeWebp(out, scaled, true, &reason);
+                            });
+                        });
+}
+
+QJsonObject uvttDocument(const Display::TableScene &scene, PlanTiles tiles, int pixelsPerGrid,
+                         const std::vector<UvttWindow> &windows, bool square, PictureFormat format)
+{
+    UvttParts parts = uvttDocumentParts(scene, std::move(tiles), pixelsPerGrid, windows, square, format);
+    parts.document.insert(QStringLiteral("image"), QString::fromLatin1(parts.image));
+    return parts.document;
+}
+
+UvttParts uvttDocumentParts(const Display::TableScene &scene, PlanTiles tiles, int pixelsPerGrid,
+                            const std::vector<UvttWindow> &windows, bool square, PictureFormat format)
+{
+    UvttParts parts;
+    const auto image = [&](const UvttFrame &frame, int, int) {
+        const QSize size(frame.columns * pixelsPerGrid, frame.rows * pixelsPerGrid);
+        // The scene's cell (0, 0) stands past the frame's added ground and the picture's own margin.
+        const QPointF origin =
+            QPointF(frame.left - scene.bounds().left(), frame.top - scene.bounds().top()) * double(pixelsPerGrid);
+        // The scene is drawn once a band: fewer, taller bands at large scales.
+        const PngOverlay paint =
+            tablePainter(std::shared_ptr<const Display::TableScene>(&scene, [](const Display::TableScene *) {}), origin,
+                         pixelsPerGrid);
+        return pictureBytes(size, [&](QIODevice &out, QString &reason) {
+            if (format == PictureFormat::Webp)
+                return writeWebp(out, paintedPicture(size, paint, true), false, &reason);
+            return writePaintedPng(out, size, paint, &reason, 0, tableBandRows(pixelsPerGrid));
+        });
+    };
+    parts.document = documentWith(std::move(tiles), pixelsPerGrid, windows, square, image, &parts.image);
+    return parts;
+}
+
+QByteArray uvttJson(UvttParts parts)
+{
+    if (parts.image.isEmpty())
+        return QJsonDocument(parts.document).toJson(QJsonDocument::Compact);
+    // Base64 needs no escaping in JSON: it goes between the quotes of an empty "image" as it is.
+    parts.document.insert(QStringLiteral("image"), QString());
+    QByteArray json = QJsonDocument(parts.document).toJson(QJsonDocument::Compact);
+    static constexpr char Empty[] = "\"image\":\"\"";
+    const qsizetype at = json.indexOf(Empty);
+    if (at < 0)
+        throw std::runtime_error("cannot place the picture in the Universal VTT document");
+    json.insert(at + qsizetype(sizeof(Empty)) - 2, parts.image);
+    return json;
 }
 
 } // namespace Plotwright::Export

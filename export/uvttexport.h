@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #pragma once
 
+#include "display/tablestyle.h"
 #include "plan/plan.h"
 #include "planvectors.h"
 #include "pngstream.h"
+#include "tablepicture.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -97,6 +99,38 @@ struct UvttFrame
 [[nodiscard]] QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid,
                                        const PngOverlay &overlay, const std::vector<UvttWindow> &windows,
                                        bool square = false);
+
+/**
+ * The same with the picture stored as @p format: a WebP picture is made whole (lossless, the same pixels as the
+ * PNG's save where smoothing falls), where the PNG is made band by band.
+ */
+[[nodiscard]] QJsonObject uvttDocument(const QImage &picture, PlanTiles tiles, int pixelsPerGrid,
+                                       const PngOverlay &overlay, const std::vector<UvttWindow> &windows, bool square,
+                                       PictureFormat format);
+
+/**
+ * A Universal VTT document with its picture's base64 apart from it (the document's "image" left empty), so that a
+ * picture of tens of megabytes is not held again as text inside the document; uvttJson() joins them.
+ */
+struct UvttParts
+{
+    QJsonObject document;
+    QByteArray image; ///< base64; empty when the document holds its picture itself
+};
+
+/** uvttDocument() of the table-style @p scene, with its picture apart. */
+[[nodiscard]] UvttParts uvttDocumentParts(const Display::TableScene &scene, PlanTiles tiles, int pixelsPerGrid,
+                                          const std::vector<UvttWindow> &windows, bool square, PictureFormat format);
+
+/** The compact JSON of @p parts: the bytes QJsonDocument writes of the document with its picture in "image". */
+[[nodiscard]] QByteArray uvttJson(UvttParts parts);
+
+/**
+ * The same with the table-style @p scene as its picture, drawn at @p pixelsPerGrid band by band as PNG (or whole,
+ * lossy, as WebP); the frame's added ground takes the scene's ground colour.
+ */
+[[nodiscard]] QJsonObject uvttDocument(const Display::TableScene &scene, PlanTiles tiles, int pixelsPerGrid,
+                                       const std::vector<UvttWindow> &windows, bool square, PictureFormat format);
 
 /**
  * The `lights` array of a Universal VTT document: each light at the middle of its square (margin

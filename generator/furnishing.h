@@ -276,17 +276,6 @@ struct PurposeRule
  * through-room. */
 [[nodiscard]] int wayInCount(const Room &room) noexcept;
 
-/**
- * The square of @p room for its number: of the squares nearest its centre, the first that no piece covers
- * (nor a rug, where the room has such a square), never the stairs where @p stairShown; the room's own
- * label square where no square is free. @p pieces are the room's.
- */
-[[nodiscard]] std::optional<Cell> numberCell(const Room &room, const std::vector<PlacedPiece> &pieces,
-                                             std::optional<Cell> stairShown);
-
-/** numberCell() of @p room of @p building, with the building's furniture; the label square of a bare building. */
-[[nodiscard]] std::optional<Cell> numberCell(const Building &building, const Room &room);
-
 /** Every purpose a room of @p kind can be given, corridors' and small rooms' included. */
 [[nodiscard]] std::vector<PurposeRule> purposeRules(Kind kind);
 

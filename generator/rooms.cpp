@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "rooms.h"
 
+#include "furnishing.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -558,6 +560,53 @@ void applyKeptNumbers(BuildingRooms &rooms, const std::vector<KeptNumber> &kept)
 std::uint64_t roomSearchCount() noexcept
 {
     return roomSearches.load(std::memory_order_relaxed);
+}
+
+std::optional<Cell> numberCell(const Room &room, const std::vector<PlacedPiece> &pieces, std::optional<Cell> stairShown)
+{
+    if (room.cells.empty())
+        return room.label;
+    double sumX = 0, sumY = 0;
+    for (const Cell &cell : room.cells) {
+        sumX += cell.x;
+        sumY += cell.y;
+    }
+    const double centreX = sumX / static_cast<double>(room.cells.size());
+    const double centreY = sumY / static_cast<double>(room.cells.size());
+    // 0: nothing on it; 1: a rug; 2: a piece.
+    const auto cover = [&pieces](const Cell &cell) {
+        int worst = 0;
+        for (const PlacedPiece &piece : pieces)
+            if (piece.covers(cell.x, cell.y))
+                worst = std::max(worst, isWalkable(piece.piece) ? 1 : 2);
+        return worst;
+    };
+    std::optional<Cell> best;
+    int bestCover = 2;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const Cell &cell : room.cells) {
+        if (stairShown && cell == *stairShown)
+            continue;
+        const int covered = cover(cell);
+        if (covered == 2)
+            continue;
+        const double distance = (cell.x - centreX) * (cell.x - centreX) + (cell.y - centreY) * (cell.y - centreY);
+        if (covered < bestCover || (covered == bestCover && distance < bestDistance - 1e-9)) {
+            best = cell;
+            bestCover = covered;
+            bestDistance = distance;
+        }
+    }
+    return best ? best : room.label;
+}
+
+std::optional<Cell> numberCell(const Building &building, const Room &room)
+{
+    const Furnishing &furnishing = building.furnishing();
+    if (!furnishing.furnished() || room.number < 1 || room.number > static_cast<int>(furnishing.rooms.size()))
+        return room.label;
+    const std::optional<Cell> stair = building.floorCount() >= 2 ? std::optional<Cell>(building.stair) : std::nullopt;
+    return numberCell(room, furnishing.room(room.number).pieces, stair);
 }
 
 } // namespace Plotwright::Generator

@@ -12,6 +12,8 @@
 
 namespace Plotwright::Generator {
 
+struct PlacedPiece;
+
 /** A side of a room, in the order the key lists them. */
 enum class RoomSide
 {
@@ -192,6 +194,17 @@ inline constexpr int MaxRoomNumber = 99'999;
  * 1 to MaxRoomNumber.
  */
 void applyKeptNumbers(BuildingRooms &rooms, const std::vector<KeptNumber> &kept);
+
+/**
+ * The square of @p room for its number: of the squares nearest its centre, the first that no piece covers
+ * (nor a rug, where the room has such a square), never the stairs where @p stairShown; the room's own
+ * label square where no square is free. @p pieces are the room's.
+ */
+[[nodiscard]] std::optional<Cell> numberCell(const Room &room, const std::vector<PlacedPiece> &pieces,
+                                             std::optional<Cell> stairShown);
+
+/** numberCell() of @p room of @p building, with the building's furniture; the label square of a bare building. */
+[[nodiscard]] std::optional<Cell> numberCell(const Building &building, const Room &room);
 
 /** How many times findRooms() has run in this process, so tests can see that rooms are found only once. */
 [[nodiscard]] std::uint64_t roomSearchCount() noexcept;

@@ -166,6 +166,9 @@ Plan planOf(Generator::Building building)
     plan.building = std::move(building);
     plan.building.setFurnishing(std::move(furnishing));
     plan.lights = lightsOfPieces(plan.building, {});
+    // From draws of their own: the rooms, furniture and secret doors stay as the seed gives them.
+    plan.inhabitants = Generator::inhabit(plan.building, plan.furnishing(), plan.building.options.Time);
+    plan.inhabitants.time = plan.building.options.Time;
     plan.origin.code = Generator::formatBuildingCode(plan.building.options);
     return plan;
 }

@@ -130,7 +130,8 @@ public:
 
 /**
  * The plan of @p building: its furnishing (as its options ask) kept with it, empty room texts,
- * the lights of its furniture, and its building code as the origin.
+ * the lights of its furniture, its people and things at the options' time of day, and its
+ * building code as the origin.
  */
 [[nodiscard]] Plan planOf(Generator::Building building);
 

@@ -9,6 +9,24 @@ namespace Plotwright::Document {
 
 using namespace Generator;
 
+namespace {
+
+std::size_t inhabitantBytes(const Inhabitants &inhabitants)
+{
+    std::size_t total = inhabitants.locks.size() * sizeof(Lock) + inhabitants.hooks.size() * sizeof(Hook);
+    for (const Person &person : inhabitants.people)
+        total += sizeof(Person) + person.role.capacity() + person.name.capacity() + person.doing.capacity();
+    for (const Thing &thing : inhabitants.things)
+        total += sizeof(Thing) + thing.what.capacity() + thing.where.capacity();
+    for (const Lock &lock : inhabitants.locks)
+        total += lock.keyHolder.capacity() + lock.trap.capacity();
+    for (const Hook &hook : inhabitants.hooks)
+        total += hook.text.capacity();
+    return total;
+}
+
+} // namespace
+
 std::size_t PlanChange::bytes() const
 {
     std::size_t total = sizeof(PlanChange) + squares.size() * sizeof(Square);
@@ -28,6 +46,8 @@ std::size_t PlanChange::bytes() const
         total += (lights->before.size() + lights->after.size()) * sizeof(Light);
     if (origin)
         total += origin->before.code.capacity() + origin->after.code.capacity();
+    if (inhabitants)
+        total += inhabitantBytes(inhabitants->before) + inhabitantBytes(inhabitants->after);
     return total;
 }
 
@@ -104,6 +124,8 @@ PlanChange planChange(const Plan &before, const Plan &after)
         change.lights = {{before.lights, after.lights}};
     if (before.origin != after.origin)
         change.origin = {{before.origin, after.origin}};
+    if (before.inhabitants != after.inhabitants)
+        change.inhabitants = {{before.inhabitants, after.inhabitants}};
     return change;
 }
 
@@ -164,6 +186,8 @@ void applyChange(Plan &plan, const PlanChange &change, bool forward)
         plan.lights = pick(*change.lights);
     if (change.origin)
         plan.origin = pick(*change.origin);
+    if (change.inhabitants)
+        plan.inhabitants = pick(*change.inhabitants);
 }
 
 } // namespace Plotwright::Document

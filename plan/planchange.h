@@ -17,7 +17,7 @@ namespace Plotwright::Document {
 /**
  * What one edit changed, and only that, so that a long undo history stays small: the squares, the
  * door lists, the entry, the room numbers, each room's furnishing and text, each floor's windows and
- * secret doors, the lights and the origin, as they were before and after.
+ * secret doors, the lights, the people and things and the origin, as they were before and after.
  */
 struct PlanChange
 {
@@ -55,6 +55,8 @@ struct PlanChange
     std::vector<Numbered<RoomText>> texts;
     std::optional<Both<std::vector<Light>>> lights;
     std::optional<Both<Origin>> origin;
+    /** The people and things, whole: they are few, and an edit of one may renumber a hook's person. */
+    std::optional<Both<Generator::Inhabitants>> inhabitants;
     /** The purposes of the game master's own that the rooms above go by, before or after: kept alive with the change.
      */
     OwnPurposes purposes;

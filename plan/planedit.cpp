@@ -4,12 +4,14 @@
 
 #include "generator/doorentry.h"
 #include "generator/tilecodes.h"
+#include "inhabitantedits.h"
 #include "placement.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace Plotwright::Document {
 
@@ -298,6 +300,24 @@ std::vector<KeptNumber> numbersOf(const BuildingRooms &found, Heritages &heritag
     return numbers;
 }
 
+/**
+ * Each old room's number to the number of the room that took most of its squares (the first of two
+ * equal ones, as the numbers go); an old room that gave no square to any room is missing.
+ */
+std::map<int, int> heirsOf(const Heritages &heritages)
+{
+    std::map<int, int> heirs;
+    std::map<int, int> most;
+    for (const std::vector<Heritage> &level : heritages)
+        for (const Heritage &room : level)
+            for (const auto &[o, squares] : room.shares)
+                if (const auto known = most.find(o); known == most.end() || squares > known->second) {
+                    most[o] = squares;
+                    heirs[o] = room.number;
+                }
+    return heirs;
+}
+
 /** Whether @p room goes by the number of one of the rooms it comes of; a number that was free never is. */
 bool keepsItsNumber(const Heritage &room)
 {
@@ -468,6 +488,7 @@ Edited settle(const Plan &before, std::vector<BuildingFloor> floors, std::option
     plan.ownPurposes.keepOnly(carried);
     building.setFurnishing(asRead(std::move(carried)));
     carryLights(plan);
+    plan.inhabitants = carriedInhabitants(before, plan, heirsOf(heritages));
     edited.note = settleNote(dropped, doorsRemoved);
     return edited;
 }
@@ -756,7 +777,17 @@ Edited moveDoor(const Plan &plan, int level, Cell from, Cell to)
             std::ranges::sort(secret, readsBefore);
         }
     }
-    return settle(plan, std::move(floors), plan.building.entry, std::move(furnishing));
+    // Its lock goes with it, as its secret mark does.
+    Plan locked = plan;
+    std::vector<Lock> &locks = locked.inhabitants.locks;
+    if (const auto lock = std::ranges::find_if(locks, [&](const Lock &l) { return l.level == level && l.at == from; });
+        lock != locks.end()) {
+        lock->at = to;
+        std::ranges::stable_sort(locks, [](const Lock &a, const Lock &b) {
+            return std::tuple(a.level, a.at.y, a.at.x) < std::tuple(b.level, b.at.y, b.at.x);
+        });
+    }
+    return settle(locked, std::move(floors), plan.building.entry, std::move(furnishing));
 }
 
 Plan setDoorSecret(const Plan &plan, int level, Cell at, bool secret)
@@ -1028,6 +1059,11 @@ Plan renumberRooms(const Plan &plan)
         for (Window &window : floor.windows)
             window.room = newNumber[static_cast<std::size_t>(window.room)];
     edited.building.setFurnishing(std::move(furnishing));
+    std::map<int, int> heirs;
+    for (std::size_t n = 1; n < newNumber.size(); ++n)
+        if (newNumber[n] != 0)
+            heirs[static_cast<int>(n)] = newNumber[n];
+    edited.inhabitants = carriedInhabitants(plan, edited, heirs);
     edited.origin.changed = true;
     return edited;
 }
@@ -1061,6 +1097,9 @@ Plan furnishAs(const Plan &plan, Kind kind, SecretDoorAmount amount)
     const bool asItsCode = !plan.origin.changed && !plan.origin.code.empty();
     // A plan never changed has only the lights of the table: those of the new pieces, as its new code gives them.
     edited.lights = lightsOfPieces(building, asItsCode ? std::vector<Light>{} : std::move(edited.lights));
+    // The cast fits the kind and the rooms behind the secret doors: made again for the new furnishing.
+    edited.inhabitants = inhabit(building, building.furnishing(), plan.inhabitants.time);
+    edited.inhabitants.time = plan.inhabitants.time;
     if (asItsCode)
         edited.origin.code = formatBuildingCode(building.options);
     return edited;

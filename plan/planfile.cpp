@@ -5,6 +5,7 @@
 #include "generator/doorentry.h"
 #include "generator/rooms.h"
 #include "generator/seedtext.h"
+#include "inhabitantedits.h"
 #include "json.h"
 #include "placement.h"
 #include "planedit.h"
@@ -29,8 +30,9 @@ constexpr std::string_view FormatKey = "plotwright";
 /**
  * The most JSON values a plan file may hold. Within the limits of the header a level holds at
  * most about 70,000 (a value or eleven for each of its 3,364 squares, nine for each piece, ten
- * for each light, six for each window), five levels about 340,000; a list of a million zeros is
- * refused here before it takes memory.
+ * for each light, six for each window), five levels about 340,000, and the people, things, locks
+ * and hooks at their limits some 50,000 more; a list of a million zeros is refused here before it
+ * takes memory.
  */
 constexpr std::size_t MaxPlanValues = 500'000;
 
@@ -214,6 +216,106 @@ void appendLevel(std::string &out, const Plan &plan, int level)
     out += "\n    }";
 }
 
+/** Starts entry @p index of a top-level list on a line of its own. */
+void openEntry(std::string &out, std::size_t index)
+{
+    out += index ? ",\n    {" : "\n    {";
+}
+
+void closeList(std::string &out, bool empty)
+{
+    out += empty ? "]" : "\n  ]";
+}
+
+void appendPeople(std::string &out, const std::vector<Person> &people)
+{
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const Person &person = people[i];
+        openEntry(out, i);
+        out += "\"role\": ";
+        appendJsonString(out, person.role);
+        out += ", \"name\": ";
+        appendJsonString(out, person.name);
+        out += ", \"room\": ";
+        appendJsonInteger(out, person.room);
+        out += ", \"at\": ";
+        if (person.at)
+            appendJsonPair(out, person.at->x, person.at->y);
+        else
+            out += "null";
+        out += ", \"doing\": ";
+        appendJsonString(out, person.doing);
+        out += '}';
+    }
+    closeList(out, people.empty());
+}
+
+void appendThings(std::string &out, const std::vector<Thing> &things)
+{
+    for (std::size_t i = 0; i < things.size(); ++i) {
+        const Thing &thing = things[i];
+        openEntry(out, i);
+        out += "\"what\": ";
+        appendJsonString(out, thing.what);
+        out += ", \"room\": ";
+        appendJsonInteger(out, thing.room);
+        out += ", \"where\": ";
+        appendJsonString(out, thing.where);
+        out += thing.hidden ? ", \"hidden\": true}" : ", \"hidden\": false}";
+    }
+    closeList(out, things.empty());
+}
+
+void appendLocks(std::string &out, const std::vector<Lock> &locks)
+{
+    for (std::size_t i = 0; i < locks.size(); ++i) {
+        const Lock &lock = locks[i];
+        openEntry(out, i);
+        out += "\"level\": ";
+        appendJsonInteger(out, lock.level);
+        out += ", \"at\": ";
+        appendJsonPair(out, lock.at.x, lock.at.y);
+        out += ", \"key\": ";
+        appendJsonString(out, lock.keyHolder);
+        out += ", \"trap\": ";
+        appendJsonString(out, lock.trap);
+        out += '}';
+    }
+    closeList(out, locks.empty());
+}
+
+void appendHooks(std::string &out, const std::vector<Hook> &hooks)
+{
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+        const Hook &hook = hooks[i];
+        openEntry(out, i);
+        out += "\"text\": ";
+        appendJsonString(out, hook.text);
+        out += ", \"room\": ";
+        appendJsonInteger(out, hook.room);
+        out += ", \"person\": ";
+        if (hook.person)
+            appendJsonInteger(out, *hook.person);
+        else
+            out += "null";
+        out += '}';
+    }
+    closeList(out, hooks.empty());
+}
+
+/** Appends the people, things, locks and hooks after the levels. */
+void appendInhabitants(std::string &out, const Inhabitants &inhabitants)
+{
+    out += ",\n  \"people\": [";
+    appendPeople(out, inhabitants.people);
+    out += ",\n  \"things\": [";
+    appendThings(out, inhabitants.things);
+    out += ",\n  \"locks\": [";
+    appendLocks(out, inhabitants.locks);
+    out += ",\n  \"hooks\": [";
+    appendHooks(out, inhabitants.hooks);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -323,11 +425,14 @@ const JsonValue &field(const JsonValue &object, std::string_view key, const Plac
     return *value;
 }
 
-void requireKeys(const JsonValue &object, std::initializer_list<std::string_view> keys, const Place &place)
+/** Refuses @p object unless it holds every key of @p keys and no key but those and @p optional. */
+void requireKeys(const JsonValue &object, std::initializer_list<std::string_view> keys, const Place &place,
+                 std::initializer_list<std::string_view> optional = {})
 {
     requireType(object, JsonValue::Type::Object, place);
     for (const auto &[name, value] : object.members)
-        if (std::ranges::find(keys, std::string_view(name)) == keys.end())
+        if (std::ranges::find(keys, std::string_view(name)) == keys.end() &&
+            std::ranges::find(optional, std::string_view(name)) == optional.end())
             place.fail("unknown key " + quoted(name));
     for (const std::string_view key : keys)
         field(object, key, place);
@@ -462,6 +567,7 @@ public:
         if (plan.origin.changed)
             keepNumbers(plan.building, listed);
         readWhatTheLevelsHold(plan, inputs, listed);
+        readInhabitants(plan);
         // Texts past the last room that has one are not kept, as the editor keeps them.
         while (!plan.roomTexts.empty() && plan.roomTexts.back() == RoomText{})
             plan.roomTexts.pop_back();
@@ -499,7 +605,7 @@ private:
         requireKeys(m_root,
                     {FormatKey, "title", "origin", "generation", "kind", "secret_doors", "width", "height", "entry",
                      "stair", "levels"},
-                    top);
+                    top, {"time", "people", "things", "locks", "hooks"});
         Building &building = plan.building;
         readOrigin(plan.origin);
         // Any title a building can be made with: the reader has made sure it is UTF-8, and JSON escapes the rest.
@@ -509,6 +615,7 @@ private:
         m_kind = word<Kind>(field(m_root, "kind", top), top / "kind");
         m_rules = purposeRules(m_kind);
         m_secrets = word<SecretDoorAmount>(field(m_root, "secret_doors", top), top / "secret_doors");
+        readTime();
         m_grid.width = smallInt(field(m_root, "width", top), top / "width", 10, 58);
         m_grid.height = smallInt(field(m_root, "height", top), top / "height", 10, 58);
         building.GridWidth = m_grid.width;
@@ -667,11 +774,14 @@ private:
                           std::to_string(levels) + " levels and is not marked changed");
             if (m_coded->FurnishAs != m_kind || m_coded->SecretDoors != m_secrets)
                 code.fail("names another kind or secret doors than the plan's, which is not marked changed");
+            if (m_coded->Time != m_time)
+                code.fail("names another time of day than the plan's, which is not marked changed");
         }
         options.Title = title;
         options.FloorCount = levels;
         options.FurnishAs = m_kind;
         options.SecretDoors = m_secrets;
+        options.Time = m_time;
         return options;
     }
 
@@ -1063,12 +1173,137 @@ private:
         }
     }
 
+    /** The time of day the file names, or for a file written before it named one, its code's. */
+    void readTime()
+    {
+        m_time = m_coded ? m_coded->Time : TimeOfDay::Evening;
+        if (const JsonValue *value = m_root.member("time"))
+            m_time = word<TimeOfDay>(*value, Place{} / "time");
+    }
+
+    /** A text of a person or thing, checked as the room texts are. */
+    static std::string entryText(const JsonValue &object, std::string_view key, const Place &place,
+                                 RoomTextField rule = EntryLineField)
+    {
+        const std::string &value = text(field(object, key, place), place / key);
+        checkRoomText(value, place / key, rule);
+        return value;
+    }
+
+    /** The number of a room the plan has. */
+    static int roomOfEntry(const JsonValue &object, const Place &place, const Plan &plan)
+    {
+        const int number = smallInt(field(object, "room", place), place / "room", 1, MaxRoomNumber);
+        if (plan.rooms().room(number) == nullptr)
+            (place / "room").fail("the plan has no room " + std::to_string(number));
+        return number;
+    }
+
+    /** The entries of the list under @p key, at most @p most of them; none when a file written before them has none.
+     */
+    const std::vector<JsonValue> &entries(std::string_view key, std::size_t most, const Place &place) const
+    {
+        static const std::vector<JsonValue> none;
+        const JsonValue *value = m_root.member(key);
+        if (value == nullptr)
+            return none;
+        const std::vector<JsonValue> &items = list(*value, place);
+        if (items.size() > most)
+            place.fail("holds " + std::to_string(items.size()) + " entries; a plan keeps at most " +
+                       std::to_string(most));
+        return items;
+    }
+
+    /** Reads the people, things, locks and hooks, once the rooms they are in are known. */
+    void readInhabitants(Plan &plan) const
+    {
+        Inhabitants &inhabitants = plan.inhabitants;
+        inhabitants.time = m_time;
+        readPeople(plan, inhabitants.people);
+        const Place thingsPlace = Place{} / "things";
+        const std::vector<JsonValue> &things = entries("things", MaxThings, thingsPlace);
+        for (std::size_t i = 0; i < things.size(); ++i) {
+            const Place place = thingsPlace[i];
+            requireKeys(things[i], {"what", "room", "where", "hidden"}, place);
+            Thing thing;
+            thing.what = entryText(things[i], "what", place);
+            thing.room = roomOfEntry(things[i], place, plan);
+            thing.where = entryText(things[i], "where", place);
+            thing.hidden = flag(field(things[i], "hidden", place), place / "hidden");
+            inhabitants.things.push_back(std::move(thing));
+        }
+        readLocks(plan, inhabitants.locks);
+        const Place hooksPlace = Place{} / "hooks";
+        const std::vector<JsonValue> &hooks = entries("hooks", MaxHooks, hooksPlace);
+        for (std::size_t i = 0; i < hooks.size(); ++i) {
+            const Place place = hooksPlace[i];
+            requireKeys(hooks[i], {"text", "room", "person"}, place);
+            Hook hook;
+            hook.text = entryText(hooks[i], "text", place, HookTextField);
+            hook.room = roomOfEntry(hooks[i], place, plan);
+            if (const JsonValue &person = field(hooks[i], "person", place); person.type != JsonValue::Type::Null) {
+                if (inhabitants.people.empty())
+                    (place / "person").fail("the plan has no people: null expected");
+                hook.person = smallInt(person, place / "person", 0, static_cast<int>(inhabitants.people.size()) - 1);
+            }
+            inhabitants.hooks.push_back(std::move(hook));
+        }
+    }
+
+    void readPeople(const Plan &plan, std::vector<Person> &people) const
+    {
+        const Place peoplePlace = Place{} / "people";
+        const std::vector<JsonValue> &read = entries("people", MaxPeople, peoplePlace);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const Place place = peoplePlace[i];
+            requireKeys(read[i], {"role", "name", "room", "at", "doing"}, place);
+            Person person;
+            person.role = entryText(read[i], "role", place);
+            person.name = entryText(read[i], "name", place);
+            person.room = roomOfEntry(read[i], place, plan);
+            if (const JsonValue &at = field(read[i], "at", place); at.type != JsonValue::Type::Null) {
+                person.at = square(at, place / "at", m_grid);
+                const int level = plan.rooms().room(person.room)->level;
+                if (plan.rooms().floor(level).roomAt(person.at->x, person.at->y) != person.room)
+                    (place / "at")
+                        .fail(squareName(*person.at) + " is not a floor square of room " + std::to_string(person.room));
+            }
+            person.doing = entryText(read[i], "doing", place);
+            people.push_back(std::move(person));
+        }
+    }
+
+    void readLocks(const Plan &plan, std::vector<Lock> &locks) const
+    {
+        const Place locksPlace = Place{} / "locks";
+        // A lock is on a door, each at most once: there are no more than the doors.
+        const std::vector<JsonValue> &read =
+            entries("locks", static_cast<std::size_t>(m_grid.width * m_grid.height), locksPlace);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const Place place = locksPlace[i];
+            requireKeys(read[i], {"level", "at", "key", "trap"}, place);
+            Lock lock;
+            lock.level = smallInt(field(read[i], "level", place), place / "level", 1, plan.floorCount());
+            lock.at = square(field(read[i], "at", place), place / "at", m_grid);
+            if (!isDoor(plan.building.floor(lock.level).cells[lock.at.x][lock.at.y]))
+                (place / "at").fail(squareName(lock.at) + " is not a door of level " + std::to_string(lock.level));
+            if (std::ranges::find_if(locks, [&](const Lock &other) {
+                    return other.level == lock.level && other.at == lock.at;
+                }) != locks.end())
+                (place / "at").fail("the door at " + squareName(lock.at) + " is locked twice");
+            lock.keyHolder = entryText(read[i], "key", place);
+            lock.trap = entryText(read[i], "trap", place);
+            locks.push_back(std::move(lock));
+        }
+    }
+
     const JsonValue &m_root;
     bool m_changed = false;
     std::optional<GenerationOptions> m_coded;
     Kind m_kind = Kind::None;
     std::vector<PurposeRule> m_rules; ///< the purposes of the kind
     SecretDoorAmount m_secrets = SecretDoorAmount::None;
+    TimeOfDay m_time = TimeOfDay::Evening;
     Extent m_grid;
 };
 
@@ -1108,6 +1343,8 @@ std::string writePlan(const Plan &plan)
     out += optionName(furnishing.kind, Vocabulary::Word);
     out += "\",\n  \"secret_doors\": \"";
     out += optionName(furnishing.secretDoorAmount, Vocabulary::Word);
+    out += "\",\n  \"time\": \"";
+    out += optionName(plan.inhabitants.time, Vocabulary::Word);
     out += "\",\n  \"width\": ";
     appendJsonInteger(out, building.GridWidth);
     out += ",\n  \"height\": ";
@@ -1125,7 +1362,9 @@ std::string writePlan(const Plan &plan)
             out += ",\n";
         appendLevel(out, plan, level);
     }
-    out += "\n  ]\n}\n";
+    out += "\n  ]";
+    appendInhabitants(out, plan.inhabitants);
+    out += "\n}\n";
     return out;
 }
 

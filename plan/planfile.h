@@ -51,7 +51,11 @@ public:
  * (a newer one is refused), the types and sizes of every field, every square inside the grid,
  * doors in door squares that open into floor (or the door beside them) on both sides between two
  * different rooms, the rooms they name, rooms that are exactly the rooms of the floor, pieces
- * inside their room, room texts as roomTextFault() allows them, and the counts above. Throws
+ * inside their room, room texts as roomTextFault() allows them, and the counts above; then the
+ * people in rooms the plan has (at a floor square of their room, where they stand at one), the
+ * things in rooms it has, each lock on a door square of its level and each door locked once, a
+ * hook's person one of the people, their texts by the room texts' rules and their counts
+ * (inhabitantedits.h); a file written before them has none. Throws
  * PlanFileError with one line for the first fault; a value it quotes is cut to 60 characters.
  * Time and memory grow in proportion to the text. A plan marked unchanged that is not the
  * building its code makes is read as changed.

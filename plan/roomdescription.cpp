@@ -1161,9 +1161,151 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
     return descriptions;
 }
 
+namespace {
+
+/** @p role for several: "patrons", "innkeeper's children", "watchmen", "boys". */
+std::string plural(const std::string &role)
+{
+    const auto ends = [&role](std::string_view end) {
+        return role.size() >= end.size() && role.compare(role.size() - end.size(), end.size(), end) == 0;
+    };
+    if (ends("child"))
+        return role + "ren";
+    if (ends("man"))
+        return role.substr(0, role.size() - 3) + "men";
+    if (ends("s") || ends("x") || ends("ch") || ends("sh"))
+        return role + "es";
+    if (ends("y") && role.size() > 1 && std::string_view("aeiou").find(role[role.size() - 2]) == std::string_view::npos)
+        return role.substr(0, role.size() - 1) + "ies";
+    return role + "s";
+}
+
+/**
+ * "A cook is here, chopping onions at the table." or "Four people are here: a cook, …; two patrons,
+ * drinking at a table." Those of one role doing one thing are told together.
+ */
+void appendPeople(std::string &out, const std::vector<const Person *> &people)
+{
+    struct Alike
+    {
+        const Person *person;
+        int count;
+    };
+    std::vector<Alike> alike;
+    for (const Person *person : people) {
+        const auto found = std::ranges::find_if(
+            alike, [&](const Alike &a) { return a.person->role == person->role && a.person->doing == person->doing; });
+        if (found == alike.end())
+            alike.push_back({person, 1});
+        else
+            ++found->count;
+    }
+    // The role alone: the players see a cook at the table, not her name.
+    const auto told = [&out](const Alike &group) {
+        if (group.count == 1) {
+            out += takesAn(group.person->role) ? "an " : "a ";
+            out += group.person->role;
+        } else {
+            appendCountWord(out, group.count);
+            out += ' ';
+            out += plural(group.person->role);
+        }
+        if (!group.person->doing.empty())
+            out.append(", ").append(group.person->doing);
+    };
+    out += ' ';
+    const std::size_t start = out.size();
+    if (alike.size() == 1) {
+        const Alike &only = alike.front();
+        if (only.count == 1) {
+            out += takesAn(only.person->role) ? "an " : "a ";
+            out += only.person->role;
+        } else {
+            appendCountWord(out, only.count);
+            out += ' ';
+            out += plural(only.person->role);
+        }
+        out += only.count == 1 ? " is here" : " are here";
+        if (!only.person->doing.empty())
+            out.append(", ").append(only.person->doing);
+    } else {
+        appendCountWord(out, static_cast<int>(people.size()));
+        out += " people are here: ";
+        for (std::size_t i = 0; i < alike.size(); ++i) {
+            if (i > 0)
+                out += "; ";
+            told(alike[i]);
+        }
+    }
+    out[start] = capital(out[start]);
+    out += '.';
+}
+
+/** "The door north is locked." or "The doors north and east are locked.", a side once. */
+void appendLocked(std::string &out, const std::vector<RoomSide> &sides, bool entrances)
+{
+    std::vector<RoomSide> named;
+    for (RoomSide side : sides)
+        if (std::ranges::find(named, side) == named.end())
+            named.push_back(side);
+    const bool one = named.size() == 1;
+    out += one ? (entrances ? " The way out " : " The door ") : (entrances ? " The ways out " : " The doors ");
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == named.size() ? " and " : ", ";
+        out += sideWord(named[i]);
+    }
+    out += one ? " is locked." : " are locked.";
+}
+
+} // namespace
+
 std::vector<std::string> roomDescriptions(const Plan &plan)
 {
-    return roomDescriptions(plan.building, plan.lights);
+    std::vector<std::string> descriptions = roomDescriptions(plan.building, plan.lights);
+    const Inhabitants &inhabitants = plan.inhabitants;
+    if (inhabitants.people.empty() && inhabitants.locks.empty())
+        return descriptions;
+    // What the players see as they come in besides the room: who is there and which doors are
+    // locked. Never what is hidden, the trap on a lock or who holds its key.
+    const Furnishing &furnishing = plan.building.furnishing();
+    std::vector<const Person *> people;
+    std::vector<RoomSide> lockedDoors;
+    std::vector<RoomSide> lockedEntrances;
+    for (const FloorRooms &floor : plan.rooms().floors) {
+        const std::vector<Cell> &secretDoors = furnishing.secretDoors(floor.level);
+        const std::vector<Cell> openings = stairOpenings(plan.building, floor.level);
+        const auto locked = [&](Cell at) {
+            return std::ranges::any_of(inhabitants.locks,
+                                       [&](const Lock &lock) { return lock.level == floor.level && lock.at == at; });
+        };
+        for (const Room &room : floor.rooms) {
+            const auto index = static_cast<std::size_t>(room.number - 1);
+            if (index >= descriptions.size() || descriptions[index].empty())
+                continue;
+            people.clear();
+            for (const Person &person : inhabitants.people)
+                if (person.room == room.number)
+                    people.push_back(&person);
+            lockedDoors.clear();
+            lockedEntrances.clear();
+            for (const RoomDoor &door : room.doors)
+                // A secret door shows no door to be locked, and the opening of the stairs has none.
+                if (locked(door.at) && std::ranges::find(secretDoors, door.at) == secretDoors.end() &&
+                    std::ranges::find(openings, door.at) == openings.end())
+                    lockedDoors.push_back(door.side);
+            for (const RoomEntrance &entrance : room.entrances)
+                if (locked(entrance.at))
+                    lockedEntrances.push_back(entrance.side);
+            std::string &text = descriptions[index];
+            if (!people.empty())
+                appendPeople(text, people);
+            if (!lockedDoors.empty())
+                appendLocked(text, lockedDoors, false);
+            if (!lockedEntrances.empty())
+                appendLocked(text, lockedEntrances, true);
+        }
+    }
+    return descriptions;
 }
 
 } // namespace Plotwright::Document

@@ -25,7 +25,12 @@ namespace Plotwright::Document {
 [[nodiscard]] std::vector<std::string> roomDescriptions(const Generator::Building &building,
                                                         const std::vector<Light> &lights = {});
 
-/** The descriptions of @p plan's rooms, its lights included. */
+/**
+ * The descriptions of @p plan's rooms, its lights included, each followed by what else the players
+ * see on coming in: who is there, by role and what they are doing ("A cook is here, chopping onions
+ * at the table."), and the room's locked doors and entrances ("The door east is locked."). Never a
+ * name, a thing, a trap or who holds a key, and never a secret door.
+ */
 [[nodiscard]] std::vector<std::string> roomDescriptions(const Plan &plan);
 
 } // namespace Plotwright::Document

@@ -1558,3 +1558,36 @@ TEST_F(ExportDialogTest, TheStyleGridAndPictureRowsReachTheExportAndAreRemembere
     EXPECT_EQ(seen[4].settings.grid, std::optional<bool>(true));
     EXPECT_TRUE(QFileInfo::exists(png));
 }
+
+// The tabletops' limit is said in the dialog before anything is written, and only while the picture is over it.
+TEST(ExportDialogWarnings, ThePictureSizeRowShowsWhileThePictureIsLargerThanTheTabletopsLoad)
+{
+    AppTesting::testApplication();
+    QSettings().clear();
+    const Generator::Building building =
+        Document::makePlan(Generator::parseBuildingCode("PW1-605-huge-irregular-lots-6e-5f-keep-s2")).building;
+    App::ExportDialog dialog(building, 1);
+    auto *warning = dialog.findChild<QLabel *>(QStringLiteral("sizeWarning"));
+    auto *scale = dialog.findChild<QSpinBox *>(QStringLiteral("pixelsPerGrid"));
+    ASSERT_NE(warning, nullptr);
+    ASSERT_NE(scale, nullptr);
+    const struct
+    {
+        QString filter;
+        int pixels;
+    } cases[] = {{VttFilter, 256}, {VttFilter, 50}, {FoundryFilter, 256}, {PngFilter, 16}, {PngFilter, 256}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.filter.toStdString() + " at " + std::to_string(each.pixels));
+        dialog.selectNameFilter(each.filter);
+        scale->setValue(each.pixels);
+        const std::string expected = Export::pictureSizeWarning(building, dialog.format(), dialog.settings());
+        EXPECT_EQ(warning->isVisibleTo(&dialog), !expected.empty());
+        EXPECT_EQ(warning->text().toStdString(), expected);
+    }
+    // 58 squares at 256 pixels is over what the tabletops load; at 50 it is not.
+    dialog.selectNameFilter(VttFilter);
+    scale->setValue(256);
+    EXPECT_TRUE(warning->isVisibleTo(&dialog));
+    scale->setValue(50);
+    EXPECT_FALSE(warning->isVisibleTo(&dialog));
+}

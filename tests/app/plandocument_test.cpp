@@ -216,3 +216,33 @@ TEST_F(PlanDocumentTest, AnUndoForgetsWhatThePlanNoLongerHas)
     document.undoStack()->undo();
     EXPECT_FALSE(document.selection().window.has_value());
 }
+
+TEST_F(PlanDocumentTest, ThePeopleAndThingsAnEditChangesUndoAndRedoAlsoWhenStepsJoin)
+{
+    const int room = firstRoom();
+    const Document::Plan before = document.plan();
+    const std::string start = bytes();
+    // An edit of a room's text that also changes the people, as an edit that moves rooms carries them.
+    const auto renameWithGuest = [&](const std::string &name, const std::string &guest) {
+        return document.tryEditPlan(
+            QStringLiteral("Rename Room"),
+            [&] {
+                Document::Plan edited = Document::Edit::renameRoom(document.plan(), room, name);
+                edited.inhabitants.people.push_back({"guest", guest, room, std::nullopt, "asleep"});
+                return edited;
+            },
+            App::typingIn(EditMerge::Kind::Rename, room));
+    };
+    ASSERT_TRUE(renameWithGuest("Snug", "Oswin"));
+    ASSERT_TRUE(renameWithGuest("Snug room", "Hild"));
+    ASSERT_EQ(document.undoStack()->count(), 1) << "the two joined";
+    const Document::Plan after = document.plan();
+    ASSERT_EQ(after.inhabitants.people.size(), before.inhabitants.people.size() + 2);
+
+    document.undoStack()->undo();
+    EXPECT_TRUE(document.plan() == before) << "the people are back as they were";
+    EXPECT_EQ(bytes(), start);
+    document.undoStack()->redo();
+    EXPECT_TRUE(document.plan() == after);
+    EXPECT_EQ(document.plan().inhabitants, after.inhabitants);
+}

@@ -403,10 +403,11 @@ TEST_F(PlanWindow, MenusHoldTheirItems)
                         "CopyBuildingCode1=&Copy Building Code Ctrl+Shift+C", "PrinterSetup1=Printer Set&up\u2026",
                         "SavePlan1=&Save Ctrl+S", "Save1=Save &As\u2026 Ctrl+Shift+S"}));
     EXPECT_EQ(floor, (std::vector<std::string>{"N11=&1 [x]", "N21=&2 [ ]", "N31=&3 [ ]", "N41=&4 [ ]", "N51=&5 [ ]"}));
-    EXPECT_EQ(view, (std::vector<std::string>{"RoomNumbers1=&Room Numbers [ ]", "FurnishAs1Menu=&Furnish As",
-                                              "SecretDoors1Menu=&Secret Doors", "PlayersMap1=&Players' Map [ ]",
-                                              "Style1Menu=St&yle", "ZoomIn1=Zoom &In Ctrl++",
-                                              "ZoomOut1=Zoom &Out Ctrl+-", "ActualSize1=&Actual Size Ctrl+0"}));
+    EXPECT_EQ(view,
+              (std::vector<std::string>{"RoomNumbers1=&Room Numbers [ ]", "FurnishAs1Menu=&Furnish As",
+                                        "SecretDoors1Menu=&Secret Doors", "TimeOfDay1Menu=&Time of Day",
+                                        "PlayersMap1=&Players' Map [ ]", "Style1Menu=St&yle", "ZoomIn1=Zoom &In Ctrl++",
+                                        "ZoomOut1=Zoom &Out Ctrl+-", "ActualSize1=&Actual Size Ctrl+0"}));
     EXPECT_TRUE(saveEnabled);
 }
 

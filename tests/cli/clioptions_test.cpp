@@ -143,8 +143,8 @@ TEST(CliOptions, ACodeWithTheOptionFlagsOrWithABadFieldEndsWithExitCodeTwoInOneL
     };
     const std::string code = "PW1-605-huge-irregular-lots-6e-5f";
     std::vector<Case> cases;
-    for (const char *flag :
-         {"--seed 1", "--seed-text 1", "--size tiny", "--shape square", "--walls few", "--entrances 2", "--floors 2"}) {
+    for (const char *flag : {"--seed 1", "--seed-text 1", "--size tiny", "--shape square", "--walls few",
+                             "--entrances 2", "--floors 2", "--time night"}) {
         const std::string name = std::string(flag).substr(2, std::string(flag).find(' ') - 2);
         cases.push_back({std::string(flag) + " --code " + code,
                          "plotwright-cli: --code names the whole building; give it without --" +
@@ -182,6 +182,7 @@ TEST(CliOptions, EachRowOfTheFormatTableDrivesWhatTheCommandLineTakes)
             row.destination == Export::Destination::File || row.destination == Export::Destination::Prefix;
         const std::string withOutput = base + " --output " + output;
         const std::string usual = writesFile ? withOutput : base;
+        const bool tabletop = row.format == Export::Format::Uvtt || row.format == Export::Format::Foundry;
 
         struct Case
         {
@@ -194,7 +195,16 @@ TEST(CliOptions, EachRowOfTheFormatTableDrivesWhatTheCommandLineTakes)
             {usual + " --level 2", row.takesLevel()},
             {usual + " --level all", row.levels == Export::Levels::OneOrEvery},
             {usual + " --ppg 32", row.scalable()},
-            {usual + " --style ink", row.styled},
+            {usual + " --style plan", row.styled},
+            {usual + " --style table", row.styled},
+            // Ink is for paper: the tabletops' pictures are shown on a screen.
+            {usual + " --style ink", row.styled && !tabletop},
+            {usual + " --grid off", row.styled},
+            {usual + " --grid on --style plan", row.styled},
+            {usual + " --grid maybe", false},
+            {usual + " --picture webp", tabletop},
+            {usual + " --picture png", tabletop},
+            {usual + " --picture gif", false},
             {usual + " --rooms", row.roomNumbers},
             {usual + " --for players --secret-doors some", row.audience},
             {usual + " --for gm", row.audience},
@@ -232,4 +242,28 @@ TEST(CliOptions, EachScalableFormatTakesItsRowsDefaultScale)
     EXPECT_EQ(Export::formatInfo(Export::Format::Uvtt).defaultPixelsPerGrid, 100);
     EXPECT_NE(runCli("--help").out.find("doors and the picture at N pixels per cell (16 to 256, default 100)"),
               std::string::npos);
+}
+
+TEST(CliOptions, TheTimeOfDayTakesItsFourWordsAndNothingElse)
+{
+    for (const OptionValue<TimeOfDay> &time : optionValues<TimeOfDay>()) {
+        const std::string flags = "--furnish inn --seed 3 --time " + std::string(time.word);
+        const CliRun key = runCli(flags + " --format key");
+        EXPECT_EQ(key.exitCode, 0) << flags << ": " << key.out;
+        const CliRun json = runCli(flags);
+        // The evening is named where the building has people to show at it.
+        if (time.value != TimeOfDay::Evening || json.out.find("\"people\": [{") != std::string::npos) {
+            EXPECT_NE(key.out.find(", furnished as an inn, " + std::string(time.key) + ". "), std::string::npos)
+                << key.out;
+            EXPECT_NE(json.out.find("\"time\": \"" + std::string(time.word) + "\""), std::string::npos) << json.out;
+        }
+        // The evening is the code's without a word for it.
+        const std::string end = time.value == TimeOfDay::Evening ? "-inn" : "-inn-" + std::string(time.word);
+        EXPECT_EQ(codeOf(json.out).substr(codeOf(json.out).size() - end.size()), end) << codeOf(json.out);
+    }
+    const CliRun noon = runCli("--time noon");
+    EXPECT_EQ(noon.exitCode, 2);
+    EXPECT_EQ(noon.out.rfind("plotwright-cli: --time takes one of morning, day, evening, night, not 'noon'\n", 0), 0u)
+        << noon.out;
+    EXPECT_NE(runCli("--help").out.find("[--time morning|day|evening|night]"), std::string::npos);
 }

@@ -167,6 +167,51 @@ TEST(TilePictures, DoorBarsCrossTheFloorOverTheirRowsOrColumns)
     }
 }
 
+TEST(TilePictures, WithoutTheGridTheFloorTilesKeepTheirGrainAndTheirBarsAndSteps)
+{
+    const TileSet gridless = TileSet::fromResources(false);
+    const std::set<QRgb> grid{rgb(0xD2A73A), rgb(0xBA9A4D), rgb(0x7E7266)};
+    const auto at = [&gridless](Tile tile, int x, int y) { return gridless.picture(tile).pixel(x, y) & 0xffffffu; };
+    for (const Tile tile : TileSet::allTiles) {
+        SCOPED_TRACE(TileSet::name(tile).toStdString());
+        const QImage &with = tiles().picture(tile);
+        const QImage &without = gridless.picture(tile);
+        ASSERT_EQ(with.size(), without.size());
+        const bool floor =
+            tile == Tile::IntFloor || tile == Tile::IntDoorV || tile == Tile::IntDoorH || tile == Tile::IntStairs;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                const QRgb before = with.pixel(x, y) & 0xffffffu;
+                const QRgb after = without.pixel(x, y) & 0xffffffu;
+                if (!floor || !grid.contains(before)) {
+                    // What is no grid stays as it was: walls, grass, sky, the bars and the steps.
+                    EXPECT_EQ(after, before) << x << ", " << y;
+                    continue;
+                }
+                // The grid's pixels take the floor's own pale grain.
+                EXPECT_FALSE(grid.contains(after)) << x << ", " << y;
+                EXPECT_NEAR(qRed(after), 0xD7, 6);
+                EXPECT_NEAR(qGreen(after), 0xC9, 6);
+                EXPECT_NEAR(qBlue(after), 0xC4, 6);
+            }
+        }
+    }
+    // A door's bar still crosses the whole cell, its ends on the cell's edge.
+    EXPECT_EQ(at(Tile::IntDoorV, 7, 0), rgb(0x800000));
+    EXPECT_EQ(at(Tile::IntDoorV, 7, 15), rgb(0x800000));
+    EXPECT_EQ(at(Tile::IntDoorH, 0, 6), rgb(0x800000));
+
+    // The ink set's floor is plain paper without its dotted line; its other tiles are as they were.
+    const TileSet ink = TileSet::ink();
+    const TileSet inkGridless = TileSet::ink(false);
+    EXPECT_EQ(coloursOf(inkGridless.picture(Tile::IntFloor)), std::set<QRgb>{rgb(0xFFFFFF)});
+    EXPECT_TRUE(coloursOf(ink.picture(Tile::IntFloor)).contains(rgb(0xD0D0D0)));
+    for (const Tile tile : {Tile::ExtWall, Tile::IntWall, Tile::IntWallV, Tile::FieldS})
+        EXPECT_EQ(inkGridless.picture(tile), ink.picture(tile)) << TileSet::name(tile).toStdString();
+    EXPECT_FALSE(coloursOf(inkGridless.picture(Tile::IntDoorV)).contains(rgb(0xD0D0D0)));
+    EXPECT_TRUE(coloursOf(inkGridless.picture(Tile::IntDoorV)).contains(rgb(0x000000)));
+}
+
 TEST(TilePictures, StairsNarrowInFourStepsOverTheFloor)
 {
     const QRgb black = rgb(0x000000), olive = rgb(0xB79F01), golden = rgb(0xDCAE35);

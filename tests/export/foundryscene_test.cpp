@@ -27,6 +27,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -613,3 +614,71 @@ TEST(FoundryScene, ThePicturesNameAndABlankTitleAreWhatFoundryTakes)
 }
 
 } // namespace
+
+namespace {
+
+/** A furnished plan with hand-made people and things in its first room, and a locked, trapped door there. */
+Document::Plan castPlan()
+{
+    Document::Plan plan = planOf({"77", BuildingSize::Medium, 2, Kind::Inn, SecretDoorAmount::Some});
+    const Generator::Room &room = plan.rooms().floor(1).rooms.front();
+    // Hand-made, in place of the building's own cast.
+    Generator::Inhabitants &cast = plan.inhabitants;
+    cast = {};
+    cast.people.push_back({"cook", "Marta", room.number, room.cells.front(), "chopping onions <fast> & well"});
+    cast.things.push_back({"a purse of twelve silver coins", room.number, "under a loose stone", true});
+    if (!room.doors.empty())
+        cast.locks.push_back({1, room.doors.front().at, "the innkeeper, Oswin", "a poisoned needle in the lock"});
+    cast.hooks.push_back({"A ledger with a page torn out", room.number, 0});
+    plan.roomTexts.resize(static_cast<std::size_t>(room.number));
+    plan.roomTexts.back() = {"Kitchen of Marta", "Smells of onions.\nMind the cat."};
+    return plan;
+}
+
+} // namespace
+
+TEST(FoundryJournal, ThePagesHoldEachRoomsPeopleThingsLocksAndHooksForTheGameMasterAlone)
+{
+    const Document::Plan plan = castPlan();
+    const Generator::Room &room = plan.rooms().floor(1).rooms.front();
+    const QJsonObject journal = Export::foundryJournal(plan);
+    EXPECT_EQ(journal.value(u"ownership").toObject().value(u"default").toInt(-1), 0) << "NONE: hidden from players";
+    const QJsonArray pages = journal.value(u"pages").toArray();
+    int rooms = 0;
+    for (const Generator::FloorRooms &floor : plan.rooms().floors)
+        rooms += static_cast<int>(floor.rooms.size());
+    ASSERT_EQ(pages.size(), rooms + 1) << "a page for the building, then one a room";
+    std::set<QString> ids;
+    for (const QJsonValue &value : pages) {
+        const QJsonObject page = value.toObject();
+        ids.insert(page.value(u"_id").toString());
+        EXPECT_EQ(page.value(u"_id").toString().size(), 16);
+        EXPECT_EQ(page.value(u"type").toString(), u"text"_s);
+        EXPECT_EQ(page.value(u"text").toObject().value(u"format").toInt(), 1) << "HTML";
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(pages.size()));
+    const QString building = pages[0].toObject().value(u"text").toObject().value(u"content").toString();
+    EXPECT_NE(
+        building.indexOf(u"<p>Building code <code>"_s + QString::fromStdString(plan.origin.code) + u"</code></p>"_s),
+        -1)
+        << building.toStdString();
+    EXPECT_NE(
+        building.indexOf(u"<li>A ledger with a page torn out (room "_s + QString::number(room.number) + u")</li>"_s),
+        -1);
+    const QJsonObject first = pages[1].toObject();
+    EXPECT_EQ(first.value(u"name").toString(), u"Room "_s + QString::number(room.number) + u": Kitchen of Marta"_s);
+    const QString html = first.value(u"text").toObject().value(u"content").toString();
+    for (const QString &part : {u"<h3>People</h3><ul><li>Marta, the cook: chopping onions &lt;fast&gt; &amp; well"_s,
+                                u"<li>a purse of twelve silver coins, under a loose stone (hidden)</li>"_s,
+                                u"<h3>Hooks</h3><ul><li>A ledger with a page torn out (Marta, the cook)</li>"_s,
+                                u"<h3>Notes</h3><p>Smells of onions.<br>Mind the cat.</p>"_s, u"<blockquote><p>"_s})
+        EXPECT_NE(html.indexOf(part), -1) << part.toStdString() << "\nin " << html.toStdString();
+    if (!room.doors.empty()) {
+        EXPECT_NE(html.indexOf(u": the key with the innkeeper, Oswin; trap: a poisoned needle in the lock</li>"), -1)
+            << html.toStdString();
+    }
+    // The scene, which the players' tabletop loads, names none of it.
+    const QByteArray scene = QJsonDocument(Export::foundryScene(plan, foundrySettings(50, 10), "keep")).toJson();
+    for (const char *never : {"Marta", "Oswin", "purse", "needle", "ledger", "cook", "Kitchen"})
+        EXPECT_EQ(scene.indexOf(never), -1) << never;
+}

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -318,4 +321,72 @@ TEST(ScaledPngFailures, RefusesWhatCannotBeWritten)
     EXPECT_FALSE(writeScaledPng(closed, picture, {32, 32}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(writePng(closed, QImage(), nullptr)) << "no message wanted";
+}
+
+TEST(PaintedPng, BandByBandIsThePictureDrawnWholeForAnyBandHeight)
+{
+    // Shapes that cross the bands' edges: a smoothed circle, a gradient and a thin diagonal line.
+    const QSize size(301, 203);
+    std::vector<QRect> bands;
+    PngOverlay paint;
+    paint.draw = [&bands](QPainter &painter, const QRect &band) {
+        bands.push_back(band);
+        painter.fillRect(band, QColor(0x30, 0x60, 0x20));
+        QLinearGradient gradient(0, 0, 0, 203);
+        gradient.setColorAt(0, Qt::white);
+        gradient.setColorAt(1, Qt::darkRed);
+        painter.setBrush(gradient);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(20.5, 10.25, 250, 180));
+        // As the table style draws its lines: a path stroked. (Qt strokes a line under a pixel wide with its
+        // cosmetic stroker, which may put it a pixel aside where a band clips it.)
+        QPainterPath line;
+        line.moveTo(0, 0);
+        line.lineTo(301, 203);
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(line);
+    };
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint.draw(painter, QRect(QPoint(0, 0), size));
+    }
+    for (const int rows : {1, 7, 64, 100, 203, 500}) {
+        SCOPED_TRACE(rows);
+        bands.clear();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QString error;
+        ASSERT_TRUE(writePaintedPng(buffer, size, paint, &error, 3906, rows)) << error.toStdString();
+        const QImage read = QImage::fromData(bytes, "PNG");
+        ASSERT_EQ(read.size(), size);
+        // Smoothing where a band clips a shape rounds its coverage a little otherwise: a few levels, never more.
+        const QImage got = read.convertToFormat(QImage::Format_RGB32);
+        int largest = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb p = got.pixel(x, y);
+                const QRgb q = whole.pixel(x, y);
+                const int d = std::max(
+                    {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+                largest = std::max(largest, d);
+            }
+        EXPECT_LE(largest, 6);
+        EXPECT_EQ(read.dotsPerMeterX(), 3906);
+        // Each band once, top to bottom, each within the picture and rows tall but the last.
+        ASSERT_EQ(bands.size(), std::size_t((size.height() + rows - 1) / rows));
+        for (std::size_t i = 0; i < bands.size(); ++i)
+            EXPECT_EQ(bands[i], QRect(0, int(i) * rows, size.width(), std::min(rows, size.height() - int(i) * rows)));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QString error;
+    EXPECT_FALSE(writePaintedPng(buffer, size, PngOverlay(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(writePaintedPng(buffer, size, paint, &error, 0, 0));
 }

@@ -16,6 +16,7 @@
 #include "generator/rooms.h"
 #include "generator/secretdoors.h"
 #include "generator/tilecodes.h"
+#include "plan/plan.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -750,5 +752,113 @@ TEST(PlayersMap, APngOrAnSvgCarriesNoTextThatNamesTheBuilding)
         }
         EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
         EXPECT_EQ(words, QStringList{u"Plotwright - Level %1 - Untitled"_s.arg(level)});
+    }
+}
+
+namespace {
+
+/** The keep's plan with people, things, locked doors and a hook of its own in every room of its ground floor. */
+Document::Plan keepWithCast()
+{
+    Document::Plan plan = Document::makePlan(keepOptions());
+    Generator::Inhabitants &cast = plan.inhabitants;
+    for (const Generator::Room &room : plan.rooms().floor(1).rooms) {
+        const std::string n = std::to_string(room.number);
+        cast.people.push_back({"castellan" + n, "Zebulon" + n, room.number, room.cells.front(), "polishing" + n});
+        cast.things.push_back({"goblet" + n, room.number, "under flagstone" + n, room.number % 2 == 0});
+        for (const Generator::RoomDoor &door : room.doors)
+            cast.locks.push_back({1, door.at, "holder" + n, "trap" + n});
+    }
+    cast.hooks.push_back({"A forged writ", plan.rooms().floor(1).rooms.front().number, 0});
+    return plan;
+}
+
+/** Every file @p format makes of @p plan with @p settings, by path. */
+std::map<std::string, QByteArray> files(const Document::Plan &plan, Export::Format format,
+                                        const Export::ExportSettings &settings)
+{
+    std::map<std::string, QByteArray> made;
+    for (const Export::FileJob &job : Export::formatInfo(format).files(plan, settings, "cast")) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        EXPECT_TRUE(job.produce(buffer, error)) << job.path << ": " << error.toStdString();
+        made[job.path] = bytes;
+    }
+    return made;
+}
+
+} // namespace
+
+TEST(PlayersCast, NoPictureOrSceneChangesForThePeopleAndThingsByAByteOrNamesThem)
+{
+    const Document::Plan withCast = keepWithCast();
+    Document::Plan without = withCast;
+    without.inhabitants = {};
+    for (const Export::Format format :
+         {Export::Format::Png, Export::Format::Svg, Export::Format::Uvtt, Export::Format::Foundry})
+        for (const Audience audience : {Audience::Players, Audience::GameMaster}) {
+            SCOPED_TRACE(std::string(Export::formatInfo(format).name) +
+                         (audience == Audience::Players ? " for the players" : " for the game master"));
+            Export::ExportSettings settings = settingsFor(audience, Display::PlanStyle::Plan, 1, true, 20);
+            if (format == Export::Format::Foundry)
+                settings.audience = Audience::GameMaster;
+            std::map<std::string, QByteArray> cast = files(withCast, format, settings);
+            const std::map<std::string, QByteArray> bare = files(without, format, settings);
+            // The game master's journal goes beside the scene, which the players' tabletop loads.
+            if (format == Export::Format::Foundry) {
+                EXPECT_EQ(cast.erase("cast-journal.json"), 1u);
+            }
+            ASSERT_EQ(cast.size(), bare.size());
+            for (const auto &[path, bytes] : bare) {
+                ASSERT_TRUE(cast.contains(path)) << path;
+                EXPECT_TRUE(cast.at(path) == bytes) << path << " differs with the people and things in it";
+                for (const char *never : {"Zebulon", "castellan", "goblet", "flagstone", "holder", "writ"})
+                    EXPECT_EQ(cast.at(path).indexOf(never), -1) << path << ": " << never;
+            }
+        }
+}
+
+TEST(PlayersCast, NoPlayersPdfNamesAPersonAThingALockOrAHookWhereTheGameMastersDoes)
+{
+    if (!Poppler::havePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The keep's own cast at night, as the command line makes it.
+    Generator::GenerationOptions options = keepOptions();
+    options.Time = Generator::TimeOfDay::Night;
+    const Document::Plan plan = Document::makePlan(options);
+    QStringList never;
+    for (const Generator::Person &person : plan.inhabitants.people)
+        never.append(QString::fromStdString(person.name));
+    for (const Generator::Thing &thing : plan.inhabitants.things)
+        never.append(QString::fromStdString(thing.what).section(u' ', 0, 2));
+    for (const Generator::Lock &lock : plan.inhabitants.locks)
+        if (!lock.trap.empty())
+            never.append(QString::fromStdString(lock.trap).section(u' ', 0, 2));
+    for (const Generator::Hook &hook : plan.inhabitants.hooks)
+        never.append(QString::fromStdString(hook.text).section(u' ', 0, 2));
+    never.append({u"People:"_s, u"Things:"_s, u"Locked:"_s, u"Hooks:"_s});
+    never.removeAll(QString());
+    ASSERT_GT(never.size(), 8) << "the keep has no cast to look for";
+    const auto words = [&](const QString &layout, const QString &audience) {
+        const QString path = folder.filePath(layout + u'-' + audience + u".pdf"_s);
+        const Export::Testing::CliRun run = Export::Testing::runCli(
+            KeepArguments + QStringList{u"--time"_s, u"night"_s, u"--format"_s, u"pdf"_s, u"--layout"_s, layout,
+                                        u"--level"_s, u"all"_s, u"--rooms"_s, u"--for"_s, audience, u"--output"_s,
+                                        path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        // Joined into one line: a long entry may be wrapped.
+        return pdfWords(path).simplified();
+    };
+    const QString master = words(u"fit"_s, u"gm"_s);
+    EXPECT_TRUE(master.contains(u"People:"_s)) << "the game master's key lists the people";
+    for (const QString &layout : {u"fit"_s, u"scale"_s, u"rooms"_s}) {
+        const QString players = words(layout, u"players"_s);
+        ASSERT_FALSE(players.isEmpty()) << layout.toStdString();
+        for (const QString &word : never)
+            EXPECT_FALSE(players.contains(word)) << layout.toStdString() << ": " << word.toStdString();
     }
 }

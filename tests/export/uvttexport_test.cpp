@@ -283,7 +283,7 @@ TEST(UvttExport, TinyBuildingReadsBackWithItsWallsDoorsAndPicture)
     // and at its own shape.
     ASSERT_EQ(exportWithCli(folder, 68026724, options,
                             {QStringLiteral("--ppg"), QStringLiteral("16"), QStringLiteral("--vtt-square"),
-                             QStringLiteral("off")}),
+                             QStringLiteral("off"), QStringLiteral("--style"), QStringLiteral("plan")}),
               QStringList{QStringLiteral("plan-L1.dd2vtt")});
     const QJsonObject document = readJsonFile(folder.filePath(QStringLiteral("plan-L1.dd2vtt")));
     ASSERT_FALSE(document.isEmpty());
@@ -324,7 +324,7 @@ TEST(UvttExport, FloorsOfOneBuildingStackOnEachOther)
     const std::int32_t seed = 4321;
     ASSERT_EQ(exportWithCli(folder, seed, options,
                             {QStringLiteral("--ppg"), QStringLiteral("16"), QStringLiteral("--vtt-square"),
-                             QStringLiteral("off")}),
+                             QStringLiteral("off"), QStringLiteral("--style"), QStringLiteral("plan")}),
               (QStringList{QStringLiteral("plan-L1.dd2vtt"), QStringLiteral("plan-L2.dd2vtt")}));
     const QJsonObject first = readJsonFile(folder.filePath(QStringLiteral("plan-L1.dd2vtt")));
     const QJsonObject second = readJsonFile(folder.filePath(QStringLiteral("plan-L2.dd2vtt")));
@@ -411,8 +411,13 @@ TEST(UvttExport, TheMapIsPaddedWithItsGroundToASquareUnlessAskedNot)
         options.FloorCount = c.floors;
         QTemporaryDir square, own;
         const QString file = QStringLiteral("plan-L%1.dd2vtt").arg(c.level);
-        const QStringList extra{QStringLiteral("--ppg"), QStringLiteral("16"), QStringLiteral("--furnish"),
-                                QString::fromLatin1(Generator::optionName(c.kind, Generator::Vocabulary::Word))};
+        // The plan style's picture, whose ground is its tiles.
+        const QStringList extra{QStringLiteral("--ppg"),
+                                QStringLiteral("16"),
+                                QStringLiteral("--furnish"),
+                                QString::fromLatin1(Generator::optionName(c.kind, Generator::Vocabulary::Word)),
+                                QStringLiteral("--style"),
+                                QStringLiteral("plan")};
         ASSERT_TRUE(exportWithCli(square, c.seed, options, extra).contains(file));
         ASSERT_TRUE(exportWithCli(own, c.seed, options,
                                   extra + QStringList{QStringLiteral("--vtt-square"), QStringLiteral("off")})

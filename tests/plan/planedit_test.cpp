@@ -4,6 +4,7 @@
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
 #include "generator/tilecodes.h"
+#include "plan/inhabitantedits.h"
 #include "plan/planedit.h"
 #include "plan/planfile.h"
 #include "plan/roomexits.h"
@@ -894,7 +895,7 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
         return plan.furnishing().furnished() && plan.rooms().room(n) ? plan.furnishing().room(n).pieces.size() : 0u;
     };
     try {
-        kind = below(15);
+        kind = below(20);
         switch (kind) {
         case 0:
             return Edit::renameRoom(plan, number, "Room " + std::to_string(below(1000)));
@@ -914,8 +915,17 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
                 Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
             return Edit::moveDoor(plan, level, {door.x, door.y}, {door.x + below(5) - 2, door.y + below(5) - 2}).plan;
         }
-        case 6:
-            return Edit::setDoorSecret(plan, level, at, below(2) == 0);
+        case 6: {
+            // A door of the level half the time: few squares drawn at random are doors.
+            const std::vector<std::string> &doors = plan.building.floor(level).doors;
+            Cell square = at;
+            if (!doors.empty() && below(2)) {
+                const Generator::DoorEntryCell door =
+                    Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
+                square = {door.x, door.y};
+            }
+            return Edit::setDoorSecret(plan, level, square, below(2) == 0);
+        }
         case 7: {
             const std::vector<Cell> entrances =
                 squaresWhere(plan, [&](Cell c) { return codeAt(plan, 1, c) == Generator::tcEntrance; });
@@ -951,8 +961,54 @@ std::optional<Plan> randomEdit(const Plan &plan, std::mt19937 &random, int &kind
             return Edit::removePiece(plan, number, static_cast<std::size_t>(below(static_cast<int>(piecesOf(number)))));
         case 13:
             return below(2) ? Edit::addWindow(plan, level, at) : Edit::removeWindow(plan, level, at);
-        default:
+        case 14:
             return Edit::renumberRooms(plan);
+        case 15: {
+            // Someone at a square of the room drawn, or at none.
+            const Generator::Room *room = plan.rooms().room(number);
+            std::optional<Cell> square;
+            if (room != nullptr && below(3) > 0)
+                square = room->cells[static_cast<std::size_t>(below(static_cast<int>(room->cells.size())))];
+            return Edit::addPerson(plan, {"guard", "Ada " + std::to_string(below(100)), number, square, "waiting"});
+        }
+        case 16: {
+            const std::size_t people = plan.inhabitants.people.size();
+            if (people == 0)
+                return std::nullopt;
+            const auto index = static_cast<std::size_t>(below(static_cast<int>(people)));
+            if (below(2))
+                return Edit::removePerson(plan, index);
+            Generator::Person person = plan.inhabitants.people[index];
+            person.doing = "looking round " + std::to_string(below(100));
+            return Edit::changePerson(plan, index, person);
+        }
+        case 17: {
+            const std::size_t things = plan.inhabitants.things.size();
+            if (things > 0 && below(2))
+                return Edit::removeThing(plan, static_cast<std::size_t>(below(static_cast<int>(things))));
+            return Edit::addThing(plan, {"a key " + std::to_string(below(100)), number, "in a boot", below(2) == 0});
+        }
+        case 18: {
+            const std::vector<Generator::Lock> &locks = plan.inhabitants.locks;
+            if (!locks.empty() && below(3) == 0) {
+                const Generator::Lock &lock = locks[static_cast<std::size_t>(below(static_cast<int>(locks.size())))];
+                return Edit::unlockDoor(plan, lock.level, lock.at);
+            }
+            const std::vector<std::string> &doors = plan.building.floor(level).doors;
+            if (doors.empty())
+                return std::nullopt;
+            const Generator::DoorEntryCell door =
+                Generator::readDoorEntry(doors[static_cast<std::size_t>(below(static_cast<int>(doors.size())))]);
+            return Edit::lockDoor(plan, {level, {door.x, door.y}, "the guard", below(2) ? "" : "a bell on a string"});
+        }
+        default: {
+            const std::size_t people = plan.inhabitants.people.size();
+            if (below(4) == 0)
+                return Edit::setTimeOfDay(plan, static_cast<Generator::TimeOfDay>(below(4)));
+            return Edit::addHook(
+                plan, {"A hook", number,
+                       people > 0 && below(2) ? std::optional<int>(below(static_cast<int>(people))) : std::nullopt});
+        }
         }
     } catch (const EditRefused &) {
         return std::nullopt;
@@ -970,7 +1026,7 @@ TEST(PlanEdit, TenThousandRandomEditsAlwaysLeaveAPlanTheReaderTakesAndUndoToTheO
     };
     std::mt19937 random(20261217);
     int made = 0;
-    std::array<int, 15> madeOfKind{};
+    std::array<int, 20> madeOfKind{};
     for (const char *code : codes) {
         const Plan original = planOfCode(code);
         const std::string before = writePlan(original);

@@ -6,6 +6,7 @@
 #include "generator/doorentry.h"
 #include "generator/furnishing.h"
 #include "generator/rooms.h"
+#include "plan/inhabitantedits.h"
 #include "plan/planedit.h"
 #include "plan/planfile.h"
 #include "plan/roomtext.h"
@@ -120,7 +121,7 @@ TEST(PlanFile, IsVersionedJsonWithARowToALine)
     const std::string text = writePlan(plan);
     EXPECT_TRUE(text.starts_with("{\n  \"plotwright\": 1,\n  \"title\": \"\",\n  \"origin\": {\"code\": "
                                  "\"PW1-12-tiny-square-few-1e-1f\", \"changed\": false},\n"));
-    EXPECT_TRUE(text.ends_with("\n  ]\n}\n"));
+    EXPECT_TRUE(text.ends_with("\n  ],\n  \"people\": [],\n  \"things\": [],\n  \"locks\": [],\n  \"hooks\": []\n}\n"));
     // Every row of the plan stands alone on its line, so a diff of two files reads like the map.
     const Generator::TileGrid &cells = plan.building.floor(1).cells;
     for (int y = 0; y < plan.building.GridHeight; ++y) {
@@ -743,6 +744,181 @@ TEST(PlanFile, CountsHaveLimitsAndWhatTheyAllowIsWrittenAndReadBack)
     EXPECT_NE(errorOf(edited(good, "\"title\": \"\"", "\"title\": \"" + std::string(MaxTitleBytes + 1, 't') + "\""))
                   .find("title: is longer than 1048576 bytes"),
               std::string::npos);
+}
+
+/** A furnished plan with people and things given by hand, each field of each kind of entry used. */
+Plan peopledPlan()
+{
+    Plan plan = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-inn-s1", "The Drowned Bell"));
+    const Generator::Room &one = *plan.rooms().room(1);
+    const Generator::Room &top = plan.rooms().floor(2).rooms.front();
+    Generator::Cell door{};
+    for (const std::string &entry : plan.building.floor(1).doors) {
+        const Generator::DoorEntryCell read = Generator::readDoorEntry(entry);
+        door = {read.x, read.y};
+        break;
+    }
+    // The time first: setting it makes the people again.
+    plan = Edit::setTimeOfDay(plan, Generator::TimeOfDay::Morning);
+    // Only the entries below, whatever the building's own cast is.
+    plan.inhabitants = Generator::Inhabitants{plan.inhabitants.time, {}, {}, {}, {}};
+    plan = Edit::addPerson(plan, {"innkeeper", "Marta \"Red\" Øby", 1, one.cells.back(), "counting the day's takings"});
+    plan = Edit::addPerson(plan, {"guest", "Tam", top.number, std::nullopt, "asleep"});
+    plan = Edit::addThing(plan, {"a strongbox", 1, "under the counter", false});
+    plan = Edit::addThing(plan, {"a purse of twelve silver coins", top.number, "in a false-bottomed chest", true});
+    plan = Edit::lockDoor(plan, {1, door, "the innkeeper, Marta", ""});
+    plan = Edit::addHook(plan, {"A letter, unsent.\n\tSealed in green wax.", 1, 0});
+    plan = Edit::addHook(plan, {"A rumour of a drowned bell.", top.number, std::nullopt});
+    return plan;
+}
+
+TEST(PlanFile, PeopleThingsLocksAndHooksAreKeptAnEntryToALine)
+{
+    const Plan plan = peopledPlan();
+    const std::string text = writePlan(plan);
+    const Plan read = readPlan(text);
+    EXPECT_TRUE(read == plan);
+    EXPECT_EQ(read.inhabitants, plan.inhabitants);
+    EXPECT_EQ(read.building.options.Time, Generator::TimeOfDay::Morning);
+    EXPECT_EQ(writePlan(read), text);
+    EXPECT_NE(text.find("\n  \"time\": \"morning\",\n"), std::string::npos);
+    const std::regex person("\n    \\{\"role\": \"innkeeper\", \"name\": \"Marta \\\\\"Red\\\\\" Øby\", \"room\": 1, "
+                            "\"at\": \\[\\d+, \\d+\\], \"doing\": \"counting the day's takings\"\\},\n");
+    EXPECT_TRUE(std::regex_search(text, person)) << text.substr(text.find("\"people\""));
+    EXPECT_NE(text.find("\"name\": \"Tam\", \"room\": "), std::string::npos);
+    EXPECT_NE(text.find(", \"at\": null, \"doing\": \"asleep\"}\n  ],\n  \"things\": [\n"), std::string::npos);
+    EXPECT_NE(text.find("\"where\": \"in a false-bottomed chest\", \"hidden\": true}\n  ],\n"), std::string::npos);
+    EXPECT_NE(text.find("\"key\": \"the innkeeper, Marta\", \"trap\": \"\"}\n  ],\n"), std::string::npos);
+    EXPECT_NE(text.find("{\"text\": \"A letter, unsent.\\n\\tSealed in green wax.\", \"room\": 1, \"person\": 0},\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(", \"person\": null}\n  ]\n}\n"), std::string::npos);
+
+    // A plan of none writes its lists empty, and reads back so.
+    const Plan bare = makePlan(optionsOf("PW1-13-tiny-square-few-1e-1f"));
+    const std::string bareText = writePlan(bare);
+    EXPECT_NE(bareText.find("\"people\": [],\n  \"things\": [],\n  \"locks\": [],\n  \"hooks\": []\n}\n"),
+              std::string::npos);
+    EXPECT_TRUE(readPlan(bareText) == bare);
+}
+
+TEST(PlanFile, AFileWrittenBeforePeopleAndThingsReadsAsAPlanWithNone)
+{
+    const Plan plan = peopledPlan();
+    std::string older = edited(writePlan(plan), "\n  \"time\": \"[a-z]+\",", "");
+    older = edited(older, ",\n  \"people\": \\[[\\s\\S]*\\]\n\\}\n$", "\n}\n");
+    const Plan read = readPlan(older);
+    EXPECT_TRUE(read.inhabitants.empty());
+    EXPECT_EQ(read.inhabitants.time, Generator::parseBuildingCode(plan.origin.code).Time) << "the time its code names";
+    EXPECT_EQ(read.title(), plan.title());
+    EXPECT_EQ(writePlan(readPlan(writePlan(read))), writePlan(read));
+
+    // An unchanged plan is its code's, people and all: one whose people were altered by hand reads as changed.
+    const Plan fresh = makePlan(optionsOf("PW1-4242-medium-rectangular-normal-1e-2f-inn-s1"));
+    Plan altered = fresh;
+    altered.inhabitants.things.push_back({"a tin whistle", 1, "on the floor", false});
+    EXPECT_FALSE(readPlan(writePlan(fresh)).origin.changed);
+    EXPECT_TRUE(readPlan(writePlan(altered)).origin.changed);
+}
+
+TEST(PlanFile, RefusesEachBadPersonThingLockOrHookWithOneLine)
+{
+    const Plan plan = peopledPlan();
+    const std::string good = writePlan(plan);
+    ASSERT_TRUE(readPlan(good) == plan);
+    const Generator::Cell steward = *plan.inhabitants.people[0].at;
+    const std::string stewardAt =
+        "\"at\": \\[" + std::to_string(steward.x) + ", " + std::to_string(steward.y) + "\\], \"doing\"";
+    const Generator::Room &two = *plan.rooms().room(2);
+    const std::string inRoomTwo =
+        "\"at\": [" + std::to_string(two.cells.front().x) + ", " + std::to_string(two.cells.front().y) + "], \"doing\"";
+    const Generator::Cell lock = plan.inhabitants.locks.front().at;
+    const std::string lockAt =
+        "\"level\": 1, \"at\": \\[" + std::to_string(lock.x) + ", " + std::to_string(lock.y) + "\\]";
+    const Generator::Cell floor = plan.rooms().room(1)->cells.front();
+    const std::string onFloor =
+        "\"level\": 1, \"at\": [" + std::to_string(floor.x) + ", " + std::to_string(floor.y) + "]";
+    const std::string longName(MaxRoomNameBytes + 1, 'a');
+    std::string tooMany = "\"things\": [";
+    for (std::size_t i = 0; i <= MaxThings; ++i)
+        tooMany += "{\"what\": \"a pin\", \"room\": 1, \"where\": \"\", \"hidden\": false}, ";
+
+    const BrokenFile cases[] = {
+        {"an unknown time",
+         [](const std::string &t) { return edited(t, "\"time\": \"morning\"", "\"time\": \"noon\""); },
+         "time: \"noon\" is not one of morning, day, evening, night"},
+        {"a person in no room",
+         [](const std::string &t) {
+             return edited(t, "\"name\": \"Tam\", \"room\": \\d+", "\"name\": \"Tam\", \"room\": 99");
+         },
+         "people[1].room: the plan has no room 99"},
+        {"a person's square in another room", [&](const std::string &t) { return edited(t, stewardAt, inRoomTwo); },
+         "people[0].at: square [" + std::to_string(two.cells.front().x) + ", " + std::to_string(two.cells.front().y) +
+             "] is not a floor square of room 1"},
+        {"a person's square off the grid",
+         [&](const std::string &t) { return edited(t, stewardAt, "\"at\": [80, 1], \"doing\""); },
+         "people[0].at: square [80, 1] is outside the"},
+        {"a person without a name", [](const std::string &t) { return edited(t, "\"name\": \"Tam\", ", ""); },
+         "people[1]: the key \"name\" is missing"},
+        {"a person with a key of no one's",
+         [](const std::string &t) { return edited(t, "\"name\": \"Tam\", ", "\"name\": \"Tam\", \"age\": 3, "); },
+         "people[1]: unknown key \"age\""},
+        {"a name too long",
+         [&](const std::string &t) { return edited(t, "\"name\": \"Tam\"", "\"name\": \"" + longName + "\""); },
+         "people[1].name: is longer than 200 bytes"},
+        {"a line break in what someone does",
+         [](const std::string &t) { return edited(t, "\"doing\": \"asleep\"", "\"doing\": \"a\\nsleep\""); },
+         "people[1].doing: holds a control character"},
+        {"a thing's text not UTF-8",
+         [](const std::string &t) { return edited(t, "\"what\": \"a strongbox\"", "\"what\": \"a \xC3 box\""); },
+         "not UTF-8"},
+        {"a thing hidden as a word",
+         [](const std::string &t) { return edited(t, "\"hidden\": true", "\"hidden\": \"yes\""); },
+         "things[1].hidden: is a string, not true or false"},
+        {"too many things", [&](const std::string &t) { return edited(t, "\"things\": \\[", tooMany); },
+         "things: holds " + std::to_string(MaxThings + 1 + plan.inhabitants.things.size()) +
+             " entries; a plan keeps at most 2000"},
+        {"a lock where no door is", [&](const std::string &t) { return edited(t, lockAt, onFloor); },
+         "locks[0].at: square [" + std::to_string(floor.x) + ", " + std::to_string(floor.y) +
+             "] is not a door of level 1"},
+        {"a lock on a level the plan has not",
+         [&](const std::string &t) { return edited(t, "\\{\"level\": 1, \"at\"", "{\"level\": 3, \"at\""); },
+         "locks[0].level: 3 is not from 1 to 2"},
+        {"a door locked twice",
+         [](const std::string &t) { return edited(t, "(\\{\"level\": 1, \"at\": [^}]*\\})", "$1,\n    $1"); },
+         "locks[1].at: the door at square ["},
+        {"a hook's person past the people",
+         [](const std::string &t) { return edited(t, "\"person\": 0", "\"person\": 2"); },
+         "hooks[0].person: 2 is not from 0 to 1"},
+        {"a hook in no room",
+         [](const std::string &t) { return edited(t, "\"room\": 1, \"person\": 0", "\"room\": 0, \"person\": 0"); },
+         "hooks[0].room: 0 is not from 1 to"},
+        {"a hook that is a word",
+         [](const std::string &t) { return edited(t, "\"hooks\": \\[", "\"hooks\": [\"x\", "); },
+         "hooks[0]: is a string, not an object"},
+        {"people that are not a list",
+         [](const std::string &t) { return edited(t, "\"people\": \\[[\\s\\S]*?\n  \\],", "\"people\": 5,"); },
+         "people: is a number, not a list"},
+    };
+    for (const BrokenFile &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.breaks(good);
+        ASSERT_TRUE(text != good) << "the case breaks nothing";
+        const std::string error = errorOf(text);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(PlanFile, PeopleAndThingsReadAndWriteTheSameUnderACommaDecimalLocale)
+{
+    const Plan plan = peopledPlan();
+    const std::string inC = writePlan(plan);
+    const CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "localedef could not make de_DE.UTF-8 (the locales package holds its source)";
+    EXPECT_EQ(writePlan(plan), inC);
+    const Plan read = readPlan(inC);
+    EXPECT_TRUE(read == plan);
+    EXPECT_EQ(writePlan(read), inC);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Plotwright developers
 #include "generator/furnishing.h"
 #include "generator/generationoptions.h"
+#include "generator/inhabitants.h"
 #include "generator/rooms.h"
 #include "plan/planedit.h"
 #include "plan/roomdescription.h"
@@ -81,10 +82,16 @@ TEST(RoomDescription, EveryRoomOfEveryKindAndSizeReadsInOneOrTwoSentencesUnlikeA
                     const std::vector<std::string> descriptions = roomDescriptions(plan);
                     ASSERT_EQ(descriptions.size(), static_cast<std::size_t>(plan.rooms().count()));
                     EXPECT_EQ(descriptions, roomDescriptions(plan)) << "the same building reads the same";
+                    // The room's own words, then up to three sentences of who is there and its locked doors
+                    // and entrances.
+                    const std::vector<std::string> own = roomDescriptions(plan.building, plan.lights);
                     std::set<std::string> seen;
                     for (std::size_t i = 0; i < descriptions.size(); ++i) {
-                        const std::string &text = descriptions[i];
+                        const std::string &text = own[i];
                         const std::string where = plan.origin.code + " room " + std::to_string(i + 1) + ": " + text;
+                        ASSERT_EQ(descriptions[i].substr(0, text.size()), text) << where;
+                        EXPECT_LE(sentences(descriptions[i]) - sentences(text), 3) << descriptions[i];
+                        EXPECT_TRUE(seen.insert(descriptions[i]).second) << "two rooms read alike: " << where;
                         ASSERT_FALSE(text.empty()) << where;
                         EXPECT_TRUE(text.front() >= 'A' && text.front() <= 'Z') << where;
                         EXPECT_EQ(text.back(), '.') << where;
@@ -93,7 +100,6 @@ TEST(RoomDescription, EveryRoomOfEveryKindAndSizeReadsInOneOrTwoSentencesUnlikeA
                         const bool matched = text.find(" It is much like room ") != std::string::npos;
                         alike += matched;
                         EXPECT_LE(sentences(text), matched ? 3 : 2) << where;
-                        EXPECT_TRUE(seen.insert(text).second) << "two rooms read alike: " << where;
                         EXPECT_EQ(text.find("secret"), std::string::npos) << where;
                         EXPECT_EQ(text.find("  "), std::string::npos) << where;
                         EXPECT_EQ(text.find(" ,"), std::string::npos) << where;
@@ -498,7 +504,8 @@ TEST(RoomDescription, LinesOverThirtyBuildingsNameEachLightOnceAgreeAndVaryTheir
         for (const int seed : {700, 701, 702, 703, 3000}) {
             const Plan plan = planOf(kind, seed, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular,
                                      2 + seed % 2, Generator::SecretDoorAmount::Some);
-            const std::vector<std::string> descriptions = roomDescriptions(plan);
+            // The room's own words: who is in it and its locked doors are told after them.
+            const std::vector<std::string> descriptions = roomDescriptions(plan.building, plan.lights);
             for (const Generator::FloorRooms &floor : plan.rooms().floors)
                 for (const Generator::Room &room : floor.rooms) {
                     const std::string &text = descriptions[static_cast<std::size_t>(room.number - 1)];
@@ -599,4 +606,151 @@ TEST(RoomDescription, APieceThatBurnsIsToldAsItsLightAndOnlyOnce)
     const std::string cold = roomDescriptions(plan)[index];
     EXPECT_EQ(cold.find("fire"), std::string::npos) << cold;
     EXPECT_NE(cold.find("hearth"), std::string::npos) << cold;
+}
+
+namespace {
+
+/** The first room of @p plan's ground floor with a door the players can see, and that door. */
+std::pair<const Generator::Room *, Generator::RoomDoor> roomWithShownDoor(const Plan &plan)
+{
+    for (const Generator::Room &room : plan.rooms().floor(1).rooms)
+        if (const auto doors = shownDoors(plan, room); !doors.empty() && !room.stair)
+            return {&room, doors.front()};
+    return {nullptr, {}};
+}
+
+} // namespace
+
+TEST(RoomDescription, ThePlayersHearWhoIsThereAndWhichDoorsAreLockedButNothingHidden)
+{
+    Plan plan = planOf(Kind::Inn, 4242, Generator::BuildingSize::Large, Generator::BuildingShape::Rectangular, 1,
+                       Generator::SecretDoorAmount::Some);
+    const auto [room, door] = roomWithShownDoor(plan);
+    ASSERT_NE(room, nullptr);
+    // A room only a secret door leads into: its lock is no door the players can see.
+    const Generator::Room *hidden = nullptr;
+    Generator::Cell secretDoor;
+    for (const Generator::Room &other : plan.rooms().floor(1).rooms)
+        for (const Generator::RoomDoor &d : other.doors)
+            if (!hidden && other.number != room->number &&
+                std::ranges::find(plan.furnishing().secretDoors(1), d.at) != plan.furnishing().secretDoors(1).end()) {
+                hidden = &other;
+                secretDoor = d.at;
+            }
+    ASSERT_NE(hidden, nullptr) << "the fixture needs a secret door";
+
+    Generator::Inhabitants &cast = plan.inhabitants;
+    cast = {};
+    const std::vector<std::string> bare = roomDescriptions(plan);
+    cast.people.push_back({"cook", "Marta", room->number, std::nullopt, "chopping onions at the table"});
+    cast.things.push_back({"a purse of twelve silver coins", room->number, "under a loose stone by the hearth", true});
+    cast.things.push_back({"a brass candlestick", room->number, "on the shelf", false});
+    cast.locks.push_back({1, door.at, "the innkeeper, Oswin", "a poisoned needle in the lock"});
+    cast.locks.push_back({1, secretDoor, "the innkeeper, Oswin", "a falling block"});
+    cast.people.push_back({"smuggler", "Ebba", hidden->number, std::nullopt, "asleep"});
+    cast.people.push_back({"innkeeper", "Oswin", hidden->number, std::nullopt, "counting the day's takings"});
+    cast.hooks.push_back({"A letter sealed with black wax", room->number, 0});
+
+    const std::vector<std::string> told = roomDescriptions(plan);
+    ASSERT_EQ(told.size(), bare.size());
+    const std::string &line = told[static_cast<std::size_t>(room->number - 1)];
+    const std::string &hiddenLine = told[static_cast<std::size_t>(hidden->number - 1)];
+    EXPECT_EQ(line.substr(0, bare[static_cast<std::size_t>(room->number - 1)].size()),
+              bare[static_cast<std::size_t>(room->number - 1)]);
+    EXPECT_NE(line.find("A cook is here, chopping onions at the table."), std::string::npos) << line;
+    // Every door the room has on that side is named once, locked or not.
+    EXPECT_NE(line.find("The door " + sideWord(door.side) + " is locked."), std::string::npos) << line;
+    EXPECT_NE(hiddenLine.find("Two people are here: a smuggler, asleep; an innkeeper, counting the day's takings."),
+              std::string::npos)
+        << hiddenLine;
+    EXPECT_EQ(hiddenLine.find("locked"), std::string::npos) << "a secret door's lock is no door to see: " << hiddenLine;
+    for (const std::string &text : told)
+        for (const char *never :
+             {"Marta", "Oswin", "Ebba", "purse", "loose stone", "needle", "falling block", "letter", "candlestick"})
+            EXPECT_EQ(text.find(never), std::string::npos) << never << " in: " << text;
+    // The room beyond the locked door sees it locked from its side; the other rooms read as they did.
+    if (door.to != 0) {
+        EXPECT_NE(told[static_cast<std::size_t>(door.to - 1)].find(" is locked."), std::string::npos);
+    }
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        const int number = static_cast<int>(i + 1);
+        if (number != room->number && number != hidden->number && number != door.to) {
+            EXPECT_EQ(told[i], bare[i]) << "room " << i + 1;
+        }
+    }
+}
+
+namespace {
+
+/** Whether @p text holds @p word as a word of its own, not inside a longer one. */
+bool holdsWord(const std::string &text, const std::string &word)
+{
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        if ((at == 0 || !letter(text[at - 1])) && (at + word.size() == text.size() || !letter(text[at + word.size()])))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(RoomDescription, OverEveryKindSizeAndTimeTheLineNamesNoOneNothingHiddenNoTrapAndNoKey)
+{
+    using Generator::TimeOfDay;
+    int people = 0;
+    int hidden = 0;
+    int traps = 0;
+    for (const Kind kind : Kinds)
+        for (const Generator::BuildingSize size :
+             {Generator::BuildingSize::Tiny, Generator::BuildingSize::Medium, Generator::BuildingSize::Huge})
+            for (const int floors : {1, 3})
+                for (const TimeOfDay time :
+                     {TimeOfDay::Morning, TimeOfDay::Day, TimeOfDay::Evening, TimeOfDay::Night}) {
+                    Generator::GenerationOptions options;
+                    options.SeedText = std::to_string(31 + floors);
+                    options.SizeClass = size;
+                    options.FloorCount = floors;
+                    options.FurnishAs = kind;
+                    options.SecretDoors = Generator::SecretDoorAmount::Some;
+                    options.Time = time;
+                    Plan plan = makePlan(options);
+                    // The building's own cast at that hour.
+                    plan.inhabitants = Generator::inhabit(plan.building, plan.furnishing(), time);
+                    plan.inhabitants.time = time;
+                    const Generator::Inhabitants &cast = plan.inhabitants;
+                    const std::vector<std::string> lines = roomDescriptions(plan);
+                    std::vector<std::string> never;
+                    for (const Generator::Person &person : cast.people)
+                        if (!person.name.empty())
+                            never.push_back(person.name);
+                    for (const Generator::Thing &thing : cast.things)
+                        if (thing.hidden) {
+                            never.push_back(thing.what);
+                            never.push_back(thing.where);
+                        }
+                    for (const Generator::Lock &lock : cast.locks) {
+                        if (!lock.trap.empty())
+                            never.push_back(lock.trap);
+                        if (!lock.keyHolder.empty())
+                            never.push_back(lock.keyHolder);
+                        traps += !lock.trap.empty();
+                    }
+                    for (const Generator::Hook &hook : cast.hooks)
+                        never.push_back(hook.text);
+                    people += static_cast<int>(cast.people.size());
+                    hidden += static_cast<int>(std::ranges::count(cast.things, true, &Generator::Thing::hidden));
+                    for (std::size_t i = 0; i < lines.size(); ++i)
+                        for (const std::string &word : never)
+                            EXPECT_FALSE(holdsWord(lines[i], word))
+                                << plan.origin.code << " room " << i + 1 << " names '" << word << "': " << lines[i];
+                    // Everyone in a room the players can walk into is told there, by role.
+                    for (const Generator::Person &person : cast.people) {
+                        const std::string &line = lines.at(static_cast<std::size_t>(person.room - 1));
+                        EXPECT_NE(line.find(" here"), std::string::npos) << plan.origin.code << ": " << line;
+                    }
+                }
+    // The sweep meets people, hidden things and traps, or it proves nothing.
+    EXPECT_GT(people, 1000);
+    EXPECT_GT(hidden, 50);
+    EXPECT_GT(traps, 5);
 }
