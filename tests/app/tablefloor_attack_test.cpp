@@ -115,9 +115,8 @@ TEST(TableFloorAttack, PaintedInStripsAcrossThePiecesItIsThePicturePaintedWhole)
 }
 
 // Rooms walled up one after another, each edit drawn again only over the squares it changed, at odd zooms.
-// Off for now: the pieces kept keep old pixels up to several squares outside the rectangle changedSquares()
-// gives (at 333 % after the fourth room, some 14000 pixels, as far as two squares left of it), and the
-// stale parts stay on screen until the zoom changes.
+// Off for now: changedSquares() leaves out the lights, so when an edit takes a light away (walling up the
+// room of the lamp at 4, 11 of radius 4) its glow stays in the pieces kept, squares beyond the rectangle.
 TEST(TableFloorAttack, DISABLED_AfterEditsThePiecesKeptAreThoseDrawnAfresh)
 {
     AppTesting::testApplication();

@@ -10,6 +10,7 @@
 #include "display/planrenderer.h"
 #include "export/formats.h"
 #include "export/foundrycheck.h"
+#include "export/foundryscene.h"
 #include "export/picturecheck.h"
 #include "export/uvttcheck.h"
 #include "generator/doorentry.h"
@@ -375,7 +376,8 @@ std::string contentFault(const Plan &plan, Export::Format format, const Export::
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)
             return "the JSON does not parse: " + error.errorString().toStdString();
-        if (format == Foundry && document.isObject()) {
+        // The journal beside the scene is a journal entry, which the scene's data model does not describe.
+        if (format == Foundry && document.isObject() && path != Export::foundryJournalPath("sweep")) {
             const std::vector<std::string> problems = Export::checkFoundryScene(document.object());
             if (!problems.empty())
                 return "the Foundry scene: " + problems.front();
