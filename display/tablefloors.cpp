@@ -426,17 +426,20 @@ void addEarth(TableShapeGroups &pieces, const FloorOwners &owners, int index, co
     }
 }
 
-/** The material of room @p room's floor on @p level. */
-FloorMaterial roomMaterial(const Generator::Building &building, int room, int level)
+} // namespace
+
+FloorMaterial tableFloorMaterial(const Generator::Building &building, int room, int level)
 {
     const Generator::Furnishing &furnishing = building.furnishing();
     std::string_view purpose;
     if (room > 0 && furnishing.furnished() && static_cast<std::size_t>(room) <= furnishing.rooms.size())
         purpose = furnishing.room(room).purpose;
-    return Generator::floorMaterial(furnishing.kind, purpose, level);
+    const FloorMaterial material = Generator::floorMaterial(furnishing.kind, purpose, level);
+    // Beaten earth lies on the ground only: a storeroom upstairs stands on the building's own floor above.
+    if (material == FloorMaterial::Earth && level > 1)
+        return Generator::floorMaterial(furnishing.kind, {}, level);
+    return material;
 }
-
-} // namespace
 
 std::vector<QColor> tableFloorPalette(FloorMaterial material)
 {
@@ -488,7 +491,7 @@ void addTableFloors(TableScene &scene, const Generator::Building &building, cons
             areaOfRoom[slot] = static_cast<int>(areas.size());
             FloorArea area;
             area.room = room;
-            area.material = room > 0 ? roomMaterial(building, room, map.level) : FloorMaterial::Flagstones;
+            area.material = room > 0 ? tableFloorMaterial(building, room, map.level) : FloorMaterial::Flagstones;
             areas.push_back(area);
         }
         return areaOfRoom[slot];

@@ -73,6 +73,12 @@ private:
     QPainterPath &path(double row, const QColor &colour);
 };
 
+/**
+ * What the floor of room @p room of @p building on @p level is drawn in: its purpose's material, but the
+ * building's own floor for earth above the ground.
+ */
+[[nodiscard]] Generator::FloorMaterial tableFloorMaterial(const Generator::Building &building, int room, int level);
+
 /** The colours a floor of @p material is drawn in, before each piece is made a little lighter or darker. */
 [[nodiscard]] std::vector<QColor> tableFloorPalette(Generator::FloorMaterial material);
 

@@ -7,10 +7,10 @@
 #include "roomlabels.h"
 
 #include <QLinearGradient>
-#include <QRadialGradient>
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -186,6 +186,37 @@ void addThreshold(TableScene &scene, Cell entrance, int outX, int outY)
     scene.add(TableLayer::Opening, {frame.map(weave), Qt::NoBrush, linePen(QColor(0x8A, 0x6C, 0x32, 0xB0), 0.012)});
 }
 
+/**
+ * The stone sill of an entrance at @p x, @p y, from its door's leaf out to the wall's outer face, so the
+ * room's floor stops at the door and no floor shows outside it.
+ */
+void addSill(TableScene &scene, const Document::LevelMap &map, int x, int y, DoorKind kind)
+{
+    // Out is away from the floor the entrance opens on.
+    int step = -1;
+    for (int s = 0; s < 4 && step < 0; ++s)
+        if (Generator::isFloor(codeAt(map, x + Generator::StepX[s], y + Generator::StepY[s])))
+            step = s;
+    if (step < 0)
+        return;
+    const int outX = -Generator::StepX[step];
+    const int outY = -Generator::StepY[step];
+    // To the leaf's outer face, which addDoor() centres across the square.
+    const qreal reach = 0.5 - (kind == DoorKind::Inner ? 0.2 : 0.26) / 2;
+    QRectF sill;
+    if (outY < 0)
+        sill = QRectF(x, y, 1, reach);
+    else if (outY > 0)
+        sill = QRectF(x, y + 1 - reach, 1, reach);
+    else if (outX < 0)
+        sill = QRectF(x, y, reach, 1);
+    else
+        sill = QRectF(x + 1 - reach, y, reach, 1);
+    const QPainterPath path = rectPath(sill);
+    scene.add(TableLayer::Opening,
+              {path, shaded(QColor(0xAE, 0xA8, 0x9C), path.boundingRect()), linePen(QColor(0x4A, 0x45, 0x40), 0.02)});
+}
+
 /** The main entrance: the entrance square beside the building's entry, and the step out of it. */
 std::optional<std::pair<Cell, Cell>> mainEntrance(const Generator::Building &building, const Document::LevelMap &map)
 {
@@ -218,6 +249,7 @@ void addDoors(TableScene &scene, const Generator::Building &building, const Docu
                 addDoor(scene, x, y, code == Generator::tcDoorV, DoorKind::Inner, map.level);
             } else if (code == Generator::tcEntrance && map.level == 1) {
                 const bool isMain = main && main->first == Cell{x, y};
+                addSill(scene, map, x, y, isMain ? DoorKind::Main : DoorKind::Outer);
                 addDoor(scene, x, y, wallRunsUpAndDown(map, x, y), isMain ? DoorKind::Main : DoorKind::Outer,
                         map.level);
                 if (isMain)
@@ -428,16 +460,22 @@ std::optional<TableShape> woodGrain(const FurnitureShape &shape)
     const QRectF bounds = shape.path.boundingRect();
     if (bounds.width() * bounds.height() < 0.06)
         return std::nullopt;
+    // Thin bars cut to the piece, not a repeating gradient: a document's writer spells such a gradient out
+    // over the whole page, once for every piece, and a page of furniture grew to hundreds of megabytes.
     constexpr qreal Period = 0.085;
+    constexpr qreal Streak = 0.26 * Period;
     const bool alongX = bounds.width() >= bounds.height();
-    const QPointF start = bounds.topLeft();
-    QLinearGradient grain(start, start + (alongX ? QPointF(0, Period) : QPointF(Period, 0)));
-    grain.setSpread(QGradient::RepeatSpread);
-    grain.setColorAt(0, QColor(0, 0, 0, 0));
-    grain.setColorAt(0.62, QColor(0, 0, 0, 0));
-    grain.setColorAt(0.8, QColor(0x20, 0x10, 0x04, 0x38));
-    grain.setColorAt(1, QColor(0, 0, 0, 0));
-    return TableShape{shape.path, QBrush(grain), Qt::NoPen};
+    QPainterPath streaks;
+    if (alongX)
+        for (qreal y = bounds.top() + 0.66 * Period; y < bounds.bottom(); y += Period)
+            streaks.addRect(QRectF(bounds.left(), y, bounds.width(), Streak));
+    else
+        for (qreal x = bounds.left() + 0.66 * Period; x < bounds.right(); x += Period)
+            streaks.addRect(QRectF(x, bounds.top(), Streak, bounds.height()));
+    const QPainterPath grain = shape.path.intersected(streaks);
+    if (grain.isEmpty())
+        return std::nullopt;
+    return TableShape{grain, QBrush(QColor(0x20, 0x10, 0x04, 0x26)), Qt::NoPen};
 }
 
 /** A rug as carpet on the floor: a field with a border band, a lozenge in the middle and fringes at its ends. */
@@ -479,29 +517,38 @@ void addRug(TableScene &scene, const PlacedPiece &rug, int level)
 
 /**
  * A soft warm light round the flames among @p shapes (a hearth's, a brazier's, a candle's), fading out
- * within a square of them, so a lit room reads as lit; nothing for a piece without a flame.
+ * within a square of them, so a lit room reads as lit; nothing for a piece without a flame. Rings of
+ * even light, fainter outwards, rather than a gradient that fades to nothing: a printed page's viewers
+ * drew such a gradient as a solid orange disc.
  */
-std::optional<TableShape> fireGlow(const PlacedPiece &piece, const std::vector<FurnitureShape> &shapes)
+std::vector<TableShape> fireGlow(const PlacedPiece &piece, const std::vector<FurnitureShape> &shapes)
 {
     QRectF flames;
     for (const FurnitureShape &shape : shapes)
         if (shape.fill == tablePalette().fire)
             flames |= shape.path.boundingRect();
     if (flames.isNull())
-        return std::nullopt;
+        return {};
     // A hearth's broad fire lights further than a candle's flame; never as far as the next room.
     const qreal radius = std::clamp(0.45 + std::max(flames.width(), flames.height()), 0.55, 1.1);
     // Centred as far before the piece's middle as the flames are behind it: a fire against the wall
     // lights the room, not the wall.
     const QPointF middle(piece.at.x + piece.width / 2.0, piece.at.y + piece.height / 2.0);
     const QPointF centre = 2 * middle - flames.center();
-    QRadialGradient light(centre, radius);
-    light.setColorAt(0, QColor(0xFF, 0xB8, 0x5A, 0x70));
-    light.setColorAt(0.5, QColor(0xFF, 0xA8, 0x48, 0x30));
-    light.setColorAt(1, QColor(0xFF, 0xA0, 0x40, 0));
-    QPainterPath area;
-    area.addEllipse(centre, radius, radius);
-    return TableShape{area, QBrush(light), Qt::NoPen};
+    // Each ring as bright as the light halfway across it: strong at the flames, gone at the rim.
+    constexpr std::array<int, 4> Alpha{0x5E, 0x40, 0x24, 0x0C};
+    std::vector<TableShape> rings;
+    for (std::size_t i = 0; i < Alpha.size(); ++i) {
+        const qreal inner = radius * qreal(i) / qreal(Alpha.size());
+        const qreal outer = radius * qreal(i + 1) / qreal(Alpha.size());
+        QPainterPath ring;
+        ring.addEllipse(centre, outer, outer);
+        if (inner > 0)
+            ring.addEllipse(centre, inner, inner);
+        const QColor warm(0xFF, 0xB0 - 0x10 * int(i), 0x52 - 0x06 * int(i), Alpha[i]);
+        rings.push_back(TableShape{ring, QBrush(warm), Qt::NoPen});
+    }
+    return rings;
 }
 
 void addPieces(TableScene &scene, const Document::LevelMap &map)
@@ -519,8 +566,8 @@ void addPieces(TableScene &scene, const Document::LevelMap &map)
         }
     // The warm light of every fire on the floor round it, under the pieces.
     for (std::size_t i = 0; i < standing.size(); ++i)
-        if (std::optional<TableShape> glow = fireGlow(standingPieces[i], standing[i]))
-            scene.add(TableLayer::Furniture, std::move(*glow));
+        for (TableShape &ring : fireGlow(standingPieces[i], standing[i]))
+            scene.add(TableLayer::Furniture, std::move(ring));
     for (const std::vector<FurnitureShape> &shapes : standing) {
         QPainterPath outline;
         for (const FurnitureShape &shape : shapes)

@@ -6,12 +6,16 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -21,8 +25,9 @@ namespace {
 
 // A painted picture is RGB, three times a palette's bytes, and deflating it is most of its time: the bands are
 // filtered and deflated on several threads at once, each band a piece of the one zlib stream, so the file does not
-// depend on how many there are.
-constexpr int ZlibLevel = 4;
+// depend on how many there are. Level 2 costs a tenth less than 4 for a file a fifth larger, still well within
+// what a tabletop takes (the largest floor at 100 pixels a square: 6.4 MB).
+constexpr int ZlibLevel = 2;
 // Each thread holds a band, its filtered rows and their deflated bytes: at 256 pixels a square, bands of 256 rows and
 // a picture 16,384 pixels wide, some 30 MB a thread.
 constexpr unsigned MaxThreads = 4;
@@ -90,6 +95,34 @@ void paintBand(Band &band, int width, const PngOverlay &paint)
 }
 
 /**
+ * The Paeth filter of one row of @p count RGB bytes @p cur under @p up into @p out. The first pixel has no
+ * left and so takes the byte above; the rest go without a branch, so the compiler runs them many bytes at
+ * a time: the filter reads only the rows, never its own output.
+ */
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize")]]
+#endif
+void paethRow(const Bytef *__restrict cur, const Bytef *__restrict up, Bytef *__restrict out, std::size_t count)
+{
+    const std::size_t first = std::min<std::size_t>(3, count);
+    for (std::size_t i = 0; i < first; ++i)
+        out[i] = static_cast<Bytef>(cur[i] - up[i]);
+    // Sixteen bits hold every sum and difference here, so twice the bytes go through at a time as with int.
+    for (std::size_t i = 3; i < count; ++i) {
+        const auto left = static_cast<std::int16_t>(cur[i - 3]);
+        const auto over = static_cast<std::int16_t>(up[i]);
+        const auto corner = static_cast<std::int16_t>(up[i - 3]);
+        const auto absolute = [](std::int16_t v) { return static_cast<std::int16_t>(v < 0 ? -v : v); };
+        const std::int16_t pa = absolute(static_cast<std::int16_t>(over - corner));
+        const std::int16_t pb = absolute(static_cast<std::int16_t>(left - corner));
+        const std::int16_t pc = absolute(static_cast<std::int16_t>(left + over - 2 * corner));
+        const std::int16_t nearer = pb <= pc ? over : corner;
+        const std::int16_t predicted = (pa <= pb) & (pa <= pc) ? left : nearer;
+        out[i] = static_cast<Bytef>(cur[i] - predicted);
+    }
+}
+
+/**
  * Filters the band's rows with the Paeth filter (the row above: @p above, the last row of the band before, or none
  * for the first) and deflates them as one piece of the stream: a full flush ends every band but the last, so
  * each starts afresh and the pieces join as they are.
@@ -118,18 +151,7 @@ void deflateBand(Band &band, const QRgb *above, bool last)
         // Paeth: each byte from the one of left, above and above-left nearest their gradient, which predicts the
         // floors' grain better than the row above alone (smaller files, less to deflate).
         out[0] = 4;
-        const Bytef *cur = current.data();
-        const Bytef *up = previous.data();
-        for (std::size_t i = 0; i < 3 * width; ++i) {
-            const int left = i >= 3 ? cur[i - 3] : 0;
-            const int over = up[i];
-            const int corner = i >= 3 ? up[i - 3] : 0;
-            const int pa = std::abs(over - corner);
-            const int pb = std::abs(left - corner);
-            const int pc = std::abs(left + over - 2 * corner);
-            const int predicted = pa <= pb && pa <= pc ? left : pb <= pc ? over : corner;
-            out[1 + i] = static_cast<Bytef>(cur[i] - predicted);
-        }
+        paethRow(current.data(), previous.data(), out + 1, 3 * width);
         current.swap(previous);
     }
     band.adler = adler32_z(1L, band.raw.data(), band.raw.size());
@@ -204,40 +226,76 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
 
     const int bandCount = (size.height() + bandRows - 1) / bandRows;
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
-    std::vector<Band> bands;
-    std::vector<QRgb> lastRow; // the last row of the band before, for the filter
-    uLong adler = 1;
-    bool first = true;
-    for (int start = 0; start < bandCount; start += int(threads)) {
+    // Two groups of bands: while the threads filter and deflate one, this thread paints the next.
+    std::array<std::vector<Band>, 2> groups;
+    const auto paintGroup = [&](std::vector<Band> &bands, int start) {
         const int count = std::min(int(threads), bandCount - start);
         bands.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             bands[std::size_t(i)].top = (start + i) * bandRows;
             bands[std::size_t(i)].rows = std::min(bandRows, size.height() - bands[std::size_t(i)].top);
         }
-        // Painting on this thread alone: what paints may share data that Qt caches as it draws (a path's bounds).
-        for (Band &band : bands)
-            paintBand(band, size.width(), paint);
-        // Then the filters and the compression on every thread, each band's filter reading the last row above it.
-        const auto onThreads = [count](auto &&work) {
-            std::vector<std::thread> workers;
-            for (int i = 1; i < count; ++i)
-                workers.emplace_back(work, i);
-            work(0);
-            for (std::thread &worker : workers)
-                worker.join();
+        // Painting on one thread alone: what paints may share data that Qt caches as it draws (a path's bounds).
+        const auto paintAll = [&] {
+            for (Band &band : bands)
+                paintBand(band, size.width(), paint);
         };
-        if (std::any_of(bands.begin(), bands.end(), [](const Band &band) { return !band.ok; }))
+        // Qt splits a large fill over the global thread pool unless it is drawn on one of the pool's own
+        // threads; handing each fill over costs more than it gains when bands are painted one after the other,
+        // so the bands are painted on a thread of that pool (this thread waiting), unless this is one already.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (pool->contains(QThread::currentThread())) {
+            paintAll();
+        } else {
+            QSemaphore painted;
+            std::exception_ptr fault;
+            pool->start([&] {
+                try {
+                    paintAll();
+                } catch (...) {
+                    fault = std::current_exception();
+                }
+                painted.release();
+            });
+            painted.acquire();
+            if (fault)
+                std::rethrow_exception(fault);
+        }
+        return std::all_of(bands.begin(), bands.end(), [](const Band &band) { return band.ok; });
+    };
+    std::vector<QRgb> lastRow; // the last row of the band before, for the filter
+    uLong adler = 1;
+    bool first = true;
+    if (!paintGroup(groups[0], 0))
+        return fail(error, tr("Cannot write the PNG: out of memory."));
+    for (int start = 0, current = 0; start < bandCount; start += int(threads), current = 1 - current) {
+        std::vector<Band> &bands = groups[std::size_t(current)];
+        const int count = int(bands.size());
+        // One group is deflated at a time, so the groups pass the filtered and deflated buffers between them.
+        std::vector<Band> &other = groups[std::size_t(1 - current)];
+        for (std::size_t i = 0; i < bands.size() && i < other.size(); ++i) {
+            std::swap(bands[i].raw, other[i].raw);
+            std::swap(bands[i].deflated, other[i].deflated);
+        }
+        // The filters and the compression on threads of their own, each band's filter reading the last row
+        // above it, while the next group is painted here.
+        std::vector<std::thread> workers;
+        for (int i = 0; i < count; ++i)
+            workers.emplace_back([&, i] {
+                const QRgb *above = nullptr;
+                if (i > 0)
+                    above = reinterpret_cast<const QRgb *>(
+                        bands[std::size_t(i - 1)].pixels.constScanLine(bands[std::size_t(i - 1)].rows - 1));
+                else if (!lastRow.empty())
+                    above = lastRow.data();
+                deflateBand(bands[std::size_t(i)], above, start + i == bandCount - 1);
+            });
+        const int next = start + int(threads);
+        const bool painted = next >= bandCount || paintGroup(other, next);
+        for (std::thread &worker : workers)
+            worker.join();
+        if (!painted)
             return fail(error, tr("Cannot write the PNG: out of memory."));
-        onThreads([&](int i) {
-            const QRgb *above = nullptr;
-            if (i > 0)
-                above = reinterpret_cast<const QRgb *>(
-                    bands[std::size_t(i - 1)].pixels.constScanLine(bands[std::size_t(i - 1)].rows - 1));
-            else if (!lastRow.empty())
-                above = lastRow.data();
-            deflateBand(bands[std::size_t(i)], above, start + i == bandCount - 1);
-        });
         if (std::any_of(bands.begin(), bands.end(), [](const Band &band) { return !band.ok; }))
             return fail(error, tr("PNG encoding failed: the picture could not be compressed."));
         const Band &bottom = bands.back();

@@ -51,7 +51,9 @@ struct PngOverlay
 /**
  * Writes a PNG of @p size that @p paint paints band by band, @p bandRows rows at a time, so that no picture of that
  * size is ever held: paint.draw is called once per band with a painter in the picture's pixels, smoothing on, clipped
- * to the band (which it may use to skip what lies elsewhere), over black, on the calling thread. The bands are
+ * to the band (which it may use to skip what lies elsewhere), over black, one band after the other while the calling
+ * thread waits (on a thread of Qt's global pool, so that Qt does not split each fill over it); an exception it throws
+ * reaches the caller. The bands are
  * compressed on a few threads at once; the file is the same however many there are. It is 8-bit RGB (paint.colours are
  * not used), tagged with @p dotsPerMeter when above 0. Returns false with @p error (when given) on failure; @p out may
  * then hold part of a PNG.

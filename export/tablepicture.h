@@ -30,11 +30,11 @@ enum class PictureFormat
 
 /**
  * The rows of a band of a table-style picture at @p pixelsPerGrid: each band draws the scene once, so larger scales
- * take taller bands, up to 128 rows (a band of a picture 16,384 pixels wide is then 8 MB, and a few are made at once).
+ * take taller bands, up to 96 rows (a band of a picture 16,384 pixels wide is then 6 MB, and a few are made at once).
  */
 [[nodiscard]] constexpr int tableBandRows(int pixelsPerGrid) noexcept
 {
-    return pixelsPerGrid < 64 ? 64 : pixelsPerGrid > 128 ? 128 : pixelsPerGrid;
+    return pixelsPerGrid < 64 ? 64 : pixelsPerGrid > 96 ? 96 : pixelsPerGrid;
 }
 
 /** The largest side libwebp encodes, in pixels. */

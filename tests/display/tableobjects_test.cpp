@@ -377,3 +377,45 @@ TEST(TableObjects, TheSamePlanGivesTheSamePicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableObjects, entrancesStopTheFloorAtTheirDoorWithASill)
+{
+    // Outside an entrance's leaf the opening is covered to the wall's outer face, so no room floor shows
+    // there beside the ground; inside it the floor reaches the leaf. An inn with entrances on several sides.
+    constexpr int Size = 40;
+    for (const Document::Plan *plan : {&tallInn(), &keep()}) {
+        const Document::LevelMap map = Document::levelMap(*plan, 1, Document::Audience::Players, false);
+        const TableScene scene = Display::tableScene(plan->building, map, {});
+        const QImage openings = drawLayer(scene, TableLayer::Opening, Size);
+        const QPointF origin(-scene.bounds().left() * Size, -scene.bounds().top() * Size);
+        int tried = 0;
+        for (int x = 0; x < plan->building.GridWidth; ++x)
+            for (int y = 0; y < plan->building.GridHeight; ++y) {
+                if (map.cells[x][y] != Generator::tcEntrance)
+                    continue;
+                for (int s = 0; s < 4; ++s) {
+                    const int ix = x + Generator::StepX[s];
+                    const int iy = y + Generator::StepY[s];
+                    if (!Generator::TileGrid::inBounds(ix, iy) || !Generator::isFloor(map.cells[ix][iy]))
+                        continue;
+                    ++tried;
+                    // A tenth of a square in from the outer face, and from the inner face, in the middle.
+                    const auto at = [&](double across) {
+                        const double cx = x + 0.5 - Generator::StepX[s] * across;
+                        const double cy = y + 0.5 - Generator::StepY[s] * across;
+                        return QPoint(int(origin.x() + cx * Size), int(origin.y() + cy * Size));
+                    };
+                    EXPECT_EQ(qAlpha(openings.pixel(at(0.4))), 255)
+                        << plan->origin.code << " entrance " << x << "," << y << ": floor shows outside its door";
+                    EXPECT_EQ(qAlpha(openings.pixel(at(-0.4))), 0)
+                        << plan->origin.code << " entrance " << x << "," << y << ": covered on the room's side";
+                    break;
+                }
+            }
+        EXPECT_GE(tried, 1) << plan->origin.code;
+    }
+}
+
+} // namespace

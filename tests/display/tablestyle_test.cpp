@@ -12,8 +12,10 @@
 #include "plan/levelmap.h"
 #include "plan/plan.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +124,11 @@ TEST(TableStyle, everyRoomShowsItsMaterial)
                 std::string_view purpose;
                 if (p.furnishing().furnished())
                     purpose = p.furnishing().room(room.number).purpose;
-                const FloorMaterial material = Generator::floorMaterial(p.furnishing().kind, purpose, level);
+                const FloorMaterial material = Display::tableFloorMaterial(p.building, room.number, level);
+                // Earth lies on the ground floor only.
+                if (level > 1) {
+                    EXPECT_NE(material, FloorMaterial::Earth) << code << " level " << level << " room " << room.number;
+                }
                 for (const Generator::Cell &cell : room.cells) {
                     // A room the players must not see is wall on their map.
                     if (!Generator::isFloor(map.cells[cell.x][cell.y]) || !clearOfPieces(p, map, cell.x, cell.y))
@@ -160,6 +166,31 @@ TEST(TableStyle, everyRoomShowsItsMaterial)
     }
     for (FloorMaterial m : materials)
         EXPECT_TRUE(seen.contains(m)) << "no room of material " << static_cast<int>(m) << " was sampled";
+}
+
+TEST(TableStyle, earthFloorsOnlyOnTheGround)
+{
+    // Storerooms and the like take beaten earth on the ground; upstairs they stand on the building's own
+    // floor, and every other room keeps its purpose's material on every floor.
+    int upstairsEarth = 0;
+    for (const std::string code :
+         {"PW1-77-medium-rectangular-normal-1e-3f-house", "PW1-77-medium-rectangular-normal-1e-3f-keep"}) {
+        const Document::Plan &p = plan(code);
+        for (int level = 1; level <= p.floorCount(); ++level)
+            for (const Generator::Room &room : p.rooms().floor(level).rooms) {
+                const std::string_view purpose = p.furnishing().room(room.number).purpose;
+                const FloorMaterial own = Generator::floorMaterial(p.furnishing().kind, purpose, level);
+                const FloorMaterial drawn = Display::tableFloorMaterial(p.building, room.number, level);
+                if (own == FloorMaterial::Earth && level > 1) {
+                    ++upstairsEarth;
+                    EXPECT_EQ(drawn, Generator::floorMaterial(p.furnishing().kind, {}, level))
+                        << code << " level " << level << " room " << room.number << " (" << purpose << ")";
+                } else {
+                    EXPECT_EQ(drawn, own) << code << " level " << level << " room " << room.number;
+                }
+            }
+    }
+    EXPECT_GT(upstairsEarth, 0) << "no upstairs room of an earth purpose was tried";
 }
 
 /** Only @p layer of @p scene. */
@@ -495,6 +526,30 @@ TEST(TableStyle, bandsSkipOnlyWhatLiesOutsideThem)
             EXPECT_EQ(band(QRectF(0, 0, width, rows)), band(QRectF())) << "level " << level << " band at " << top;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableStyle, aPageOfItStaysSmallInADocument)
+{
+    // Drawn into a PDF page the scene stays vectors of its own size: a fill a document's writer spells out
+    // over the whole page for every piece (a finely repeating gradient) made one page hundreds of megabytes.
+    const Document::Plan &p = plan("PW1-4242-medium-rectangular-normal-1e-2f-keep-s2");
+    const Display::TableScene scene = Display::tableScene(p.building, playersMap(p, 1));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200); // a printer's resolution: the page's fills are spelled out in its dots
+        QPainter painter(&writer);
+        const double cell = std::min(painter.viewport().width() / scene.bounds().width(),
+                                     painter.viewport().height() / scene.bounds().height());
+        scene.draw(painter, QPointF(-scene.bounds().left() * cell, -scene.bounds().top() * cell), cell);
+    }
+    EXPECT_GT(buffer.size(), 10'000);
+    EXPECT_LT(buffer.size(), 8'000'000) << "a page of " << scene.size() << " shapes";
 }
 
 } // namespace

@@ -6,7 +6,13 @@
 // door with one room, or opening onto wall, breaks the key, the read-aloud text and the files made
 // of them, which only a sanitizer build may show.
 
+#include "../printing/popplertools.h"
+#include "display/planrenderer.h"
 #include "export/formats.h"
+#include "export/foundrycheck.h"
+#include "export/foundryscene.h"
+#include "export/picturecheck.h"
+#include "export/uvttcheck.h"
 #include "generator/doorentry.h"
 #include "generator/furnishing.h"
 #include "generator/generationoptions.h"
@@ -17,7 +23,13 @@
 #include "tests/plan/plansquares.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -281,37 +293,202 @@ bool drawn(Export::Format format)
     return format == Png || format == Svg || format == Uvtt || format == Foundry || format == Pdf;
 }
 
+/** What a sweep made: the edits of each kind, how many of them took a door out, the files checked. */
+struct Swept
+{
+    std::array<int, EditDrawer::Kinds> made{};
+    int doorsRemoved = 0;
+    int files = 0;        ///< the files made and checked
+    int playersFiles = 0; ///< of them, the players' maps
+    [[nodiscard]] int edits() const { return std::accumulate(made.begin(), made.end(), 0); }
+};
+
+/** The first fault of the PNG, JPEG or WebP picture @p bytes, or one of its size against @p expected (when not
+ * empty).
+ */
+std::string pictureFault(const QByteArray &bytes, QSize expected)
+{
+    const Export::PictureReading read = Export::readPicture(bytes, 1 << 14);
+    if (read.type.empty())
+        return "not a picture";
+    if (!read.fault.empty())
+        return read.type + ": " + read.fault;
+    if (!expected.isEmpty() && (read.width != expected.width() || read.height != expected.height()))
+        return read.type + " of " + std::to_string(read.width) + " by " + std::to_string(read.height) +
+               " rather than " + std::to_string(expected.width()) + " by " + std::to_string(expected.height());
+    return {};
+}
+
+/** The number of pages of the PDF @p bytes, as the poppler tools read it, or -1 without them. */
+int pdfPages(const QByteArray &bytes)
+{
+    if (!Printing::Testing::havePoppler())
+        return -1;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sweep.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return 0;
+    file.close();
+    return Printing::Testing::pageCount(path);
+}
+
+/**
+ * What is wrong with the file @p bytes of @p format made with @p settings, or nothing: a picture
+ * that does not decode or has another size, SVG or JSON that does not parse, a Universal VTT file
+ * with an error, a Foundry scene its data model refuses, a PDF without pages; the players' SVG
+ * with room numbers.
+ */
+std::string contentFault(const Plan &plan, Export::Format format, const Export::ExportSettings &settings,
+                         const std::string &path, const QByteArray &bytes)
+{
+    using enum Export::Format;
+    const bool players = settings.audience == Display::Audience::Players;
+    const auto endsWith = [&](std::string_view end) { return path.ends_with(end); };
+    if (format == Png || endsWith(".png") || endsWith(".webp"))
+        // A PNG is the plan's picture at its scale, whatever the style, the grid and the audience.
+        return pictureFault(bytes, format == Png
+                                       ? Display::planPictureSize(plan.building.GridWidth, plan.building.GridHeight) *
+                                             settings.pixelsPerGrid / Display::CellPixels
+                                       : QSize());
+    switch (format) {
+    case Svg: {
+        QXmlStreamReader xml(bytes);
+        int numbers = 0;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                xml.attributes().hasAttribute(QStringLiteral("data-number")))
+                ++numbers;
+        if (xml.hasError())
+            return "the SVG does not parse: " + xml.errorString().toStdString();
+        if (players && numbers > 0)
+            return "the players' SVG holds " + std::to_string(numbers) + " room numbers";
+        return {};
+    }
+    case Uvtt:
+        for (const Export::UvttFinding &finding : Export::checkUvtt(bytes, path))
+            if (finding.severity == Export::UvttSeverity::Error)
+                return "Universal VTT: " + finding.message;
+        return {};
+    case Foundry:
+    case Json: {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError)
+            return "the JSON does not parse: " + error.errorString().toStdString();
+        // The journal beside the scene is a journal entry, which the scene's data model does not describe.
+        if (format == Foundry && document.isObject() && path != Export::foundryJournalPath("sweep")) {
+            const std::vector<std::string> problems = Export::checkFoundryScene(document.object());
+            if (!problems.empty())
+                return "the Foundry scene: " + problems.front();
+        }
+        return {};
+    }
+    case Pdf: {
+        if (!bytes.startsWith("%PDF-"))
+            return "not a PDF";
+        const int pages = pdfPages(bytes);
+        if (pages == 0)
+            return "a PDF of no pages";
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+/** The portals of every Universal VTT file of @p plan made with @p settings. */
+int uvttPortals(const Plan &plan, const Export::ExportSettings &settings)
+{
+    int portals = 0;
+    for (const Export::FileJob &job :
+         Export::formats()[static_cast<std::size_t>(Export::Format::Uvtt)].files(plan, settings, "sweep")) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (!job.produce(buffer, error))
+            return -1;
+        portals +=
+            static_cast<int>(QJsonDocument::fromJson(bytes).object()[QStringLiteral("portals")].toArray().size());
+    }
+    return portals;
+}
+
+/**
+ * Whether the players' Universal VTT files of @p plan lack a portal for each secret door that the
+ * game master's have: a secret door is plain wall to them, and so are the doors of the rooms only
+ * secret doors lead into.
+ */
+std::string playersPortalFault(const Plan &plan, const Export::ExportSettings &settings)
+{
+    Export::ExportSettings master = settings;
+    master.audience = Display::Audience::GameMaster;
+    std::size_t secrets = 0;
+    for (int level = 1; level <= plan.floorCount(); ++level)
+        secrets += plan.furnishing().secretDoors(level).size();
+    const int players = uvttPortals(plan, settings);
+    const int masters = uvttPortals(plan, master);
+    if (players < 0 || masters < 0 || players + static_cast<int>(secrets) > masters)
+        return "the players' files have " + std::to_string(players) + " portals, the game master's " +
+               std::to_string(masters) + " with " + std::to_string(secrets) + " secret doors";
+    return {};
+}
+
 /**
  * Every file of every format of the table made of @p plan in memory, or with @p texts only those
  * that are text (the key, the JSON, the text and the plan file, which carry the doors and the
- * descriptions); the first failure, or nothing.
+ * descriptions), each in a style, with or without its grid, for an audience and with pictures drawn
+ * from @p draw, and each checked by contentFault(); the first failure, or nothing. @p swept counts them.
  */
-std::string exportFault(const Plan &plan, EditDrawer &draw, bool texts)
+std::string exportFault(const Plan &plan, EditDrawer &draw, bool texts, Swept &swept)
 {
+    static constexpr std::array Styles = {Display::PlanStyle::Plan, Display::PlanStyle::Ink, Display::PlanStyle::Table};
     for (const Export::FormatInfo &info : Export::formats()) {
         if (texts && drawn(info.format))
             continue;
         Export::ExportSettings settings;
         settings.level = 1 + draw.below(plan.floorCount());
-        settings.audience = draw.below(2) ? Display::Audience::Players : Display::Audience::GameMaster;
+        // Only the formats whose row says so make a players' map; the Foundry scene hides its secret doors itself.
+        const bool players = draw.below(2) != 0;
+        settings.audience = info.audience && players ? Display::Audience::Players : Display::Audience::GameMaster;
         settings.roomNumbers = info.roomNumbers && draw.below(2);
         settings.windowPortals = info.windowPortals && draw.below(2);
         settings.everyLevel = draw.below(2) != 0;
         settings.layout = Export::pdfLayouts()[static_cast<std::size_t>(draw.below(3))].layout;
+        if (drawn(info.format)) {
+            if (info.styled)
+                settings.style = Styles[static_cast<std::size_t>(draw.below(3))];
+            if (const int grid = draw.below(3); grid > 0)
+                settings.grid = grid == 1;
+            settings.picture = draw.below(2) ? Export::PictureFormat::Webp : Export::PictureFormat::Png;
+        }
         // The smallest scale: the sweep looks for faults, not for pictures.
         settings.pixelsPerGrid = Export::minPixelsPerGrid(info.format);
+        const std::string what = std::string(info.name) + " (style " +
+                                 std::to_string(static_cast<int>(settings.style)) + ", grid " +
+                                 (settings.grid ? (*settings.grid ? "on" : "off") : "default") + ", " +
+                                 (settings.audience == Display::Audience::Players ? "players" : "game master") + ", " +
+                                 (settings.picture == Export::PictureFormat::Webp ? "WebP" : "PNG") + ")";
         if (const std::string why = Export::checkSettings(plan.building, info.format, settings); !why.empty())
-            return std::string(info.name) + ": the settings are refused: " + why;
+            return what + ": the settings are refused: " + why;
         for (const Export::FileJob &job : info.files(plan, settings, "sweep")) {
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
             QString error;
             if (!job.produce(buffer, error))
-                return std::string(info.name) + ", " + job.path + ": " + error.toStdString();
+                return what + ", " + job.path + ": " + error.toStdString();
             if (bytes.isEmpty())
-                return std::string(info.name) + ", " + job.path + ": empty";
+                return what + ", " + job.path + ": empty";
+            if (const std::string fault = contentFault(plan, info.format, settings, job.path, bytes); !fault.empty())
+                return what + ", " + job.path + ": " + fault;
+            ++swept.files;
+            swept.playersFiles += settings.audience == Display::Audience::Players ? 1 : 0;
         }
+        if (info.format == Export::Format::Uvtt && settings.audience == Display::Audience::Players)
+            if (const std::string fault = playersPortalFault(plan, settings); !fault.empty())
+                return what + ": " + fault;
     }
     return {};
 }
@@ -332,14 +509,6 @@ constexpr const char *Codes[] = {
     "PW1-61-tiny-square-normal-1e-2f-inn-s2",         "PW1-62-small-irregular-lots-2e-2f-keep-s2",
     "PW1-63-small-rectangular-normal-1e-1f-house-s1", "PW1-64-small-irregular-normal-3e-3f-temple-s2",
     "PW1-65-small-square-lots-1e-2f-manor-s2",
-};
-
-/** What a sweep made: the edits of each kind, and how many of them took a door out. */
-struct Swept
-{
-    std::array<int, EditDrawer::Kinds> made{};
-    int doorsRemoved = 0;
-    [[nodiscard]] int edits() const { return std::accumulate(made.begin(), made.end(), 0); }
 };
 
 /**
@@ -414,7 +583,7 @@ void sweep(int editsPerPlan, std::uint32_t seed, bool texts, Swept &swept)
             ASSERT_TRUE(undone == edited->plan) << what << ": redo";
             ASSERT_EQ(writePlan(undone), after) << what << ": redo";
 
-            ASSERT_EQ(exportFault(edited->plan, draw, texts), "") << what;
+            ASSERT_EQ(exportFault(edited->plan, draw, texts, swept), "") << what;
             history.push_back({change, before, after});
             plan = std::move(edited->plan);
         }
@@ -428,7 +597,9 @@ void sweep(int editsPerPlan, std::uint32_t seed, bool texts, Swept &swept)
     }
 }
 
-// Every format after every edit: 5 plans of 12 edits, about 3 s in an optimised build.
+// Every format after every edit, each file checked: 5 plans of 12 edits, 9 formats (a file per floor
+// for Universal VTT, a picture per floor for Foundry), 720 files. Over half its time is the
+// PDF's room sheets filling their pages; 12 s on a busy machine.
 TEST(EditSweep, EveryFormatIsMadeAfterEveryEdit)
 {
     Swept swept;
@@ -437,6 +608,10 @@ TEST(EditSweep, EveryFormatIsMadeAfterEveryEdit)
         return;
     EXPECT_EQ(swept.edits(), 12 * std::ssize(Codes)) << "edits were refused until the tries ran out";
     EXPECT_GE(swept.made[0], 5) << "few strokes at doors";
+    // Every format but the plan file after each edit, the picture formats a file per floor.
+    RecordProperty("files", swept.files);
+    EXPECT_GE(swept.files, 8 * swept.edits());
+    EXPECT_GE(swept.playersFiles, swept.edits()) << "few players' maps";
 }
 
 // Many more edits, each followed by the text formats only: 5 plans of 300 edits, under 1 s.

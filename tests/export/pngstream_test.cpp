@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 using namespace Plotwright::Export;
@@ -389,4 +390,21 @@ TEST(PaintedPng, BandByBandIsThePictureDrawnWholeForAnyBandHeight)
     EXPECT_FALSE(writePaintedPng(buffer, size, PngOverlay(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(writePaintedPng(buffer, size, paint, &error, 0, 0));
+}
+
+// What paints may throw (a plan that cannot be drawn): the fault reaches the caller, not the thread that painted.
+TEST(PaintedPng, AFaultWhilePaintingReachesTheCaller)
+{
+    PngOverlay paint;
+    int calls = 0;
+    paint.draw = [&calls](QPainter &, const QRect &band) {
+        if (++calls == 2 || band.top() > 100)
+            throw std::runtime_error("cannot draw this band");
+    };
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QString error;
+    EXPECT_THROW((void)writePaintedPng(buffer, QSize(64, 200), paint, &error, 0, 16), std::runtime_error);
+    EXPECT_GE(calls, 2);
 }
