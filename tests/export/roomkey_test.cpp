@@ -182,8 +182,12 @@ TEST(RoomKey, KeyAndMapAgreeAtTheStairsOfASweepOfBuildings)
                     for (std::size_t i = 0; i < rooms.rooms.size(); ++i) {
                         const Room &room = rooms.rooms[i];
                         const std::string &exits = keyFloor.rows[i].exits;
-                        EXPECT_EQ(doorsNamed(exits), static_cast<int>(room.doors.size()) -
-                                                         static_cast<int>(std::ranges::count_if(room.doors, isOpening)))
+                        // A door square reaching two rooms is kept once for each of them and named once.
+                        std::vector<Cell> doorSquares;
+                        for (const RoomDoor &door : room.doors)
+                            if (!isOpening(door) && std::ranges::find(doorSquares, door.at) == doorSquares.end())
+                                doorSquares.push_back(door.at);
+                        EXPECT_EQ(doorsNamed(exits), static_cast<int>(doorSquares.size()))
                             << "room " << room.number << ": " << exits;
                         for (const RoomDoor &door : room.doors) {
                             const Tile shown = tiles.at(door.at.x, door.at.y);

@@ -54,12 +54,16 @@ TEST(RoomExits, EveryRoomNamesEachOfItsDoorsEntrancesWindowsAndStairsOnce)
             SCOPED_TRACE("room " + std::to_string(room.number) + ": " + exits);
             EXPECT_EQ(exits, roomExits(plan.building, room));
             const std::vector<Generator::Cell> &secret = furnishing.secretDoors(room.level);
-            const auto hidden = static_cast<int>(std::ranges::count_if(room.doors, [&](const Generator::RoomDoor &d) {
-                return std::ranges::find(secret, d.at) != secret.end();
-            }));
+            // A door square in a wall corner is kept once for each room it reaches, and named once.
+            std::vector<Generator::Cell> squares;
+            for (const Generator::RoomDoor &door : room.doors)
+                if (std::ranges::find(squares, door.at) == squares.end())
+                    squares.push_back(door.at);
+            const auto hidden = static_cast<int>(std::ranges::count_if(
+                squares, [&](const Generator::Cell &at) { return std::ranges::find(secret, at) != secret.end(); }));
             EXPECT_EQ(countOf(exits, "secret door "), hidden);
             // Stairs reached through a door say so: "(through the door N)".
-            EXPECT_EQ(countOf(exits, "door "), static_cast<int>(room.doors.size()) + (room.stairDoor ? 1 : 0));
+            EXPECT_EQ(countOf(exits, "door "), static_cast<int>(squares.size()) + (room.stairDoor ? 1 : 0));
             EXPECT_EQ(countOf(exits, "entrance "), static_cast<int>(room.entrances.size()));
             EXPECT_EQ(countOf(exits, "stairs"), room.stair ? 1 : 0);
             const auto windows =
