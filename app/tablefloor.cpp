@@ -68,7 +68,8 @@ std::vector<std::string> roomPurposes(const Document::Plan &plan)
 
 std::optional<QRect> changedSquares(const Document::LevelMap &before, const Document::LevelMap &after,
                                     const std::vector<std::string> &purposesBefore,
-                                    const std::vector<std::string> &purposesAfter, const Generator::FloorRooms &rooms,
+                                    const std::vector<std::string> &purposesAfter,
+                                    const Generator::FloorRooms &roomsBefore, const Generator::FloorRooms &rooms,
                                     QSize grid)
 {
     Extent extent;
@@ -100,6 +101,14 @@ std::optional<QRect> changedSquares(const Document::LevelMap &before, const Docu
             return std::tuple{l.room, l.at.x, l.at.y};
         },
         [&](const Document::MapLabel &l) { extent.add(l.at.x, l.at.y); });
+    // A room's floor is laid by its number and its box, and more of the level than its own squares follows from
+    // its rooms: when they are not those drawn (a square in another room, a room of another box), all is drawn again.
+    const QRect everything(-Reach, -Reach, grid.width() + 2 * Reach, grid.height() + 2 * Reach);
+    if (roomsBefore.numbers != rooms.numbers || roomsBefore.rooms.size() != rooms.rooms.size())
+        return everything;
+    for (std::size_t i = 0; i < rooms.rooms.size(); ++i)
+        if (!(roomsBefore.rooms[i].box == rooms.rooms[i].box))
+            return everything;
     // A room's purpose chooses its floor: a new one redraws the room.
     for (const Generator::Room &room : rooms.rooms) {
         const auto number = static_cast<std::size_t>(room.number);
@@ -121,7 +130,8 @@ void TableFloor::setScene(Display::TableScene scene, std::optional<QRect> change
 {
     m_scene = std::move(scene);
     m_empty = false;
-    if (!changed) {
+    // A change over the whole picture is drawn afresh, piece by piece as they are shown.
+    if (!changed || QRectF(*changed).contains(m_scene.bounds())) {
         m_pieces.clear();
         return;
     }

@@ -115,9 +115,9 @@ TEST(TableFloorAttack, PaintedInStripsAcrossThePiecesItIsThePicturePaintedWhole)
 }
 
 // Rooms walled up one after another, each edit drawn again only over the squares it changed, at odd zooms.
-// Off for now: changedSquares() leaves out the lights, so when an edit takes a light away (walling up the
-// room of the lamp at 4, 11 of radius 4) its glow stays in the pieces kept, squares beyond the rectangle.
-TEST(TableFloorAttack, DISABLED_AfterEditsThePiecesKeptAreThoseDrawnAfresh)
+// A room's floor is laid by its number and box, so a room walled up to one square, or numbered anew,
+// is drawn again as a fresh floor would be.
+TEST(TableFloorAttack, AfterEditsThePiecesKeptAreThoseDrawnAfresh)
 {
     AppTesting::testApplication();
     Document::Plan plan = Document::makePlan(Generator::parseBuildingCode("PW1-78-tiny-square-normal-1e-1f-inn-s2"));
@@ -145,7 +145,7 @@ TEST(TableFloorAttack, DISABLED_AfterEditsThePiecesKeptAreThoseDrawnAfresh)
             const Document::LevelMap after = Document::levelMap(next, 1, Display::Audience::GameMaster, true);
             floor.setScene(sceneOf(next, Display::Audience::GameMaster),
                            App::changedSquares(before, after, App::roomPurposes(edited), App::roomPurposes(next),
-                                               next.rooms().floor(1),
+                                               edited.rooms().floor(1), next.rooms().floor(1),
                                                QSize(next.building.GridWidth, next.building.GridHeight)));
             App::TableFloor fresh;
             fresh.setScene(sceneOf(next, Display::Audience::GameMaster), std::nullopt);
