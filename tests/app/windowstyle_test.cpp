@@ -150,7 +150,7 @@ TEST_F(WindowStyle, TheTablePictureShownIsDrawnAtTheZoomAndPrintedAsShown)
     }
 }
 
-TEST_F(WindowStyle, AnEditDrawsAgainWhatItChangedAndTheRestStaysTrue)
+TEST_F(WindowStyle, AnEditDrawsAgainOnlyWhereThePlanChangedAndTheRestStaysTrue)
 {
     choose("StyleTable");
     while (window->zoom() < 300)
@@ -173,11 +173,9 @@ TEST_F(WindowStyle, AnEditDrawsAgainWhatItChangedAndTheRestStaysTrue)
         return Document::Edit::strokeWalls(window->plan(), 1, stroke, Document::WallStroke::Paint);
     }));
     ASSERT_EQ(window->plan().building.floor(1).cells[square->x][square->y], Generator::tcIntWall);
-    // A wall found the rooms anew, and a room's floor is laid by its number and box: the pieces in view are
-    // drawn again, as many as were kept.
     const std::size_t drawn = window->tableFloor().takeDrawnCount();
     EXPECT_GT(drawn, 0U);
-    EXPECT_LE(drawn, kept);
+    EXPECT_LE(drawn, 4U) << "only the pieces over the square and its shadow";
     EXPECT_EQ(differing(shown(), drawnAfresh(300)), 0) << "and nothing stale anywhere";
 
     // An undo, another level and back, the players' map: each shows the plan as a fresh picture would.
