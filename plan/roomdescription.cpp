@@ -309,13 +309,26 @@ struct Spot
     bool several = false; ///< more than one piece
 };
 
+/** Whether @p piece stands against the room's edge on some side: a wall, a door or a neighbour's room. */
+bool againstAWall(const RoomView &view, const PlacedPiece &piece)
+{
+    const int number = view.room.number;
+    for (int x = piece.at.x; x < piece.at.x + piece.width; ++x)
+        for (int y = piece.at.y; y < piece.at.y + piece.height; ++y)
+            if (view.floor.roomAt(x, y - 1) != number || view.floor.roomAt(x + 1, y) != number ||
+                view.floor.roomAt(x, y + 1) != number || view.floor.roomAt(x - 1, y) != number)
+                return true;
+    return false;
+}
+
 Spot spotOf(const RoomView &view, std::span<const PlacedPiece *const> pieces)
 {
     const Place first = placeOf(view, *pieces.front());
     std::optional<Place> second;
     bool two = true;
     bool corners = first.kind == Place::Corner;
-    bool walls = corners || first.kind == Place::Wall;
+    // A piece told as beside a door may still stand against the wall, and then it keeps its group along the walls.
+    bool walls = againstAWall(view, *pieces.front());
     for (const PlacedPiece *piece : pieces.subspan(1)) {
         const Place place = placeOf(view, *piece);
         if (place != first) {
@@ -325,7 +338,7 @@ Spot spotOf(const RoomView &view, std::span<const PlacedPiece *const> pieces)
                 two = false;
         }
         corners = corners && place.kind == Place::Corner;
-        walls = walls && (place.kind == Place::Corner || place.kind == Place::Wall);
+        walls = walls && againstAWall(view, *piece);
     }
     const bool several = pieces.size() > 1;
     if (!second)
@@ -696,12 +709,16 @@ void appendFurniture(std::string &out, const RoomView &view, const Group &group,
             out += count > 1 ? " lie " : " lies ";
             appendSpot(out, group.spot, wording);
             return;
-        default:
-            appendSpot(out, group.spot, wording, true);
+        default: {
+            std::string spot;
+            appendSpot(spot, group.spot, wording, true);
+            out += spot;
             out += ", ";
             out += subject;
-            out += " on the floor";
+            // Where the spot already names the floor, it is not said again.
+            out += spot.find("floor") == std::string::npos ? " on the floor" : " laid out";
             return;
+        }
         }
     default:
         break;
@@ -1120,9 +1137,11 @@ std::vector<std::string> roomDescriptions(const Building &building, const std::v
                     roomLights.push_back(light.at);
             }
             doors.clear();
+            // A door square in a wall corner reaches two rooms and is kept once for each: it is one door.
             for (const RoomDoor &door : room.doors)
                 if (std::ranges::find(secretDoors, door.at) == secretDoors.end() &&
-                    std::ranges::find(openings, door.at) == openings.end())
+                    std::ranges::find(openings, door.at) == openings.end() &&
+                    std::ranges::find(doors, door.at, &RoomDoor::at) == doors.end())
                     doors.push_back(&door);
             std::optional<RoomSide> stairWall;
             if (room.stair && !room.stairOpenTo.empty())

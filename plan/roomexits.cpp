@@ -53,15 +53,22 @@ std::string roomExits(const Building &building, const Room &room)
     const std::vector<Window> &windows = furnishing.furnished() ? furnishing.windows(room.level) : none;
     const std::vector<Cell> openings = stairOpenings(building, room.level);
     std::vector<Exit> exits;
-    for (const RoomDoor &door : room.doors) {
-        const bool secret = std::ranges::find(secretDoors, door.at) != secretDoors.end();
+    for (auto door = room.doors.begin(); door != room.doors.end(); ++door) {
+        // A door square in a wall corner is kept once for each room it reaches; it is told once, with them all.
+        if (std::find_if(room.doors.begin(), door, [&](const RoomDoor &d) { return d.at == door->at; }) != door)
+            continue;
+        std::vector<int> to;
+        for (auto same = door; same != room.doors.end(); ++same)
+            if (same->at == door->at && same->to != 0 && std::ranges::find(to, same->to) == to.end())
+                to.push_back(same->to);
+        const bool secret = std::ranges::find(secretDoors, door->at) != secretDoors.end();
         // A door the stairs beside it can be walked round is shown as part of their opening.
-        const bool opening = std::ranges::find(openings, door.at) != openings.end();
+        const bool opening = std::ranges::find(openings, door->at) != openings.end();
         std::string text = secret ? "secret door " : opening ? "opening " : "door ";
-        text += sideLetter(door.side);
-        if (door.to != 0)
-            text.append(" to ").append(std::to_string(door.to));
-        exits.push_back({door.side, door.at, std::move(text)});
+        text += sideLetter(door->side);
+        for (std::size_t i = 0; i < to.size(); ++i)
+            text.append(i == 0 ? " to " : i + 1 == to.size() ? " and " : ", ").append(std::to_string(to[i]));
+        exits.push_back({door->side, door->at, std::move(text)});
     }
     for (const RoomEntrance &entrance : room.entrances)
         exits.push_back(

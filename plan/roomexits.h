@@ -15,7 +15,8 @@ namespace Plotwright::Document {
 
 /**
  * What leads out of @p room of @p building, as the key and the room panel say it: its doors
- * ("door N to 4", "secret door E" for one the furnishing hid), entrances ("main entrance S") and
+ * ("door N to 4", "secret door E" for one the furnishing hid), each door square once
+ * ("door E to 6 and 7" where it reaches two rooms), entrances ("main entrance S") and
  * windows by side, counted ("3 windows N"), by side and then in reading order; then its stairs
  * ("stairs up to level 2", with " (through the door N)" or ", also open to room 20"); ending
  * "no way in" where no door, entrance or stairs lead in.
