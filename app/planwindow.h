@@ -405,6 +405,7 @@ private:
     /** The map the table picture was last drawn from, and the rooms' purposes then; none to draw everything. */
     std::optional<Document::LevelMap> m_shownMap;
     std::vector<std::string> m_shownPurposes;
+    Generator::FloorRooms m_shownRooms; ///< the rooms of the level the table picture shows, as it shows them
     /** The renderer's picture of the level shown: the tiles alone. */
     QImage m_tilesPicture;
     /** The tiles with what goes over them, at their own size: what prints and exports take. */

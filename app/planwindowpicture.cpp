@@ -196,7 +196,7 @@ void PlanWindow::drawTable()
     std::optional<QRect> changed;
     const Generator::Building &building = plan().building;
     if (m_shownMap)
-        changed = changedSquares(*m_shownMap, map, m_shownPurposes, purposes, plan().rooms().floor(level),
+        changed = changedSquares(*m_shownMap, map, m_shownPurposes, purposes, m_shownRooms, plan().rooms().floor(level),
                                  QSize(building.GridWidth, building.GridHeight))
                       .value_or(QRect());
     Display::TableOptions options;
@@ -205,6 +205,7 @@ void PlanWindow::drawTable()
     m_tableFloor.setScene(Display::tableScene(plan().building, map, options), changed);
     m_shownMap = std::move(map);
     m_shownPurposes = std::move(purposes);
+    m_shownRooms = plan().rooms().floor(level);
     m_tilesPicture = QImage();
     m_tableFloor.setBackground(m_planView->palette().window().color());
     m_planView->setFloor(

@@ -68,7 +68,8 @@ std::vector<std::string> roomPurposes(const Document::Plan &plan)
 
 std::optional<QRect> changedSquares(const Document::LevelMap &before, const Document::LevelMap &after,
                                     const std::vector<std::string> &purposesBefore,
-                                    const std::vector<std::string> &purposesAfter, const Generator::FloorRooms &rooms,
+                                    const std::vector<std::string> &purposesAfter,
+                                    const Generator::FloorRooms &roomsBefore, const Generator::FloorRooms &rooms,
                                     QSize grid)
 {
     Extent extent;
@@ -100,6 +101,37 @@ std::optional<QRect> changedSquares(const Document::LevelMap &before, const Docu
             return std::tuple{l.room, l.at.x, l.at.y};
         },
         [&](const Document::MapLabel &l) { extent.add(l.at.x, l.at.y); });
+    // A room's floor is laid over the box of its squares and the doorways it is given, by its number: a room
+    // whose squares or number changed, or beside a square that changed (a doorway gone or made), or whose box
+    // changed, is drawn again as it was and as it is.
+    std::set<int> was;
+    std::set<int> is;
+    const auto touch = [&](int x, int y) {
+        for (const auto &[dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            was.insert(roomsBefore.roomAt(x + dx, y + dy));
+            is.insert(rooms.roomAt(x + dx, y + dy));
+        }
+    };
+    for (int x = 0; x < grid.width(); ++x)
+        for (int y = 0; y < grid.height(); ++y)
+            if (roomsBefore.roomAt(x, y) != rooms.roomAt(x, y) || before.cells[x][y] != after.cells[x][y] ||
+                before.passages[x][y] != after.passages[x][y])
+                touch(x, y);
+    for (const Generator::Room &room : rooms.rooms) {
+        const auto old = std::ranges::find(roomsBefore.rooms, room.number, &Generator::Room::number);
+        if (old != roomsBefore.rooms.end() && !(old->box == room.box)) {
+            was.insert(room.number);
+            is.insert(room.number);
+        }
+    }
+    const auto addRooms = [&extent](const Generator::FloorRooms &floor, const std::set<int> &numbers) {
+        for (const Generator::Room &room : floor.rooms)
+            if (numbers.contains(room.number))
+                for (const Generator::Cell &cell : room.cells)
+                    extent.add(cell.x, cell.y);
+    };
+    addRooms(roomsBefore, was);
+    addRooms(rooms, is);
     // A room's purpose chooses its floor: a new one redraws the room.
     for (const Generator::Room &room : rooms.rooms) {
         const auto number = static_cast<std::size_t>(room.number);
@@ -121,7 +153,8 @@ void TableFloor::setScene(Display::TableScene scene, std::optional<QRect> change
 {
     m_scene = std::move(scene);
     m_empty = false;
-    if (!changed) {
+    // A change over the whole picture is drawn afresh, piece by piece as they are shown.
+    if (!changed || QRectF(*changed).contains(m_scene.bounds())) {
         m_pieces.clear();
         return;
     }

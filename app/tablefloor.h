@@ -24,12 +24,14 @@ namespace Plotwright::App {
 /**
  * The squares of level @p after.level whose drawing may differ between two maps of it, as a rectangle of
  * squares; nothing when none do. @p purposesBefore and @p purposesAfter are the rooms' purposes by number,
- * which choose their floors; @p grid is the building's size in squares. The rectangle reaches two squares past each
+ * which choose their floors, and @p roomsBefore and @p rooms the level's rooms before and after, whose numbers and
+ * boxes lay them; @p grid is the building's size in squares. The rectangle reaches two squares past each
  * change, for the shadows, the wall edges and the openings drawn beside it.
  */
 [[nodiscard]] std::optional<QRect> changedSquares(const Document::LevelMap &before, const Document::LevelMap &after,
                                                   const std::vector<std::string> &purposesBefore,
                                                   const std::vector<std::string> &purposesAfter,
+                                                  const Generator::FloorRooms &roomsBefore,
                                                   const Generator::FloorRooms &rooms, QSize grid);
 
 /** Every room's purpose by number (index 0 unused), empty for a plan that is not furnished. */

@@ -164,6 +164,13 @@ class OverlayRandom
 {
 public:
     OverlayRandom(std::int32_t seed, Kind kind) noexcept;
+    /** A source of the same kind started at @p state, for a stream of its own (the people of a building). */
+    [[nodiscard]] static OverlayRandom fromState(std::uint64_t state) noexcept
+    {
+        OverlayRandom random(0, Kind::None);
+        random.m_state = state;
+        return random;
+    }
     /** A whole number from 0 to @p bound − 1 (0 for a bound below 2). */
     [[nodiscard]] int below(int bound) noexcept;
     /** True with a chance of @p percent in a hundred. */

@@ -53,21 +53,14 @@ class CastRandom
 {
 public:
     CastRandom(std::int32_t seed, Kind kind, TimeOfDay time) noexcept
-        : m_state(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) * 0xA0761D6478BD642FULL ^
-                  (static_cast<std::uint64_t>(kind) + 1) * 0xE7037ED1A0B428DBULL ^
-                  (static_cast<std::uint64_t>(time) + 1) * 0x8EBC6AF09C88C6E3ULL ^ 0x589965CC75374CC3ULL)
+        : m_random(OverlayRandom::fromState(
+              static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) * 0xA0761D6478BD642FULL ^
+              (static_cast<std::uint64_t>(kind) + 1) * 0xE7037ED1A0B428DBULL ^
+              (static_cast<std::uint64_t>(time) + 1) * 0x8EBC6AF09C88C6E3ULL ^ 0x589965CC75374CC3ULL))
     {
     }
-    int below(int bound) noexcept
-    {
-        // splitmix64, as the furniture's source, the same on every platform.
-        m_state += 0x9E3779B97F4A7C15ULL;
-        std::uint64_t z = m_state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        z ^= z >> 31;
-        return bound < 2 ? 0 : static_cast<int>(z % static_cast<std::uint64_t>(bound));
-    }
+    // The furniture's source, the same on every platform, on a stream of its own.
+    int below(int bound) noexcept { return m_random.below(bound); }
     bool chance(int percent) noexcept { return below(100) < percent; }
     template <typename T> const T &pick(const std::vector<T> &from) noexcept
     {
@@ -75,7 +68,7 @@ public:
     }
 
 private:
-    std::uint64_t m_state;
+    OverlayRandom m_random;
 };
 
 constexpr std::array<std::string_view, 96> Names{
