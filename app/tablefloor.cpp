@@ -194,14 +194,16 @@ void TableFloor::drawPiece(QImage &image, QPoint piece, const QRect &part, int z
     // Opaque, as the view under it: the shapes blend with it as they would drawn straight on the view.
     if (part == image.rect())
         image.fill(m_background);
-    QPainter painter(&image);
-    if (part != image.rect()) {
-        painter.setClipRect(part);
-        painter.fillRect(part, m_background);
-    }
     const double scale = zoom / 100.0;
     const QPointF origin = QPointF(Display::cellOrigin(0, 0)) * scale - QPointF(piece * PieceSize);
-    m_scene.draw(painter, origin, Display::CellPixels * scale, QRectF(part));
+    Display::drawOnPoolThread([&] {
+        QPainter painter(&image);
+        if (part != image.rect()) {
+            painter.setClipRect(part);
+            painter.fillRect(part, m_background);
+        }
+        m_scene.draw(painter, origin, Display::CellPixels * scale, QRectF(part));
+    });
 }
 
 void TableFloor::paint(QPainter &painter, const QRect &exposed, int zoom)

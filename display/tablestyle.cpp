@@ -7,10 +7,36 @@
 #include "tablewalls.h"
 
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <exception>
 
 namespace Plotwright::Display {
+
+void drawOnPoolThread(const std::function<void()> &draw)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        draw();
+        return;
+    }
+    QSemaphore drawn;
+    std::exception_ptr fault;
+    pool->start([&] {
+        try {
+            draw();
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        drawn.release();
+    });
+    drawn.acquire();
+    if (fault)
+        std::rethrow_exception(fault);
+}
 
 void TableScene::add(TableLayer layer, TableShape shape)
 {

@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -84,6 +85,14 @@ private:
     /** Each shape's reach, its line included, kept so a band of the picture skips the others cheaply. */
     std::array<std::vector<QRectF>, TableLayerCount> m_reaches;
 };
+
+/**
+ * Runs @p draw on a thread of Qt's global thread pool while the calling thread waits (or here, when this is one
+ * already), and throws what it throws. Qt splits every large fill of a picture over that pool unless it is drawn on
+ * one of the pool's threads, and for the many fills of a table-style picture handing each over costs more than it
+ * gains.
+ */
+void drawOnPoolThread(const std::function<void()> &draw);
 
 /** What the table style draws besides what the map shows. */
 struct TableOptions

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Plotwright developers
+#include "display/tablestyle.h"
 #include "export/pngstream.h"
 
 #include <QCoreApplication>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QPainter>
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -240,27 +238,7 @@ bool writePaintedPng(QIODevice &out, QSize size, const PngOverlay &paint, QStrin
             for (Band &band : bands)
                 paintBand(band, size.width(), paint);
         };
-        // Qt splits a large fill over the global thread pool unless it is drawn on one of the pool's own
-        // threads; handing each fill over costs more than it gains when bands are painted one after the other,
-        // so the bands are painted on a thread of that pool (this thread waiting), unless this is one already.
-        QThreadPool *pool = QThreadPool::globalInstance();
-        if (pool->contains(QThread::currentThread())) {
-            paintAll();
-        } else {
-            QSemaphore painted;
-            std::exception_ptr fault;
-            pool->start([&] {
-                try {
-                    paintAll();
-                } catch (...) {
-                    fault = std::current_exception();
-                }
-                painted.release();
-            });
-            painted.acquire();
-            if (fault)
-                std::rethrow_exception(fault);
-        }
+        Display::drawOnPoolThread(paintAll);
         return std::all_of(bands.begin(), bands.end(), [](const Band &band) { return band.ok; });
     };
     std::vector<QRgb> lastRow; // the last row of the band before, for the filter
