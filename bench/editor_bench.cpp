@@ -28,19 +28,9 @@ namespace {
 
 constexpr const char *LargestCode = "PW1-605-huge-irregular-lots-6e-5f-keep-s2";
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "editor_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 /** The plan window of the largest building, shown at 100 % in @p style. */
 std::unique_ptr<App::PlanWindow> shownWindow(App::WindowStyle style)
 {
-    application();
     auto window = std::make_unique<App::PlanWindow>(Document::makePlan(Generator::parseBuildingCode(LargestCode)));
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
@@ -123,4 +113,12 @@ BENCHMARK(BM_DragFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // On the stack, so it is gone before Qt's own objects are at exit (a static one outlived them and crashed).
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
