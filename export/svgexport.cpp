@@ -214,6 +214,17 @@ QColor tileColour(Tile tile, Display::PlanStyle style)
     return {};
 }
 
+void startSvgDocument(QXmlStreamWriter &xml, QSize size)
+{
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("svg"));
+    xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(size.width()));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(size.height()));
+    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height()));
+}
+
 QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::PlanStyle style,
                    const std::vector<Display::RoomLabel> &labels, const std::vector<Display::FurnitureShape> &furniture,
                    bool grid)
@@ -224,13 +235,7 @@ QByteArray planSvg(const PlanTiles &tiles, const QString &caption, Display::Plan
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("svg"));
-    xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(size.width()));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(size.height()));
-    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height()));
+    startSvgDocument(xml, size);
     // Edges on whole pixels, without smoothing, so neighbouring runs meet without a seam.
     xml.writeAttribute(QStringLiteral("shape-rendering"), QStringLiteral("crispEdges"));
     xml.writeTextElement(QStringLiteral("title"), caption);

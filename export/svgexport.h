@@ -8,7 +8,10 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QSize>
 #include <QString>
+
+class QXmlStreamWriter;
 
 namespace Plotwright::Export {
 
@@ -32,6 +35,9 @@ namespace Plotwright::Export {
  * Without @p grid the ink style's floor is plain paper (no pattern "floor"); the plan style's flat
  * colours have no grid to leave out.
  */
+/** Begins an SVG document of @p size pixels on @p xml: the root element with its namespace, size and view box. */
+void startSvgDocument(QXmlStreamWriter &xml, QSize size);
+
 [[nodiscard]] QByteArray planSvg(const PlanTiles &tiles, const QString &caption,
                                  Display::PlanStyle style = Display::PlanStyle::Plan,
                                  const std::vector<Display::RoomLabel> &labels = {},

@@ -3,6 +3,7 @@
 #include "tablepicture.h"
 
 #include "display/planrenderer.h"
+#include "svgexport.h"
 
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -284,13 +285,7 @@ QByteArray tableSvg(const Display::TableScene &scene, const QString &caption)
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("svg"));
-    xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(size.width()));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(size.height()));
-    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height()));
+    startSvgDocument(xml, size);
     xml.writeTextElement(QStringLiteral("title"), caption);
 
     // Gradients first, each named by its layer and shape.
